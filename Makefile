@@ -1,0 +1,33 @@
+# Two commands set up a fresh Debian machine:
+#   make run   installs what is missing, builds, creates the database when none exists and starts the program
+#   make test  installs what is missing, builds and runs the whole suite headless
+
+BUILD_DIR ?= build
+DATA_DIR  ?= $(CURDIR)/data
+JOBS      ?= $(shell nproc)
+
+.PHONY: all deps build run test clean
+
+all: build
+
+deps:
+	@scripts/install-deps
+
+$(BUILD_DIR)/CMakeCache.txt:
+	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+
+build: deps $(BUILD_DIR)/CMakeCache.txt
+	cmake --build $(BUILD_DIR) -j $(JOBS)
+
+run: build
+	@mkdir -p $(DATA_DIR)
+	@if [ ! -f $(DATA_DIR)/QLV.Mdb ]; then \
+	    $(BUILD_DIR)/penggajian --init-db --demo --data-dir $(DATA_DIR); \
+	fi
+	$(BUILD_DIR)/penggajian --data-dir $(DATA_DIR)
+
+test: build
+	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+
+clean:
+	rm -rf $(BUILD_DIR)

@@ -1,0 +1,169 @@
+#include "core/Format.h"
+
+#include "core/RegionalSettings.h"
+
+#include <cmath>
+
+namespace pg::Format {
+
+namespace {
+QString grouped(qint64 value, QChar separator)
+{
+    const bool negative = value < 0;
+    // Work on the unsigned magnitude so that the smallest qint64 does not overflow.
+    quint64 magnitude = negative ? quint64(0) - quint64(value) : quint64(value);
+    QString digits = QString::number(magnitude);
+    for (qsizetype i = digits.size() - 3; i > 0; i -= 3)
+        digits.insert(i, separator);
+    return negative ? QLatin1Char('-') + digits : digits;
+}
+
+qint64 roundHalfAway(double value)
+{
+    return static_cast<qint64>(std::llround(value));
+}
+} // namespace
+
+QString maskText(Mask mask)
+{
+    switch (mask) {
+    case Mask::Grouped:
+        return QStringLiteral("#,##0");
+    case Mask::List:
+        return QStringLiteral("#,###,##0");
+    case Mask::Slip:
+        return QStringLiteral("###,###,##0");
+    case Mask::SlipBlank:
+        return QStringLiteral("###,###,###");
+    case Mask::Count:
+        return QStringLiteral("###");
+    }
+    return {};
+}
+
+QString amount(qint64 value, Mask mask)
+{
+    switch (mask) {
+    case Mask::Grouped:
+    case Mask::List:
+    case Mask::Slip:
+        return grouped(value, RegionalSettings::current().thousandsSeparator);
+    case Mask::SlipBlank:
+        return value == 0 ? QString() : grouped(value, RegionalSettings::current().thousandsSeparator);
+    case Mask::Count:
+        return value == 0 ? QString() : QString::number(value);
+    }
+    return {};
+}
+
+QString amount(double value, Mask mask)
+{
+    return amount(roundHalfAway(value), mask);
+}
+
+std::optional<qint64> parseAmount(const QString& text)
+{
+    const QString trimmed = text.trimmed();
+    const QChar separator = RegionalSettings::current().thousandsSeparator;
+    qsizetype i = 0;
+    bool negative = false;
+    if (trimmed.startsWith(QLatin1Char('-'))) {
+        negative = true;
+        i = 1;
+    }
+    quint64 magnitude = 0;
+    bool anyDigit = false;
+    for (; i < trimmed.size(); ++i) {
+        const QChar c = trimmed.at(i);
+        if (c == separator)
+            continue;
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return std::nullopt;
+        magnitude = magnitude * 10 + quint64(c.unicode() - '0');
+        if (magnitude > quint64(std::numeric_limits<qint64>::max()))
+            return std::nullopt;
+        anyDigit = true;
+    }
+    if (!anyDigit)
+        return std::nullopt;
+    return negative ? -qint64(magnitude) : qint64(magnitude);
+}
+
+QString formatAngka(double value, Mask mask)
+{
+    const QString text = amount(value, mask);
+    return text.rightJustified(maskText(mask).size(), QLatin1Char(' '));
+}
+
+QString formatAngka(const QString& value, Mask mask)
+{
+    const qsizetype width = maskText(mask).size();
+    if (value.trimmed().isEmpty())
+        return QString(width, QLatin1Char(' '));
+    if (const auto number = parseAmount(value))
+        return amount(*number, mask).rightJustified(width, QLatin1Char(' '));
+    bool ok = false;
+    const double plain = value.trimmed().toDouble(&ok);
+    if (ok)
+        return formatAngka(plain, mask);
+    return value.rightJustified(width, QLatin1Char(' '));
+}
+
+QString tanggal(const QDate& date)
+{
+    return RegionalSettings::current().shortDate(date);
+}
+
+QString isoDate(const QDate& date)
+{
+    return date.toString(Qt::ISODate);
+}
+
+QDate fromIsoDate(const QString& text)
+{
+    return QDate::fromString(text, Qt::ISODate);
+}
+
+QString textDate(const QDate& date)
+{
+    return date.toString(QStringLiteral("dd-MM-yyyy"));
+}
+
+QDate fromTextDate(const QString& text)
+{
+    return QDate::fromString(text, QStringLiteral("dd-MM-yyyy"));
+}
+
+QString namaBulan(int month)
+{
+    return RegionalSettings::current().monthNames.value(month - 1);
+}
+
+QStringList daftarBulan()
+{
+    return RegionalSettings::current().monthNames;
+}
+
+QStringList daftarTahun(const QDate& today)
+{
+    const int year = today.year();
+    return {QString::number(year - 2), QString::number(year - 1), QString::number(year)};
+}
+
+QString properCase(const QString& text)
+{
+    QString result = text.toLower();
+    bool startOfWord = true;
+    for (QChar& c : result) {
+        if (c.isLetter()) {
+            if (startOfWord)
+                c = c.toUpper();
+            startOfWord = false;
+        } else {
+            startOfWord = c.isSpace();
+        }
+    }
+    return result;
+}
+
+} // namespace pg::Format

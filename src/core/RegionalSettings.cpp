@@ -1,0 +1,89 @@
+#include "core/RegionalSettings.h"
+
+#include "core/AppPaths.h"
+
+#include <QSettings>
+
+#include <optional>
+
+namespace pg {
+
+namespace {
+std::optional<RegionalSettings>& loaded()
+{
+    static std::optional<RegionalSettings> settings;
+    return settings;
+}
+
+RegionalSettings readFile()
+{
+    RegionalSettings s;
+    QSettings file(AppPaths::settingsFile(), QSettings::IniFormat);
+    file.beginGroup(QStringLiteral("Regional"));
+    s.shortDateFormat = file.value(QStringLiteral("ShortDate"), s.shortDateFormat).toString();
+    const QString sep = file.value(QStringLiteral("ThousandsSeparator"), QString(s.thousandsSeparator)).toString();
+    if (sep.size() == 1)
+        s.thousandsSeparator = sep.at(0);
+    const QStringList months = file.value(QStringLiteral("MonthNames")).toStringList();
+    if (months.size() == 12)
+        s.monthNames = months;
+    file.endGroup();
+    return s;
+}
+} // namespace
+
+QStringList RegionalSettings::defaultMonthNames()
+{
+    return {QStringLiteral("Januari"), QStringLiteral("Februari"), QStringLiteral("Maret"), QStringLiteral("April"),
+            QStringLiteral("Mei"), QStringLiteral("Juni"), QStringLiteral("Juli"), QStringLiteral("Agustus"),
+            QStringLiteral("September"), QStringLiteral("Oktober"), QStringLiteral("November"),
+            QStringLiteral("Desember")};
+}
+
+const RegionalSettings& RegionalSettings::current()
+{
+    if (!loaded())
+        loaded() = readFile();
+    return *loaded();
+}
+
+bool RegionalSettings::save(const RegionalSettings& settings)
+{
+    QSettings file(AppPaths::settingsFile(), QSettings::IniFormat);
+    file.beginGroup(QStringLiteral("Regional"));
+    file.setValue(QStringLiteral("ShortDate"), settings.shortDateFormat);
+    file.setValue(QStringLiteral("ThousandsSeparator"), QString(settings.thousandsSeparator));
+    file.setValue(QStringLiteral("MonthNames"), settings.monthNames);
+    file.endGroup();
+    file.sync();
+    loaded() = settings;
+    return file.status() == QSettings::NoError;
+}
+
+void RegionalSettings::reload()
+{
+    loaded().reset();
+}
+
+void RegionalSettings::setCurrent(const RegionalSettings& settings)
+{
+    loaded() = settings;
+}
+
+QString RegionalSettings::shortDate(const QDate& date) const
+{
+    // QDate::toString would use the host's month names for MMMM; ours come from the settings.
+    QString format = shortDateFormat;
+    const QString month = date.isValid() ? monthNames.value(date.month() - 1) : QString();
+    const QString placeholder = QStringLiteral("'\x01'");
+    format.replace(QStringLiteral("MMMM"), placeholder);
+    QString text = date.toString(format);
+    return text.replace(QChar(0x01), month);
+}
+
+bool RegionalSettings::isValid() const
+{
+    return !shortDateFormat.isEmpty() && monthNames.size() == 12 && !thousandsSeparator.isDigit();
+}
+
+} // namespace pg

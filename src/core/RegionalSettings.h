@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QChar>
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+namespace pg {
+
+// The program's own regional settings: short date format, thousands separator and month
+// names. They are kept in the settings file beside the database, never taken from the host,
+// whose Indonesian locale writes short dates as dd/MM/yy.
+struct RegionalSettings
+{
+    // Qt date format of the short date; the program requires the day-month-year form with dashes.
+    QString shortDateFormat = QStringLiteral("dd-MM-yyyy");
+    QChar thousandsSeparator = QLatin1Char('.');
+    QStringList monthNames = defaultMonthNames();
+
+    static QStringList defaultMonthNames();
+    static inline const QString RequiredDateFormat = QStringLiteral("dd-MM-yyyy");
+
+    // The settings in force; loaded from the settings file on first use.
+    static const RegionalSettings& current();
+    // Replaces the settings in force and writes them to the settings file.
+    static bool save(const RegionalSettings& settings);
+    // Reads the settings file again (after the data directory changed).
+    static void reload();
+    // Replaces the settings in force without writing them (tests).
+    static void setCurrent(const RegionalSettings& settings);
+
+    // Today's date in the short date format, as the host would show it.
+    QString shortDate(const QDate& date) const;
+    bool isValid() const;
+};
+
+} // namespace pg

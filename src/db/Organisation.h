@@ -1,0 +1,79 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+// Table access of the organisation tables. Every function runs on the shared connection with
+// prepared statements and throws DbError on failure. Writes run inside the caller's
+// db::Transaction when there is one.
+
+namespace pg::db {
+
+struct Kantor
+{
+    QString idKantor;
+    QString namaKantor;
+    QString alamat;
+};
+
+struct Bagian
+{
+    QString idBagian;
+    QString bagian;
+};
+
+struct Golongan
+{
+    QString idGolongan;
+    qint64 gajiPokok = 0;
+};
+
+struct Jabatan
+{
+    QString idJabatan;
+    QString jabatan;
+    QString bagian; // the department's name, not its ID
+    qint64 tunjangan = 0;
+    qint64 transport = 0;
+};
+
+namespace kantor {
+QList<Kantor> list(); // by IDKantor ascending
+std::optional<QString> lastId(); // the greatest IDKantor, none for an empty table
+std::optional<Kantor> find(const QString& idKantor);
+void insert(const Kantor& row);
+void update(const Kantor& row);
+void remove(const QString& idKantor);
+} // namespace kantor
+
+namespace bagian {
+QList<Bagian> list(); // by IDBagian ascending
+std::optional<QString> lastId();
+std::optional<Bagian> find(const QString& idBagian);
+std::optional<Bagian> findByName(const QString& name);
+void insert(const Bagian& row);
+void update(const Bagian& row);
+void remove(const QString& idBagian);
+} // namespace bagian
+
+namespace golongan {
+QList<Golongan> list(); // by IDGolongan ascending
+std::optional<Golongan> find(const QString& idGolongan);
+void insert(const Golongan& row);
+void update(const Golongan& row);
+void remove(const QString& idGolongan);
+} // namespace golongan
+
+namespace jabatan {
+QList<Jabatan> list(); // by IDJabatan ascending
+QList<Jabatan> listOfBagian(const QString& bagianName); // by IDJabatan
+std::optional<QString> lastId();
+std::optional<Jabatan> find(const QString& idJabatan);
+void insert(const Jabatan& row);
+void update(const Jabatan& row);
+void remove(const QString& idJabatan);
+} // namespace jabatan
+
+} // namespace pg::db

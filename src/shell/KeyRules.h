@@ -1,0 +1,35 @@
+#pragma once
+
+#include <functional>
+
+class QComboBox;
+class QKeyEvent;
+class QLineEdit;
+class QWidget;
+
+// The keyboard rules shared by every screen. Each rule is attached to a box with one call and
+// lives as long as the box. Boxes: QLineEdit, QPlainTextEdit and editable QComboBox where it
+// makes sense.
+namespace pg::keys {
+
+// Typed characters are upper-cased before the box takes them.
+void upperCase(QWidget* box);
+// Only "A".."Z", ".", the space and Backspace (upper-cased first); others are refused with a beep.
+void lettersOnly(QWidget* box, bool allowApostrophe = false);
+// Only "0".."9", ".", the space and Backspace; others are refused with a beep.
+void digitsOnly(QWidget* box);
+// Enter on a box whose text is not empty runs `next`; Enter on an empty box does nothing.
+void onEnter(QWidget* box, std::function<void()> next);
+// Enter runs `next` also on an empty box.
+void onEnterAlways(QWidget* box, std::function<void()> next);
+// Enter on a filled box first rewrites its text with "#,##0", then runs `next`.
+void amountOnEnter(QLineEdit* box, std::function<void()> next);
+// Escape in the box runs `action`.
+void onEscape(QWidget* box, std::function<void()> action);
+// Type-ahead: typed text is completed from the list's own entries (AutoLengkap).
+void typeAhead(QComboBox* list);
+
+// AutoLengkap: handles one key typed into the list; always consumes it.
+void AutoLengkap(QComboBox* list, QKeyEvent* event);
+
+} // namespace pg::keys

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QtGlobal>
+
+class QWidget;
+
+namespace pg {
+
+// TengahForm: places the window centred in the main window, 500 twips above the middle.
+// A window larger than the main window gets a negative left or top edge.
+void TengahForm(QWidget* window);
+
+// PilihFokus: caret to the start, enabled, not read-only, whole text selected, focused.
+// Works on line edits, plain text edits and combo boxes; a step that cannot be done is skipped.
+void PilihFokus(QWidget* box);
+
+// TutupSemua: closes every window of the program, each with its own close handling.
+void TutupSemua();
+
+// Twips to pixels at the screen's logical resolution (1440 twips to the inch).
+int twips(int value);
+
+// The hourglass pointer while a handler works; the arrow again when it goes out of scope,
+// also when the work throws.
+class Hourglass
+{
+public:
+    Hourglass();
+    ~Hourglass();
+
+private:
+    Q_DISABLE_COPY_MOVE(Hourglass)
+};
+
+} // namespace pg
