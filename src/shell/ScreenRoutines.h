@@ -16,6 +16,8 @@ void PilihFokus(QWidget* box);
 
 // TutupSemua: closes every window of the program, each with its own close handling.
 void TutupSemua();
+// True while TutupSemua runs: the main window accepts a close only then or on its own Exit.
+bool isClosingAll();
 
 // Twips to pixels at the screen's logical resolution (1440 twips to the inch).
 int twips(int value);
