@@ -24,14 +24,18 @@ QString panel(int panel);
 void setStatus(const QString& panel1, const QString& panel2);
 
 // Opens the screen with that object name as a child window of the main window, created by
-// `create` when it is not open yet; an open one is brought forward instead. Returns the screen.
+// `create` when it is not open yet; an open one is brought forward instead. Returns the screen,
+// or nullptr without a main window.
 QWidget* openChild(const QString& objectName, const std::function<QWidget*()>& create);
 
-// The screens of later subsystems register here so that the main window's menu entries
-// (by their object name, "mnuKantor") open them.
-using ScreenOpener = std::function<void()>;
-void registerMenuAction(const QString& menuName, ScreenOpener opener);
-ScreenOpener menuAction(const QString& menuName);
+// The screens of the subsystems register under their form name ("FrmKantor"); the main
+// window's menu opens them through openScreen, and an entry whose screen is not registered
+// opens nothing.
+using ScreenFactory = std::function<QWidget*()>;
+void registerScreen(const QString& formName, ScreenFactory create);
+bool hasScreen(const QString& formName);
+// Opens the registered screen as a child window (openChild); nullptr when none is registered.
+QWidget* openScreen(const QString& formName);
 
 } // namespace shell
 } // namespace pg
