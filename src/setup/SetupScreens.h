@@ -1,0 +1,9 @@
+#pragma once
+
+namespace pg::setup {
+
+// Registers the organisation and user screens (FrmKantor, FrmSetup, FrmUser, FrmPassword)
+// with the main window's menu.
+void registerScreens();
+
+} // namespace pg::setup
