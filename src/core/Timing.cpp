@@ -1,5 +1,6 @@
 #include "core/Timing.h"
 
+#include <QString>
 #include <QtGlobal>
 
 #include <cmath>
