@@ -1,0 +1,141 @@
+#include "shell/DialogService.h"
+
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QPrintDialog>
+#include <QPushButton>
+
+namespace pg {
+
+namespace {
+
+QString titleOrDefault(const QString& title)
+{
+    return title.isEmpty() ? DialogService::applicationTitle() : title;
+}
+
+QMessageBox::Icon boxIcon(Icon icon)
+{
+    switch (icon) {
+    case Icon::None:
+        return QMessageBox::NoIcon;
+    case Icon::Information:
+        return QMessageBox::Information;
+    case Icon::Question:
+        return QMessageBox::Question;
+    case Icon::Warning:
+        return QMessageBox::Warning;
+    case Icon::Critical:
+        return QMessageBox::Critical;
+    }
+    return QMessageBox::NoIcon;
+}
+
+// The boxes run in Indonesian whatever translation Qt itself would pick for its own buttons.
+class QtDialogService final : public DialogService
+{
+public:
+    Answer message(QWidget* parent, const QString& text, Icon icon, Buttons buttons, const QString& title) override
+    {
+        QMessageBox box(boxIcon(icon), titleOrDefault(title), text, QMessageBox::NoButton, parent);
+        box.setTextFormat(Qt::PlainText);
+
+        struct Choice
+        {
+            QMessageBox::StandardButton button;
+            QString caption;
+            Answer answer;
+        };
+        QList<Choice> choices;
+        switch (buttons) {
+        case Buttons::Ok:
+            choices = {{QMessageBox::Ok, QStringLiteral("OK"), Answer::Ok}};
+            break;
+        case Buttons::OkCancel:
+            choices = {{QMessageBox::Ok, QStringLiteral("OK"), Answer::Ok},
+                {QMessageBox::Cancel, QStringLiteral("Batal"), Answer::Cancel}};
+            break;
+        case Buttons::YesNo:
+            choices = {{QMessageBox::Yes, QStringLiteral("&Ya"), Answer::Yes},
+                {QMessageBox::No, QStringLiteral("&Tidak"), Answer::No}};
+            break;
+        case Buttons::YesNoCancel:
+            choices = {{QMessageBox::Yes, QStringLiteral("&Ya"), Answer::Yes},
+                {QMessageBox::No, QStringLiteral("&Tidak"), Answer::No},
+                {QMessageBox::Cancel, QStringLiteral("Batal"), Answer::Cancel}};
+            break;
+        }
+        for (const Choice& choice : choices)
+            box.addButton(choice.button)->setText(choice.caption);
+        box.setDefaultButton(choices.constFirst().button);
+        // Escape and the window's close button give the last choice: Cancel, No or the lone OK.
+        box.setEscapeButton(box.button(choices.constLast().button));
+
+        const int pressed = box.exec();
+        for (const Choice& choice : choices) {
+            if (pressed == choice.button)
+                return choice.answer;
+        }
+        return choices.constLast().answer;
+    }
+
+    std::optional<QString> input(
+        QWidget* parent, const QString& prompt, const QString& title, const QString& initial) override
+    {
+        QInputDialog dialog(parent);
+        dialog.setInputMode(QInputDialog::TextInput);
+        dialog.setWindowTitle(titleOrDefault(title));
+        dialog.setLabelText(prompt);
+        dialog.setTextValue(initial);
+        dialog.setOkButtonText(QStringLiteral("OK"));
+        dialog.setCancelButtonText(QStringLiteral("Batal"));
+        if (dialog.exec() != QDialog::Accepted)
+            return std::nullopt;
+        return dialog.textValue();
+    }
+
+    QString openFile(QWidget* parent, const QString& title, const QString& dir, const QString& filter) override
+    {
+        return QFileDialog::getOpenFileName(parent, title, dir, filter);
+    }
+
+    QString saveFile(QWidget* parent, const QString& title, const QString& path, const QString& filter) override
+    {
+        return QFileDialog::getSaveFileName(parent, title, path, filter);
+    }
+
+    bool choosePrinter(QWidget* parent, QPrinter* printer) override
+    {
+        QPrintDialog dialog(printer, parent);
+        return dialog.exec() == QDialog::Accepted;
+    }
+};
+
+DialogService*& installed()
+{
+    static DialogService* service = nullptr;
+    return service;
+}
+
+} // namespace
+
+QString DialogService::applicationTitle()
+{
+    return QStringLiteral("Penggajian");
+}
+
+DialogService& DialogService::instance()
+{
+    if (DialogService* service = installed())
+        return *service;
+    static QtDialogService real;
+    return real;
+}
+
+void DialogService::install(DialogService* service)
+{
+    installed() = service;
+}
+
+} // namespace pg
