@@ -1,0 +1,170 @@
+#include "shell/ScreenRoutines.h"
+
+#include "shell/AppShell.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QScreen>
+#include <QTextEdit>
+#include <QWidget>
+
+namespace pg {
+
+namespace {
+
+int& closingDepth()
+{
+    static int depth = 0;
+    return depth;
+}
+
+// The rectangle a window is centred in, in the coordinates its move() takes.
+QRect centringArea(QWidget* target)
+{
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(target)) {
+        if (QMdiArea* area = sub->mdiArea())
+            return QRect(QPoint(0, 0), area->viewport()->size());
+    }
+    if (!target->isWindow() && target->parentWidget())
+        return QRect(QPoint(0, 0), target->parentWidget()->size());
+
+    QWidget* main = shell::mainWindow();
+    if (main && main != target) {
+        QWidget* client = main;
+        if (QMdiArea* area = shell::mdiArea())
+            client = area->viewport();
+        return QRect(client->mapToGlobal(QPoint(0, 0)), client->size());
+    }
+    QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry() : QRect();
+}
+
+void focusBox(QWidget* box)
+{
+    // Qt ignores focus requests for hidden windows on its own; nothing to undo.
+    box->setFocus(Qt::OtherFocusReason);
+}
+
+} // namespace
+
+int twips(int value)
+{
+    QScreen* screen = QGuiApplication::primaryScreen();
+    const double dpi = screen ? screen->logicalDotsPerInch() : 96.0;
+    return qRound(value * dpi / 1440.0);
+}
+
+void TengahForm(QWidget* window)
+{
+    if (!window)
+        return;
+    // A screen inside the main window moves with its MDI frame, not inside it.
+    QWidget* target = window;
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget()))
+        target = sub;
+
+    const QRect area = centringArea(target);
+    if (area.isNull())
+        return;
+    const bool onScreenOnly = target->isWindow() && (!shell::mainWindow() || shell::mainWindow() == target);
+    // Deliberately not clamped: a window larger than the main window starts left of or above it.
+    const int left = area.x() + (area.width() - target->width()) / 2;
+    const int top = area.y() + (area.height() - target->height()) / 2 - (onScreenOnly ? 0 : twips(500));
+    target->move(left, top);
+}
+
+void PilihFokus(QWidget* box)
+{
+    if (!box)
+        return;
+    if (auto* edit = qobject_cast<QLineEdit*>(box)) {
+        edit->setCursorPosition(0);
+        edit->setEnabled(true);
+        edit->setReadOnly(false);
+        edit->selectAll();
+    } else if (auto* plain = qobject_cast<QPlainTextEdit*>(box)) {
+        plain->moveCursor(QTextCursor::Start);
+        plain->setEnabled(true);
+        plain->setReadOnly(false);
+        plain->selectAll();
+    } else if (auto* rich = qobject_cast<QTextEdit*>(box)) {
+        rich->moveCursor(QTextCursor::Start);
+        rich->setEnabled(true);
+        rich->setReadOnly(false);
+        rich->selectAll();
+    } else if (auto* combo = qobject_cast<QComboBox*>(box)) {
+        QLineEdit* edit = combo->lineEdit();
+        if (edit)
+            edit->setCursorPosition(0);
+        combo->setEnabled(true);
+        if (edit) {
+            edit->setReadOnly(false);
+            edit->selectAll();
+        }
+    } else {
+        box->setEnabled(true);
+    }
+    focusBox(box);
+}
+
+bool isClosingAll()
+{
+    return closingDepth() > 0;
+}
+
+void TutupSemua()
+{
+    ++closingDepth();
+    const QPointer<QWidget> main = shell::mainWindow();
+
+    QList<QPointer<QWidget>> windows;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (widget->isVisible() && widget->isWindow())
+            windows.append(widget);
+    }
+
+    // Screens inside the main window first, each with its own close handling. A screen that
+    // refuses keeps its frame open, as a refused close of a child window keeps the program up.
+    QList<QPointer<QWidget>> keptOpen;
+    for (const QPointer<QWidget>& window : windows) {
+        if (!window)
+            continue;
+        for (QMdiArea* area : window->findChildren<QMdiArea*>()) {
+            QList<QPointer<QMdiSubWindow>> subs;
+            for (QMdiSubWindow* sub : area->subWindowList())
+                subs.append(sub);
+            for (const QPointer<QMdiSubWindow>& sub : subs) {
+                if (sub && !sub->close())
+                    keptOpen.append(window);
+            }
+        }
+    }
+    for (const QPointer<QWidget>& window : windows) {
+        if (window && window != main && window->isVisible() && !keptOpen.contains(window))
+            window->close();
+    }
+    // The main window last: it accepts its close only while this runs.
+    if (main && windows.contains(main) && main->isVisible() && !keptOpen.contains(main))
+        main->close();
+
+    --closingDepth();
+}
+
+Hourglass::Hourglass()
+{
+    if (qApp)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+Hourglass::~Hourglass()
+{
+    if (qApp)
+        QApplication::restoreOverrideCursor();
+}
+
+} // namespace pg

@@ -1,0 +1,299 @@
+#include "TempDataDir.h"
+#include "TestRegistry.h"
+#include "shell/KeyRules.h"
+
+#include <QComboBox>
+#include <QDialog>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <memory>
+
+using namespace pg;
+
+namespace {
+
+const QStringList Months
+    = {QStringLiteral("Januari"), QStringLiteral("Februari"), QStringLiteral("Maret"), QStringLiteral("April"),
+        QStringLiteral("Mei"), QStringLiteral("Juni"), QStringLiteral("Juli"), QStringLiteral("Agustus"),
+        QStringLiteral("September"), QStringLiteral("Oktober"), QStringLiteral("November"), QStringLiteral("Desember")};
+
+} // namespace
+
+class TestKeyRules : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        m_data = std::make_unique<test::TempDataDir>(test::TempDataDir::Empty);
+        m_window = std::make_unique<QWidget>();
+        auto* layout = new QVBoxLayout(m_window.get());
+        m_edit = new QLineEdit(m_window.get());
+        m_next = new QLineEdit(m_window.get());
+        m_list = new QComboBox(m_window.get());
+        m_list->setEditable(true);
+        m_list->addItems(Months);
+        m_list->setEditText(QString());
+        layout->addWidget(m_edit);
+        layout->addWidget(m_next);
+        layout->addWidget(m_list);
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        m_edit->setFocus();
+    }
+
+    void cleanup()
+    {
+        m_window.reset();
+        m_data.reset();
+    }
+
+    void upperCaseTypesAtTheCaretWithinTheLimit()
+    {
+        keys::upperCase(m_edit);
+        QTest::keyClicks(m_edit, QStringLiteral("jl. merdeka 1"));
+        QCOMPARE(m_edit->text(), QStringLiteral("JL. MERDEKA 1"));
+
+        QTest::keyClick(m_edit, Qt::Key_Home);
+        QTest::keyClicks(m_edit, QStringLiteral("x"));
+        QCOMPARE(m_edit->text(), QStringLiteral("XJL. MERDEKA 1"));
+        QCOMPARE(m_edit->cursorPosition(), 1);
+
+        // The box keeps its own limits and undo for the replaced keys.
+        m_edit->clear();
+        m_edit->setMaxLength(3);
+        QTest::keyClicks(m_edit, QStringLiteral("abcd"));
+        QCOMPARE(m_edit->text(), QStringLiteral("ABC"));
+        m_edit->undo();
+        QCOMPARE(m_edit->text(), QString());
+    }
+
+    void upperCaseOnAnEditableList()
+    {
+        keys::upperCase(m_list);
+        QTest::keyClicks(m_list, QStringLiteral("2024a"));
+        QCOMPARE(m_list->currentText(), QStringLiteral("2024A"));
+        QTest::keyClicks(m_list->lineEdit(), QStringLiteral("b"));
+        QCOMPARE(m_list->currentText(), QStringLiteral("2024AB"));
+    }
+
+    void characterRules_data()
+    {
+        QTest::addColumn<QString>("rule");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("digits") << "digits"
+                                << "12a3.4 x-5,6"
+                                << "123.4 56";
+        QTest::newRow("letters") << "letters"
+                                 << "o'neil 2x.-"
+                                 << "ONEIL X.";
+        QTest::newRow("letters with apostrophe") << "name"
+                                                 << "o'neil 2x.-"
+                                                 << "O'NEIL X.";
+    }
+
+    void characterRules()
+    {
+        QFETCH(QString, rule);
+        QFETCH(QString, typed);
+        QFETCH(QString, expected);
+        if (rule == QLatin1String("digits"))
+            keys::digitsOnly(m_edit);
+        else
+            keys::lettersOnly(m_edit, rule == QLatin1String("name"));
+
+        QTest::keyClicks(m_edit, typed);
+        QCOMPARE(m_edit->text(), expected);
+        // Editing keys are not characters and stay with the box.
+        QTest::keyClick(m_edit, Qt::Key_Backspace);
+        QTest::keyClick(m_edit, Qt::Key_Home);
+        QTest::keyClick(m_edit, Qt::Key_Delete);
+        QCOMPARE(m_edit->text(), expected.mid(1).chopped(1));
+    }
+
+    void enterAdvancesOnlyFromAFilledBox_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::newRow("Return") << int(Qt::Key_Return);
+        QTest::newRow("keypad Enter") << int(Qt::Key_Enter);
+    }
+
+    void enterAdvancesOnlyFromAFilledBox()
+    {
+        QFETCH(int, key);
+        int moves = 0;
+        keys::upperCase(m_edit);
+        keys::onEnter(m_edit, [&] {
+            ++moves;
+            m_next->setFocus();
+        });
+
+        QTest::keyClick(m_edit, Qt::Key(key));
+        QCOMPARE(moves, 0);
+
+        QTest::keyClicks(m_edit, QStringLiteral("a"));
+        QTest::keyClick(m_edit, Qt::Key(key));
+        QCOMPARE(moves, 1);
+        QCOMPARE(m_edit->text(), QStringLiteral("A"));
+        QTRY_VERIFY(m_next->hasFocus());
+    }
+
+    void enterAlwaysAdvancesFromAnEmptyBox()
+    {
+        int moves = 0;
+        keys::onEnterAlways(m_edit, [&] { ++moves; });
+        QTest::keyClick(m_edit, Qt::Key_Return);
+        QCOMPARE(moves, 1);
+    }
+
+    void enterIsNotPassedOnToTheDialog()
+    {
+        QDialog dialog;
+        auto* edit = new QLineEdit(&dialog);
+        auto* button = new QPushButton(QStringLiteral("OK"), &dialog);
+        button->setDefault(true);
+        connect(button, &QPushButton::clicked, &dialog, &QDialog::accept);
+        keys::onEnter(edit, [] {});
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+
+        QTest::keyClick(edit, Qt::Key_Return);
+        QVERIFY(dialog.isVisible());
+        QCOMPARE(dialog.result(), int(QDialog::Rejected));
+    }
+
+    void amountOnEnter_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("plain") << "3500000"
+                               << "3.500.000";
+        QTest::newRow("already grouped") << "1.500"
+                                         << "1.500";
+        QTest::newRow("regrouped") << "12.34567"
+                                   << "1.234.567";
+        QTest::newRow("zero") << "0"
+                              << "0";
+        QTest::newRow("not an amount stays") << "12 345"
+                                             << "12 345";
+    }
+
+    void amountOnEnter()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        QString seenByNext;
+        keys::digitsOnly(m_edit);
+        keys::amountOnEnter(m_edit, [&] { seenByNext = m_edit->text(); });
+
+        QTest::keyClicks(m_edit, typed + QStringLiteral("x"));
+        QTest::keyClick(m_edit, Qt::Key_Enter);
+        QCOMPARE(m_edit->text(), shown);
+        QCOMPARE(seenByNext, shown);
+    }
+
+    void amountOnEnterLeavesAnEmptyBox()
+    {
+        int moves = 0;
+        keys::amountOnEnter(m_edit, [&] { ++moves; });
+        QTest::keyClick(m_edit, Qt::Key_Return);
+        QCOMPARE(moves, 0);
+        QCOMPARE(m_edit->text(), QString());
+    }
+
+    void escapeRunsItsAction()
+    {
+        int escapes = 0;
+        keys::onEscape(m_edit, [&] { ++escapes; });
+        QTest::keyClick(m_edit, Qt::Key_Escape);
+        QCOMPARE(escapes, 1);
+    }
+
+    // Keys reach an editable list through the list itself or straight through its line edit.
+    void typeAheadMonthExample_data()
+    {
+        QTest::addColumn<bool>("throughLineEdit");
+        QTest::newRow("list") << false;
+        QTest::newRow("line edit") << true;
+    }
+
+    void typeAheadMonthExample()
+    {
+        QFETCH(bool, throughLineEdit);
+        keys::typeAhead(m_list);
+        QWidget* target = throughLineEdit ? static_cast<QWidget*>(m_list->lineEdit()) : m_list;
+        QLineEdit* edit = m_list->lineEdit();
+
+        QTest::keyClick(target, Qt::Key_J);
+        QCOMPARE(edit->text(), QStringLiteral("Juni"));
+        QCOMPARE(edit->selectedText(), QStringLiteral("uni"));
+        QCOMPARE(edit->selectionStart(), 1);
+        QCOMPARE(edit->cursorPosition(), 1);
+
+        QTest::keyClick(target, Qt::Key_A);
+        QCOMPARE(edit->text(), QStringLiteral("JAnuari"));
+        QCOMPARE(edit->selectedText(), QStringLiteral("nuari"));
+        QCOMPARE(edit->cursorPosition(), 2);
+
+        // No month goes on with "JAX": the key is refused and the completion stays selected.
+        QTest::keyClick(target, Qt::Key_X);
+        QCOMPARE(edit->text(), QStringLiteral("JAnuari"));
+        QCOMPARE(edit->selectedText(), QStringLiteral("nuari"));
+        QCOMPARE(edit->cursorPosition(), 2);
+
+        QTest::keyClick(target, Qt::Key_Backspace);
+        QCOMPARE(edit->text(), QStringLiteral("Juni"));
+        QCOMPARE(edit->selectedText(), QStringLiteral("uni"));
+
+        // Typing on through the whole name leaves nothing to complete.
+        QTest::keyClicks(target, QStringLiteral("uli"));
+        QCOMPARE(edit->text(), QStringLiteral("JULI"));
+        QVERIFY(!edit->hasSelectedText());
+        QCOMPARE(m_list->count(), Months.size());
+    }
+
+    void typeAheadBackspace()
+    {
+        keys::typeAhead(m_list);
+        QLineEdit* edit = m_list->lineEdit();
+
+        QTest::keyClicks(m_list, QStringLiteral("des"));
+        QCOMPARE(edit->text(), QStringLiteral("DESember"));
+        edit->setCursorPosition(0);
+        QTest::keyClick(m_list, Qt::Key_Backspace);
+        QCOMPARE(edit->text(), QStringLiteral("DESember"));
+        QCOMPARE(edit->cursorPosition(), 0);
+
+        // A text no entry begins with is emptied by Backspace.
+        edit->setText(QStringLiteral("XYZ"));
+        QTest::keyClick(m_list, Qt::Key_Backspace);
+        QCOMPARE(edit->text(), QString());
+    }
+
+    void typeAheadWithEnterKeepsTheEntries()
+    {
+        int moves = 0;
+        keys::typeAhead(m_list);
+        keys::onEnter(m_list, [&] { ++moves; });
+        QTest::keyClicks(m_list, QStringLiteral("ag"));
+        QTest::keyClick(m_list, Qt::Key_Return);
+        QCOMPARE(moves, 1);
+        QCOMPARE(m_list->currentText(), QStringLiteral("AGustus"));
+        QCOMPARE(m_list->count(), Months.size());
+    }
+
+private:
+    std::unique_ptr<test::TempDataDir> m_data;
+    std::unique_ptr<QWidget> m_window;
+    QLineEdit* m_edit = nullptr;
+    QLineEdit* m_next = nullptr;
+    QComboBox* m_list = nullptr;
+};
+
+PG_TEST(TestKeyRules)
+#include "tst_keyrules.moc"
