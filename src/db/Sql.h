@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
 #include <QVariant>
@@ -12,6 +13,16 @@ namespace pg::db {
 // Any failure throws DbError with the statement and the engine's text.
 QSqlQuery exec(const QString& statement, std::initializer_list<QVariant> values = {});
 QSqlQuery exec(const QString& statement, const QVariantList& values);
+// The same on another connection (creating and filling a file that is not the shared one).
+// A null QString binds as the empty text, never as NULL: text columns hold "" for an empty
+// field. Bind a QVariant() to store NULL.
+QSqlQuery execOn(const QSqlDatabase& db, const QString& statement, const QVariantList& values = {});
+
+// Positional insert: one value for every column of the table, in table order, without column
+// names ("INSERT INTO Gaji VALUES (?, ...)"). A list of another length is rejected by the
+// engine. `table` is a name from the program, never text typed by a user.
+void insertInto(const QString& table, const QVariantList& values);
+void insertInto(const QSqlDatabase& db, const QString& table, const QVariantList& values);
 
 // The whole-rupiah value of an amount text as the screens show it ("1.500.000"); a text that
 // is no amount throws DbError, as the engine's conversion error would fail the statement.

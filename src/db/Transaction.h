@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <QtGlobal>
 
 namespace pg::db {
@@ -10,7 +11,9 @@ namespace pg::db {
 //     kantor::insert(row);
 //     t.commit();
 //
-// Begin and commit failures throw DbError.
+// Begin and commit failures throw DbError. A transaction opened inside another one is a
+// savepoint of it: its rollback undoes only its own writes, and nothing is stored before the
+// outermost commit.
 class Transaction
 {
 public:
@@ -21,6 +24,9 @@ public:
 private:
     Q_DISABLE_COPY_MOVE(Transaction)
     bool m_done = false;
+    // The connection the transaction began on; a replaced connection has rolled it back.
+    QString m_connection;
+    int m_depth = 0;
 };
 
 } // namespace pg::db

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+// Table access of the payroll tables Gaji, Gaji_temp, Pot_Pinjaman and Pot_Kendaraan. Inserts
+// are positional: one value per column in table order. Throws DbError on failure.
+
+namespace pg::db {
+
+// One row of Gaji or Gaji_temp, the 19 columns in table order.
+struct Gaji
+{
+    QString nip;
+    QString tglGaji; // "dd-mm-yyyy"
+    QString periode;
+    QString tahun;
+    QString kantor; // the office's name, not its ID
+    // Income.
+    qint64 gajiPokok = 0;
+    qint64 tunjangan = 0;
+    qint64 transport = 0;
+    qint64 insentif = 0;
+    qint64 bonus = 0;
+    qint64 masukLain = 0;
+    // Deductions.
+    qint64 iuranKoperasi = 0;
+    qint64 potonganKoperasi = 0;
+    qint64 jpk = 0;
+    qint64 pinjaman = 0;
+    qint64 kasbon = 0;
+    qint64 potonganKendaraan = 0;
+    qint64 absensi = 0;
+    qint64 keluarLain = 0;
+};
+
+// One deducted instalment of Pot_Pinjaman or Pot_Kendaraan, the 7 columns in table order.
+struct Potongan
+{
+    QString kode;
+    QString nip;
+    QString tglBayar; // "dd-mm-yyyy"
+    QString periode;
+    QString tahun;
+    double jmlAngsuran = 0; // keeps the fraction of the loan's division
+    double sisa = 0; // Sisa_Pinjaman or Sisa_Kendaraan after the deduction
+};
+
+namespace gaji {
+// Refused by the engine when the employee has a salary of that month already.
+void insert(const Gaji& row);
+// Every column but NIP, TglGaji, Periode and Tahun, which identify the salary.
+void update(const Gaji& row);
+std::optional<Gaji> find(const QString& nip, const QString& periode, const QString& tahun);
+// The salaries of one office (by name) and month, by NIP.
+QList<Gaji> listOfOffice(const QString& periode, const QString& tahun, const QString& kantor);
+void remove(const QString& nip, const QString& periode, const QString& tahun);
+// Every salary of the employee (when the employee is deleted).
+void removeOfEmployee(const QString& nip);
+} // namespace gaji
+
+namespace gajiTemp {
+void insert(const Gaji& row);
+} // namespace gajiTemp
+
+namespace potPinjaman {
+void insert(const Potongan& row);
+} // namespace potPinjaman
+
+namespace potKendaraan {
+void insert(const Potongan& row);
+} // namespace potKendaraan
+
+} // namespace pg::db

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// Table access of THR, the holiday allowances granted. The organisation columns are copies
+// taken at processing, not references. Throws DbError on failure.
+
+namespace pg::db {
+
+// One THR row, the 11 columns in table order.
+struct Thr
+{
+    QString nip;
+    QString namaPegawai;
+    QString idGolongan;
+    QString jabatan;
+    QString bagian;
+    QString kantor; // the office's name, not its ID
+    qint64 gajiPokok = 0;
+    qint64 thr = 0;
+    QString periode;
+    QString tahun;
+    int lamaKerja = 0; // months of service
+};
+
+namespace thr {
+void insert(const Thr& row);
+// Every column but NIP and Tahun, which identify the allowance.
+void update(const Thr& row);
+// Every allowance of the employee, of all years.
+void remove(const QString& nip);
+// The allowance of the employee in that year (the THR and slip screens).
+std::optional<Thr> find(const QString& nip, const QString& tahun);
+// The allowance of the employee in that month and year (the import's duplicate test).
+std::optional<Thr> findOfPeriod(const QString& nip, const QString& periode, const QString& tahun);
+// The slip lists: one office (by name) and year, by NIP; and one employee of it.
+QList<Thr> listOfOffice(const QString& tahun, const QString& kantor);
+QList<Thr> listOfEmployee(const QString& nip, const QString& tahun, const QString& kantor);
+// The offices (names) that have allowances, in order.
+QStringList offices();
+bool existsInPeriod(const QString& periode, const QString& tahun);
+} // namespace thr
+
+} // namespace pg::db

@@ -1,0 +1,93 @@
+#include "TempDataDir.h"
+#include "TestRegistry.h"
+
+#include "core/Format.h"
+#include "db/Database.h"
+#include "db/DbError.h"
+#include "db/Sql.h"
+#include "db/Users.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QTest>
+
+using namespace pg;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+int scalar(const QString& statement)
+{
+    QSqlQuery query = db::exec(statement);
+    return query.next() ? query.value(0).toInt() : -1;
+}
+
+} // namespace
+
+class TestDemoData : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void fillsEveryScreenWithSomething()
+    {
+        test::TempDataDir dir(test::TempDataDir::Empty);
+        db::createDatabase(dir.databaseFile());
+        db::fillDemoData(dir.databaseFile());
+        db::BukaKoneksi();
+
+        const int offices = scalar(u"SELECT COUNT(*) FROM Kantor"_s);
+        QVERIFY(offices >= 3 && offices <= 4);
+        QVERIFY(scalar(u"SELECT COUNT(*) FROM Bagian"_s) >= 3);
+        QVERIFY(scalar(u"SELECT COUNT(*) FROM Golongan"_s) >= 3);
+        QVERIFY(scalar(u"SELECT COUNT(*) FROM Jabatan"_s) >= 3);
+        const int employees = scalar(u"SELECT COUNT(*) FROM Pegawai"_s);
+        QVERIFY(employees >= 25 && employees <= 35);
+        QVERIFY(scalar(u"SELECT COUNT(*) FROM Pinjaman"_s) >= 1);
+        QVERIFY(scalar(u"SELECT COUNT(*) FROM Kendaraan"_s) >= 1);
+        QVERIFY(scalar(u"SELECT COUNT(*) FROM Kasbon"_s) >= 1);
+        // The first account is made by the program at its first start, not here.
+        QVERIFY(db::login::isEmpty());
+
+        // Every employee shows with the names of office, department and position.
+        QCOMPARE(scalar(u"SELECT COUNT(*) FROM QPegawai WHERE NamaKantor IS NOT NULL AND Bagian IS NOT NULL "
+                        u"AND Jabatan IS NOT NULL"_s),
+            employees);
+        // Positions name departments that exist; grades are two characters.
+        QCOMPARE(scalar(u"SELECT COUNT(*) FROM Jabatan WHERE Bagian NOT IN (SELECT Bagian FROM Bagian)"_s), 0);
+        QCOMPARE(scalar(u"SELECT COUNT(*) FROM Golongan WHERE length(IDGolongan) <> 2"_s), 0);
+
+        const QStringList religions{
+            u"Islam"_s, u"Kristen"_s, u"Budha"_s, u"Hindu"_s, u"Katholik"_s, u"Konghucu"_s, u"Lain-lain"_s};
+        const QRegularExpression nipForm(u"^\\d{8}$"_s);
+        QSqlQuery query = db::exec(u"SELECT NIP, TglKerja, TglLahir, Agama, GajiPokok, Tunjangan FROM Pegawai"_s);
+        while (query.next()) {
+            const QString nip = query.value(0).toString();
+            const QDate hired = Format::fromIsoDate(query.value(1).toString());
+            QVERIFY2(nipForm.match(nip).hasMatch(), qPrintable(nip));
+            QVERIFY(hired.isValid());
+            QVERIFY(Format::fromIsoDate(query.value(2).toString()).isValid());
+            QCOMPARE(nip.left(4), hired.toString(u"MMyy"_s));
+            QVERIFY2(religions.contains(query.value(3).toString()), qPrintable(nip));
+            QVERIFY(query.value(4).toLongLong() > 0);
+            QCOMPARE(query.value(5).toLongLong(), 0);
+        }
+
+        // Loans start with the balance at the amount and keep the fraction of the instalment.
+        QSqlQuery loans = db::exec(u"SELECT Jml_Pinjaman, Tenor, Jml_Angsuran, Sisa_Pinjaman FROM Pinjaman"_s);
+        while (loans.next()) {
+            QCOMPARE(loans.value(2).toDouble(), loans.value(0).toDouble() / loans.value(1).toInt());
+            QCOMPARE(loans.value(3).toLongLong(), loans.value(0).toLongLong());
+        }
+    }
+
+    void needsAnExistingDatabase()
+    {
+        test::TempDataDir dir(test::TempDataDir::Empty);
+        QVERIFY_THROWS_EXCEPTION(db::DbError, db::fillDemoData(dir.databaseFile()));
+        QVERIFY(!QFile::exists(dir.databaseFile()));
+    }
+};
+
+PG_TEST(TestDemoData)
+#include "tst_demo.moc"

@@ -1,0 +1,279 @@
+#include "TempDataDir.h"
+#include "TestRegistry.h"
+
+#include "core/AppPaths.h"
+#include "db/Database.h"
+#include "db/DbError.h"
+#include "db/Organisation.h"
+#include "db/Schema.h"
+#include "db/Sql.h"
+#include "db/Transaction.h"
+
+#include <QFile>
+#include <QSqlRecord>
+#include <QTest>
+
+using namespace pg;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QStringList columnsOf(const QString& table)
+{
+    QSqlQuery query = db::exec(u"SELECT name FROM pragma_table_info(?) ORDER BY cid"_s, {table});
+    QStringList names;
+    while (query.next())
+        names.append(query.value(0).toString());
+    return names;
+}
+
+QStringList fieldsOf(const QString& view)
+{
+    const QSqlRecord record = db::exec(u"SELECT * FROM \"%1\" LIMIT 0"_s.arg(view)).record();
+    QStringList names;
+    for (int i = 0; i < record.count(); ++i)
+        names.append(record.fieldName(i));
+    return names;
+}
+
+QStringList split(const char* names)
+{
+    return QString::fromLatin1(names).split(u' ');
+}
+
+void writeFile(const QString& path, const QByteArray& content)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(content);
+}
+
+} // namespace
+
+class TestSchema : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void tableColumns_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QStringList>("columns");
+        QTest::newRow("Kantor") << u"Kantor"_s << split("IDKantor NamaKantor Alamat");
+        QTest::newRow("Bagian") << u"Bagian"_s << split("IDBagian Bagian");
+        QTest::newRow("Golongan") << u"Golongan"_s << split("IDGolongan GajiPokok");
+        QTest::newRow("Jabatan") << u"Jabatan"_s << split("IDJabatan Jabatan Bagian Tunjangan Transport");
+        QTest::newRow("Login") << u"Login"_s << QStringList{u"user name"_s, u"password"_s, u"level"_s};
+        QTest::newRow("Pegawai") << u"Pegawai"_s
+                                 << split("NIP NamaPegawai TglLahir TempatLahir Alamat JK Agama Status StatusPegawai "
+                                          "Pendidikan TglKerja GajiPokok Tunjangan Transport IDGolongan IDJabatan "
+                                          "IDBagian IDKantor NoTelp NikKTP");
+        QTest::newRow("Mutasi_Peg") << u"Mutasi_Peg"_s
+                                    << split("NIP Tgl_Mut_1 Cab_Mut_1 Tgl_Mut_2 Cab_Mut_2 Tgl_Mut_3 Cab_Mut_3 "
+                                             "Tgl_Mut_4 Cab_Mut_4 Tgl_Mut_5 Cab_Mut_5");
+        QTest::newRow("Resign") << u"Resign"_s << split("NIP TglKeluar AlasanKeluar");
+        QTest::newRow("Pinjaman") << u"Pinjaman"_s
+                                  << split("Kode NIP Tgl_Pinjam Periode Tahun Jml_Pinjaman Tenor Jml_Angsuran "
+                                           "Sisa_Pinjaman Alasan_Pinjam");
+        QTest::newRow("Kendaraan") << u"Kendaraan"_s
+                                   << split("Kode NIP Tgl_Kendaraan Periode Tahun Jml_Kendaraan Tenor Jml_Angsuran "
+                                            "Sisa_Kendaraan Alasan_Kendaraan");
+        QTest::newRow("Kasbon") << u"Kasbon"_s << split("NIP Tgl_Kasbon Periode Tahun Jml_Kasbon");
+        const QStringList salary = split("NIP TglGaji Periode Tahun Kantor GajiPokok Tunjangan Transport Insentif "
+                                         "Bonus MasukLain IuranKoperasi PotonganKoperasi JPK Pinjaman Kasbon "
+                                         "PotonganKendaraan Absensi KeluarLain");
+        QTest::newRow("Gaji") << u"Gaji"_s << salary;
+        QTest::newRow("Gaji_temp") << u"Gaji_temp"_s << salary;
+        QTest::newRow("Pot_Pinjaman") << u"Pot_Pinjaman"_s
+                                      << split("Kode NIP Tgl_Bayar Periode Tahun Jml_Angsuran Sisa_Pinjaman");
+        QTest::newRow("Pot_Kendaraan") << u"Pot_Kendaraan"_s
+                                       << split("Kode NIP Tgl_Bayar Periode Tahun Jml_Angsuran Sisa_Kendaraan");
+        QTest::newRow("THR") << u"THR"_s
+                             << split("NIP NamaPegawai IDGolongan Jabatan Bagian Kantor GajiPokok THR Periode Tahun "
+                                      "LamaKerja");
+    }
+    void tableColumns()
+    {
+        QFETCH(QString, table);
+        QFETCH(QStringList, columns);
+        test::TempDataDir dir;
+        QCOMPARE(columnsOf(table), columns);
+    }
+
+    void viewColumns_data()
+    {
+        QTest::addColumn<QString>("view");
+        QTest::addColumn<QStringList>("required");
+        QTest::newRow("QPegawai") << u"QPegawai"_s
+                                  << split("NIP NamaPegawai TglLahir TempatLahir Alamat JK Agama Status StatusPegawai "
+                                           "Pendidikan TglKerja GajiPokok Tunjangan Transport IDGolongan IDBagian "
+                                           "IDJabatan IDKantor NoTelp NikKTP NamaKantor Bagian Jabatan");
+        const QStringList salary = split("NIP TglGaji Periode Tahun Kantor GajiPokok Tunjangan Transport Insentif "
+                                         "Bonus MasukLain IuranKoperasi PotonganKoperasi JPK Pinjaman Kasbon "
+                                         "PotonganKendaraan Absensi KeluarLain NamaPegawai Jabatan IDGolongan Bagian");
+        QTest::newRow("QGaji") << u"QGaji"_s << salary + split("IDKantor BonusKWS");
+        QTest::newRow("QGaji_temp") << u"QGaji_temp"_s << salary;
+    }
+    void viewColumns()
+    {
+        QFETCH(QString, view);
+        QFETCH(QStringList, required);
+        test::TempDataDir dir;
+        QStringList fields = fieldsOf(view);
+        for (const QString& column : required)
+            QVERIFY2(fields.contains(column), qPrintable(column));
+        QCOMPARE(fields.removeDuplicates(), 0);
+    }
+
+    // An employee whose office, department and position rows are gone still shows in QPegawai,
+    // and the view compares its names without regard to letter case like the tables do.
+    void employeeViewKeepsEmployeesWithoutOffice()
+    {
+        test::TempDataDir dir;
+        db::kantor::insert({u"KTR001"_s, u"CABANG BANDUNG"_s, {}});
+        db::insertInto(u"Pegawai"_s,
+            {u"01240001"_s, u"ANI"_s, u"1990-01-01"_s, u"BOGOR"_s, {}, u"Wanita"_s, u"Islam"_s, u"Kawin"_s, u"Tetap"_s,
+                u"S1"_s, u"2024-01-02"_s, 3000000, 0, 0, u"1A"_s, u"JAB001"_s, u"BAG001"_s, u"KTR001"_s, {}, {}});
+        db::insertInto(u"Pegawai"_s,
+            {u"01240002"_s, u"BUDI"_s, u"1990-01-01"_s, u"BOGOR"_s, {}, u"Pria"_s, u"Islam"_s, u"Kawin"_s, u"Tetap"_s,
+                u"S1"_s, u"2024-01-02"_s, 3000000, 0, 0, u"1A"_s, u"JAB001"_s, u"BAG001"_s, u"KTR999"_s, {}, {}});
+        QSqlQuery query = db::exec(u"SELECT NIP, NamaKantor FROM QPegawai ORDER BY NIP"_s);
+        QVERIFY(query.next());
+        QCOMPARE(query.value(1).toString(), u"CABANG BANDUNG"_s);
+        QVERIFY(query.next());
+        QCOMPARE(query.value(0).toString(), u"01240002"_s);
+        QVERIFY(query.value(1).isNull());
+        QVERIFY(db::exec(u"SELECT 1 FROM QPegawai WHERE NamaKantor = ?"_s, {u"cabang bandung"_s}).next());
+    }
+
+    void newDatabaseIsVersionedAndInWalMode()
+    {
+        test::TempDataDir dir;
+        const QSqlDatabase connection = db::connection();
+        QCOMPARE(db::schema::userVersion(connection), db::SchemaVersion);
+        QCOMPARE(db::schema::applicationId(connection), db::schema::ApplicationId);
+        QSqlQuery mode = db::exec(u"PRAGMA journal_mode"_s);
+        QVERIFY(mode.next());
+        QCOMPARE(mode.value(0).toString(), u"wal"_s);
+    }
+
+    void createRefusesAnExistingFile()
+    {
+        test::TempDataDir dir(test::TempDataDir::Empty);
+        writeFile(dir.databaseFile(), "keep me");
+        QVERIFY_THROWS_EXCEPTION(db::DbError, db::createDatabase(dir.databaseFile()));
+        QFile file(dir.databaseFile());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("keep me"));
+    }
+
+    void openMissingFileThrowsAndCreatesNothing()
+    {
+        test::TempDataDir dir(test::TempDataDir::Empty);
+        QVERIFY_THROWS_EXCEPTION(db::DbError, db::BukaKoneksi());
+        QVERIFY(!QFile::exists(dir.databaseFile()));
+        QVERIFY(!db::isOpen());
+    }
+
+    void openRefusesForeignFiles_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("text file") << u"text"_s;
+        QTest::newRow("empty file") << u"empty"_s;
+        QTest::newRow("other SQLite file") << u"sqlite"_s;
+        QTest::newRow("newer schema") << u"newer"_s;
+    }
+    void openRefusesForeignFiles()
+    {
+        QFETCH(QString, kind);
+        test::TempDataDir dir(test::TempDataDir::Empty);
+        if (kind == u"text"_s)
+            writeFile(dir.databaseFile(), "Sistem Informasi Penggajian\n");
+        if (kind == u"empty"_s)
+            writeFile(dir.databaseFile(), {});
+        if (kind == u"sqlite"_s || kind == u"newer"_s) {
+            QSqlDatabase other = QSqlDatabase::addDatabase(u"QSQLITE"_s, u"other"_s);
+            other.setDatabaseName(dir.databaseFile());
+            QVERIFY(other.open());
+            db::execOn(other, u"CREATE TABLE notes (text TEXT)"_s);
+            if (kind == u"newer"_s) {
+                db::execOn(other, u"PRAGMA application_id = %1"_s.arg(db::schema::ApplicationId));
+                db::execOn(other, u"PRAGMA user_version = %1"_s.arg(db::SchemaVersion + 1));
+            }
+            other.close();
+            other = QSqlDatabase();
+            QSqlDatabase::removeDatabase(u"other"_s);
+        }
+        QVERIFY_THROWS_EXCEPTION(db::DbError, db::BukaKoneksi());
+        QVERIFY(!db::isOpen());
+    }
+
+    // Screens reopen the shared connection as they load; the previous one must go away
+    // without taking the data or a later statement with it.
+    void reopeningReplacesTheConnection()
+    {
+        test::TempDataDir dir;
+        const QString first = db::connection().connectionName();
+        db::kantor::insert({u"KTR001"_s, u"PUSAT"_s, {}});
+        db::BukaKoneksi();
+        QVERIFY(db::connection().connectionName() != first);
+        QVERIFY(!QSqlDatabase::contains(first));
+        QVERIFY(db::kantor::find(u"KTR001"_s));
+    }
+
+    // A transaction still open when the connection is replaced was rolled back with it; its
+    // commit must say so instead of pretending to store.
+    void replacedConnectionFailsTheOpenTransaction()
+    {
+        test::TempDataDir dir;
+        {
+            db::Transaction t;
+            db::kantor::insert({u"KTR001"_s, u"PUSAT"_s, {}});
+            db::BukaKoneksi();
+            QVERIFY_THROWS_EXCEPTION(db::DbError, t.commit());
+        }
+        QVERIFY(!db::kantor::find(u"KTR001"_s));
+    }
+
+    void upgradeRunsLaterStepsInOrder()
+    {
+        test::TempDataDir dir;
+        const QSqlDatabase connection = db::connection();
+        db::execOn(connection, u"PRAGMA user_version = 1"_s);
+        QStringList ran;
+        const QList<db::schema::Step> steps = {
+            {1, [&](const QSqlDatabase&) { ran << u"1"_s; }},
+            {2,
+                [&](const QSqlDatabase& d) {
+                    ran << u"2"_s;
+                    db::execOn(d, u"ALTER TABLE Kantor ADD COLUMN Telepon TEXT"_s);
+                }},
+            {3,
+                [&](const QSqlDatabase& d) {
+                    ran << u"3"_s;
+                    db::execOn(d, u"UPDATE Kantor SET Telepon = '022'"_s);
+                }},
+        };
+        db::schema::upgrade(connection, 1, 3, steps);
+        QCOMPARE(ran, (QStringList{u"2"_s, u"3"_s}));
+        QCOMPARE(db::schema::userVersion(connection), 3);
+        QVERIFY(columnsOf(u"Kantor"_s).contains(u"Telepon"_s));
+    }
+
+    void failedUpgradeLeavesTheFileAsItWas()
+    {
+        test::TempDataDir dir;
+        const QSqlDatabase connection = db::connection();
+        db::execOn(connection, u"PRAGMA user_version = 1"_s);
+        const QList<db::schema::Step> steps = {
+            {2, [](const QSqlDatabase& d) { db::execOn(d, u"ALTER TABLE Kantor ADD COLUMN Telepon TEXT"_s); }},
+            {3, [](const QSqlDatabase& d) { db::execOn(d, u"ALTER TABLE NoSuchTable ADD COLUMN x TEXT"_s); }},
+        };
+        QVERIFY_THROWS_EXCEPTION(db::DbError, db::schema::upgrade(connection, 1, 3, steps));
+        QCOMPARE(db::schema::userVersion(connection), 1);
+        QVERIFY(!columnsOf(u"Kantor"_s).contains(u"Telepon"_s));
+    }
+};
+
+PG_TEST(TestSchema)
+#include "tst_schema.moc"

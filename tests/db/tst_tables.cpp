@@ -1,0 +1,457 @@
+#include "TempDataDir.h"
+#include "TestRegistry.h"
+
+#include "db/Database.h"
+#include "db/DbError.h"
+#include "db/Organisation.h"
+#include "db/Payroll.h"
+#include "db/Sql.h"
+#include "db/Thr.h"
+#include "db/Transaction.h"
+#include "db/Users.h"
+
+#include <QSqlRecord>
+#include <QTest>
+
+using namespace pg;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+int countOf(const QString& table)
+{
+    QSqlQuery query = db::exec(u"SELECT COUNT(*) FROM \"%1\""_s.arg(table));
+    return query.next() ? query.value(0).toInt() : -1;
+}
+
+QVariantList rowOf(const QString& statement, const QVariantList& values = {})
+{
+    QSqlQuery query = db::exec(statement, values);
+    if (!query.next())
+        return {};
+    QVariantList row;
+    for (int i = 0; i < query.record().count(); ++i)
+        row.append(query.value(i));
+    return row;
+}
+
+void insertEmployee(const QString& nip, const QString& idKantor, qint64 gajiPokok)
+{
+    db::insertInto(u"Pegawai"_s,
+        {nip, u"SITI"_s, u"1990-05-01"_s, u"SOLO"_s, u"JL. MAWAR 1"_s, u"Wanita"_s, u"Islam"_s, u"Kawin"_s, u"Tetap"_s,
+            u"S1"_s, u"2020-02-03"_s, gajiPokok, 0, 0, u"2A"_s, u"JAB001"_s, u"BAG001"_s, idKantor, u"0812"_s,
+            u"3174"_s});
+}
+
+db::Gaji salary(const QString& nip, const QString& periode)
+{
+    db::Gaji row;
+    row.nip = nip;
+    row.tglGaji = u"25-01-2024"_s;
+    row.periode = periode;
+    row.tahun = u"2024"_s;
+    row.kantor = u"CABANG BANDUNG"_s;
+    qint64* amounts[] = {&row.gajiPokok, &row.tunjangan, &row.transport, &row.insentif, &row.bonus, &row.masukLain,
+        &row.iuranKoperasi, &row.potonganKoperasi, &row.jpk, &row.pinjaman, &row.kasbon, &row.potonganKendaraan,
+        &row.absensi, &row.keluarLain};
+    qint64 value = 1000;
+    for (qint64* amount : amounts)
+        *amount = value++;
+    return row;
+}
+
+db::Thr allowance(const QString& nip, const QString& tahun, const QString& kantor)
+{
+    return {nip, u"SITI"_s, u"2A"_s, u"KASIR"_s, u"KEUANGAN"_s, kantor, 3200000, 3200000, u"Maret"_s, tahun, 0};
+}
+
+} // namespace
+
+class TestTables : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void failedStatementRollsBackTheTransaction()
+    {
+        test::TempDataDir dir;
+        try {
+            db::Transaction t;
+            db::bagian::insert({u"BAG001"_s, u"KEUANGAN"_s});
+            db::kantor::insert({u"KTR001"_s, u"PUSAT"_s, u"JAKARTA"_s});
+            db::kantor::insert({u"KTR001"_s, u"CABANG"_s, u"BANDUNG"_s});
+            t.commit();
+            QFAIL("a duplicate key was accepted");
+        } catch (const db::DbError&) { }
+        QCOMPARE(countOf(u"Bagian"_s), 0);
+        QCOMPARE(countOf(u"Kantor"_s), 0);
+    }
+
+    void committedTransactionIsStored()
+    {
+        test::TempDataDir dir;
+        {
+            db::Transaction t;
+            db::kantor::insert({u"KTR001"_s, u"PUSAT"_s, u"JAKARTA"_s});
+            t.commit();
+        }
+        db::BukaKoneksi();
+        QCOMPARE(db::kantor::list().size(), 1);
+    }
+
+    void innerTransactionRollsBackOnlyItsOwnWrites()
+    {
+        test::TempDataDir dir;
+        {
+            db::Transaction outer;
+            db::kantor::insert({u"KTR001"_s, u"PUSAT"_s, {}});
+            {
+                db::Transaction inner;
+                db::kantor::insert({u"KTR002"_s, u"CABANG"_s, {}});
+            }
+            {
+                db::Transaction inner;
+                db::bagian::insert({u"BAG001"_s, u"GUDANG"_s});
+                inner.commit();
+            }
+            outer.commit();
+        }
+        QVERIFY(db::kantor::find(u"KTR001"_s));
+        QVERIFY(!db::kantor::find(u"KTR002"_s));
+        QVERIFY(db::bagian::find(u"BAG001"_s));
+    }
+
+    void amountText_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("valid");
+        QTest::addColumn<qint64>("value");
+        QTest::newRow("grouped") << u"3.500.000"_s << true << qint64(3500000);
+        QTest::newRow("as typed") << u"3500000"_s << true << qint64(3500000);
+        QTest::newRow("empty") << QString() << false << qint64(0);
+        QTest::newRow("decimal comma") << u"3,5"_s << false << qint64(0);
+        QTest::newRow("currency") << u"Rp 100"_s << false << qint64(0);
+    }
+    void amountText()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, valid);
+        QFETCH(qint64, value);
+        test::TempDataDir dir;
+        if (!valid) {
+            QVERIFY_THROWS_EXCEPTION(db::DbError, db::amountOf(text));
+            return;
+        }
+        db::golongan::insert({u"2A"_s, db::amountOf(text)});
+        QCOMPARE(db::golongan::find(u"2A"_s)->gajiPokok, value);
+        // Stored as a number, so that sums and comparisons in reports work.
+        QCOMPARE(rowOf(u"SELECT typeof(GajiPokok) FROM Golongan"_s).value(0).toString(), u"integer"_s);
+    }
+
+    // Keys compare without regard to letter case, so "ktr001" is the same office as "KTR001".
+    void duplicateKeyThrows_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<int>("columns");
+        QTest::newRow("Kantor") << u"Kantor"_s << 3;
+        QTest::newRow("Bagian") << u"Bagian"_s << 2;
+        QTest::newRow("Golongan") << u"Golongan"_s << 2;
+        QTest::newRow("Jabatan") << u"Jabatan"_s << 5;
+        QTest::newRow("Login") << u"Login"_s << 3;
+        QTest::newRow("Pegawai") << u"Pegawai"_s << 20;
+        QTest::newRow("Mutasi_Peg") << u"Mutasi_Peg"_s << 11;
+        QTest::newRow("Pinjaman") << u"Pinjaman"_s << 10;
+        QTest::newRow("Kendaraan") << u"Kendaraan"_s << 10;
+    }
+    void duplicateKeyThrows()
+    {
+        QFETCH(QString, table);
+        QFETCH(int, columns);
+        test::TempDataDir dir;
+        QVariantList values(columns, u"0"_s);
+        values[0] = u"KEY001"_s;
+        db::insertInto(table, values);
+        values[0] = u"key001"_s;
+        QVERIFY_THROWS_EXCEPTION(db::DbError, db::insertInto(table, values));
+        QCOMPARE(countOf(table), 1);
+    }
+
+    void resignationsAreNeverMerged()
+    {
+        test::TempDataDir dir;
+        db::insertInto(u"Resign"_s, {u"01240001"_s, u"2024-03-01"_s, u"PINDAH KOTA"_s});
+        db::insertInto(u"Resign"_s, {u"01240001"_s, u"2024-09-01"_s, QString()});
+        QCOMPARE(countOf(u"Resign"_s), 2);
+        // An empty field is stored as "", never as NULL.
+        QCOMPARE(rowOf(u"SELECT AlasanKeluar IS NULL, AlasanKeluar FROM Resign WHERE TglKeluar = '2024-09-01'"_s),
+            (QVariantList{0, u""_s}));
+    }
+
+    void salaryIsStoredOncePerEmployeeAndMonth()
+    {
+        test::TempDataDir dir;
+        db::gaji::insert(salary(u"01240001"_s, u"Januari"_s));
+        QVERIFY_THROWS_EXCEPTION(db::DbError, db::gaji::insert(salary(u"01240001"_s, u"Januari"_s)));
+        QVERIFY_THROWS_EXCEPTION(db::DbError, db::gaji::insert(salary(u"01240001"_s, u"JANUARI"_s)));
+        db::gaji::insert(salary(u"01240001"_s, u"Februari"_s));
+        db::gaji::insert(salary(u"01240002"_s, u"Januari"_s));
+        QCOMPARE(countOf(u"Gaji"_s), 3);
+    }
+
+    void lookupsIgnoreLetterCase()
+    {
+        test::TempDataDir dir;
+        db::kantor::insert({u"KTR001"_s, u"CABANG BANDUNG"_s, u"JL. ASIA AFRIKA"_s});
+        db::bagian::insert({u"BAG001"_s, u"KEUANGAN"_s});
+        db::jabatan::insert({u"JAB001"_s, u"KASIR"_s, u"KEUANGAN"_s, 400000, 300000});
+        QCOMPARE(db::kantor::find(u"ktr001"_s)->namaKantor, u"CABANG BANDUNG"_s);
+        QCOMPARE(db::bagian::findByName(u"Keuangan"_s)->idBagian, u"BAG001"_s);
+        QCOMPARE(db::jabatan::listOfBagian(u"keuangan"_s).size(), 1);
+        QVERIFY(!db::kantor::find(u"KTR002"_s));
+    }
+
+    void nextCode_data()
+    {
+        QTest::addColumn<QString>("prefix");
+        QTest::addColumn<QString>("last");
+        QTest::addColumn<int>("digits");
+        QTest::addColumn<QString>("next");
+        QTest::newRow("empty table") << u"BAG"_s << QString() << 3 << u"BAG001"_s;
+        QTest::newRow("plain") << u"KTR"_s << u"KTR001"_s << 3 << u"KTR002"_s;
+        QTest::newRow("carry") << u"BAG"_s << u"BAG009"_s << 3 << u"BAG010"_s;
+        QTest::newRow("wraps") << u"JAB"_s << u"JAB999"_s << 3 << u"JAB000"_s;
+        QTest::newRow("loan first") << u"PJM-"_s << QString() << 4 << u"PJM-0001"_s;
+        QTest::newRow("loan carry") << u"PJM-"_s << u"PJM-0099"_s << 4 << u"PJM-0100"_s;
+        QTest::newRow("loan wraps") << u"KDR-"_s << u"KDR-9999"_s << 4 << u"KDR-0000"_s;
+    }
+    void nextCode()
+    {
+        QFETCH(QString, prefix);
+        QFETCH(QString, last);
+        QFETCH(int, digits);
+        QFETCH(QString, next);
+        QCOMPARE(db::nextCode(prefix, last, digits), next);
+    }
+
+    void lastIdIsTheGreatest()
+    {
+        test::TempDataDir dir;
+        QVERIFY(!db::bagian::lastId());
+        QVERIFY(!db::kantor::lastId());
+        QVERIFY(!db::jabatan::lastId());
+        for (const QString& id : {u"BAG002"_s, u"BAG010"_s, u"BAG001"_s})
+            db::bagian::insert({id, u"X"_s});
+        QCOMPARE(*db::bagian::lastId(), u"BAG010"_s);
+        QCOMPARE(db::nextCode(u"BAG"_s, *db::bagian::lastId()), u"BAG011"_s);
+        db::kantor::insert({u"KTR007"_s, u"X"_s, {}});
+        db::kantor::insert({u"KTR003"_s, u"X"_s, {}});
+        QCOMPARE(*db::kantor::lastId(), u"KTR007"_s);
+        db::jabatan::insert({u"JAB004"_s, u"X"_s, u"X"_s, 0, 0});
+        QCOMPARE(*db::jabatan::lastId(), u"JAB004"_s);
+    }
+
+    void organisationRowsRoundTrip()
+    {
+        test::TempDataDir dir;
+        db::jabatan::insert({u"JAB002"_s, u"SALES"_s, u"PEMASARAN"_s, 300000, 600000});
+        db::jabatan::insert({u"JAB001"_s, u"KASIR"_s, u"KEUANGAN"_s, 400000, 350000});
+        db::jabatan::update({u"JAB001"_s, u"KASIR UTAMA"_s, u"GUDANG"_s, 450000, 375000});
+        const QList<db::Jabatan> rows = db::jabatan::list();
+        QCOMPARE(rows.size(), 2);
+        QCOMPARE(rows.at(0).idJabatan, u"JAB001"_s);
+        QCOMPARE(rows.at(0).jabatan, u"KASIR UTAMA"_s);
+        QCOMPARE(rows.at(0).bagian, u"GUDANG"_s);
+        QCOMPARE(rows.at(0).tunjangan, 450000);
+        QCOMPARE(rows.at(0).transport, 375000);
+        QCOMPARE(rows.at(1).bagian, u"PEMASARAN"_s);
+
+        db::kantor::insert({u"KTR001"_s, u"PUSAT"_s, u"JAKARTA"_s});
+        db::kantor::update({u"KTR001"_s, u"KANTOR PUSAT"_s, u"JL. SUDIRMAN\nJAKARTA"_s});
+        QCOMPARE(db::kantor::find(u"KTR001"_s)->alamat, u"JL. SUDIRMAN\nJAKARTA"_s);
+        db::kantor::remove(u"ktr001"_s);
+        QVERIFY(db::kantor::list().isEmpty());
+
+        db::golongan::insert({u"1A"_s, 2500000});
+        db::golongan::update({u"1A"_s, 2750000});
+        QCOMPARE(db::golongan::list().value(0).gajiPokok, 2750000);
+        db::golongan::remove(u"1A"_s);
+        QVERIFY(!db::golongan::find(u"1A"_s));
+    }
+
+    void passwordsAreHashedAndCompareWithoutCase()
+    {
+        test::TempDataDir dir;
+        QVERIFY(db::login::isEmpty());
+        db::login::insert(u"budi"_s, u"rahasia"_s, db::LevelManager);
+        db::login::insert(u"ANI"_s, u"KUNCI"_s, db::LevelUser);
+        QVERIFY(!db::login::isEmpty());
+
+        const QVariantList stored
+            = rowOf(u"SELECT \"user name\", \"password\" FROM Login WHERE \"level\" = ?"_s, {db::LevelManager});
+        QCOMPARE(stored.value(0).toString(), u"BUDI"_s);
+        const QString hash = stored.value(1).toString();
+        QVERIFY(!hash.contains(u"rahasia"_s, Qt::CaseInsensitive));
+        QVERIFY(hash.startsWith(u"$argon2id$"_s));
+
+        QCOMPARE(db::login::find(u"Budi"_s)->userName, u"BUDI"_s);
+        QCOMPARE(db::login::check(u"budi"_s, u"RAHASIA"_s)->level, db::LevelManager);
+        QVERIFY(db::login::check(u"BUDI"_s, u"Rahasia"_s));
+        QVERIFY(db::login::check(u"ani"_s, u"kunci"_s));
+        QVERIFY(!db::login::check(u"budi"_s, u"kunci"_s));
+        QVERIFY(!db::login::check(u"budi"_s, QString()));
+        QVERIFY(!db::login::check(u"tamu"_s, u"rahasia"_s));
+    }
+
+    void userUpdateKeepsOrReplacesThePassword()
+    {
+        test::TempDataDir dir;
+        db::login::insert(u"BUDI"_s, u"lama"_s, db::LevelManager);
+        db::login::update(u"budi"_s, QString(), db::LevelUser);
+        QCOMPARE(db::login::check(u"BUDI"_s, u"lama"_s)->level, db::LevelUser);
+        db::login::update(u"BUDI"_s, u"baru"_s, u"Tamu"_s);
+        QVERIFY(!db::login::check(u"BUDI"_s, u"lama"_s));
+        QCOMPARE(db::login::check(u"BUDI"_s, u"BARU"_s)->level, u"Tamu"_s);
+        db::login::setPassword(u"budi"_s, u"ketiga"_s);
+        QVERIFY(!db::login::check(u"BUDI"_s, u"baru"_s));
+        QVERIFY(db::login::check(u"BUDI"_s, u"ketiga"_s));
+        db::login::remove(u"Budi"_s);
+        QVERIFY(db::login::isEmpty());
+    }
+
+    void duplicateUserNameThrows()
+    {
+        test::TempDataDir dir;
+        db::login::insert(u"BUDI"_s, u"a"_s, db::LevelUser);
+        QVERIFY_THROWS_EXCEPTION(db::DbError, db::login::insert(u"budi"_s, u"b"_s, db::LevelUser));
+    }
+
+    void positionalInsertTakesExactlyTheColumnCount_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<int>("columns");
+        QTest::newRow("Gaji") << u"Gaji"_s << 19;
+        QTest::newRow("Gaji_temp") << u"Gaji_temp"_s << 19;
+        QTest::newRow("Pot_Pinjaman") << u"Pot_Pinjaman"_s << 7;
+        QTest::newRow("Pot_Kendaraan") << u"Pot_Kendaraan"_s << 7;
+        QTest::newRow("THR") << u"THR"_s << 11;
+    }
+    void positionalInsertTakesExactlyTheColumnCount()
+    {
+        QFETCH(QString, table);
+        QFETCH(int, columns);
+        test::TempDataDir dir;
+        QVERIFY_THROWS_EXCEPTION(db::DbError, db::insertInto(table, QVariantList(columns - 1, u"1"_s)));
+        QVERIFY_THROWS_EXCEPTION(db::DbError, db::insertInto(table, QVariantList(columns + 1, u"1"_s)));
+        db::insertInto(table, QVariantList(columns, u"1"_s));
+        QCOMPARE(countOf(table), 1);
+    }
+
+    // The typed inserts put every value into its own column, in table order.
+    void salaryColumnsKeepTheirOrder()
+    {
+        test::TempDataDir dir;
+        const db::Gaji row = salary(u"01240001"_s, u"Januari"_s);
+        db::gaji::insert(row);
+        db::gajiTemp::insert(row);
+        QVariantList expected{u"01240001"_s, u"25-01-2024"_s, u"Januari"_s, u"2024"_s, u"CABANG BANDUNG"_s};
+        for (qint64 amount = 1000; amount < 1014; ++amount)
+            expected.append(amount);
+        for (const QString& table : {u"Gaji"_s, u"Gaji_temp"_s}) {
+            const QVariantList stored = rowOf(u"SELECT * FROM "_s + table);
+            QCOMPARE(stored.size(), 19);
+            for (int i = 0; i < 19; ++i)
+                QCOMPARE(stored.at(i).toString(), expected.at(i).toString());
+        }
+
+        db::Gaji changed = row;
+        changed.tglGaji = u"01-01-2000"_s;
+        changed.kantor = u"CABANG MEDAN"_s;
+        changed.keluarLain = 77;
+        db::gaji::update(changed);
+        const db::Gaji found = *db::gaji::find(u"01240001"_s, u"januari"_s, u"2024"_s);
+        QCOMPARE(found.tglGaji, u"25-01-2024"_s);
+        QCOMPARE(found.kantor, u"CABANG MEDAN"_s);
+        QCOMPARE(found.gajiPokok, 1000);
+        QCOMPARE(found.keluarLain, 77);
+        QCOMPARE(db::gaji::listOfOffice(u"Januari"_s, u"2024"_s, u"CABANG MEDAN"_s).size(), 1);
+        db::gaji::remove(u"01240001"_s, u"Januari"_s, u"2024"_s);
+        QCOMPARE(countOf(u"Gaji"_s), 0);
+    }
+
+    // A loan of one million over three months: the instalment and the balance keep their fraction.
+    void instalmentsKeepTheirFraction()
+    {
+        test::TempDataDir dir;
+        const double instalment = 1000000.0 / 3;
+        db::potPinjaman::insert(
+            {u"PJM-0001"_s, u"01240001"_s, u"25-01-2024"_s, u"Januari"_s, u"2024"_s, instalment, 1000000 - instalment});
+        db::potKendaraan::insert({u"KDR-0001"_s, u"01240001"_s, u"25-01-2024"_s, u"Januari"_s, u"2024"_s, 750000, 0});
+        const QVariantList loan = rowOf(u"SELECT * FROM Pot_Pinjaman"_s);
+        QCOMPARE(loan.at(0).toString(), u"PJM-0001"_s);
+        QCOMPARE(loan.at(2).toString(), u"25-01-2024"_s);
+        QCOMPARE(loan.at(5).toDouble(), instalment);
+        QCOMPARE(loan.at(6).toDouble(), 1000000 - instalment);
+        const QVariantList vehicle = rowOf(u"SELECT * FROM Pot_Kendaraan"_s);
+        QCOMPARE(vehicle.at(5).toLongLong(), 750000);
+        QCOMPARE(vehicle.at(6).toLongLong(), 0);
+    }
+
+    void thrRows()
+    {
+        test::TempDataDir dir;
+        db::thr::insert(allowance(u"01240002"_s, u"2023"_s, u"CABANG MEDAN"_s));
+        db::thr::insert(allowance(u"01240002"_s, u"2024"_s, u"CABANG MEDAN"_s));
+        db::thr::insert(allowance(u"01240001"_s, u"2024"_s, u"CABANG BANDUNG"_s));
+        db::thr::insert(allowance(u"01240003"_s, u"2024"_s, u"CABANG MEDAN"_s));
+
+        db::Thr changed = allowance(u"01240002"_s, u"2024"_s, u"CABANG MEDAN"_s);
+        changed.thr = 4800000;
+        changed.lamaKerja = 18;
+        db::thr::update(changed);
+        const db::Thr found = *db::thr::find(u"01240002"_s, u"2024"_s);
+        QCOMPARE(found.thr, 4800000);
+        QCOMPARE(found.lamaKerja, 18);
+        QCOMPARE(db::thr::find(u"01240002"_s, u"2023"_s)->thr, 3200000);
+        QCOMPARE(db::thr::find(u"01240001"_s, u"2024"_s)->lamaKerja, 0);
+        QVERIFY(db::thr::findOfPeriod(u"01240001"_s, u"Maret"_s, u"2024"_s));
+        QVERIFY(!db::thr::findOfPeriod(u"01240001"_s, u"April"_s, u"2024"_s));
+
+        const QList<db::Thr> medan = db::thr::listOfOffice(u"2024"_s, u"CABANG MEDAN"_s);
+        QCOMPARE(medan.size(), 2);
+        QCOMPARE(medan.at(0).nip, u"01240002"_s);
+        QCOMPARE(medan.at(1).nip, u"01240003"_s);
+        QCOMPARE(db::thr::listOfEmployee(u"01240003"_s, u"2024"_s, u"CABANG MEDAN"_s).size(), 1);
+        QCOMPARE(db::thr::offices(), (QStringList{u"CABANG BANDUNG"_s, u"CABANG MEDAN"_s}));
+        QVERIFY(db::thr::existsInPeriod(u"Maret"_s, u"2024"_s));
+        QVERIFY(!db::thr::existsInPeriod(u"Maret"_s, u"2022"_s));
+
+        // Every year of the employee goes, the others stay.
+        db::thr::remove(u"01240002"_s);
+        QCOMPARE(countOf(u"THR"_s), 2);
+    }
+
+    void salaryViewsShowTheSalaryOfKnownEmployees()
+    {
+        test::TempDataDir dir;
+        db::kantor::insert({u"KTR002"_s, u"CABANG MEDAN"_s, {}});
+        insertEmployee(u"01240001"_s, u"KTR002"_s, 9999999);
+        for (const QString& nip : {u"01240001"_s, u"09999999"_s}) {
+            db::gaji::insert(salary(nip, u"Januari"_s));
+            db::gajiTemp::insert(salary(nip, u"Januari"_s));
+        }
+        for (const QString& view : {u"QGaji"_s, u"QGaji_temp"_s}) {
+            QSqlQuery query = db::exec(u"SELECT * FROM "_s + view);
+            QVERIFY(query.next());
+            QCOMPARE(query.value(u"NIP"_s).toString(), u"01240001"_s);
+            QCOMPARE(query.value(u"GajiPokok"_s).toLongLong(), 1000);
+            QCOMPARE(query.value(u"Kantor"_s).toString(), u"CABANG BANDUNG"_s);
+            QCOMPARE(query.value(u"IDKantor"_s).toString(), u"KTR002"_s);
+            QCOMPARE(query.value(u"NamaPegawai"_s).toString(), u"SITI"_s);
+            QCOMPARE(query.value(u"BonusKWS"_s).toLongLong(), 1004);
+            QVERIFY(!query.next());
+        }
+    }
+};
+
+PG_TEST(TestTables)
+#include "tst_tables.moc"
