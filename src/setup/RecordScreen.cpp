@@ -1,0 +1,485 @@
+#include "setup/RecordScreen.h"
+
+#include "db/Database.h"
+#include "db/DbError.h"
+#include "db/Sql.h"
+#include "db/Transaction.h"
+#include "shell/AnimationWindows.h"
+#include "shell/AppShell.h"
+#include "shell/ScreenRoutines.h"
+
+#include <QAbstractSpinBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QIcon>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QStyle>
+#include <QTextEdit>
+#include <QTreeWidget>
+
+namespace pg::setup {
+
+namespace {
+
+// The line edit inside a combo box or spin box belongs to that box, not to the screen.
+bool isInnerEdit(const QWidget* edit)
+{
+    const QWidget* parent = edit->parentWidget();
+    return qobject_cast<const QComboBox*>(parent) || qobject_cast<const QAbstractSpinBox*>(parent);
+}
+
+template <typename Apply> void forEachBox(QWidget* screen, Apply apply)
+{
+    for (QLineEdit* edit : screen->findChildren<QLineEdit*>()) {
+        if (!isInnerEdit(edit))
+            apply(edit);
+    }
+    for (QPlainTextEdit* edit : screen->findChildren<QPlainTextEdit*>())
+        apply(edit);
+    for (QTextEdit* edit : screen->findChildren<QTextEdit*>())
+        apply(edit);
+    for (QComboBox* combo : screen->findChildren<QComboBox*>())
+        apply(combo);
+}
+
+} // namespace
+
+QIcon searchIcon()
+{
+    // A magnifying glass drawn here, so the button needs no theme and no picture file.
+    QIcon icon;
+    for (const int size : {16, 24, 32}) {
+        QPixmap pixmap(size, size);
+        pixmap.fill(Qt::transparent);
+        QPainter painter(&pixmap);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const qreal unit = size / 16.0;
+        painter.setPen(QPen(QColor(40, 70, 130), 1.6 * unit));
+        painter.setBrush(QColor(200, 225, 250));
+        painter.drawEllipse(QRectF(1.5 * unit, 1.5 * unit, 8.5 * unit, 8.5 * unit));
+        painter.setPen(QPen(QColor(90, 60, 30), 2.6 * unit, Qt::SolidLine, Qt::RoundCap));
+        painter.drawLine(QPointF(9.2 * unit, 9.2 * unit), QPointF(14 * unit, 14 * unit));
+        painter.end();
+        icon.addPixmap(pixmap);
+    }
+    return icon;
+}
+
+RecordScreen::RecordScreen(QWidget* parent)
+    : QWidget(parent)
+{ }
+
+void RecordScreen::setupRecordScreen(Settings settings)
+{
+    m_settings = std::move(settings);
+    m_tambah = findChild<QPushButton*>(QStringLiteral("cmdTambah"));
+    m_simpan = findChild<QPushButton*>(QStringLiteral("cmdSimpan"));
+    m_edit = findChild<QPushButton*>(QStringLiteral("cmdEdit"));
+    m_hapus = findChild<QPushButton*>(QStringLiteral("cmdHapus"));
+    m_tutup = findChild<QPushButton*>(QStringLiteral("cmdTutup"));
+    m_find = findChild<QPushButton*>(m_settings.searchButton);
+    m_list = findChild<QTreeWidget*>(QStringLiteral("ListView1"));
+    if (m_find) {
+        m_find->setIcon(searchIcon());
+        m_find->setText(QString());
+    }
+    wireButtons();
+
+    // Load.
+    bukaKoneksi();
+    shell::setStatus(m_settings.openPanel1, m_settings.openPanel2);
+    try {
+        loadLists();
+    } catch (const db::DbError&) {
+        // The screen opens with empty lists rather than not at all.
+    }
+    formatLv();
+    tampilData();
+    Semula();
+    if (m_tutup)
+        m_tutup->setEnabled(true);
+}
+
+void RecordScreen::wireButtons()
+{
+    // The steps are virtual, so each click goes through a lambda rather than a bound slot.
+    auto wire = [this](QPushButton* button, void (RecordScreen::*step)()) {
+        if (button)
+            connect(button, &QPushButton::clicked, this, [this, step] { (this->*step)(); });
+    };
+    if (m_tambah) {
+        connect(m_tambah, &QPushButton::clicked, this, [this] {
+            if (m_tambah->text() != CaptionBaru)
+                Batal();
+            else
+                Baru();
+        });
+    }
+    wire(m_simpan, &RecordScreen::SimpanClicked);
+    wire(m_edit, &RecordScreen::EditClicked);
+    wire(m_hapus, &RecordScreen::HapusClicked);
+    wire(m_tutup, &RecordScreen::TutupClicked);
+    wire(m_find, &RecordScreen::Cari);
+}
+
+void RecordScreen::Bersih()
+{
+    forEachBox(this, [](QWidget* box) {
+        if (auto* edit = qobject_cast<QLineEdit*>(box))
+            edit->clear();
+        else if (auto* plain = qobject_cast<QPlainTextEdit*>(box))
+            plain->clear();
+        else if (auto* rich = qobject_cast<QTextEdit*>(box))
+            rich->clear();
+        else if (auto* combo = qobject_cast<QComboBox*>(box)) {
+            // The entries stay; only the text goes.
+            if (combo->isEditable())
+                combo->clearEditText();
+            else
+                combo->setCurrentIndex(-1);
+        }
+    });
+}
+
+void RecordScreen::NotAktif()
+{
+    forEachBox(this, [](QWidget* box) { box->setEnabled(false); });
+}
+
+void RecordScreen::Semula()
+{
+    if (m_tambah) {
+        m_tambah->setText(CaptionBaru);
+        m_tambah->setEnabled(true);
+        m_tambah->setFocus(Qt::OtherFocusReason);
+    }
+    for (QPushButton* button : {m_simpan, m_edit, m_hapus}) {
+        if (button)
+            button->setEnabled(false);
+    }
+    Bersih();
+    ModeEdit = false;
+    BelumSimpan = false;
+    NotAktif();
+}
+
+void RecordScreen::formatLv()
+{
+    if (!m_list)
+        return;
+    m_list->clear();
+    if (!m_columnsAdded) {
+        m_columnsAdded = true;
+        QList<Column> columns{{QStringLiteral("No"), 500, Qt::AlignLeft}};
+        columns += m_settings.columns;
+        m_list->setColumnCount(int(columns.size()));
+        int width = 0;
+        for (int i = 0; i < columns.size(); ++i) {
+            m_list->headerItem()->setText(i, columns[i].heading);
+            m_list->headerItem()->setTextAlignment(i, columns[i].align | Qt::AlignVCenter);
+            m_list->setColumnWidth(i, twips(columns[i].widthTwips));
+            width += twips(columns[i].widthTwips);
+        }
+        // Wide enough for every column, so no heading is cut when the window opens.
+        m_list->setMinimumWidth(width + m_list->verticalScrollBar()->sizeHint().width() + 4);
+        m_list->header()->setStretchLastSection(true);
+        m_list->header()->setSectionsMovable(false);
+    }
+    // Report view without a border: a plain table of rows.
+    m_list->setRootIsDecorated(false);
+    m_list->setItemsExpandable(false);
+    m_list->setUniformRowHeights(true);
+    m_list->setAllColumnsShowFocus(true);
+    m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_list->setFrameShape(QFrame::NoFrame);
+}
+
+void RecordScreen::tampilData()
+{
+    if (!m_list)
+        return;
+    Hourglass hourglass;
+    m_list->clear();
+    QList<ListRow> all;
+    try {
+        all = rows();
+    } catch (const db::DbError&) {
+        // The list stays empty; the screen still works on the rows it finds.
+        return;
+    }
+    QList<Column> columns{{QString(), 500, Qt::AlignLeft}};
+    columns += m_settings.columns;
+    QList<QTreeWidgetItem*> items;
+    items.reserve(all.size());
+    int number = 0;
+    for (const ListRow& row : std::as_const(all)) {
+        auto* item = new QTreeWidgetItem(QStringList{QString::number(++number)} + row.cells);
+        item->setData(0, Qt::UserRole, row.tag);
+        for (int i = 0; i < columns.size(); ++i)
+            item->setTextAlignment(i, columns[i].align | Qt::AlignVCenter);
+        items.append(item);
+    }
+    m_list->addTopLevelItems(items);
+}
+
+QString RecordScreen::KodeAuto()
+{
+    Hourglass hourglass;
+    return db::nextCode(m_settings.codePrefix, lastId().value_or(QString()));
+}
+
+bool RecordScreen::bukaKoneksi()
+{
+    try {
+        Hourglass hourglass;
+        db::BukaKoneksi();
+        return true;
+    } catch (const db::DbError&) {
+        return false;
+    }
+}
+
+void RecordScreen::showBox(const Box& box)
+{
+    dialogs().message(this, box.text, box.icon, Buttons::Ok, box.title);
+}
+
+bool RecordScreen::inTransaction(const std::function<void()>& statements, const Box& failure)
+{
+    bool done = false;
+    {
+        Hourglass hourglass;
+        try {
+            db::Transaction transaction;
+            statements();
+            transaction.commit();
+            done = true;
+        } catch (const db::DbError&) {
+            // The transaction has rolled back when it went out of scope.
+        }
+    }
+    if (!done)
+        showBox(failure);
+    return done;
+}
+
+std::optional<bool> RecordScreen::lookUp(const std::function<bool()>& find)
+{
+    std::optional<bool> found;
+    {
+        Hourglass hourglass;
+        try {
+            found = find();
+        } catch (const db::DbError&) { }
+    }
+    if (!found) {
+        showBox(m_settings.showFailed);
+        Semula();
+        if (m_tutup)
+            m_tutup->setEnabled(true);
+    }
+    return found;
+}
+
+void RecordScreen::Simpan()
+{
+    if (inTransaction([this] { insertRow(); }, m_settings.saveFailed) && m_settings.saved)
+        showBox(*m_settings.saved);
+    tampilData();
+}
+
+void RecordScreen::Edit()
+{
+    if (inTransaction([this] { updateRow(); }, m_settings.editFailed) && m_settings.edited)
+        showBox(*m_settings.edited);
+    tampilData();
+}
+
+void RecordScreen::Baru()
+{
+    m_tambah->setText(CaptionBatal);
+    if (m_tutup)
+        m_tutup->setEnabled(false);
+    if (!bukaKoneksi()) {
+        Batal();
+        return;
+    }
+    try {
+        startNew();
+    } catch (const db::DbError&) {
+        // No ID could be proposed: nothing to add, back to where "&Baru" was pressed.
+        Batal();
+    }
+}
+
+void RecordScreen::Batal()
+{
+    Semula();
+    if (m_tutup)
+        m_tutup->setEnabled(true);
+}
+
+void RecordScreen::SimpanClicked()
+{
+    if (m_settings.copyWindowBeforeSave)
+        showCopyWindow(this);
+    if (ModeEdit)
+        Edit();
+    else
+        Simpan();
+    Semula();
+    if (m_tutup)
+        m_tutup->setEnabled(true);
+}
+
+void RecordScreen::EditClicked()
+{
+    BelumSimpan = true;
+    ModeEdit = true;
+    startEdit();
+    if (m_simpan)
+        m_simpan->setEnabled(true);
+    if (m_edit)
+        m_edit->setEnabled(false);
+    if (m_hapus)
+        m_hapus->setEnabled(false);
+    if (m_tambah) {
+        m_tambah->setEnabled(true);
+        m_tambah->setText(CaptionBatal);
+    }
+    if (m_tutup)
+        m_tutup->setEnabled(false);
+}
+
+void RecordScreen::HapusClicked()
+{
+    if (dialogs().message(this, deleteQuestion(), Icon::Critical, Buttons::YesNo, InformasiSystem) != Answer::Yes)
+        return;
+    const auto remove = [this] { removeRow(); };
+    bool done = false;
+    if (m_settings.deleteInTransaction) {
+        done = inTransaction(remove, m_settings.deleteFailed);
+    } else {
+        {
+            Hourglass hourglass;
+            try {
+                remove();
+                done = true;
+            } catch (const db::DbError&) { }
+        }
+        if (!done)
+            showBox(m_settings.deleteFailed);
+    }
+    if (done) {
+        afterDelete();
+    } else if (m_settings.idleAfterDeleteFailure) {
+        Semula();
+        if (m_tutup)
+            m_tutup->setEnabled(true);
+    }
+}
+
+void RecordScreen::afterDelete()
+{
+    Semula();
+    if (m_tutup)
+        m_tutup->setEnabled(true);
+    showDeleteWindow(this);
+    if (m_settings.deleted)
+        showBox(*m_settings.deleted);
+    tampilData();
+}
+
+void RecordScreen::TutupClicked()
+{
+    // Screens whose close button doubles as their cancel button show "&Batal" on it.
+    if (m_tutup && m_tutup->text() == CaptionBatal) {
+        Batal();
+        return;
+    }
+    if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget()))
+        frame->close();
+    else
+        close();
+}
+
+void RecordScreen::Cari()
+{
+    if (m_tambah)
+        m_tambah->setEnabled(false);
+    for (;;) {
+        const std::optional<QString> answer = dialogs().input(this, m_settings.searchPrompt, m_settings.searchTitle);
+        if (!answer || answer->isEmpty()) {
+            // As before the search.
+            if (m_tambah)
+                m_tambah->setEnabled(true);
+            return;
+        }
+        const std::optional<bool> found = lookUp([this, &answer] { return findRow(*answer); });
+        if (!found)
+            return;
+        if (*found) {
+            showFound(false);
+            return;
+        }
+        const QString question = m_settings.notFoundLead + *answer + m_settings.notFoundTail + m_settings.searchAgain;
+        if (dialogs().message(this, question, Icon::Information, Buttons::YesNo, InformasiSystem) != Answer::Yes) {
+            Semula();
+            return;
+        }
+    }
+}
+
+void RecordScreen::showFound(bool keepBatal)
+{
+    NotAktif();
+    if (m_simpan)
+        m_simpan->setEnabled(false);
+    if (m_tambah && keepBatal) {
+        m_tambah->setText(CaptionBatal);
+        m_tambah->setEnabled(true);
+    }
+    if (m_hapus)
+        m_hapus->setEnabled(true);
+    if (m_tutup && !keepBatal)
+        m_tutup->setEnabled(false);
+    if (m_edit)
+        enableAndFocus(m_edit);
+}
+
+void RecordScreen::enableAndFocus(QWidget* widget)
+{
+    widget->setEnabled(true);
+    widget->setFocus(Qt::OtherFocusReason);
+}
+
+void RecordScreen::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (m_shown)
+        return;
+    m_shown = true;
+    TengahForm(this);
+    if (m_tambah && m_tambah->isEnabled())
+        m_tambah->setFocus(Qt::OtherFocusReason);
+}
+
+void RecordScreen::closeEvent(QCloseEvent* event)
+{
+    QWidget::closeEvent(event);
+    if (!event->isAccepted() || m_closed)
+        return;
+    m_closed = true;
+    shell::setStatus(m_settings.closePanel1, m_settings.closePanel2);
+}
+
+} // namespace pg::setup
