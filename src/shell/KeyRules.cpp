@@ -36,7 +36,7 @@ QString boxText(QWidget* box)
 // A key that types text into the box, as opposed to Enter, Backspace, arrows and shortcuts.
 bool typesCharacter(const QKeyEvent* event)
 {
-    if (event->modifiers() & (Qt::ControlModifier | Qt::MetaModifier))
+    if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
         return false;
     const QString text = event->text();
     return !text.isEmpty() && std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.isPrint(); });

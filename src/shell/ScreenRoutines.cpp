@@ -44,6 +44,32 @@ QRect centringArea(QWidget* target)
     return screen ? screen->availableGeometry() : QRect();
 }
 
+// Screens centre themselves while they load, before the main window has put them in their
+// MDI frame; they are centred again when they first show, in the frame they ended up in.
+class CentreOnShow : public QObject
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(CentreOnShow)
+
+public:
+    explicit CentreOnShow(QWidget* window)
+        : QObject(window)
+    {
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show) {
+            watched->removeEventFilter(this);
+            deleteLater();
+            TengahForm(static_cast<QWidget*>(watched));
+        }
+        return false;
+    }
+};
+
 void focusBox(QWidget* box)
 {
     // Qt ignores focus requests for hidden windows on its own; nothing to undo.
@@ -76,6 +102,9 @@ void TengahForm(QWidget* window)
     const int left = area.x() + (area.width() - target->width()) / 2;
     const int top = area.y() + (area.height() - target->height()) / 2 - (onScreenOnly ? 0 : twips(500));
     target->move(left, top);
+
+    if (!window->isVisible() && !window->findChild<CentreOnShow*>(QString(), Qt::FindDirectChildrenOnly))
+        new CentreOnShow(window);
 }
 
 void PilihFokus(QWidget* box)
@@ -168,3 +197,5 @@ Hourglass::~Hourglass()
 }
 
 } // namespace pg
+
+#include "ScreenRoutines.moc"

@@ -177,6 +177,25 @@ private slots:
             QVERIFY(frame->x() < 0 && frame->y() < 0);
     }
 
+    // Screens centre themselves while they load, before they are put in their frame.
+    void tengahFormWhileLoadingCentresTheFrameWhenShown()
+    {
+        QMdiArea area;
+        area.resize(800, 600);
+        area.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&area));
+        auto* screen = new QWidget;
+        screen->resize(300, 200);
+        TengahForm(screen);
+        QMdiSubWindow* frame = area.addSubWindow(screen);
+        frame->resize(400, 250);
+        frame->show();
+
+        const QSize client = area.viewport()->size();
+        const int lift = qRound(500 * QGuiApplication::primaryScreen()->logicalDotsPerInch() / 1440.0);
+        QCOMPARE(frame->pos(), QPoint((client.width() - 400) / 2, (client.height() - 250) / 2 - lift));
+    }
+
     void tengahFormWithoutMainWindowCentresOnTheScreen()
     {
         QWidget window;
