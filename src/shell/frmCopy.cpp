@@ -1,0 +1,25 @@
+#include "shell/frmCopy.h"
+
+#include "core/AppPaths.h"
+#include "shell/AppShell.h"
+#include "shell/ScreenRoutines.h"
+
+#include <QDir>
+
+namespace pg {
+
+frmCopy::frmCopy(QWidget* owner)
+    : FrmAnimasi(owner, QDir(AppPaths::programDir()).filePath(QStringLiteral("filecopy.gif")))
+{
+    setObjectName(QStringLiteral("frmCopy"));
+    connect(this, &QDialog::finished, this, [] { shell::setPanel(1, QStringLiteral("Ready..")); });
+}
+
+void frmCopy::showEvent(QShowEvent* event)
+{
+    FrmAnimasi::showEvent(event);
+    TengahForm(this);
+    shell::setPanel(1, QStringLiteral("Proses.."));
+}
+
+} // namespace pg

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "shell/FrmAnimasi.h"
+
+namespace pg {
+
+// The pause after a delete has run.
+class frmHapus : public FrmAnimasi
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(frmHapus)
+
+public:
+    explicit frmHapus(QWidget* owner);
+};
+
+} // namespace pg

@@ -1,0 +1,185 @@
+#include "TempDataDir.h"
+#include "TestRegistry.h"
+#include "core/AppPaths.h"
+#include "core/Timing.h"
+#include "shell/AnimationWindows.h"
+#include "shell/AppShell.h"
+#include "shell/FrmAnimasi.h"
+#include "shell/FrmUtama.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QMovie>
+#include <QPointer>
+#include <QProgressBar>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+
+using namespace pg;
+
+namespace {
+
+// What a test saw of an animation window while it was open and when it finished.
+struct Seen
+{
+    QString objectName;
+    QString clipFile;
+    Qt::WindowFlags flags;
+    bool openAfterClose = false;
+    bool openAfterEscape = false;
+    bool labelFollowsBar = false;
+    QString labelAtEnd;
+    int barAtEnd = -1;
+    bool finished = false;
+};
+
+// Acts inside the modal window once it shows: tries to end it early and records its end.
+void watchModalWindow(Seen& seen)
+{
+    QTimer::singleShot(0, qApp, [&seen] {
+        auto* window = qobject_cast<FrmAnimasi*>(QApplication::activeModalWidget());
+        if (!window)
+            return;
+        seen.objectName = window->objectName();
+        seen.clipFile = window->clipFile();
+        seen.flags = window->windowFlags();
+        window->close();
+        seen.openAfterClose = window->isVisible();
+        QTest::keyClick(window, Qt::Key_Escape);
+        seen.openAfterEscape = window->isVisible();
+        auto* bar = window->findChild<QProgressBar*>(QStringLiteral("Bar1"));
+        auto* label = window->findChild<QLabel*>(QStringLiteral("Label1"));
+        seen.labelFollowsBar = bar->value() < 100 && label->text() == QString::number(bar->value());
+        QObject::connect(window, &QDialog::finished, window, [&seen, bar, label] {
+            seen.finished = true;
+            seen.labelAtEnd = label->text();
+            seen.barAtEnd = bar->value();
+        });
+    });
+}
+
+} // namespace
+
+class TestAnimation : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        m_data = std::make_unique<test::TempDataDir>(test::TempDataDir::Empty);
+        // Slow enough that the test acts long before the count ends, fast enough to stay short.
+        m_scale = Timing::scale();
+        Timing::setScale(0.1);
+    }
+
+    void cleanup()
+    {
+        Timing::setScale(m_scale);
+        m_data.reset();
+    }
+
+    void closesItselfAtHundredOnly_data()
+    {
+        QTest::addColumn<bool>("copy");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("clip");
+        QTest::newRow("frmCopy") << true << "frmCopy"
+                                 << "filecopy.gif";
+        QTest::newRow("frmHapus") << false << "frmHapus"
+                                  << "filedel.gif";
+    }
+
+    void closesItselfAtHundredOnly()
+    {
+        QFETCH(bool, copy);
+        QFETCH(QString, name);
+        QFETCH(QString, clip);
+        QWidget owner;
+        owner.show();
+        Seen seen;
+        watchModalWindow(seen);
+
+        if (copy)
+            showCopyWindow(&owner);
+        else
+            showDeleteWindow(&owner);
+
+        QCOMPARE(seen.objectName, name);
+        QCOMPARE(seen.clipFile, QDir(AppPaths::programDir()).filePath(clip));
+        QVERIFY(!(seen.flags & (Qt::WindowCloseButtonHint | Qt::WindowTitleHint)));
+        QVERIFY(seen.openAfterClose);
+        QVERIFY(seen.openAfterEscape);
+        QVERIFY(seen.labelFollowsBar);
+        QVERIFY(seen.finished);
+        QCOMPARE(seen.labelAtEnd, QStringLiteral("100"));
+        QCOMPARE(seen.barAtEnd, 100);
+    }
+
+    void onlyTheCopyWindowTellsTheStatusBar_data()
+    {
+        QTest::addColumn<bool>("copy");
+        QTest::addColumn<QString>("during");
+        QTest::addColumn<QString>("after");
+        QTest::newRow("frmCopy") << true << "Proses.."
+                                 << "Ready..";
+        QTest::newRow("frmHapus") << false << "Tersimpan"
+                                  << "Tersimpan";
+    }
+
+    void onlyTheCopyWindowTellsTheStatusBar()
+    {
+        QFETCH(bool, copy);
+        QFETCH(QString, during);
+        QFETCH(QString, after);
+        QPointer<FrmUtama> main = new FrmUtama;
+        main->show();
+        shell::setPanel(1, QStringLiteral("Tersimpan"));
+        QString shown;
+        QTimer::singleShot(0, qApp, [&shown] { shown = shell::panel(1); });
+
+        if (copy)
+            showCopyWindow(main);
+        else
+            showDeleteWindow(main);
+
+        QCOMPARE(shown, during);
+        QCOMPARE(shell::panel(1), after);
+        delete main;
+    }
+
+    void clipPlaysUntilTheEnd()
+    {
+        const QString clip = QFINDTESTDATA("../../resources/clips/filecopy.gif");
+        QVERIFY(!clip.isEmpty());
+        FrmAnimasi window(nullptr, clip);
+        auto* animation = window.findChild<QLabel*>(QStringLiteral("Animation1"));
+        QVERIFY(animation->movie());
+        QMovie::MovieState playing = QMovie::NotRunning;
+        QTimer::singleShot(0, &window, [&] { playing = animation->movie()->state(); });
+
+        window.exec();
+        QCOMPARE(playing, QMovie::Running);
+        QCOMPARE(animation->movie()->state(), QMovie::NotRunning);
+        QVERIFY(window.isDone());
+    }
+
+    void missingClipStillCloses()
+    {
+        FrmAnimasi window(nullptr, QDir(m_data->path()).filePath(QStringLiteral("filedel.gif")));
+        QCOMPARE(window.findChild<QLabel*>(QStringLiteral("Animation1"))->movie(), nullptr);
+        window.exec();
+        QVERIFY(window.isDone());
+        QCOMPARE(window.findChild<QLabel*>(QStringLiteral("Label1"))->text(), QStringLiteral("100"));
+    }
+
+private:
+    std::unique_ptr<test::TempDataDir> m_data;
+    double m_scale = 1.0;
+};
+
+PG_TEST(TestAnimation)
+#include "tst_animation.moc"
