@@ -1,12 +1,18 @@
 #include "core/AppPaths.h"
 #include "db/Database.h"
 #include "db/DbError.h"
+#include "setup/SetupScreens.h"
+#include "shell/Aplikasi.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QFileInfo>
+#include <QIcon>
+#include <QTimer>
 
 #include <cstdio>
+#include <cstring>
+#include <memory>
 
 namespace {
 
@@ -29,25 +35,40 @@ int initDatabase(bool demo)
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Penggajian"));
-    QApplication::setApplicationVersion(QStringLiteral(PENGGAJIAN_VERSION));
+    // Creating the database needs no window, so it also runs on a machine without a display.
+    bool onlyInitDb = false;
+    for (int i = 1; i < argc; ++i)
+        onlyInitDb = onlyInitDb || std::strcmp(argv[i], "--init-db") == 0;
+    const std::unique_ptr<QCoreApplication> app
+        = onlyInitDb ? std::make_unique<QCoreApplication>(argc, argv) : std::make_unique<QApplication>(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("Penggajian"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(PENGGAJIAN_VERSION));
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Sistem Informasi Penggajian Pegawai"));
     parser.addHelpOption();
     parser.addVersionOption();
-    const QCommandLineOption dataDir(QStringLiteral("data-dir"),
-                                     QStringLiteral("Folder data (database dan setting)."), QStringLiteral("DIR"));
+    const QCommandLineOption dataDir(
+        QStringLiteral("data-dir"), QStringLiteral("Folder data (database dan setting)."), QStringLiteral("DIR"));
     const QCommandLineOption initDb(QStringLiteral("init-db"), QStringLiteral("Buat database baru lalu keluar."));
     const QCommandLineOption demo(QStringLiteral("demo"), QStringLiteral("Isi database baru dengan data contoh."));
     parser.addOptions({dataDir, initDb, demo});
-    parser.process(app);
+    parser.process(*app);
 
     if (parser.isSet(dataDir))
         pg::AppPaths::setDataDir(parser.value(dataDir));
     if (parser.isSet(initDb))
         return initDatabase(parser.isSet(demo));
 
-    return 0;
+    // Windows come and go between splash, login and main window; the program ends only when
+    // the controller says so, with the status it chose.
+    QApplication::setQuitOnLastWindowClosed(false);
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/penggajian-64.png")));
+    pg::setup::registerScreens();
+
+    pg::Aplikasi aplikasi;
+    QObject::connect(&aplikasi, &pg::Aplikasi::finished, app.get(), [](int code) { QCoreApplication::exit(code); });
+    // Started from the event loop, so that an end during start-up reaches a running loop.
+    QTimer::singleShot(0, &aplikasi, &pg::Aplikasi::start);
+    return QCoreApplication::exec();
 }

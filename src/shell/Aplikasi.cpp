@@ -1,0 +1,144 @@
+#include "shell/Aplikasi.h"
+
+#include "core/AppPaths.h"
+#include "db/Database.h"
+#include "db/DbError.h"
+#include "shell/AppShell.h"
+#include "shell/CekAplikasi.h"
+#include "shell/DialogService.h"
+#include "shell/FrmUtama.h"
+#include "shell/ScreenRoutines.h"
+#include "shell/frmLoading.h"
+#include "shell/frmSecurity.h"
+
+#include <QApplication>
+
+using namespace Qt::StringLiterals;
+
+namespace pg {
+
+Aplikasi::Aplikasi(QObject* parent)
+    : QObject(parent)
+{
+    // The window to bring forward when a second copy asks is the one the user used last,
+    // which is no longer the active one once the user has clicked elsewhere.
+    connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* window) {
+        if (window)
+            m_jendelaAktif = window;
+    });
+}
+
+Aplikasi::~Aplikasi() = default;
+
+void Aplikasi::start()
+{
+    m_splash = new frmLoading;
+    m_splash->setAttribute(Qt::WA_DeleteOnClose);
+    connect(m_splash, &frmLoading::selesai, this, &Aplikasi::showLogin);
+    connect(m_splash, &frmLoading::gagal, this, [this] { end(KodeKeluar::KoneksiGagal); });
+    m_splash->show();
+
+    if (!cekAplikasi())
+        return;
+
+    try {
+        db::BukaKoneksi();
+    } catch (const db::DbError&) {
+        m_splash->koneksiGagal();
+        return;
+    }
+    m_splash->mulai();
+}
+
+bool Aplikasi::cekAplikasi()
+{
+    m_cek = new CekAplikasi(AppPaths::dataDir(), this);
+    if (m_cek->mulai()) {
+        connect(m_cek, &CekAplikasi::dimintaTampil, this, &Aplikasi::tampilkanDiDepan);
+        return true;
+    }
+    dialogs().message(m_splash, u"Sistem ini sedang di jalankan.."_s, Icon::None, Buttons::Ok, QString());
+    m_cek->mintaTampil();
+    end(KodeKeluar::SudahBerjalan);
+    return false;
+}
+
+void Aplikasi::tampilkanDiDepan()
+{
+    QWindow* window = m_jendelaAktif;
+    if (!window || !window->isVisible()) {
+        QWidget* widget = QApplication::activeModalWidget();
+        if (!widget)
+            widget = m_login;
+        if (!widget)
+            widget = shell::mainWindow();
+        if (!widget)
+            widget = m_splash;
+        window = widget ? widget->windowHandle() : nullptr;
+    }
+    if (!window)
+        return;
+    if (window->windowState() & Qt::WindowMinimized)
+        window->setWindowStates(window->windowStates() & ~Qt::WindowMinimized);
+    window->raise();
+    window->requestActivate();
+}
+
+frmSecurity* Aplikasi::loginWindow() const
+{
+    return m_login;
+}
+
+void Aplikasi::showLogin()
+{
+    if (m_berakhir)
+        return;
+    if (m_login && m_login->isVisible()) {
+        m_login->raise();
+        m_login->activateWindow();
+        return;
+    }
+    m_login = new frmSecurity;
+    connect(m_login, &frmSecurity::loggedIn, this, &Aplikasi::onLoggedIn);
+    connect(m_login, &frmSecurity::akhiri, this, &Aplikasi::end);
+    // Closing the login window has closed every window: nothing is left to run.
+    connect(m_login, &frmSecurity::ditutup, this, [this] { end(KodeKeluar::Selesai); });
+    m_login->show();
+}
+
+void Aplikasi::onLoggedIn(const db::User& user)
+{
+    // The level is compared exactly; anything else leaves no window and so ends the program.
+    if (user.level != db::LevelManager && user.level != db::LevelUser) {
+        end(KodeKeluar::LevelDitolak);
+        return;
+    }
+    openMainWindow(user);
+}
+
+FrmUtama* Aplikasi::openMainWindow(const std::optional<db::User>& user)
+{
+    auto* utama = new FrmUtama;
+    connect(utama, &FrmUtama::keluar, this, [this] { end(KodeKeluar::Selesai); });
+    connect(utama, &FrmUtama::logout, this, [this] { openMainWindow(std::nullopt); });
+    connect(utama, &FrmUtama::loginDiminta, this, &Aplikasi::showLogin);
+    if (user)
+        utama->setLoggedIn(*user);
+    else
+        utama->setLoggedOut();
+    utama->showMaximized();
+    return utama;
+}
+
+void Aplikasi::end(KodeKeluar kode)
+{
+    if (m_berakhir)
+        return;
+    m_berakhir = true;
+    m_kode = kode;
+    if (!isClosingAll())
+        TutupSemua();
+    emit finished(static_cast<int>(kode));
+}
+
+} // namespace pg

@@ -1,0 +1,107 @@
+#include "shell/AppShell.h"
+
+#include "shell/FrmUtama.h"
+
+#include <QHash>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QVariant>
+
+namespace pg::shell {
+
+namespace {
+
+// The form name a child window was opened under, kept on its frame so that a screen that
+// names itself differently is still found again.
+const char* const FormNameProperty = "pgFormName";
+
+QHash<QString, ScreenFactory>& screens()
+{
+    static QHash<QString, ScreenFactory> registered;
+    return registered;
+}
+
+} // namespace
+
+QWidget* mainWindow()
+{
+    return FrmUtama::current();
+}
+
+QMdiArea* mdiArea()
+{
+    FrmUtama* main = FrmUtama::current();
+    return main ? main->mdiArea() : nullptr;
+}
+
+void setPanel(int panel, const QString& text)
+{
+    if (FrmUtama* main = FrmUtama::current())
+        main->setPanel(panel, text);
+}
+
+QString panel(int panel)
+{
+    FrmUtama* main = FrmUtama::current();
+    return main ? main->panel(panel) : QString();
+}
+
+void setStatus(const QString& panel1, const QString& panel2)
+{
+    setPanel(1, panel1);
+    setPanel(2, panel2);
+}
+
+QWidget* openChild(const QString& objectName, const std::function<QWidget*()>& create)
+{
+    QMdiArea* area = mdiArea();
+    if (!area || !create)
+        return nullptr;
+
+    for (QMdiSubWindow* sub : area->subWindowList()) {
+        if (sub->property(FormNameProperty).toString() != objectName || !sub->widget())
+            continue;
+        if (sub->isMinimized())
+            sub->showNormal();
+        area->setActiveSubWindow(sub);
+        sub->raise();
+        return sub->widget();
+    }
+
+    QWidget* screen = create();
+    if (!screen)
+        return nullptr;
+    if (screen->objectName().isEmpty())
+        screen->setObjectName(objectName);
+    // Closing the screen itself ("&Tutup") must take its frame along, or the frame would be
+    // found again empty.
+    screen->setAttribute(Qt::WA_DeleteOnClose);
+    QMdiSubWindow* sub = area->addSubWindow(screen);
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    sub->setProperty(FormNameProperty, objectName);
+    sub->show();
+    area->setActiveSubWindow(sub);
+    return screen;
+}
+
+void registerScreen(const QString& formName, ScreenFactory create)
+{
+    screens().insert(formName, std::move(create));
+}
+
+bool hasScreen(const QString& formName)
+{
+    const auto it = screens().constFind(formName);
+    return it != screens().cend() && *it;
+}
+
+QWidget* openScreen(const QString& formName)
+{
+    if (!hasScreen(formName))
+        return nullptr;
+    // A copy: the factory may register further screens while it builds this one.
+    const ScreenFactory create = screens().value(formName);
+    return openChild(formName, create);
+}
+
+} // namespace pg::shell

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "core/RegionalSettings.h"
+
+#include <QDialog>
+
+#include <array>
+#include <memory>
+
+class QLineEdit;
+
+namespace Ui {
+class FrmRegional;
+}
+
+namespace pg {
+
+// The program's own regional settings: the short date format, the thousands separator and
+// the month names that every screen, list and slip uses.
+class FrmRegional : public QDialog
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(FrmRegional)
+
+public:
+    explicit FrmRegional(QWidget* parent = nullptr);
+    ~FrmRegional() override;
+
+private:
+    void tampilkan(const RegionalSettings& settings);
+    RegionalSettings isian() const;
+    void perbaruiContoh();
+    void cmdSimpan_Click();
+
+    std::unique_ptr<Ui::FrmRegional> ui;
+    std::array<QLineEdit*, 12> m_bulan{};
+};
+
+} // namespace pg

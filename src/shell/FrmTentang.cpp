@@ -1,0 +1,35 @@
+#include "shell/FrmTentang.h"
+#include "ui_FrmTentang.h"
+
+#include "shell/AppInfo.h"
+#include "shell/AppShell.h"
+#include "shell/ScreenRoutines.h"
+
+using namespace Qt::StringLiterals;
+
+namespace pg {
+
+FrmTentang::FrmTentang(QWidget* parent)
+    : QDialog(parent)
+    , ui(std::make_unique<Ui::FrmTentang>())
+{
+    ui->setupUi(this);
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+        | Qt::WindowCloseButtonHint);
+    ui->lblNama->setText(u"Aplikasi Penggajian "_s + app::Perusahaan);
+    ui->lblVersi->setText(app::TeksVersi);
+    ui->imgLogo->setPixmap(QPixmap(u":/icons/penggajian-64.png"_s));
+    connect(ui->cmdTutup, &QPushButton::clicked, this, &QDialog::accept);
+    connect(this, &QDialog::finished, this, [] { shell::setStatus(u"Ready"_s, QString()); });
+}
+
+FrmTentang::~FrmTentang() = default;
+
+void FrmTentang::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    TengahForm(this);
+    shell::setStatus(u"Ready"_s, u"Tentang"_s);
+}
+
+} // namespace pg

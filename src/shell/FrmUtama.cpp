@@ -1,0 +1,298 @@
+#include "shell/FrmUtama.h"
+#include "ui_FrmUtama.h"
+
+#include "core/Clock.h"
+#include "core/Format.h"
+#include "shell/AppInfo.h"
+#include "shell/AppShell.h"
+#include "shell/DialogService.h"
+#include "shell/FrmTentang.h"
+#include "shell/ScreenRoutines.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QMdiArea>
+#include <QStatusBar>
+
+#include <optional>
+
+#if defined(Q_OS_UNIX)
+#include <dlfcn.h>
+#endif
+
+using namespace Qt::StringLiterals;
+
+namespace pg {
+
+QPointer<FrmUtama> FrmUtama::s_current;
+
+namespace {
+
+const QString InformasiSystem = u"Informasi System"_s;
+
+struct LockKeys
+{
+    bool caps = false;
+    bool num = false;
+};
+
+// The lock keys' state as the X server's keyboard indicators show it. Qt has no portable way
+// to ask, so on X11 the Xlib that Qt's platform plugin has already loaded is asked directly;
+// elsewhere (offscreen, Wayland) the state is unknown and the panels stay as they are.
+std::optional<LockKeys> bacaLockKeys()
+{
+#if defined(Q_OS_UNIX) && QT_CONFIG(xcb)
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    Display* display = x11 ? x11->display() : nullptr;
+    if (!display)
+        return std::nullopt;
+    using GetIndicatorState = int (*)(Display*, unsigned int, unsigned int*);
+    static const GetIndicatorState getIndicatorState = []() -> GetIndicatorState {
+        void* xlib = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
+        return xlib ? reinterpret_cast<GetIndicatorState>(dlsym(xlib, "XkbGetIndicatorState")) : nullptr;
+    }();
+    if (!getIndicatorState)
+        return std::nullopt;
+    constexpr unsigned int XkbUseCoreKbd = 0x0100;
+    unsigned int state = 0;
+    if (getIndicatorState(display, XkbUseCoreKbd, &state) != 0)
+        return std::nullopt;
+    // Indicators 0 and 1 are Caps Lock and Num Lock in the standard keymaps.
+    return LockKeys{(state & 1u) != 0, (state & 2u) != 0};
+#else
+    return std::nullopt;
+#endif
+}
+
+} // namespace
+
+FrmUtama::FrmUtama(QWidget* parent)
+    : QMainWindow(parent)
+    , ui(std::make_unique<Ui::FrmUtama>())
+{
+    ui->setupUi(this);
+    setWindowTitle(app::Perusahaan);
+    setAttribute(Qt::WA_DeleteOnClose);
+    ui->mdiArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    ui->mdiArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+
+    buatPanel();
+    hubungkanMenu();
+
+    // The newest main window is the one the screens talk to; the one it replaces is closing.
+    s_current = this;
+
+    setPanel(1, u"Sistem Informasi Penggajian Pegawai - "_s + app::Perusahaan);
+    perbaruiPanel();
+    m_jam.setInterval(1000);
+    connect(&m_jam, &QTimer::timeout, this, &FrmUtama::perbaruiPanel);
+    m_jam.start();
+}
+
+FrmUtama::~FrmUtama()
+{
+    if (s_current == this)
+        s_current = nullptr;
+}
+
+FrmUtama* FrmUtama::current()
+{
+    return s_current.data();
+}
+
+QMdiArea* FrmUtama::mdiArea() const
+{
+    return ui->mdiArea;
+}
+
+void FrmUtama::buatPanel()
+{
+    // Minimum widths hold the longest text each panel shows; panel 1 takes what is left.
+    const std::array<int, 7> widths{0, 170, 44, 44, 90, 70, 100};
+    for (int i = 0; i < 7; ++i) {
+        auto* label = new QLabel(ui->StatusBar1);
+        label->setObjectName(u"Panel"_s + QString::number(i + 1));
+        label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        label->setContentsMargins(4, 0, 4, 0);
+        if (i == 0) {
+            ui->StatusBar1->addWidget(label, 1);
+        } else {
+            label->setMinimumWidth(widths[i]);
+            if (i == 2 || i == 3)
+                label->setAlignment(Qt::AlignCenter);
+            ui->StatusBar1->addPermanentWidget(label);
+        }
+        m_panels[i] = label;
+    }
+    m_panels[2]->setText(u"CAPS"_s);
+    m_panels[3]->setText(u"NUM"_s);
+}
+
+void FrmUtama::perbaruiPanel()
+{
+    const QDateTime now = Clock::now();
+    m_panels[4]->setText(Format::tanggal(now.date()));
+    m_panels[5]->setText(now.time().toString(u"HH:mm"_s));
+    if (const auto keys = bacaLockKeys()) {
+        m_panels[2]->setEnabled(keys->caps);
+        m_panels[3]->setEnabled(keys->num);
+    }
+}
+
+void FrmUtama::setPanel(int panel, const QString& text)
+{
+    if (panel >= 1 && panel <= 7)
+        m_panels[panel - 1]->setText(text);
+}
+
+QString FrmUtama::panel(int panel) const
+{
+    return panel >= 1 && panel <= 7 ? m_panels[panel - 1]->text() : QString();
+}
+
+void FrmUtama::hubungkanMenu()
+{
+    const auto layar = [this](QAction* action, const QString& formName, bool hourglass) {
+        connect(action, &QAction::triggered, this, [this, formName, hourglass] { buka(formName, hourglass); });
+    };
+    layar(ui->mnuPinjaman, u"FrmPinjaman"_s, false);
+    layar(ui->mnuKendaraan, u"FrmKendaraan"_s, false);
+    layar(ui->mnuImportGaji, u"FrmImportGaji"_s, false);
+    layar(ui->mnuPrintSlip, u"FrmPrint"_s, false);
+    layar(ui->mnuPrintTHR, u"FrmPrintTHR"_s, false);
+    layar(ui->mnuBackup, u"FrmBackup"_s, false);
+    layar(ui->mnuKantor, u"FrmKantor"_s, false);
+    layar(ui->mnuPegawaiSetup, u"FrmSetup"_s, true);
+    layar(ui->mnuUser, u"FrmUser"_s, true);
+    layar(ui->mnuPassword, u"FrmPassword"_s, true);
+    layar(ui->mnuLapPegawai, u"TampilPegawai"_s, true);
+    layar(ui->mnuLapMutPegawai, u"TampilMutPegawai"_s, true);
+    layar(ui->mnuLapPinjaman, u"TampilPinjaman"_s, false);
+    layar(ui->mnuLapKendaraan, u"TampilKendaraan"_s, false);
+    layar(ui->mnuSlipGajiPeg, u"TampilGaji"_s, true);
+    layar(ui->mnuSlipTHRPeg, u"TampilTHR"_s, true);
+
+    connect(ui->mnuPegawai, &QAction::triggered, this, &FrmUtama::bukaPegawai);
+    connect(ui->mnuSlip, &QAction::triggered, this, [this] {
+        bukaDenganPertanyaan(u"Apakah anda akan memproses gaji masal ?"_s, u"FrmGaji"_s, u"FrmGajiMasal"_s,
+            u"Entry Slip Gaji Pegawai.."_s);
+    });
+    connect(ui->mnuTHR, &QAction::triggered, this, [this] {
+        bukaDenganPertanyaan(
+            u"Apakah anda akan memproses THR masal ?"_s, u"FrmTHR"_s, u"FrmImportTHR"_s, u"Entry Slip THR Pegawai.."_s);
+    });
+    connect(ui->mnuKasbon, &QAction::triggered, this, [this] {
+        bukaDenganPertanyaan(u"Apakah anda akan memproses Kasbon masal ?"_s, u"FrmKasbon"_s, u"FrmImportKasbon"_s,
+            u"Entry Kasbon Pegawai.."_s);
+    });
+    connect(ui->mnuexit, &QAction::triggered, this, &FrmUtama::mnuexit_Click);
+    connect(ui->mnuLog, &QAction::triggered, this, &FrmUtama::mnuLog_Click);
+    connect(ui->mnuTentang, &QAction::triggered, this, &FrmUtama::mnuTentang_Click);
+}
+
+QWidget* FrmUtama::buka(const QString& formName, bool hourglass)
+{
+    if (!shell::hasScreen(formName))
+        return nullptr;
+    std::optional<Hourglass> jam;
+    if (hourglass)
+        jam.emplace();
+    return shell::openScreen(formName);
+}
+
+void FrmUtama::bukaPegawai()
+{
+    const QString formName = u"frmPegawai"_s;
+    if (!shell::hasScreen(formName))
+        return;
+    setPanel(1, u"Load.."_s);
+    if (buka(formName, true))
+        shell::setStatus(u"Ready.."_s, u"Entry Pegawai"_s);
+}
+
+void FrmUtama::bukaDenganPertanyaan(
+    const QString& pertanyaan, const QString& layarTidak, const QString& layarYa, const QString& panel2)
+{
+    // Nothing to choose between until at least one of the two screens exists.
+    if (!shell::hasScreen(layarTidak) && !shell::hasScreen(layarYa))
+        return;
+    const QString sebelumnya = panel(1);
+    setPanel(1, u"Load.."_s);
+    const Answer jawaban = dialogs().message(this, pertanyaan, Icon::Question, Buttons::YesNo, InformasiSystem);
+    if (buka(jawaban == Answer::Yes ? layarYa : layarTidak, true))
+        shell::setStatus(u"Ready.."_s, panel2);
+    else
+        setPanel(1, sebelumnya);
+}
+
+void FrmUtama::setLoggedIn(const db::User& user)
+{
+    const bool menejer = user.level == db::LevelManager;
+    for (QAction* entry : {ui->mnuPegawai, ui->mnuKantor, ui->mnuPegawaiSetup, ui->mnuUser})
+        entry->setEnabled(menejer);
+    ui->mnuLog->setText(u"Logout"_s);
+    setPanel(7, user.userName);
+}
+
+void FrmUtama::setLoggedOut()
+{
+    // mnuKendaraan too: its screen records employees' loans and must not open without a login.
+    for (QAction* entry : {ui->mnuPegawai, ui->mnuPinjaman, ui->mnuKasbon, ui->mnuKendaraan, ui->mnuImportGaji,
+             ui->mnuSlip, ui->mnuTHR, ui->mnuPrintSlip, ui->mnuPrintTHR, ui->mnuBackup})
+        entry->setEnabled(false);
+    ui->mnuSetup->setEnabled(false);
+    ui->mnuReport->setEnabled(false);
+    ui->mnuLog->setText(u"Login"_s);
+    setPanel(7, QString());
+}
+
+void FrmUtama::mnuLog_Click()
+{
+    if (ui->mnuLog->text() != u"Logout"_s) {
+        emit loginDiminta();
+        return;
+    }
+    if (dialogs().message(this, u"Apakah anda yakin akan Logout ?"_s, Icon::Critical, Buttons::YesNo, InformasiSystem)
+        != Answer::Yes)
+        return;
+    m_tutupSendiri = true;
+    TutupSemua();
+    if (isVisible())
+        close();
+    emit logout();
+}
+
+void FrmUtama::mnuexit_Click()
+{
+    if (dialogs().message(this, u"Apakah anda yakin akan Keluar ?"_s, Icon::Critical, Buttons::YesNo, InformasiSystem)
+        != Answer::Yes)
+        return;
+    m_tutupSendiri = true;
+    close();
+    emit keluar();
+}
+
+void FrmUtama::mnuTentang_Click()
+{
+    FrmTentang tentang(this);
+    tentang.exec();
+}
+
+void FrmUtama::closeEvent(QCloseEvent* event)
+{
+    // The frame's close button, the window manager and the session all end up here; only the
+    // program's own close goes through.
+    if (!m_tutupSendiri && !isClosingAll()) {
+        event->ignore();
+        return;
+    }
+    if (!isClosingAll())
+        TutupSemua();
+    ui->mdiArea->closeAllSubWindows();
+    m_jam.stop();
+    if (s_current == this)
+        s_current = nullptr;
+    event->accept();
+}
+
+} // namespace pg

@@ -1,0 +1,81 @@
+#pragma once
+
+#include "db/Users.h"
+
+#include <QLabel>
+#include <QMainWindow>
+#include <QPointer>
+#include <QTimer>
+
+#include <array>
+#include <memory>
+
+class QAction;
+class QMdiArea;
+
+namespace Ui {
+class FrmUtama;
+}
+
+namespace pg {
+
+// The main window: the frame every screen opens in, with the menu that opens them and the
+// status bar that tells where the user is. It is built afresh at every login and logout, and
+// only the program itself may close it (Exit, logout, or every window closing).
+class FrmUtama : public QMainWindow
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(FrmUtama)
+
+public:
+    explicit FrmUtama(QWidget* parent = nullptr);
+    ~FrmUtama() override;
+
+    // The open main window, or nullptr.
+    static FrmUtama* current();
+
+    QMdiArea* mdiArea() const;
+    // Status-bar panels 1..7.
+    void setPanel(int panel, const QString& text);
+    QString panel(int panel) const;
+
+    // After a login: the four entries of the level, "Logout", the user in panel 7.
+    void setLoggedIn(const db::User& user);
+    // After a logout: everything that needs a user disabled, "Login", panel 7 empty.
+    void setLoggedOut();
+
+signals:
+    // Exit was confirmed and the window has closed with every other window.
+    void keluar();
+    // A logout was confirmed; every window, this one too, has closed.
+    void logout();
+    // "Login" was chosen while logged out.
+    void loginDiminta();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void hubungkanMenu();
+    void buatPanel();
+    void perbaruiPanel();
+
+    // Opens the screen registered under the form name, with the hourglass where asked.
+    QWidget* buka(const QString& formName, bool hourglass);
+    void bukaPegawai();
+    // The three entries that first ask whether to work in bulk.
+    void bukaDenganPertanyaan(
+        const QString& pertanyaan, const QString& layarTidak, const QString& layarYa, const QString& panel2);
+    void mnuLog_Click();
+    void mnuexit_Click();
+    void mnuTentang_Click();
+
+    std::unique_ptr<Ui::FrmUtama> ui;
+    std::array<QLabel*, 7> m_panels{};
+    QTimer m_jam;
+    bool m_tutupSendiri = false;
+
+    static QPointer<FrmUtama> s_current;
+};
+
+} // namespace pg

@@ -1,0 +1,116 @@
+#include "shell/frmLoading.h"
+#include "ui_frmLoading.h"
+
+#include "core/Timing.h"
+#include "db/Database.h"
+#include "db/DbError.h"
+#include "shell/AppInfo.h"
+#include "shell/DialogService.h"
+#include "shell/ScreenRoutines.h"
+
+#include <QScreen>
+
+using namespace Qt::StringLiterals;
+
+namespace pg {
+
+frmLoading::frmLoading(QWidget* parent)
+    : QWidget(parent)
+    , ui(std::make_unique<Ui::frmLoading>())
+{
+    ui->setupUi(this);
+    // No caption, no buttons and no task-bar entry.
+    setWindowFlags(Qt::SplashScreen | Qt::FramelessWindowHint);
+    setFixedSize(twips(8775), twips(1830));
+    ui->lblNama->setText(app::Perusahaan);
+    ui->lblVersi->setText(app::TeksVersi);
+
+    const struct
+    {
+        QTimer* timer;
+        const char16_t* name;
+        int interval;
+        void (frmLoading::*step)();
+    } timers[] = {
+        {&m_timer1, u"Timer1", 1500, &frmLoading::Timer1_Timer},
+        {&m_timer2, u"Timer2", 1000, &frmLoading::Timer2_Timer},
+        {&m_timer3, u"Timer3", 1000, &frmLoading::Timer3_Timer},
+        {&m_timer4, u"Timer4", 1000, &frmLoading::Timer4_Timer},
+    };
+    for (const auto& t : timers) {
+        t.timer->setObjectName(QString::fromUtf16(t.name));
+        t.timer->setInterval(Timing::ms(t.interval));
+        connect(t.timer, &QTimer::timeout, this, t.step);
+    }
+}
+
+frmLoading::~frmLoading() = default;
+
+void frmLoading::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (QScreen* screen = this->screen()) {
+        const QRect area = screen->availableGeometry();
+        move(area.center() - rect().center());
+    }
+}
+
+void frmLoading::mulai()
+{
+    m_timer1.start();
+}
+
+void frmLoading::setStatus(const QString& text)
+{
+    ui->lblStatus->setText(text);
+}
+
+void frmLoading::Timer1_Timer()
+{
+    setStatus(u"Tunggu: Pemeriksaan File.."_s);
+    m_timer1.stop();
+    m_timer2.start();
+}
+
+void frmLoading::Timer2_Timer()
+{
+    setStatus(u"Tunggu: Periksa Database.."_s);
+    m_timer2.stop();
+    m_timer3.start();
+}
+
+void frmLoading::Timer3_Timer()
+{
+    m_timer3.stop();
+    // The hourglass stays on the splash until it closes.
+    setCursor(Qt::WaitCursor);
+    try {
+        db::BukaKoneksi();
+    } catch (const db::DbError&) {
+        koneksiGagal();
+        return;
+    }
+    setStatus(u"Koneksi Database Sukses.."_s);
+    m_timer4.start();
+}
+
+void frmLoading::Timer4_Timer()
+{
+    setStatus(u"Koneksi Database Sukses.."_s);
+    m_timer4.stop();
+    setStatus(u"Exit.."_s);
+    close();
+    emit selesai();
+}
+
+void frmLoading::koneksiGagal()
+{
+    for (QTimer* timer : {&m_timer1, &m_timer2, &m_timer3, &m_timer4})
+        timer->stop();
+    setStatus(u"Koneksi Gagal; Periksa Setting Database..."_s);
+    dialogs().message(this, u"Koneksi Database Penggajian Gagal.., Coba Periksa Setting Database.."_s,
+        Icon::Information, Buttons::Ok, u"Connection Database Error.."_s);
+    emit gagal();
+}
+
+} // namespace pg

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QTimer>
+#include <QWidget>
+
+#include <memory>
+
+namespace Ui {
+class frmLoading;
+}
+
+namespace pg {
+
+// The splash window of the start-up: four timed steps, the second of which opens the database
+// again, before the login window opens.
+class frmLoading : public QWidget
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(frmLoading)
+
+public:
+    explicit frmLoading(QWidget* parent = nullptr);
+    ~frmLoading() override;
+
+    // Starts the steps (Timer1).
+    void mulai();
+    // The database could not be opened: the status text and the message, and no further step.
+    void koneksiGagal();
+
+signals:
+    // The last step is done and the splash has closed: the login window is next.
+    void selesai();
+    // The database could not be opened and the user has seen the message.
+    void gagal();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void Timer1_Timer();
+    void Timer2_Timer();
+    void Timer3_Timer();
+    void Timer4_Timer();
+    void setStatus(const QString& text);
+
+    std::unique_ptr<Ui::frmLoading> ui;
+    QTimer m_timer1;
+    QTimer m_timer2;
+    QTimer m_timer3;
+    QTimer m_timer4;
+};
+
+} // namespace pg
