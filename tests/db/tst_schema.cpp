@@ -9,6 +9,7 @@
 #include "db/Sql.h"
 #include "db/Transaction.h"
 
+#include <QDir>
 #include <QFile>
 #include <QSqlRecord>
 #include <QTest>
@@ -206,6 +207,23 @@ private Q_SLOTS:
         }
         QVERIFY_THROWS_EXCEPTION(db::DbError, db::BukaKoneksi());
         QVERIFY(!db::isOpen());
+    }
+
+    // The file is opened by URI; blanks, "#" and "%" in the folder name must reach the same file.
+    void opensAFolderWithAnOddName()
+    {
+        test::TempDataDir dir(test::TempDataDir::Empty);
+        const QString folder = dir.path() + u"/data dir #1 %20"_s;
+        AppPaths::setDataDir(folder);
+        db::createDatabase(AppPaths::databaseFile());
+        db::BukaKoneksi();
+        db::kantor::insert({u"KTR001"_s, u"PUSAT"_s, {}});
+        db::BukaKoneksi();
+        QVERIFY(db::kantor::find(u"KTR001"_s));
+        // Only the file and its WAL companions, nothing under a half-decoded name.
+        QVERIFY(QDir(dir.path()).entryList(QDir::Files).isEmpty());
+        for (const QString& name : QDir(folder).entryList(QDir::Files))
+            QVERIFY2(name.startsWith(u"QLV.Mdb"_s), qPrintable(name));
     }
 
     // Screens reopen the shared connection as they load; the previous one must go away
