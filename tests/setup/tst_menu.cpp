@@ -1,0 +1,127 @@
+#include "ScriptedDialogs.h"
+#include "TempDataDir.h"
+#include "TestRegistry.h"
+
+#include "setup/SetupScreens.h"
+#include "shell/AppShell.h"
+#include "shell/FrmUtama.h"
+
+#include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+
+using namespace pg;
+using namespace pg::test;
+using namespace Qt::StringLiterals;
+
+// The setup screens as the main window opens them: child windows with their status texts,
+// and the hub's modal screens.
+class TestSetupMenu : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TempDataDir> m_data;
+    std::unique_ptr<ScriptedDialogs> m_dialogs;
+    QPointer<FrmUtama> m_main;
+
+    QString status() const { return shell::panel(1) + u" / "_s + shell::panel(2); }
+
+private Q_SLOTS:
+    void initTestCase() { setup::registerScreens(); }
+    void init()
+    {
+        m_data = std::make_unique<TempDataDir>();
+        m_dialogs = std::make_unique<ScriptedDialogs>();
+        m_main = new FrmUtama;
+        m_main->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_main));
+        shell::setStatus(u"-"_s, u"-"_s);
+    }
+    void cleanup()
+    {
+        delete m_main;
+        QCOMPARE(m_dialogs->unscripted, 0);
+        m_dialogs.reset();
+        m_data.reset();
+    }
+
+    void childWindows_data()
+    {
+        QTest::addColumn<QString>("form");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("opened");
+        QTest::addColumn<QString>("closed");
+        QTest::newRow("FrmKantor") << u"FrmKantor"_s << u"Setup - Kantor"_s << u"Ready / Kantor"_s
+                                   << u"Ready / Setup.."_s;
+        QTest::newRow("FrmSetup") << u"FrmSetup"_s << u"Setup Pegawai"_s << u"- / -"_s << u"- / Sistem Penggajian..."_s;
+        QTest::newRow("FrmUser") << u"FrmUser"_s << u"Setup - User"_s << u"Ready / User"_s << u"Ready / Setup.."_s;
+        QTest::newRow("FrmPassword") << u"FrmPassword"_s << u"Setup - Edit Password"_s << u"Ready / Password"_s
+                                     << u"Ready / Setup.."_s;
+    }
+    void childWindows()
+    {
+        QFETCH(QString, form);
+        QFETCH(QString, caption);
+        QFETCH(QString, opened);
+        QFETCH(QString, closed);
+        QPointer<QWidget> screen = shell::openScreen(form);
+        QVERIFY(screen);
+        QCOMPARE(screen->objectName(), form);
+        QVERIFY(qobject_cast<QMdiSubWindow*>(screen->parentWidget()));
+        QCOMPARE(screen->windowTitle(), caption);
+        QCOMPARE(status(), opened);
+        QCOMPARE(shell::openScreen(form), screen.data()); // opened once
+
+        QTest::mouseClick(screen->findChild<QPushButton*>(u"cmdTutup"_s), Qt::LeftButton);
+        QTRY_VERIFY(!screen);
+        QVERIFY(m_main->mdiArea()->subWindowList().isEmpty());
+        QCOMPARE(status(), closed);
+    }
+
+    void hubOpensModalScreens_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("form");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("panel2");
+        QTest::newRow("cmdBagian") << u"cmdBagian"_s << u"FrmBagian"_s << u"Setup - Bagian"_s << u"Bagian"_s;
+        QTest::newRow("cmdGolongan") << u"cmdGolongan"_s << u"frmGolongan"_s << u"Setup - Golongan"_s << u"Golongan"_s;
+        QTest::newRow("Command1") << u"Command1"_s << u"frmTunjangan"_s << u"Setup - Jabatan"_s << u"Jabatan"_s;
+    }
+    void hubOpensModalScreens()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, form);
+        QFETCH(QString, caption);
+        QFETCH(QString, panel2);
+        QWidget* hub = shell::openScreen(u"FrmSetup"_s);
+        QVERIFY(hub);
+
+        QString seen;
+        bool modal = false;
+        QTimer::singleShot(0, this, [&] {
+            QWidget* screen = QApplication::activeModalWidget();
+            if (!screen)
+                return;
+            seen = screen->objectName() + u'|' + screen->windowTitle() + u'|' + status();
+            modal = screen->isWindow() && screen->windowModality() == Qt::ApplicationModal;
+            QTest::mouseClick(screen->findChild<QPushButton*>(u"cmdTutup"_s), Qt::LeftButton);
+        });
+        QTest::mouseClick(hub->findChild<QPushButton*>(button), Qt::LeftButton);
+
+        QCOMPARE(seen, form + u'|' + caption + u"|Ready / "_s + panel2);
+        QVERIFY(modal);
+        QCOMPARE(status(), u"Ready / Setup.."_s);
+        QVERIFY(!QApplication::activeModalWidget());
+    }
+};
+
+PG_TEST(TestSetupMenu)
+#include "tst_menu.moc"

@@ -1,0 +1,160 @@
+#include "ScreenUnderTest.h"
+#include "ScriptedDialogs.h"
+#include "TempDataDir.h"
+#include "TestRegistry.h"
+
+#include "db/Organisation.h"
+#include "setup/frmGolongan.h"
+#include "setup/frmTunjangan.h"
+
+#include <memory>
+
+using namespace pg;
+using namespace pg::test;
+using namespace Qt::StringLiterals;
+
+// What the grade and position screens add to the record screen: the typed grade ID with its
+// lookup, the amount boxes and the department list of positions.
+class TestOrganisationScreens : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TempDataDir> m_data;
+    std::unique_ptr<ScriptedDialogs> m_dialogs;
+
+private Q_SLOTS:
+    void init()
+    {
+        m_data = std::make_unique<TempDataDir>();
+        m_dialogs = std::make_unique<ScriptedDialogs>();
+    }
+    void cleanup()
+    {
+        QCOMPARE(m_dialogs->unscripted, 0);
+        m_dialogs.reset();
+        m_data.reset();
+    }
+
+    void gradeIdLength_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("one character") << u"a"_s << true;
+        QTest::newRow("three characters") << u"a1b"_s << true;
+        QTest::newRow("two characters of an existing grade") << u"a1"_s << false;
+    }
+    void gradeIdLength()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, refused);
+        db::golongan::insert({u"A1"_s, 3500000});
+        ScreenUnderTest s(new setup::frmGolongan);
+        s.click("cmdTambah");
+        QVERIFY(s.get("txtKode")->hasFocus());
+        s.typeEnter("txtKode", typed);
+
+        if (refused) {
+            QCOMPARE(m_dialogs->shown.size(), 1);
+            QCOMPARE(m_dialogs->last().text, u"ID golongan harus di isi sebanyak 2 (dua) digit.."_s);
+            QCOMPARE(m_dialogs->last().icon, Icon::Information);
+            QCOMPARE(m_dialogs->last().title, u"Informasi System"_s);
+            QVERIFY(s.get("txtKode")->hasFocus());
+            QVERIFY(!s.enabled("txtGajiPokok"));
+            QVERIFY(!s.enabled("cmdEdit"));
+        } else {
+            QVERIFY(m_dialogs->shown.isEmpty());
+            QCOMPARE(s.text("txtKode"), u"A1"_s);
+            QCOMPARE(s.text("txtGajiPokok"), u"3.500.000"_s);
+            QVERIFY(!s.enabled("txtGajiPokok"));
+            QVERIFY(s.button("cmdEdit")->hasFocus());
+            QVERIFY(s.enabled("cmdHapus"));
+            QCOMPARE(s.text("cmdTambah"), u"&Batal"_s);
+            QVERIFY(s.enabled("cmdTambah"));
+        }
+    }
+
+    void amountBoxes_data()
+    {
+        QTest::addColumn<bool>("position");
+        QTest::addColumn<QString>("box");
+        QTest::newRow("frmGolongan txtGajiPokok") << false << u"txtGajiPokok"_s;
+        QTest::newRow("frmTunjangan txtTunjangan") << true << u"txtTunjangan"_s;
+        QTest::newRow("frmTunjangan txtTransport") << true << u"txtTransport"_s;
+    }
+    // Letters are refused, Enter groups the digits, and the amount is stored as a number.
+    void amountBoxes()
+    {
+        QFETCH(bool, position);
+        QFETCH(QString, box);
+        const QByteArray name = box.toLatin1();
+        db::bagian::insert({u"BAG001"_s, u"KEUANGAN"_s});
+        std::unique_ptr<ScreenUnderTest> screen;
+        if (position) {
+            screen = std::make_unique<ScreenUnderTest>(new setup::frmTunjangan);
+            screen->click("cmdTambah");
+            screen->typeEnter("txtJabatan", u"staf"_s);
+            screen->typeEnter("cmbBagian", u"k"_s);
+            if (box == u"txtTransport"_s)
+                screen->typeEnter("txtTunjangan", u"1"_s);
+        } else {
+            screen = std::make_unique<ScreenUnderTest>(new setup::frmGolongan);
+            screen->click("cmdTambah");
+            screen->typeEnter("txtKode", u"C3"_s);
+        }
+        const ScreenUnderTest& s = *screen;
+        QVERIFY(s.get(name.constData())->hasFocus());
+        s.type(name.constData(), u"35x0a0-00,0"_s);
+        QCOMPARE(s.text(name.constData()), u"3500000"_s);
+        s.enter(name.constData());
+        QCOMPARE(s.text(name.constData()), u"3.500.000"_s);
+        if (box == u"txtTunjangan"_s)
+            s.typeEnter("txtTransport", u"0"_s);
+        QVERIFY(s.button("cmdSimpan")->hasFocus());
+        s.click("cmdSimpan");
+        QVERIFY(m_dialogs->shown.isEmpty());
+
+        if (position) {
+            const auto row = db::jabatan::find(u"JAB001"_s);
+            QVERIFY(row);
+            QCOMPARE(box == u"txtTunjangan"_s ? row->tunjangan : row->transport, qint64(3500000));
+            QCOMPARE(row->bagian, u"KEUANGAN"_s); // the department's name, not its ID
+        } else {
+            const auto row = db::golongan::find(u"C3"_s);
+            QVERIFY(row);
+            QCOMPARE(row->gajiPokok, qint64(3500000));
+            QCOMPARE(s.list()->topLevelItem(0)->text(2), u"3.500.000"_s);
+        }
+    }
+
+    // The department list is read once; a department removed meanwhile is refused when chosen.
+    void positionDepartmentList()
+    {
+        db::bagian::insert({u"BAG002"_s, u"PEMASARAN"_s});
+        db::bagian::insert({u"BAG001"_s, u"KEUANGAN"_s});
+        ScreenUnderTest s(new setup::frmTunjangan);
+        auto* list = s.get<QComboBox>("cmbBagian");
+        QCOMPARE(list->count(), 2);
+        QCOMPARE(list->itemText(0), u"KEUANGAN"_s);
+        QCOMPARE(list->itemText(1), u"PEMASARAN"_s);
+        QCOMPARE(list->currentText(), QString());
+
+        s.click("cmdTambah");
+        s.typeEnter("txtJabatan", u"sales"_s);
+        list->setCurrentIndex(0);
+        emit list->activated(0);
+        QVERIFY(m_dialogs->shown.isEmpty());
+
+        db::bagian::remove(u"BAG002"_s);
+        list->setCurrentIndex(1);
+        emit list->activated(1);
+        QCOMPARE(m_dialogs->shown.size(), 1);
+        QCOMPARE(m_dialogs->last().text, u"ID bagian = PEMASARAN tidak terdaftar.."_s);
+        QCOMPARE(m_dialogs->last().icon, Icon::Critical);
+        QCOMPARE(m_dialogs->last().title, DialogService::applicationTitle());
+        QVERIFY(list->hasFocus());
+    }
+};
+
+PG_TEST(TestOrganisationScreens)
+#include "tst_organisation.moc"

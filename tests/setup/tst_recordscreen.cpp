@@ -1,0 +1,526 @@
+#include "ScreenUnderTest.h"
+#include "ScriptedDialogs.h"
+#include "TempDataDir.h"
+#include "TestRegistry.h"
+
+#include "db/Database.h"
+#include "db/Organisation.h"
+#include "db/Users.h"
+#include "setup/FrmBagian.h"
+#include "setup/FrmKantor.h"
+#include "setup/FrmUser.h"
+#include "setup/frmGolongan.h"
+#include "setup/frmTunjangan.h"
+
+#include <QSqlDatabase>
+
+#include <functional>
+#include <memory>
+
+using namespace pg;
+using namespace pg::test;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString Info = u"Informasi System"_s;
+
+// How one record screen is driven: everything the shared flows need to know of it.
+struct Kind
+{
+    std::function<QWidget*()> create;
+    const char* keyBox = "txtKode";
+    QString prefix; // of the proposed IDs; empty where the user types the ID
+    QString searchTitle = u"Kode Harus 6 digit.."_s;
+    QString notFoundLead = u"Kode = "_s;
+    QString notFoundTail = u" tidak ditemukan.."_s;
+    QString saveFailed = u"Data tidak bisa di simpan.., Ada data yang salah.."_s;
+    // A row with this ID through the db layer.
+    std::function<void(const QString& id)> insert;
+    // The stored row as text ("" when there is none), to compare before and after.
+    std::function<QString(const QString& id)> stored;
+    // After "&Baru": types the fields of a new row until "&Simpan" is enabled. Where the user
+    // types the ID, typeNew is typedKey with Enter, then typeRest.
+    std::function<void(const ScreenUnderTest&)> typeNew;
+    QString typedKey;
+    std::function<void(const ScreenUnderTest&)> typeRest;
+    // After "&Edit": changes the fields until "&Simpan" is enabled.
+    std::function<void(const ScreenUnderTest&)> typeEdit;
+    QString newId; // the ID the new row is stored under
+    QString afterNew;
+    QString afterEdit;
+    QStringList listCells; // the new row in the list, after the running number
+    QString deleteQuestion; // for the edited row
+    QStringList successTexts; // saved, edited, deleted; empty where nothing is confirmed
+};
+
+QString jabatanText(const std::optional<db::Jabatan>& row)
+{
+    return row
+        ? QStringList{row->jabatan, row->bagian, QString::number(row->tunjangan), QString::number(row->transport)}.join(
+            u'|')
+        : QString();
+}
+
+Kind kindOf(const QString& name)
+{
+    Kind kind;
+    if (name == u"FrmKantor"_s) {
+        kind.create = [] { return new setup::FrmKantor; };
+        kind.prefix = u"KTR"_s;
+        kind.notFoundTail = u" tidak ditemukan. "_s;
+        kind.insert = [](const QString& id) { db::kantor::insert({id, u"CABANG "_s + id, u"ALAMAT"_s}); };
+        kind.stored = [](const QString& id) -> QString {
+            const auto row = db::kantor::find(id);
+            return row ? row->namaKantor + u'|' + row->alamat : QString();
+        };
+        kind.typeNew = [](const ScreenUnderTest& s) {
+            s.typeEnter("txtKantor", u"cabang utama"_s);
+            s.typeEnter("txtAlamat", u"jl. merdeka 1"_s);
+        };
+        kind.typeEdit = [](const ScreenUnderTest& s) {
+            s.typeEnter("txtKantor", u"cabang baru"_s);
+            s.typeEnter("txtAlamat", u"jl. baru 2"_s);
+        };
+        kind.newId = u"KTR001"_s;
+        kind.afterNew = u"CABANG UTAMA|JL. MERDEKA 1"_s;
+        kind.afterEdit = u"CABANG BARU|JL. BARU 2"_s;
+        kind.listCells = {u"KTR001"_s, u"CABANG UTAMA"_s, u"JL. MERDEKA 1"_s};
+        kind.deleteQuestion = u"Data Kantor CABANG BARU Akan di hapus..?"_s;
+    } else if (name == u"FrmBagian"_s) {
+        kind.create = [] { return new setup::FrmBagian; };
+        kind.prefix = u"BAG"_s;
+        kind.insert = [](const QString& id) { db::bagian::insert({id, u"BAGIAN "_s + id}); };
+        kind.stored = [](const QString& id) -> QString {
+            const auto row = db::bagian::find(id);
+            return row ? row->bagian : QString();
+        };
+        kind.typeNew = [](const ScreenUnderTest& s) { s.typeEnter("txtBagian", u"keuangan"_s); };
+        kind.typeEdit = [](const ScreenUnderTest& s) { s.typeEnter("txtBagian", u"gudang"_s); };
+        kind.newId = u"BAG001"_s;
+        kind.afterNew = u"KEUANGAN"_s;
+        kind.afterEdit = u"GUDANG"_s;
+        kind.listCells = {u"BAG001"_s, u"KEUANGAN"_s};
+        kind.deleteQuestion = u"Data Bagian GUDANG Akan di hapus..?"_s;
+    } else if (name == u"frmGolongan"_s) {
+        kind.create = [] { return new setup::frmGolongan; };
+        kind.searchTitle = u"Kode Harus 2 digit.."_s;
+        kind.saveFailed = u"Data tidak bisa di simpan.., ada data yang salah.."_s;
+        kind.insert = [](const QString& id) { db::golongan::insert({id, 1000000}); };
+        kind.stored = [](const QString& id) -> QString {
+            const auto row = db::golongan::find(id);
+            return row ? QString::number(row->gajiPokok) : QString();
+        };
+        kind.typedKey = u"a1"_s;
+        kind.typeRest = [](const ScreenUnderTest& s) { s.typeEnter("txtGajiPokok", u"3500000"_s); };
+        kind.typeEdit = [](const ScreenUnderTest& s) { s.typeEnter("txtGajiPokok", u"4250000"_s); };
+        kind.newId = u"A1"_s;
+        kind.afterNew = u"3500000"_s;
+        kind.afterEdit = u"4250000"_s;
+        kind.listCells = {u"A1"_s, u"3.500.000"_s};
+        kind.deleteQuestion = u"Data golongan A1 Akan di hapus..?"_s;
+    } else if (name == u"frmTunjangan"_s) {
+        kind.create = [] {
+            // Positions pick their department from the list filled when the screen loads.
+            db::bagian::insert({u"BAG001"_s, u"KEUANGAN"_s});
+            db::bagian::insert({u"BAG002"_s, u"PEMASARAN"_s});
+            return new setup::frmTunjangan;
+        };
+        kind.prefix = u"JAB"_s;
+        kind.saveFailed = u"Data tidak bisa di simpan.., ada data yang salah.."_s;
+        kind.insert = [](const QString& id) { db::jabatan::insert({id, u"JABATAN "_s + id, u"KEUANGAN"_s, 1, 2}); };
+        kind.stored = [](const QString& id) -> QString { return jabatanText(db::jabatan::find(id)); };
+        kind.typeNew = [](const ScreenUnderTest& s) {
+            s.typeEnter("txtJabatan", u"kasir"_s);
+            s.typeEnter("cmbBagian", u"k"_s); // completed from the list
+            s.typeEnter("txtTunjangan", u"500000"_s);
+            s.typeEnter("txtTransport", u"250000"_s);
+        };
+        kind.typeEdit = [](const ScreenUnderTest& s) {
+            s.typeEnter("txtJabatan", u"kepala kasir"_s);
+            QTest::keyClick(s.get("cmbBagian"), Qt::Key_A, Qt::ControlModifier);
+            s.typeEnter("cmbBagian", u"p"_s);
+            s.typeEnter("txtTunjangan", u"750000"_s);
+            s.typeEnter("txtTransport", u"300000"_s);
+        };
+        kind.newId = u"JAB001"_s;
+        kind.afterNew = u"KASIR|KEUANGAN|500000|250000"_s;
+        kind.afterEdit = u"KEPALA KASIR|PEMASARAN|750000|300000"_s;
+        kind.listCells = {u"JAB001"_s, u"KASIR"_s, u"KEUANGAN"_s, u"500.000"_s, u"250.000"_s};
+        kind.deleteQuestion = u"Data Jabatan KEPALA KASIR Akan di hapus..?"_s;
+    } else if (name == u"FrmUser"_s) {
+        kind.create = [] { return new setup::FrmUser; };
+        kind.keyBox = "txtUser";
+        kind.searchTitle = u"Sensitive Case.."_s;
+        kind.notFoundLead = u"User Name = "_s;
+        kind.insert = [](const QString& id) { db::login::insert(id, u"lama"_s, db::LevelUser); };
+        // The level and which of the test passwords the user logs in with.
+        kind.stored = [](const QString& id) -> QString {
+            const auto user = db::login::find(id);
+            if (!user)
+                return QString();
+            QString password = u"?"_s;
+            for (const QString& candidate : {u"lama"_s, u"pw1"_s, u"pw2"_s}) {
+                if (db::login::check(id, candidate))
+                    password = candidate;
+            }
+            return user->level + u'|' + password;
+        };
+        kind.typedKey = u"budi"_s;
+        kind.typeRest = [](const ScreenUnderTest& s) {
+            s.typeEnter("txtPassword", u"pw1"_s);
+            s.typeEnter("cmbLevel", u"User"_s);
+        };
+        kind.typeEdit = [](const ScreenUnderTest& s) {
+            s.typeEnter("txtPassword", u"pw2"_s);
+            QTest::keyClick(s.get("cmbLevel"), Qt::Key_A, Qt::ControlModifier);
+            s.typeEnter("cmbLevel", u"Menejer"_s);
+        };
+        kind.newId = u"BUDI"_s;
+        kind.afterNew = u"User|pw1"_s;
+        kind.afterEdit = u"Menejer|pw2"_s;
+        kind.deleteQuestion = u"Data User BUDI Akan di hapus..?"_s;
+        kind.successTexts = {u"Data user telah berhasil di simpan.."_s, u"Data user telah berhasil di edit.."_s,
+            u"Data user telah berhasil di hapus.."_s};
+    } else {
+        qFatal("unknown screen");
+    }
+    if (!kind.typedKey.isEmpty()) {
+        kind.typeNew = [keyBox = kind.keyBox, key = kind.typedKey, rest = kind.typeRest](const ScreenUnderTest& s) {
+            s.typeEnter(keyBox, key);
+            rest(s);
+        };
+    }
+    return kind;
+}
+
+void addScreens(const QStringList& names)
+{
+    QTest::addColumn<QString>("screen");
+    for (const QString& name : names)
+        QTest::newRow(qPrintable(name)) << name;
+}
+
+const QStringList AllScreens{u"FrmKantor"_s, u"FrmBagian"_s, u"frmGolongan"_s, u"frmTunjangan"_s, u"FrmUser"_s};
+
+// Idle: "&Baru" usable, nothing to save, edit or delete, every box empty and disabled.
+void verifyIdle(const ScreenUnderTest& s, const Kind& kind)
+{
+    QCOMPARE(s.text("cmdTambah"), u"&Baru"_s);
+    QVERIFY(s.enabled("cmdTambah"));
+    QVERIFY(!s.enabled("cmdSimpan"));
+    QVERIFY(!s.enabled("cmdEdit"));
+    QVERIFY(!s.enabled("cmdHapus"));
+    QVERIFY(s.enabled("cmdTutup"));
+    QCOMPARE(s.text(kind.keyBox), QString());
+    QVERIFY(!s.enabled(kind.keyBox));
+}
+
+// Found by the search: the row shown disabled, only "&Edit" and "&Hapus" usable.
+void verifyFound(const ScreenUnderTest& s, const Kind& kind, const QString& id)
+{
+    QCOMPARE(s.text(kind.keyBox), id);
+    QVERIFY(!s.enabled(kind.keyBox));
+    QVERIFY(s.enabled("cmdEdit"));
+    QVERIFY(s.button("cmdEdit")->hasFocus());
+    QVERIFY(s.enabled("cmdHapus"));
+    QVERIFY(!s.enabled("cmdSimpan"));
+    QVERIFY(!s.enabled("cmdTambah"));
+    QVERIFY(!s.enabled("cmdTutup"));
+}
+
+// A transaction left open by a failed save would make this one fail.
+bool noTransactionOpen()
+{
+    QSqlDatabase connection = db::connection();
+    if (!connection.transaction())
+        return false;
+    connection.rollback();
+    return true;
+}
+
+} // namespace
+
+class TestRecordScreens : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TempDataDir> m_data;
+    std::unique_ptr<ScriptedDialogs> m_dialogs;
+
+private Q_SLOTS:
+    void init()
+    {
+        m_data = std::make_unique<TempDataDir>();
+        m_dialogs = std::make_unique<ScriptedDialogs>();
+    }
+    void cleanup()
+    {
+        QCOMPARE(m_dialogs->unscripted, 0);
+        m_dialogs.reset();
+        m_data.reset();
+    }
+
+    void proposedIdThenBatal_data()
+    {
+        QTest::addColumn<QString>("screen");
+        QTest::addColumn<QString>("existing");
+        QTest::addColumn<QString>("proposed");
+        QTest::newRow("FrmKantor empty") << u"FrmKantor"_s << QString() << u"KTR001"_s;
+        QTest::newRow("FrmKantor after 009") << u"FrmKantor"_s << u"KTR009"_s << u"KTR010"_s;
+        QTest::newRow("FrmBagian empty") << u"FrmBagian"_s << QString() << u"BAG001"_s;
+        QTest::newRow("FrmBagian after 009") << u"FrmBagian"_s << u"BAG009"_s << u"BAG010"_s;
+        QTest::newRow("frmTunjangan empty") << u"frmTunjangan"_s << QString() << u"JAB001"_s;
+        QTest::newRow("frmTunjangan after 009") << u"frmTunjangan"_s << u"JAB009"_s << u"JAB010"_s;
+    }
+    void proposedIdThenBatal()
+    {
+        QFETCH(QString, screen);
+        QFETCH(QString, existing);
+        QFETCH(QString, proposed);
+        const Kind kind = kindOf(screen);
+        if (!existing.isEmpty())
+            kind.insert(existing);
+        ScreenUnderTest s(kind.create());
+        verifyIdle(s, kind);
+
+        s.click("cmdTambah");
+        QCOMPARE(s.text("txtKode"), proposed);
+        QVERIFY(!s.enabled("txtKode")); // a proposed ID cannot be changed
+        QCOMPARE(s.text("cmdTambah"), u"&Batal"_s);
+        QVERIFY(!s.enabled("cmdTutup"));
+        QVERIFY(!s.enabled("cmdSimpan"));
+
+        kind.typeNew(s);
+        QVERIFY(s.enabled("cmdSimpan"));
+        s.click("cmdTambah");
+        verifyIdle(s, kind);
+        QCOMPARE(kind.stored(proposed), QString());
+        QVERIFY(m_dialogs->shown.isEmpty());
+    }
+
+    void search_data()
+    {
+        QTest::addColumn<QString>("screen");
+        QTest::addColumn<QString>("scenario");
+        for (const QString& screen : AllScreens) {
+            for (const QString& scenario : {u"hit"_s, u"miss then hit"_s, u"miss then stop"_s, u"cancel"_s})
+                QTest::newRow(qPrintable(screen + u' ' + scenario)) << screen << scenario;
+        }
+    }
+    void search()
+    {
+        QFETCH(QString, screen);
+        QFETCH(QString, scenario);
+        const Kind kind = kindOf(screen);
+        const QString id
+            = kind.prefix.isEmpty() ? (screen == u"FrmUser"_s ? u"ANI"_s : u"B2"_s) : kind.prefix + u"005"_s;
+        kind.insert(id);
+        ScreenUnderTest s(kind.create());
+        const QString missing = u"XX9"_s;
+
+        if (scenario == u"hit"_s) {
+            m_dialogs->answerInput(id);
+        } else if (scenario == u"miss then hit"_s) {
+            m_dialogs->answerInput(missing);
+            m_dialogs->answer(Answer::Yes);
+            m_dialogs->answerInput(id);
+        } else if (scenario == u"miss then stop"_s) {
+            m_dialogs->answerInput(missing);
+            m_dialogs->answer(Answer::No);
+        } else {
+            m_dialogs->answerInput(std::nullopt);
+        }
+        s.click("cmdFind");
+
+        const ShownBox& input = m_dialogs->shown.first();
+        QCOMPARE(input.kind, ShownBox::Input);
+        QCOMPARE(input.text, u"Masukkan Kode yang akan di cari.."_s);
+        QCOMPARE(input.title, kind.searchTitle);
+        if (scenario.startsWith(u"miss"_s)) {
+            const ShownBox& question = m_dialogs->shown.at(1);
+            QCOMPARE(question.text,
+                kind.notFoundLead + missing + kind.notFoundTail + u"Apakah masih ada Kode yang akan dicari.."_s);
+            QCOMPARE(question.icon, Icon::Information);
+            QCOMPARE(question.buttons, Buttons::YesNo);
+            QCOMPARE(question.title, Info);
+        }
+
+        if (scenario.endsWith(u"hit"_s)) {
+            QCOMPARE(m_dialogs->shown.size(), scenario == u"hit"_s ? 1 : 3);
+            verifyFound(s, kind, id);
+        } else if (scenario == u"miss then stop"_s) {
+            QCOMPARE(m_dialogs->shown.size(), 2);
+            verifyIdle(s, kind);
+        } else {
+            QCOMPARE(m_dialogs->shown.size(), 1);
+            verifyIdle(s, kind);
+            // "&Baru" works again and "&Tutup" still closes.
+            s.click("cmdTambah");
+            QCOMPARE(s.text("cmdTambah"), u"&Batal"_s);
+            s.click("cmdTambah");
+            s.click("cmdTutup");
+            QVERIFY(!s.isOpen());
+        }
+    }
+
+    void saveEditDelete_data() { addScreens(AllScreens); }
+    void saveEditDelete()
+    {
+        QFETCH(QString, screen);
+        const Kind kind = kindOf(screen);
+        ScreenUnderTest s(kind.create());
+        const auto confirmed = [&](int step) {
+            return kind.successTexts.isEmpty() ? QStringList() : QStringList{kind.successTexts.at(step)};
+        };
+
+        // New row.
+        s.click("cmdTambah");
+        kind.typeNew(s);
+        s.click("cmdSimpan");
+        QCOMPARE(kind.stored(kind.newId), kind.afterNew);
+        QCOMPARE(m_dialogs->texts(), confirmed(0));
+        verifyIdle(s, kind);
+        if (!kind.listCells.isEmpty()) {
+            QCOMPARE(s.list()->topLevelItemCount(), 1);
+            QTreeWidgetItem* item = s.list()->topLevelItem(0);
+            QStringList cells;
+            for (int column = 0; column < s.list()->columnCount(); ++column)
+                cells << item->text(column);
+            QCOMPARE(cells, QStringList{u"1"_s} + kind.listCells);
+            QCOMPARE(item->data(0, Qt::UserRole).toString(), kind.newId);
+        }
+
+        // Found, edited, saved.
+        m_dialogs->clear();
+        m_dialogs->answerInput(kind.newId);
+        s.click("cmdFind");
+        verifyFound(s, kind, kind.newId);
+        s.click("cmdEdit");
+        QCOMPARE(s.text("cmdTambah"), u"&Batal"_s);
+        QVERIFY(s.enabled("cmdTambah"));
+        QVERIFY(s.enabled("cmdSimpan"));
+        QVERIFY(!s.enabled("cmdTutup"));
+        QVERIFY(!s.enabled(kind.keyBox));
+        kind.typeEdit(s);
+        s.click("cmdSimpan");
+        QCOMPARE(kind.stored(kind.newId), kind.afterEdit);
+        QCOMPARE(m_dialogs->texts().mid(1), confirmed(1));
+        verifyIdle(s, kind);
+
+        // Deleted: No keeps the row, Yes removes it.
+        m_dialogs->clear();
+        m_dialogs->answerInput(kind.newId);
+        m_dialogs->answer(Answer::No);
+        s.click("cmdFind");
+        s.click("cmdHapus");
+        const ShownBox& question = m_dialogs->shown.at(1);
+        QCOMPARE(question.text, kind.deleteQuestion);
+        QCOMPARE(question.icon, Icon::Critical);
+        QCOMPARE(question.buttons, Buttons::YesNo);
+        QCOMPARE(question.title, Info);
+        QCOMPARE(kind.stored(kind.newId), kind.afterEdit);
+        QVERIFY(s.enabled("cmdHapus"));
+
+        m_dialogs->clear();
+        m_dialogs->answer(Answer::Yes);
+        s.click("cmdHapus");
+        QCOMPARE(kind.stored(kind.newId), QString());
+        QCOMPARE(m_dialogs->texts().mid(1), confirmed(2));
+        verifyIdle(s, kind);
+        if (!kind.listCells.isEmpty())
+            QCOMPARE(s.list()->topLevelItemCount(), 0);
+    }
+
+    // A row that takes the new row's ID first makes the insert fail: the message, nothing
+    // changed, no transaction left open, the screen back in Idle with the typed values gone.
+    void failedInsert_data()
+    {
+        QTest::addColumn<QString>("screen");
+        QTest::addColumn<bool>("takenBeforeBaru");
+        // The counter wraps after 999 to 000, which exists already.
+        QTest::newRow("FrmKantor after 999") << u"FrmKantor"_s << true;
+        QTest::newRow("frmGolongan inserted meanwhile") << u"frmGolongan"_s << false;
+        QTest::newRow("FrmUser inserted meanwhile") << u"FrmUser"_s << false;
+    }
+    void failedInsert()
+    {
+        QFETCH(QString, screen);
+        QFETCH(bool, takenBeforeBaru);
+        const Kind kind = kindOf(screen);
+        const QString id = takenBeforeBaru ? u"KTR000"_s : kind.newId;
+        if (takenBeforeBaru) {
+            kind.insert(u"KTR999"_s);
+            kind.insert(id);
+        }
+        ScreenUnderTest s(kind.create());
+        s.click("cmdTambah");
+        QString before;
+        if (takenBeforeBaru) {
+            before = kind.stored(id);
+            QCOMPARE(s.text("txtKode"), id);
+            kind.typeNew(s);
+        } else {
+            s.typeEnter(kind.keyBox, kind.typedKey);
+            QVERIFY(!s.enabled("cmdEdit")); // free when typed
+            kind.insert(id); // taken by another window meanwhile
+            before = kind.stored(id);
+            kind.typeRest(s);
+        }
+        QVERIFY(!before.isEmpty());
+        QVERIFY(s.enabled("cmdSimpan"));
+        s.click("cmdSimpan");
+
+        QCOMPARE(m_dialogs->shown.size(), 1);
+        QCOMPARE(m_dialogs->last().text, kind.saveFailed);
+        QCOMPARE(m_dialogs->last().icon, Icon::Information);
+        QCOMPARE(m_dialogs->last().title, Info);
+        QCOMPARE(kind.stored(id), before);
+        QVERIFY(noTransactionOpen());
+        verifyIdle(s, kind);
+    }
+
+    // An amount the store cannot read fails the edit like a rejected statement.
+    void failedEdit_data()
+    {
+        QTest::addColumn<QString>("screen");
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<QString>("amountBox");
+        QTest::newRow("frmGolongan") << u"frmGolongan"_s << u"B2"_s << u"txtGajiPokok"_s;
+        QTest::newRow("frmTunjangan") << u"frmTunjangan"_s << u"JAB001"_s << u"txtTransport"_s;
+    }
+    void failedEdit()
+    {
+        QFETCH(QString, screen);
+        QFETCH(QString, id);
+        QFETCH(QString, amountBox);
+        const Kind kind = kindOf(screen);
+        ScreenUnderTest s(kind.create());
+        kind.insert(id);
+        const QString before = kind.stored(id);
+        m_dialogs->answerInput(id);
+        s.click("cmdFind");
+        s.click("cmdEdit");
+        if (screen == u"frmTunjangan"_s) {
+            s.enter("txtJabatan");
+            s.enter("cmbBagian");
+            s.enter("txtTunjangan");
+        }
+        const QByteArray box = amountBox.toLatin1();
+        s.typeEnter(box.constData(), u"1 2"_s);
+        QCOMPARE(s.text(box.constData()), u"1 2"_s);
+        s.click("cmdSimpan");
+
+        QCOMPARE(m_dialogs->shown.size(), 2);
+        QCOMPARE(m_dialogs->last().text, u"Data tidak bisa di edit.., ada data yang salah.."_s);
+        QCOMPARE(m_dialogs->last().icon, Icon::Information);
+        QCOMPARE(m_dialogs->last().title, Info);
+        QCOMPARE(kind.stored(id), before);
+        QVERIFY(noTransactionOpen());
+        verifyIdle(s, kind);
+    }
+};
+
+PG_TEST(TestRecordScreens)
+#include "tst_recordscreen.moc"
