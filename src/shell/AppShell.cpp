@@ -73,12 +73,12 @@ QWidget* openChild(const QString& objectName, const std::function<QWidget*()>& c
         return nullptr;
     if (screen->objectName().isEmpty())
         screen->setObjectName(objectName);
-    // Closing the screen itself ("&Tutup") must take its frame along, or the frame would be
-    // found again empty.
     screen->setAttribute(Qt::WA_DeleteOnClose);
     QMdiSubWindow* sub = area->addSubWindow(screen);
     sub->setAttribute(Qt::WA_DeleteOnClose);
     sub->setProperty(FormNameProperty, objectName);
+    // A screen that closes itself ("&Tutup") takes its frame along; an empty frame would stay.
+    QObject::connect(screen, &QObject::destroyed, sub, &QMdiSubWindow::close);
     sub->show();
     area->setActiveSubWindow(sub);
     return screen;

@@ -13,6 +13,7 @@ FrmTentang::FrmTentang(QWidget* parent)
     : QDialog(parent)
     , ui(std::make_unique<Ui::FrmTentang>())
 {
+    app::initResources();
     ui->setupUi(this);
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint
         | Qt::WindowCloseButtonHint);

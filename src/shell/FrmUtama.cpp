@@ -70,6 +70,7 @@ FrmUtama::FrmUtama(QWidget* parent)
     : QMainWindow(parent)
     , ui(std::make_unique<Ui::FrmUtama>())
 {
+    app::initResources();
     ui->setupUi(this);
     setWindowTitle(app::Perusahaan);
     setAttribute(Qt::WA_DeleteOnClose);

@@ -5,6 +5,7 @@
 #include "core/RegionalSettings.h"
 #include "core/Timing.h"
 #include "db/DbError.h"
+#include "shell/AppInfo.h"
 #include "shell/AppShell.h"
 #include "shell/DialogService.h"
 #include "shell/FrmAkunPertama.h"
@@ -29,6 +30,7 @@ frmSecurity::frmSecurity(QWidget* parent)
     : QWidget(parent)
     , ui(std::make_unique<Ui::frmSecurity>())
 {
+    app::initResources();
     ui->setupUi(this);
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint
         | Qt::WindowCloseButtonHint);

@@ -3,6 +3,7 @@
 #include "db/DbError.h"
 #include "setup/SetupScreens.h"
 #include "shell/Aplikasi.h"
+#include "shell/AppInfo.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -63,6 +64,7 @@ int main(int argc, char** argv)
     // Windows come and go between splash, login and main window; the program ends only when
     // the controller says so, with the status it chose.
     QApplication::setQuitOnLastWindowClosed(false);
+    pg::app::initResources();
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/penggajian-64.png")));
     pg::setup::registerScreens();
 

@@ -1,0 +1,326 @@
+#include "ShellFixture.h"
+#include "TestRegistry.h"
+#include "core/AppPaths.h"
+#include "core/RegionalSettings.h"
+#include "core/Timing.h"
+#include "shell/AppShell.h"
+#include "shell/DialogService.h"
+
+#include <QComboBox>
+#include <QMenu>
+#include <QPointer>
+#include <QPushButton>
+#include <QSettings>
+
+using namespace pg;
+using namespace pg::test;
+using namespace Qt::StringLiterals;
+
+class TestLogin : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void wrongNamesEndTheProgram_data();
+    void wrongNamesEndTheProgram();
+    void wrongPasswordsEndTheProgram();
+    void rightNameDoesNotResetTheCounters();
+    void levelDecidesTheFourEntries_data();
+    void levelDecidesTheFourEntries();
+    void otherLevelEndsWithoutMessage();
+    void passwordStoredInLowerCaseMatches();
+    void closingTheLoginEndsTheProgram_data();
+    void closingTheLoginEndsTheProgram();
+    void wrongDateFormatAsksWithinHalfASecond();
+    void dateQuestionOkOpensRegionalSettings();
+    void firstAccountOnEmptyUserTable();
+};
+
+void TestLogin::wrongNamesEndTheProgram_data()
+{
+    QTest::addColumn<QStringList>("names");
+    QTest::newRow("unknown names") << QStringList{u"BUDI"_s, u"ANTO"_s, u"CICI"_s};
+    QTest::newRow("Enter on an empty name counts") << QStringList{QString(), QString(), QString()};
+}
+
+void TestLogin::wrongNamesEndTheProgram()
+{
+    QFETCH(QStringList, names);
+    Program program;
+    db::login::insert(u"ANI"_s, u"RAHASIA"_s, db::LevelUser);
+    const QPointer<frmSecurity> login = program.login();
+
+    enterName(login, names[0]);
+    QCOMPARE(box(login, "txtNama")->selectedText(), names[0]);
+    enterName(login, names[1]);
+    QCOMPARE(program.exitCode(), -1);
+    enterName(login, names[2]);
+
+    QCOMPARE(program.dialogs.shown.size(), 4);
+    for (int i = 0; i < 3; ++i) {
+        const ShownBox& shown = program.dialogs.shown[i];
+        QCOMPARE(shown.text, u"User Name tidak terdaftar.."_s);
+        QCOMPARE(shown.icon, Icon::Question);
+        QCOMPARE(shown.buttons, Buttons::Ok);
+        QCOMPARE(shown.title, u"System login"_s);
+    }
+    const ShownBox& last = program.dialogs.last();
+    QCOMPARE(last.text, u"Kesempatan Anda Sudah Habis.."_s);
+    QCOMPARE(last.icon, Icon::None);
+    QCOMPARE(last.title, DialogService::applicationTitle());
+    QCOMPARE(program.exitCode(), int(KodeKeluar::NamaSalah));
+    QVERIFY(!login || !login->isVisible());
+}
+
+void TestLogin::wrongPasswordsEndTheProgram()
+{
+    Program program;
+    db::login::insert(u"ANI"_s, u"RAHASIA"_s, db::LevelUser);
+    const QPointer<frmSecurity> login = program.login();
+
+    enterName(login, u"ani"_s);
+    QCOMPARE(box(login, "txtNama")->text(), u"ANI"_s);
+    QVERIFY(!box(login, "txtNama")->isEnabled());
+    QVERIFY(program.dialogs.shown.isEmpty());
+
+    enterPassword(login, u"salah12"_s);
+    QCOMPARE(box(login, "txtPassword")->selectedText(), u"SALAH12"_s);
+    enterPassword(login, u"xy"_s);
+    enterPassword(login, u"abc"_s);
+
+    const QStringList expected{u"Password '*******' tidak terdaftar.."_s, u"Password '**' tidak terdaftar.."_s,
+        u"Password '***' tidak terdaftar.."_s, u"Anda tidak berhak untuk mengakses system ini.."_s};
+    QCOMPARE(program.dialogs.texts(), expected);
+    for (int i = 0; i < 3; ++i) {
+        QCOMPARE(program.dialogs.shown[i].icon, Icon::Question);
+        QCOMPARE(program.dialogs.shown[i].title, u"System login"_s);
+    }
+    QCOMPARE(program.dialogs.last().icon, Icon::Information);
+    QCOMPARE(program.dialogs.last().buttons, Buttons::Ok);
+    QCOMPARE(program.dialogs.last().title, u"Erorr password"_s);
+    QCOMPARE(program.exitCode(), int(KodeKeluar::PasswordSalah));
+    QVERIFY(!login || !login->isVisible());
+}
+
+void TestLogin::rightNameDoesNotResetTheCounters()
+{
+    Program program;
+    db::login::insert(u"ANI"_s, u"RAHASIA"_s, db::LevelUser);
+    frmSecurity* login = program.login();
+
+    enterName(login, u"BUDI"_s);
+    enterName(login, u"ANTO"_s);
+    enterName(login, u"ANI"_s);
+    enterPassword(login, u"SATU"_s);
+    enterPassword(login, u"DUA"_s);
+    QCOMPARE(program.exitCode(), -1);
+    enterPassword(login, u"TIGA"_s);
+
+    QCOMPARE(program.ended.size(), 1);
+    QCOMPARE(program.exitCode(), int(KodeKeluar::PasswordSalah));
+    QVERIFY(!program.dialogs.texts().contains(u"Kesempatan Anda Sudah Habis.."_s));
+    QVERIFY(!FrmUtama::current());
+}
+
+void TestLogin::levelDecidesTheFourEntries_data()
+{
+    QTest::addColumn<QString>("level");
+    QTest::addColumn<bool>("managerEntries");
+    QTest::newRow("Menejer") << u"Menejer"_s << true;
+    QTest::newRow("User") << u"User"_s << false;
+}
+
+void TestLogin::levelDecidesTheFourEntries()
+{
+    QFETCH(QString, level);
+    QFETCH(bool, managerEntries);
+    Program program;
+    db::login::insert(u"ANI"_s, u"RAHASIA"_s, level);
+    const QPointer<frmSecurity> login = program.login();
+    enterName(login, u"ANI"_s);
+    enterPassword(login, u"RAHASIA"_s);
+
+    FrmUtama* main = FrmUtama::current();
+    QVERIFY(main);
+    QVERIFY(main->isVisible());
+    QVERIFY(!login || !login->isVisible());
+    QCOMPARE(main->windowTitle(), u"PT. QLV"_s);
+    for (const char* name : {"mnuPegawai", "mnuKantor", "mnuPegawaiSetup", "mnuUser"})
+        QVERIFY2(action(main, name)->isEnabled() == managerEntries, name);
+    for (const char* name : {"mnuPinjaman", "mnuKasbon", "mnuKendaraan", "mnuSlip", "mnuPassword", "mnuBackup"})
+        QVERIFY2(action(main, name)->isEnabled(), name);
+    QVERIFY(main->findChild<QMenu*>(u"mnuSetup"_s)->menuAction()->isEnabled());
+    QVERIFY(main->findChild<QMenu*>(u"mnuReport"_s)->menuAction()->isEnabled());
+    QCOMPARE(action(main, "mnuLog")->text(), u"Logout"_s);
+    QCOMPARE(shell::panel(7), u"ANI"_s);
+    QCOMPARE(program.exitCode(), -1);
+    QVERIFY(program.dialogs.shown.isEmpty());
+}
+
+void TestLogin::otherLevelEndsWithoutMessage()
+{
+    Program program;
+    db::login::insert(u"ANI"_s, u"RAHASIA"_s, u"menejer"_s);
+    const QPointer<frmSecurity> login = program.login();
+    enterName(login, u"ANI"_s);
+    enterPassword(login, u"RAHASIA"_s);
+
+    QCOMPARE(program.exitCode(), int(KodeKeluar::LevelDitolak));
+    QVERIFY(program.dialogs.shown.isEmpty());
+    QVERIFY(!FrmUtama::current());
+    QVERIFY(!login || !login->isVisible());
+}
+
+void TestLogin::passwordStoredInLowerCaseMatches()
+{
+    Program program;
+    FrmUtama* main = loginAs(program, u"ANI"_s, u"rahasia"_s, db::LevelUser);
+    QVERIFY(main);
+    QCOMPARE(shell::panel(7), u"ANI"_s);
+    QVERIFY(program.dialogs.shown.isEmpty());
+}
+
+void TestLogin::closingTheLoginEndsTheProgram_data()
+{
+    QTest::addColumn<bool>("afterLogout");
+    QTest::addColumn<bool>("escape");
+    QTest::newRow("Escape at start-up") << false << true;
+    QTest::newRow("Tutup at start-up") << false << false;
+    QTest::newRow("Escape after a logout") << true << true;
+    QTest::newRow("Tutup after a logout") << true << false;
+}
+
+void TestLogin::closingTheLoginEndsTheProgram()
+{
+    QFETCH(bool, afterLogout);
+    QFETCH(bool, escape);
+    Program program;
+    QPointer<FrmUtama> main;
+    if (afterLogout) {
+        loginAs(program, u"ANI"_s, u"RAHASIA"_s, db::LevelUser);
+        program.dialogs.answer(Answer::Yes);
+        action(FrmUtama::current(), "mnuLog")->trigger();
+        main = FrmUtama::current();
+        QVERIFY(main);
+        action(main, "mnuLog")->trigger();
+    } else {
+        program.login();
+    }
+    const QPointer<frmSecurity> login = program.app.loginWindow();
+    QVERIFY(login && login->isVisible());
+
+    if (escape)
+        QTest::keyClick(box(login, "txtNama"), Qt::Key_Escape);
+    else
+        QTest::mouseClick(login->findChild<QPushButton*>(u"cmdTutup"_s), Qt::LeftButton);
+
+    QCOMPARE(program.exitCode(), int(KodeKeluar::Selesai));
+    QVERIFY(!login || !login->isVisible());
+    QVERIFY(!main || !main->isVisible());
+}
+
+void TestLogin::wrongDateFormatAsksWithinHalfASecond()
+{
+    Program program;
+    db::login::insert(u"ANI"_s, u"RAHASIA"_s, db::LevelUser);
+    RegionalSettings dayMonthSlashes;
+    dayMonthSlashes.shortDateFormat = u"dd/MM/yy"_s;
+    RegionalSettings::setCurrent(dayMonthSlashes);
+    // The check runs at its real pace here, not at the tests' shortened one.
+    const double scale = Timing::scale();
+    Timing::setScale(1.0);
+    program.login();
+    Timing::setScale(scale);
+
+    program.dialogs.answer(Answer::Cancel);
+    QTRY_VERIFY_WITH_TIMEOUT(!program.dialogs.shown.isEmpty(), 600);
+    const ShownBox& question = program.dialogs.shown.constFirst();
+    QCOMPARE(question.text,
+        u"Ubah Format tanggal jadi dd-mm-yyyy di Control Panel, Regional Settings \n"
+        u"Customize.., Date, Short Date Style, karena program tidak dapat dijalankan!"_s);
+    QCOMPARE(question.icon, Icon::Critical);
+    QCOMPARE(question.buttons, Buttons::OkCancel);
+    QCOMPARE(question.title, u"Cek Tanggal"_s);
+    QCOMPARE(program.exitCode(), int(KodeKeluar::TanggalDitolak));
+    QCOMPARE(program.dialogs.shown.size(), 1);
+}
+
+void TestLogin::dateQuestionOkOpensRegionalSettings()
+{
+    Program program;
+    db::login::insert(u"ANI"_s, u"RAHASIA"_s, db::LevelUser);
+    RegionalSettings dayMonthSlashes;
+    dayMonthSlashes.shortDateFormat = u"dd/MM/yy"_s;
+    RegionalSettings::setCurrent(dayMonthSlashes);
+
+    program.dialogs.answer(Answer::Ok);
+    program.dialogs.answer(Answer::Yes);
+    bool changed = false;
+    whenModal(u"FrmRegional"_s, [&changed](QWidget* regional) {
+        auto* format = regional->findChild<QComboBox*>(u"cmbTanggal"_s);
+        QCOMPARE(format->currentText(), u"dd/MM/yy"_s);
+        format->setCurrentText(u"dd-MM-yyyy"_s);
+        QTest::mouseClick(regional->findChild<QPushButton*>(u"cmdSimpan"_s), Qt::LeftButton);
+        changed = true;
+    });
+    program.login();
+
+    QTRY_VERIFY(changed);
+    QTRY_COMPARE(program.dialogs.shown.size(), 2);
+    const ShownBox& confirm = program.dialogs.last();
+    QCOMPARE(confirm.text, u"Format Tanggal Sudah diganti..?"_s);
+    QCOMPARE(confirm.icon, Icon::None);
+    QCOMPARE(confirm.buttons, Buttons::YesNo);
+    QCOMPARE(confirm.title, u"Konfirmasi"_s);
+    QCOMPARE(RegionalSettings::current().shortDateFormat, u"dd-MM-yyyy"_s);
+    QSettings saved(AppPaths::settingsFile(), QSettings::IniFormat);
+    QCOMPARE(saved.value(u"Regional/ShortDate"_s).toString(), u"dd-MM-yyyy"_s);
+
+    // The format now passes: no further question, and the login goes on.
+    QTest::qWait(50);
+    QCOMPARE(program.dialogs.shown.size(), 2);
+    QCOMPARE(program.exitCode(), -1);
+    QVERIFY(program.app.loginWindow()->isVisible());
+}
+
+void TestLogin::firstAccountOnEmptyUserTable()
+{
+    Program program;
+    bool created = false;
+    whenModal(u"FrmAkunPertama"_s, [&program, &created](QWidget* dialog) {
+        auto* simpan = dialog->findChild<QPushButton*>(u"cmdSimpan"_s);
+        QTest::mouseClick(simpan, Qt::LeftButton);
+        QCOMPARE(program.dialogs.last().text, u"User Name belum diisi.."_s);
+
+        QTest::keyClicks(box(dialog, "txtUser"), u"bossbesar9"_s);
+        QCOMPARE(box(dialog, "txtUser")->text(), u"BOSSBESA"_s);
+        QTest::keyClicks(box(dialog, "txtPassword"), u"abc"_s);
+        QTest::keyClicks(box(dialog, "txtUlang"), u"abd"_s);
+        QTest::mouseClick(simpan, Qt::LeftButton);
+        QCOMPARE(program.dialogs.last().text, u"Ulangan password tidak sama, ketik ulang.."_s);
+        QVERIFY(db::login::isEmpty());
+
+        QTest::keyClicks(box(dialog, "txtUlang"), u"abc"_s);
+        QTest::mouseClick(simpan, Qt::LeftButton);
+        QCOMPARE(program.dialogs.last().text, u"Data user telah berhasil di simpan.."_s);
+        created = true;
+    });
+    frmSecurity* login = program.login();
+    QTRY_VERIFY(created);
+    QTRY_VERIFY(!QApplication::activeModalWidget());
+
+    const auto user = db::login::find(u"BOSSBESA"_s);
+    QVERIFY(user);
+    QCOMPARE(user->level, db::LevelManager);
+    QCOMPARE(box(login, "txtNama")->text(), u"BOSSBESA"_s);
+    QVERIFY(!box(login, "txtNama")->isEnabled());
+
+    enterPassword(login, u"abc"_s);
+    FrmUtama* main = FrmUtama::current();
+    QVERIFY(main);
+    QVERIFY(action(main, "mnuUser")->isEnabled());
+    QCOMPARE(shell::panel(7), u"BOSSBESA"_s);
+}
+
+PG_TEST(TestLogin)
+#include "tst_login.moc"

@@ -1,0 +1,178 @@
+#include "ShellFixture.h"
+#include "TestRegistry.h"
+#include "shell/CekAplikasi.h"
+#include "shell/DialogService.h"
+#include "shell/frmLoading.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QPointer>
+#include <QTemporaryDir>
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cstring>
+
+using namespace pg;
+using namespace pg::test;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+frmLoading* splash()
+{
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (auto* loading = qobject_cast<frmLoading*>(window); loading && loading->isVisible())
+            return loading;
+    }
+    return nullptr;
+}
+
+QString label(QWidget* window, const char* name)
+{
+    return window->findChild<QLabel*>(QLatin1String(name))->text();
+}
+
+// Leaves a socket file behind with nobody listening on it, as a copy that crashed would.
+bool leaveStaleSocket(const QString& serverName)
+{
+    const QByteArray path = QDir(QDir::tempPath()).filePath(serverName).toLocal8Bit();
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (size_t(path.size()) >= sizeof(address.sun_path))
+        return false;
+    std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    const bool bound = fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0;
+    if (fd >= 0)
+        ::close(fd);
+    return bound && QFile::exists(QString::fromLocal8Bit(path));
+}
+
+} // namespace
+
+class TestStartup : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void splashLeadsToLogin();
+    void missingDatabaseEndsTheProgram_data();
+    void missingDatabaseEndsTheProgram();
+    void secondCopyOnSameDataDirectoryEnds();
+    void copiesOnDifferentDataDirectoriesRun();
+    void staleSocketDoesNotBlock();
+};
+
+void TestStartup::splashLeadsToLogin()
+{
+    Program program;
+    db::login::insert(u"ANI"_s, u"RAHASIA"_s, db::LevelUser);
+    program.app.start();
+
+    const QPointer<frmLoading> loading = splash();
+    QVERIFY(loading);
+    QVERIFY(loading->windowFlags() & Qt::FramelessWindowHint);
+    QCOMPARE(label(loading, "Label1"), u"Penggajian Pegawai "_s);
+    QCOMPARE(label(loading, "lblNama"), u"PT. QLV"_s);
+    QCOMPARE(label(loading, "lblVersi"), u"Versi 1.0.6"_s);
+    QCOMPARE(label(loading, "lblStatus"), u"Tunggu: .."_s);
+    QVERIFY(!program.app.loginWindow());
+
+    QTRY_VERIFY(program.app.loginWindow() && program.app.loginWindow()->isVisible());
+    QVERIFY(!loading || !loading->isVisible());
+    QVERIFY(program.dialogs.shown.isEmpty());
+    QCOMPARE(program.exitCode(), -1);
+}
+
+void TestStartup::missingDatabaseEndsTheProgram_data()
+{
+    QTest::addColumn<bool>("removedAfterStart");
+    QTest::newRow("no database file") << false;
+    QTest::newRow("file gone before the connection step") << true;
+}
+
+void TestStartup::missingDatabaseEndsTheProgram()
+{
+    QFETCH(bool, removedAfterStart);
+    Program program(removedAfterStart ? TempDataDir::WithDatabase : TempDataDir::Empty);
+    QString statusDuringMessage;
+    program.dialogs.onShow = [&statusDuringMessage](const ShownBox&) {
+        if (frmLoading* loading = splash())
+            statusDuringMessage = label(loading, "lblStatus");
+    };
+
+    program.app.start();
+    if (removedAfterStart) {
+        QVERIFY(program.dialogs.shown.isEmpty());
+        QVERIFY(QFile::remove(program.dir.databaseFile()));
+    }
+
+    QTRY_COMPARE(program.dialogs.shown.size(), 1);
+    const ShownBox& message = program.dialogs.last();
+    QCOMPARE(message.text, u"Koneksi Database Penggajian Gagal.., Coba Periksa Setting Database.."_s);
+    QCOMPARE(message.icon, Icon::Information);
+    QCOMPARE(message.buttons, Buttons::Ok);
+    QCOMPARE(message.title, u"Connection Database Error.."_s);
+    QCOMPARE(statusDuringMessage, u"Koneksi Gagal; Periksa Setting Database..."_s);
+    QCOMPARE(program.exitCode(), int(KodeKeluar::KoneksiGagal));
+    QVERIFY(!splash());
+    QVERIFY(!program.app.loginWindow());
+    // The connection step never creates the file it looks for.
+    QVERIFY(!QFile::exists(program.dir.databaseFile()));
+}
+
+void TestStartup::secondCopyOnSameDataDirectoryEnds()
+{
+    Program program;
+    CekAplikasi running(program.dir.path());
+    QVERIFY(running.mulai());
+    QSignalSpy askedForward(&running, &CekAplikasi::dimintaTampil);
+
+    program.app.start();
+
+    QCOMPARE(program.dialogs.shown.size(), 1);
+    const ShownBox& message = program.dialogs.last();
+    QCOMPARE(message.text, u"Sistem ini sedang di jalankan.."_s);
+    QCOMPARE(message.icon, Icon::None);
+    QCOMPARE(message.buttons, Buttons::Ok);
+    QCOMPARE(message.title, DialogService::applicationTitle());
+    QCOMPARE(program.exitCode(), int(KodeKeluar::SudahBerjalan));
+    QVERIFY(!splash());
+    QTRY_COMPARE(askedForward.size(), 1);
+
+    // The running copy keeps listening for the next one.
+    CekAplikasi third(program.dir.path());
+    QVERIFY(!third.mulai());
+}
+
+void TestStartup::copiesOnDifferentDataDirectoriesRun()
+{
+    QTemporaryDir first;
+    QTemporaryDir second;
+    CekAplikasi a(first.path());
+    CekAplikasi b(second.path());
+    QVERIFY(a.namaServer() != b.namaServer());
+    QVERIFY(a.mulai());
+    QVERIFY(b.mulai());
+    // The same folder written another way is the same data directory.
+    QCOMPARE(CekAplikasi::namaServer(first.path() + u"/."_s), a.namaServer());
+}
+
+void TestStartup::staleSocketDoesNotBlock()
+{
+    QTemporaryDir dir;
+    const QString name = CekAplikasi::namaServer(dir.path());
+    QVERIFY(leaveStaleSocket(name));
+
+    CekAplikasi copy(dir.path());
+    QVERIFY(copy.mulai());
+    CekAplikasi later(dir.path());
+    QVERIFY(!later.mulai());
+}
+
+PG_TEST(TestStartup)
+#include "tst_startup.moc"
