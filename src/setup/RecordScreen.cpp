@@ -10,6 +10,7 @@
 
 #include <QAbstractSpinBox>
 #include <QCloseEvent>
+#include <QFontMetrics>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QIcon>
@@ -24,6 +25,8 @@
 #include <QStyle>
 #include <QTextEdit>
 #include <QTreeWidget>
+
+#include <algorithm>
 
 namespace pg::setup {
 
@@ -182,11 +185,15 @@ void RecordScreen::formatLv()
         columns += m_settings.columns;
         m_list->setColumnCount(int(columns.size()));
         int width = 0;
+        const QFontMetrics metrics(m_list->header()->font());
         for (int i = 0; i < columns.size(); ++i) {
             m_list->headerItem()->setText(i, columns[i].heading);
             m_list->headerItem()->setTextAlignment(i, columns[i].align | Qt::AlignVCenter);
-            m_list->setColumnWidth(i, twips(columns[i].widthTwips));
-            width += twips(columns[i].widthTwips);
+            // The width in twips, but never so narrow that the heading is cut.
+            const int columnWidth =
+                std::max(twips(columns[i].widthTwips), metrics.horizontalAdvance(columns[i].heading) + 16);
+            m_list->setColumnWidth(i, columnWidth);
+            width += columnWidth;
         }
         // Wide enough for every column, so no heading is cut when the window opens.
         m_list->setMinimumWidth(width + m_list->verticalScrollBar()->sizeHint().width() + 4);
@@ -222,7 +229,11 @@ void RecordScreen::tampilData()
     items.reserve(all.size());
     int number = 0;
     for (const ListRow& row : std::as_const(all)) {
-        auto* item = new QTreeWidgetItem(QStringList{QString::number(++number)} + row.cells);
+        QStringList cells{QString::number(++number)};
+        // One line per row, as a report list shows it; an address keeps its lines in its box.
+        for (const QString& cell : row.cells)
+            cells << QString(cell).replace(u'\n', u' ');
+        auto* item = new QTreeWidgetItem(cells);
         item->setData(0, Qt::UserRole, row.tag);
         for (int i = 0; i < columns.size(); ++i)
             item->setTextAlignment(i, columns[i].align | Qt::AlignVCenter);
