@@ -10,8 +10,8 @@
 
 #include <QAbstractSpinBox>
 #include <QCloseEvent>
-#include <QFontMetrics>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QIcon>
 #include <QLineEdit>
@@ -190,8 +190,8 @@ void RecordScreen::formatLv()
             m_list->headerItem()->setText(i, columns[i].heading);
             m_list->headerItem()->setTextAlignment(i, columns[i].align | Qt::AlignVCenter);
             // The width in twips, but never so narrow that the heading is cut.
-            const int columnWidth =
-                std::max(twips(columns[i].widthTwips), metrics.horizontalAdvance(columns[i].heading) + 16);
+            const int columnWidth
+                = std::max(twips(columns[i].widthTwips), metrics.horizontalAdvance(columns[i].heading) + 16);
             m_list->setColumnWidth(i, columnWidth);
             width += columnWidth;
         }
