@@ -3,6 +3,7 @@
 #include "core/RegionalSettings.h"
 
 #include <cmath>
+#include <limits>
 
 namespace pg::Format {
 
@@ -18,10 +19,8 @@ QString grouped(qint64 value, QChar separator)
     return negative ? QLatin1Char('-') + digits : digits;
 }
 
-qint64 roundHalfAway(double value)
-{
-    return static_cast<qint64>(std::llround(value));
-}
+// Whole numbers beyond this do not fit the integer the masks format.
+constexpr double Largest = 9.2e18;
 } // namespace
 
 QString maskText(Mask mask)
@@ -58,7 +57,11 @@ QString amount(qint64 value, Mask mask)
 
 QString amount(double value, Mask mask)
 {
-    return amount(roundHalfAway(value), mask);
+    // A value without a number (a division by a tenor of 0) shows as nothing rather than as
+    // whatever llround makes of it.
+    if (!std::isfinite(value) || std::fabs(value) >= Largest)
+        return {};
+    return amount(static_cast<qint64>(std::llround(value)), mask);
 }
 
 std::optional<qint64> parseAmount(const QString& text)
@@ -79,9 +82,11 @@ std::optional<qint64> parseAmount(const QString& text)
             continue;
         if (c < QLatin1Char('0') || c > QLatin1Char('9'))
             return std::nullopt;
-        magnitude = magnitude * 10 + quint64(c.unicode() - '0');
-        if (magnitude > quint64(std::numeric_limits<qint64>::max()))
+        const quint64 digit = quint64(c.unicode() - '0');
+        // Checked before multiplying: past 2^64 the magnitude would wrap to a small number.
+        if (magnitude > (quint64(std::numeric_limits<qint64>::max()) - digit) / 10)
             return std::nullopt;
+        magnitude = magnitude * 10 + digit;
         anyDigit = true;
     }
     if (!anyDigit)

@@ -9,12 +9,13 @@
 namespace pg {
 
 // The number masks the screens, lists and slips use.
-enum class Mask {
-    Grouped,   // "#,##0"        entry fields and totals
-    List,      // "#,###,##0"    lists and loan amounts
-    Slip,      // "###,###,##0"  slip amounts
-    SlipBlank, // "###,###,###"  slip net amounts and balances; 0 prints as nothing
-    Count,     // "###"          counts such as months of service; 0 prints as nothing
+enum class Mask
+{
+    Grouped, // "#,##0": entry fields and totals
+    List, // "#,###,##0": lists and loan amounts
+    Slip, // "###,###,##0": slip amounts
+    SlipBlank, // "###,###,###": slip net amounts and balances; 0 prints as nothing
+    Count, // "###": counts such as months of service; 0 prints as nothing
 };
 
 namespace Format {

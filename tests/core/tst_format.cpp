@@ -5,6 +5,8 @@
 
 #include <QTest>
 
+#include <limits>
+
 using namespace pg;
 
 class TestFormat : public QObject
@@ -31,6 +33,11 @@ private Q_SLOTS:
         QTest::newRow("half up") << 333333.5 << int(Mask::List) << QStringLiteral("333.334");
         QTest::newRow("half away from zero") << -2.5 << int(Mask::Grouped) << QStringLiteral("-3");
         QTest::newRow("below half") << 333333.33 << int(Mask::List) << QStringLiteral("333.333");
+        QTest::newRow("slip blank rounds to zero") << 0.4 << int(Mask::SlipBlank) << QString();
+        // A division by a tenor of 0 has no value to show.
+        QTest::newRow("infinite") << std::numeric_limits<double>::infinity() << int(Mask::List) << QString();
+        QTest::newRow("not a number") << std::numeric_limits<double>::quiet_NaN() << int(Mask::Grouped) << QString();
+        QTest::newRow("beyond whole numbers") << 1e300 << int(Mask::Grouped) << QString();
     }
     void amount()
     {
@@ -56,6 +63,10 @@ private Q_SLOTS:
         QTest::newRow("decimal comma") << QStringLiteral("1.500,50") << false << qint64(0);
         QTest::newRow("inner minus") << QStringLiteral("1-2") << false << qint64(0);
         QTest::newRow("overflow") << QStringLiteral("99999999999999999999") << false << qint64(0);
+        // 2^64 + 4: a magnitude that wraps around instead of overflowing visibly.
+        QTest::newRow("overflow past 2^64") << QStringLiteral("18446744073709551620") << false << qint64(0);
+        QTest::newRow("largest") << QStringLiteral("9.223.372.036.854.775.807") << true
+                                 << std::numeric_limits<qint64>::max();
     }
     void parseAmount()
     {
@@ -102,7 +113,7 @@ private Q_SLOTS:
         QCOMPARE(Format::namaBulan(12), QStringLiteral("Desember"));
         QCOMPARE(Format::daftarBulan().size(), 12);
         QCOMPARE(Format::daftarTahun(QDate(2026, 12, 13)),
-                 QStringList({QStringLiteral("2024"), QStringLiteral("2025"), QStringLiteral("2026")}));
+            QStringList({QStringLiteral("2024"), QStringLiteral("2025"), QStringLiteral("2026")}));
 
         // A host-like format shows the difference the login's date check looks for.
         RegionalSettings s;
@@ -117,7 +128,7 @@ private Q_SLOTS:
     void properCase()
     {
         QCOMPARE(Format::properCase(QStringLiteral("dua juta lima ratus ribu rupiah")),
-                 QStringLiteral("Dua Juta Lima Ratus Ribu Rupiah"));
+            QStringLiteral("Dua Juta Lima Ratus Ribu Rupiah"));
         QCOMPARE(Format::properCase(QStringLiteral("dua puluh Satu rupiah")), QStringLiteral("Dua Puluh Satu Rupiah"));
         QCOMPARE(Format::properCase(QStringLiteral("rupiah")), QStringLiteral("Rupiah"));
     }
