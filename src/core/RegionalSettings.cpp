@@ -28,16 +28,16 @@ RegionalSettings readFile()
     if (months.size() == 12)
         s.monthNames = months;
     file.endGroup();
-    return s;
+    // A hand-edited file that would break amounts or dates counts as no file.
+    return s.isValid() ? s : RegionalSettings();
 }
 } // namespace
 
 QStringList RegionalSettings::defaultMonthNames()
 {
     return {QStringLiteral("Januari"), QStringLiteral("Februari"), QStringLiteral("Maret"), QStringLiteral("April"),
-            QStringLiteral("Mei"), QStringLiteral("Juni"), QStringLiteral("Juli"), QStringLiteral("Agustus"),
-            QStringLiteral("September"), QStringLiteral("Oktober"), QStringLiteral("November"),
-            QStringLiteral("Desember")};
+        QStringLiteral("Mei"), QStringLiteral("Juni"), QStringLiteral("Juli"), QStringLiteral("Agustus"),
+        QStringLiteral("September"), QStringLiteral("Oktober"), QStringLiteral("November"), QStringLiteral("Desember")};
 }
 
 const RegionalSettings& RegionalSettings::current()
@@ -49,6 +49,8 @@ const RegionalSettings& RegionalSettings::current()
 
 bool RegionalSettings::save(const RegionalSettings& settings)
 {
+    if (!settings.isValid())
+        return false;
     QSettings file(AppPaths::settingsFile(), QSettings::IniFormat);
     file.beginGroup(QStringLiteral("Regional"));
     file.setValue(QStringLiteral("ShortDate"), settings.shortDateFormat);
@@ -56,8 +58,10 @@ bool RegionalSettings::save(const RegionalSettings& settings)
     file.setValue(QStringLiteral("MonthNames"), settings.monthNames);
     file.endGroup();
     file.sync();
+    if (file.status() != QSettings::NoError)
+        return false;
     loaded() = settings;
-    return file.status() == QSettings::NoError;
+    return true;
 }
 
 void RegionalSettings::reload()
@@ -83,7 +87,9 @@ QString RegionalSettings::shortDate(const QDate& date) const
 
 bool RegionalSettings::isValid() const
 {
-    return !shortDateFormat.isEmpty() && monthNames.size() == 12 && !thousandsSeparator.isDigit();
+    // A digit or a minus sign as separator would make amount texts ambiguous.
+    return !shortDateFormat.trimmed().isEmpty() && monthNames.size() == 12 && !monthNames.contains(QString())
+        && !thousandsSeparator.isNull() && !thousandsSeparator.isDigit() && thousandsSeparator != QLatin1Char('-');
 }
 
 } // namespace pg

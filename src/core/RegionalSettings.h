@@ -22,7 +22,8 @@ struct RegionalSettings
 
     // The settings in force; loaded from the settings file on first use.
     static const RegionalSettings& current();
-    // Replaces the settings in force and writes them to the settings file.
+    // Writes the settings to the settings file and puts them in force. Settings that are not
+    // valid, or a file that cannot be written, change nothing and give false.
     static bool save(const RegionalSettings& settings);
     // Reads the settings file again (after the data directory changed).
     static void reload();

@@ -55,6 +55,41 @@ private Q_SLOTS:
         QCOMPARE(loaded.monthNames.size(), 12);
     }
 
+    // A save that does not reach the file must leave the settings in force as they were,
+    // or the program would run on settings its dialog reported as not saved.
+    void failedSaveChangesNothing()
+    {
+        QTemporaryDir dir;
+        QFile blocker(dir.filePath(QStringLiteral("file")));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        AppPaths::setDataDir(blocker.fileName() + QStringLiteral("/data"));
+        RegionalSettings s;
+        s.thousandsSeparator = QLatin1Char(',');
+        QVERIFY(!RegionalSettings::save(s));
+        QCOMPARE(RegionalSettings::current().thousandsSeparator, QLatin1Char('.'));
+    }
+
+    // Settings that would break amounts or dates are neither saved nor taken from a hand-edited file.
+    void unusableSettingsAreRefused()
+    {
+        QTemporaryDir dir;
+        AppPaths::setDataDir(dir.path());
+        RegionalSettings digit;
+        digit.thousandsSeparator = QLatin1Char('5');
+        QVERIFY(!RegionalSettings::save(digit));
+        QVERIFY(!QFile::exists(AppPaths::settingsFile()));
+        QCOMPARE(RegionalSettings::current().thousandsSeparator, QLatin1Char('.'));
+
+        QFile file(AppPaths::settingsFile());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("[Regional]\nShortDate=\nThousandsSeparator=-\n");
+        file.close();
+        RegionalSettings::reload();
+        QCOMPARE(RegionalSettings::current().shortDate(QDate(2026, 12, 13)), QStringLiteral("13-12-2026"));
+        QCOMPARE(RegionalSettings::current().thousandsSeparator, QLatin1Char('.'));
+    }
+
     void dataDirectoryAndDatabaseName()
     {
         QTemporaryDir dir;
