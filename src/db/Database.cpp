@@ -83,21 +83,28 @@ void prepare(const QString& name, const QString& path)
         schema::upgrade(db, version, SchemaVersion, schema::steps());
 }
 
+// Opens and prepares a new connection to an existing payroll file under a new name; on
+// failure nothing of the connection is left behind.
+QString openDatabase(const QString& path)
+{
+    const QString name = newConnectionName();
+    try {
+        openExisting(name, path);
+        prepare(name, path);
+    } catch (...) {
+        release(name);
+        throw;
+    }
+    return name;
+}
+
 // A private connection to one file, dropped when it goes out of scope.
 class FileConnection
 {
 public:
     explicit FileConnection(const QString& path)
-        : m_name(newConnectionName())
-    {
-        try {
-            openExisting(m_name, path);
-            prepare(m_name, path);
-        } catch (...) {
-            release(m_name);
-            throw;
-        }
-    }
+        : m_name(openDatabase(path))
+    { }
     ~FileConnection() { release(m_name); }
     QSqlDatabase db() const { return QSqlDatabase::database(m_name, false); }
 
@@ -110,15 +117,7 @@ private:
 
 void BukaKoneksi()
 {
-    const QString path = AppPaths::databaseFile();
-    const QString name = newConnectionName();
-    try {
-        openExisting(name, path);
-        prepare(name, path);
-    } catch (...) {
-        release(name);
-        throw;
-    }
+    const QString name = openDatabase(AppPaths::databaseFile());
     const QString previous = sharedName();
     sharedName() = name;
     if (!previous.isEmpty())
@@ -166,14 +165,7 @@ void createDatabase(const QString& path)
                 throw DbError(u"Cannot create %1: %2"_s.arg(path, db.lastError().text()));
             // WAL cannot be switched on inside a transaction; it stays with the file.
             execOn(db, u"PRAGMA journal_mode = WAL"_s);
-            execOn(db, u"BEGIN IMMEDIATE"_s);
-            try {
-                schema::create(db);
-                execOn(db, u"COMMIT"_s);
-            } catch (...) {
-                QSqlQuery(db).exec(u"ROLLBACK"_s);
-                throw;
-            }
+            inTransactionOn(db, [&db] { schema::create(db); });
         }
         release(name);
     } catch (...) {
@@ -189,14 +181,7 @@ void fillDemoData(const QString& path)
 {
     const FileConnection file(path);
     const QSqlDatabase db = file.db();
-    execOn(db, u"BEGIN IMMEDIATE"_s);
-    try {
-        writeDemoData(db);
-        execOn(db, u"COMMIT"_s);
-    } catch (...) {
-        QSqlQuery(db).exec(u"ROLLBACK"_s);
-        throw;
-    }
+    inTransactionOn(db, [&db] { writeDemoData(db); });
 }
 
 } // namespace pg::db

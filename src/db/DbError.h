@@ -15,8 +15,7 @@ public:
     explicit DbError(const QString& what)
         : std::runtime_error(what.toStdString())
         , m_text(what)
-    {
-    }
+    { }
     const QString& text() const { return m_text; }
 
 private:

@@ -38,21 +38,6 @@ Jabatan jabatanOf(const QSqlQuery& q)
         q.value(4).toLongLong()};
 }
 
-template <typename Row, typename Read> QList<Row> all(QSqlQuery query, Read read)
-{
-    QList<Row> rows;
-    while (query.next())
-        rows.append(read(query));
-    return rows;
-}
-
-template <typename Row, typename Read> std::optional<Row> first(QSqlQuery query, Read read)
-{
-    if (!query.next())
-        return std::nullopt;
-    return read(query);
-}
-
 const QString KantorColumns = u"SELECT IDKantor, NamaKantor, Alamat FROM Kantor "_s;
 const QString BagianColumns = u"SELECT IDBagian, Bagian FROM Bagian "_s;
 const QString GolonganColumns = u"SELECT IDGolongan, GajiPokok FROM Golongan "_s;
@@ -64,7 +49,7 @@ namespace kantor {
 
 QList<Kantor> list()
 {
-    return all<Kantor>(exec(KantorColumns + u"ORDER BY IDKantor ASC"_s), kantorOf);
+    return readRows(exec(KantorColumns + u"ORDER BY IDKantor ASC"_s), kantorOf);
 }
 
 std::optional<QString> lastId()
@@ -74,7 +59,7 @@ std::optional<QString> lastId()
 
 std::optional<Kantor> find(const QString& idKantor)
 {
-    return first<Kantor>(exec(KantorColumns + u"WHERE IDKantor = ?"_s, {idKantor}), kantorOf);
+    return readFirst(exec(KantorColumns + u"WHERE IDKantor = ?"_s, {idKantor}), kantorOf);
 }
 
 void insert(const Kantor& row)
@@ -99,7 +84,7 @@ namespace bagian {
 
 QList<Bagian> list()
 {
-    return all<Bagian>(exec(BagianColumns + u"ORDER BY IDBagian ASC"_s), bagianOf);
+    return readRows(exec(BagianColumns + u"ORDER BY IDBagian ASC"_s), bagianOf);
 }
 
 std::optional<QString> lastId()
@@ -109,12 +94,12 @@ std::optional<QString> lastId()
 
 std::optional<Bagian> find(const QString& idBagian)
 {
-    return first<Bagian>(exec(BagianColumns + u"WHERE IDBagian = ?"_s, {idBagian}), bagianOf);
+    return readFirst(exec(BagianColumns + u"WHERE IDBagian = ?"_s, {idBagian}), bagianOf);
 }
 
 std::optional<Bagian> findByName(const QString& name)
 {
-    return first<Bagian>(exec(BagianColumns + u"WHERE Bagian = ? ORDER BY IDBagian"_s, {name}), bagianOf);
+    return readFirst(exec(BagianColumns + u"WHERE Bagian = ? ORDER BY IDBagian"_s, {name}), bagianOf);
 }
 
 void insert(const Bagian& row)
@@ -138,12 +123,12 @@ namespace golongan {
 
 QList<Golongan> list()
 {
-    return all<Golongan>(exec(GolonganColumns + u"ORDER BY IDGolongan ASC"_s), golonganOf);
+    return readRows(exec(GolonganColumns + u"ORDER BY IDGolongan ASC"_s), golonganOf);
 }
 
 std::optional<Golongan> find(const QString& idGolongan)
 {
-    return first<Golongan>(exec(GolonganColumns + u"WHERE IDGolongan = ?"_s, {idGolongan}), golonganOf);
+    return readFirst(exec(GolonganColumns + u"WHERE IDGolongan = ?"_s, {idGolongan}), golonganOf);
 }
 
 void insert(const Golongan& row)
@@ -167,12 +152,12 @@ namespace jabatan {
 
 QList<Jabatan> list()
 {
-    return all<Jabatan>(exec(JabatanColumns + u"ORDER BY IDJabatan ASC"_s), jabatanOf);
+    return readRows(exec(JabatanColumns + u"ORDER BY IDJabatan ASC"_s), jabatanOf);
 }
 
 QList<Jabatan> listOfBagian(const QString& bagianName)
 {
-    return all<Jabatan>(exec(JabatanColumns + u"WHERE Bagian = ? ORDER BY IDJabatan"_s, {bagianName}), jabatanOf);
+    return readRows(exec(JabatanColumns + u"WHERE Bagian = ? ORDER BY IDJabatan"_s, {bagianName}), jabatanOf);
 }
 
 std::optional<QString> lastId()
@@ -182,7 +167,7 @@ std::optional<QString> lastId()
 
 std::optional<Jabatan> find(const QString& idJabatan)
 {
-    return first<Jabatan>(exec(JabatanColumns + u"WHERE IDJabatan = ?"_s, {idJabatan}), jabatanOf);
+    return readFirst(exec(JabatanColumns + u"WHERE IDJabatan = ?"_s, {idJabatan}), jabatanOf);
 }
 
 void insert(const Jabatan& row)

@@ -64,20 +64,15 @@ void update(const Gaji& row)
 
 std::optional<Gaji> find(const QString& nip, const QString& periode, const QString& tahun)
 {
-    QSqlQuery query = exec(GajiColumns + u"WHERE NIP = ? AND Periode = ? AND Tahun = ?"_s, {nip, periode, tahun});
-    if (!query.next())
-        return std::nullopt;
-    return gajiOf(query);
+    return readFirst(
+        exec(GajiColumns + u"WHERE NIP = ? AND Periode = ? AND Tahun = ?"_s, {nip, periode, tahun}), gajiOf);
 }
 
 QList<Gaji> listOfOffice(const QString& periode, const QString& tahun, const QString& kantor)
 {
-    QSqlQuery query = exec(
-        GajiColumns + u"WHERE Periode = ? AND Tahun = ? AND Kantor = ? ORDER BY NIP"_s, {periode, tahun, kantor});
-    QList<Gaji> rows;
-    while (query.next())
-        rows.append(gajiOf(query));
-    return rows;
+    return readRows(
+        exec(GajiColumns + u"WHERE Periode = ? AND Tahun = ? AND Kantor = ? ORDER BY NIP"_s, {periode, tahun, kantor}),
+        gajiOf);
 }
 
 void remove(const QString& nip, const QString& periode, const QString& tahun)

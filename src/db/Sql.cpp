@@ -51,6 +51,18 @@ QSqlQuery exec(const QString& statement, std::initializer_list<QVariant> values)
     return exec(statement, QVariantList(values));
 }
 
+void inTransactionOn(const QSqlDatabase& db, const std::function<void()>& work)
+{
+    execOn(db, u"BEGIN IMMEDIATE"_s);
+    try {
+        work();
+        execOn(db, u"COMMIT"_s);
+    } catch (...) {
+        QSqlQuery(db).exec(u"ROLLBACK"_s);
+        throw;
+    }
+}
+
 void insertInto(const QSqlDatabase& db, const QString& table, const QVariantList& values)
 {
     QStringList marks;

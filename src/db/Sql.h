@@ -1,11 +1,15 @@
 #pragma once
 
+#include <QList>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
 #include <QVariant>
 
+#include <functional>
 #include <initializer_list>
+#include <optional>
+#include <type_traits>
 
 namespace pg::db {
 
@@ -17,6 +21,29 @@ QSqlQuery exec(const QString& statement, const QVariantList& values);
 // A null QString binds as the empty text, never as NULL: text columns hold "" for an empty
 // field. Bind a QVariant() to store NULL.
 QSqlQuery execOn(const QSqlDatabase& db, const QString& statement, const QVariantList& values = {});
+
+// Runs `work` between BEGIN IMMEDIATE and COMMIT on a connection that is not the shared one
+// (creating, filling or upgrading a file); an exception rolls back and goes on to the caller.
+// The shared connection uses db::Transaction instead.
+void inTransactionOn(const QSqlDatabase& db, const std::function<void()>& work);
+
+// Every row of a query, each turned into a value by `read`.
+template <typename Read> auto readRows(QSqlQuery query, Read read)
+{
+    QList<std::invoke_result_t<Read&, const QSqlQuery&>> rows;
+    while (query.next())
+        rows.append(read(query));
+    return rows;
+}
+
+// The first row of a query turned into a value by `read`; none for an empty result.
+template <typename Read>
+auto readFirst(QSqlQuery query, Read read) -> std::optional<std::invoke_result_t<Read&, const QSqlQuery&>>
+{
+    if (!query.next())
+        return std::nullopt;
+    return read(query);
+}
 
 // Positional insert: one value for every column of the table, in table order, without column
 // names ("INSERT INTO Gaji VALUES (?, ...)"). A list of another length is rejected by the

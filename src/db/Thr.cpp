@@ -18,21 +18,6 @@ Thr thrOf(const QSqlQuery& q)
         q.value(8).toString(), q.value(9).toString(), q.value(10).toInt()};
 }
 
-QList<Thr> rowsOf(QSqlQuery query)
-{
-    QList<Thr> rows;
-    while (query.next())
-        rows.append(thrOf(query));
-    return rows;
-}
-
-std::optional<Thr> firstOf(QSqlQuery query)
-{
-    if (!query.next())
-        return std::nullopt;
-    return thrOf(query);
-}
-
 } // namespace
 
 namespace thr {
@@ -59,23 +44,23 @@ void remove(const QString& nip)
 
 std::optional<Thr> find(const QString& nip, const QString& tahun)
 {
-    return firstOf(exec(ThrColumns + u"WHERE Tahun = ? AND NIP = ?"_s, {tahun, nip}));
+    return readFirst(exec(ThrColumns + u"WHERE Tahun = ? AND NIP = ?"_s, {tahun, nip}), thrOf);
 }
 
 std::optional<Thr> findOfPeriod(const QString& nip, const QString& periode, const QString& tahun)
 {
-    return firstOf(exec(ThrColumns + u"WHERE NIP = ? AND Periode = ? AND Tahun = ?"_s, {nip, periode, tahun}));
+    return readFirst(exec(ThrColumns + u"WHERE NIP = ? AND Periode = ? AND Tahun = ?"_s, {nip, periode, tahun}), thrOf);
 }
 
 QList<Thr> listOfOffice(const QString& tahun, const QString& kantor)
 {
-    return rowsOf(exec(ThrColumns + u"WHERE Tahun = ? AND Kantor = ? ORDER BY NIP"_s, {tahun, kantor}));
+    return readRows(exec(ThrColumns + u"WHERE Tahun = ? AND Kantor = ? ORDER BY NIP"_s, {tahun, kantor}), thrOf);
 }
 
 QList<Thr> listOfEmployee(const QString& nip, const QString& tahun, const QString& kantor)
 {
-    return rowsOf(
-        exec(ThrColumns + u"WHERE NIP = ? AND Tahun = ? AND Kantor = ? ORDER BY NIP"_s, {nip, tahun, kantor}));
+    return readRows(
+        exec(ThrColumns + u"WHERE NIP = ? AND Tahun = ? AND Kantor = ? ORDER BY NIP"_s, {nip, tahun, kantor}), thrOf);
 }
 
 QStringList offices()
