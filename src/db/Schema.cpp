@@ -6,6 +6,8 @@
 
 #include <QStringList>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace pg::db::schema {
@@ -210,18 +212,18 @@ QList<Step> steps()
 
 void upgrade(const QSqlDatabase& db, int from, int to, const QList<Step>& steps)
 {
-    execOn(db, u"BEGIN IMMEDIATE"_s);
-    try {
-        for (const Step& step : steps) {
-            if (step.version > from && step.version <= to)
-                step.apply(db);
+    inTransactionOn(db, [&] {
+        // Version by version, so that the list's order does not matter and a version without
+        // its step stops the upgrade instead of being recorded as done.
+        for (int version = from + 1; version <= to; ++version) {
+            const auto step
+                = std::find_if(steps.cbegin(), steps.cend(), [version](const Step& s) { return s.version == version; });
+            if (step == steps.cend())
+                throw DbError(u"No upgrade step to schema version %1"_s.arg(version));
+            step->apply(db);
         }
         execOn(db, u"PRAGMA user_version = %1"_s.arg(to));
-        execOn(db, u"COMMIT"_s);
-    } catch (...) {
-        QSqlQuery(db).exec(u"ROLLBACK"_s);
-        throw;
-    }
+    });
 }
 
 } // namespace pg::db::schema

@@ -33,8 +33,9 @@ struct Step
 // SchemaVersion and changes create() to write the new version directly.
 QList<Step> steps();
 
-// Runs every step above `from` up to `to` in order, then records `to` as the file's version,
-// all in one transaction: a failing step leaves the file at `from`, unchanged. Throws DbError.
+// Runs the step of every version above `from` up to `to`, by version, then records `to` as the
+// file's version, all in one transaction: a failing or missing step leaves the file at `from`,
+// unchanged. Throws DbError.
 void upgrade(const QSqlDatabase& db, int from, int to, const QList<Step>& steps);
 
 } // namespace pg::db::schema

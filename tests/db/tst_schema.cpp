@@ -259,23 +259,38 @@ private Q_SLOTS:
         const QSqlDatabase connection = db::connection();
         db::execOn(connection, u"PRAGMA user_version = 1"_s);
         QStringList ran;
+        // Listed out of order: the versions decide the order, not the list.
         const QList<db::schema::Step> steps = {
+            {3,
+                [&](const QSqlDatabase& d) {
+                    ran << u"3"_s;
+                    db::execOn(d, u"UPDATE Kantor SET Telepon = '022'"_s);
+                }},
             {1, [&](const QSqlDatabase&) { ran << u"1"_s; }},
             {2,
                 [&](const QSqlDatabase& d) {
                     ran << u"2"_s;
                     db::execOn(d, u"ALTER TABLE Kantor ADD COLUMN Telepon TEXT"_s);
                 }},
-            {3,
-                [&](const QSqlDatabase& d) {
-                    ran << u"3"_s;
-                    db::execOn(d, u"UPDATE Kantor SET Telepon = '022'"_s);
-                }},
         };
         db::schema::upgrade(connection, 1, 3, steps);
         QCOMPARE(ran, (QStringList{u"2"_s, u"3"_s}));
         QCOMPARE(db::schema::userVersion(connection), 3);
         QVERIFY(columnsOf(u"Kantor"_s).contains(u"Telepon"_s));
+    }
+
+    // A version without its step would be stamped on a file that never got the change.
+    void upgradeRefusesAMissingStep()
+    {
+        test::TempDataDir dir;
+        const QSqlDatabase connection = db::connection();
+        db::execOn(connection, u"PRAGMA user_version = 1"_s);
+        const QList<db::schema::Step> steps = {
+            {3, [](const QSqlDatabase& d) { db::execOn(d, u"ALTER TABLE Kantor ADD COLUMN Telepon TEXT"_s); }},
+        };
+        QVERIFY_THROWS_EXCEPTION(db::DbError, db::schema::upgrade(connection, 1, 3, steps));
+        QCOMPARE(db::schema::userVersion(connection), 1);
+        QVERIFY(!columnsOf(u"Kantor"_s).contains(u"Telepon"_s));
     }
 
     void failedUpgradeLeavesTheFileAsItWas()
