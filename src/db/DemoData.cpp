@@ -18,7 +18,7 @@ struct Office
     QString id;
     QString name;
     QString address;
-    QString areaCode; // first digits of an identity card number issued there
+    QString areaCode; // province and city of an identity card number issued there
     QString street; // where the employees of the office live
 };
 
@@ -157,12 +157,13 @@ QString nipOf(int index)
     return hired.toString(u"MMyy"_s) + u"%1"_s.arg(index + 1, 4, 10, QLatin1Char('0'));
 }
 
-// A 16-digit identity card number: area, birth date (day + 40 for women), serial.
+// A 16-digit identity card number: province, city and district, birth date as DDMMYY (day + 40
+// for women), then a serial.
 QString identityNumber(const Employee& e, const Office& office, int index)
 {
     const int day = e.birthDate.day() + (e.gender == u"Wanita"_s ? 40 : 0);
-    return office.areaCode + u"%1"_s.arg(day, 2, 10, QLatin1Char('0')) + e.birthDate.toString(u"MMyy"_s)
-        + u"%1"_s.arg(index + 1, 4, 10, QLatin1Char('0')) + u"01"_s;
+    return office.areaCode + u"01"_s + u"%1"_s.arg(day, 2, 10, QLatin1Char('0')) + e.birthDate.toString(u"MMyy"_s)
+        + u"%1"_s.arg(index + 1, 4, 10, QLatin1Char('0'));
 }
 
 QString phoneNumber(int index)

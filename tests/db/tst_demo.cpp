@@ -43,9 +43,6 @@ private Q_SLOTS:
         QVERIFY(scalar(u"SELECT COUNT(*) FROM Jabatan"_s) >= 3);
         const int employees = scalar(u"SELECT COUNT(*) FROM Pegawai"_s);
         QVERIFY(employees >= 25 && employees <= 35);
-        QVERIFY(scalar(u"SELECT COUNT(*) FROM Pinjaman"_s) >= 1);
-        QVERIFY(scalar(u"SELECT COUNT(*) FROM Kendaraan"_s) >= 1);
-        QVERIFY(scalar(u"SELECT COUNT(*) FROM Kasbon"_s) >= 1);
         // The first account is made by the program at its first start, not here.
         QVERIFY(db::login::isEmpty());
 
@@ -56,17 +53,44 @@ private Q_SLOTS:
         // Positions name departments that exist; grades are two characters.
         QCOMPARE(scalar(u"SELECT COUNT(*) FROM Jabatan WHERE Bagian NOT IN (SELECT Bagian FROM Bagian)"_s), 0);
         QCOMPARE(scalar(u"SELECT COUNT(*) FROM Golongan WHERE length(IDGolongan) <> 2"_s), 0);
+        // Employees hold grades that exist and the department their position belongs to.
+        QCOMPARE(
+            scalar(u"SELECT COUNT(*) FROM Pegawai WHERE IDGolongan NOT IN (SELECT IDGolongan FROM Golongan)"_s), 0);
+        QCOMPARE(scalar(u"SELECT COUNT(*) FROM Pegawai p JOIN Jabatan j ON j.IDJabatan = p.IDJabatan "
+                        u"JOIN Bagian b ON b.IDBagian = p.IDBagian WHERE j.Bagian <> b.Bagian"_s),
+            0);
+        // Transfers, resignations, loans and advances belong to employees on record; a transfer
+        // names an office by its name.
+        for (const QString& table : {u"Mutasi_Peg"_s, u"Resign"_s, u"Pinjaman"_s, u"Kendaraan"_s, u"Kasbon"_s}) {
+            QVERIFY(scalar(u"SELECT COUNT(*) FROM %1"_s.arg(table)) >= 1);
+            QCOMPARE(scalar(u"SELECT COUNT(*) FROM %1 WHERE NIP NOT IN (SELECT NIP FROM Pegawai)"_s.arg(table)), 0);
+        }
+        QCOMPARE(
+            scalar(u"SELECT COUNT(*) FROM Mutasi_Peg WHERE Cab_Mut_1 NOT IN (SELECT NamaKantor FROM Kantor)"_s), 0);
+        QCOMPARE(scalar(u"SELECT COUNT(*) FROM Resign r JOIN Pegawai p ON p.NIP = r.NIP "
+                        u"WHERE p.StatusPegawai <> 'Keluar'"_s),
+            0);
 
         const QStringList religions{
             u"Islam"_s, u"Kristen"_s, u"Budha"_s, u"Hindu"_s, u"Katholik"_s, u"Konghucu"_s, u"Lain-lain"_s};
         const QRegularExpression nipForm(u"^\\d{8}$"_s);
-        QSqlQuery query = db::exec(u"SELECT NIP, TglKerja, TglLahir, Agama, GajiPokok, Tunjangan FROM Pegawai"_s);
+        const QRegularExpression identityForm(u"^\\d{16}$"_s);
+        QSqlQuery query
+            = db::exec(u"SELECT NIP, TglKerja, TglLahir, Agama, GajiPokok, Tunjangan, NikKTP, JK FROM Pegawai"_s);
         while (query.next()) {
             const QString nip = query.value(0).toString();
             const QDate hired = Format::fromIsoDate(query.value(1).toString());
+            const QDate born = Format::fromIsoDate(query.value(2).toString());
             QVERIFY2(nipForm.match(nip).hasMatch(), qPrintable(nip));
             QVERIFY(hired.isValid());
-            QVERIFY(Format::fromIsoDate(query.value(2).toString()).isValid());
+            QVERIFY(born.isValid());
+            QVERIFY(born.addYears(17) <= hired);
+            // An identity card number carries the birth date as DDMMYY after six digits of region,
+            // the day raised by 40 for women.
+            const QString identity = query.value(6).toString();
+            QVERIFY2(identityForm.match(identity).hasMatch(), qPrintable(identity));
+            const int day = born.day() + (query.value(7).toString() == u"Wanita"_s ? 40 : 0);
+            QCOMPARE(identity.mid(6, 6), u"%1"_s.arg(day, 2, 10, QLatin1Char('0')) + born.toString(u"MMyy"_s));
             QCOMPARE(nip.left(4), hired.toString(u"MMyy"_s));
             QVERIFY2(religions.contains(query.value(3).toString()), qPrintable(nip));
             QVERIFY(query.value(4).toLongLong() > 0);
