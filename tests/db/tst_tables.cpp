@@ -82,9 +82,15 @@ private Q_SLOTS:
             db::kantor::insert({u"KTR001"_s, u"CABANG"_s, u"BANDUNG"_s});
             t.commit();
             QFAIL("a duplicate key was accepted");
-        } catch (const db::DbError&) { }
-        QCOMPARE(countOf(u"Bagian"_s), 0);
-        QCOMPARE(countOf(u"Kantor"_s), 0);
+        } catch (const db::DbError&) {
+            // Where a screen shows its failure message the writes are undone already; read on
+            // the same connection, a transaction still open would show them.
+            QCOMPARE(countOf(u"Bagian"_s), 0);
+            QCOMPARE(countOf(u"Kantor"_s), 0);
+        }
+        db::bagian::insert({u"BAG001"_s, u"KEUANGAN"_s});
+        db::BukaKoneksi();
+        QCOMPARE(countOf(u"Bagian"_s), 1);
     }
 
     void committedTransactionIsStored()
