@@ -12,6 +12,7 @@
 #include "shell/frmSecurity.h"
 
 #include <QApplication>
+#include <QScreen>
 
 using namespace Qt::StringLiterals;
 
@@ -126,6 +127,10 @@ FrmUtama* Aplikasi::openMainWindow(const std::optional<db::User>& user)
         utama->setLoggedIn(*user);
     else
         utama->setLoggedOut();
+    // Without a window manager (a virtual display) nobody carries out the maximise, so the window
+    // starts out covering the screen's free area anyway.
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        utama->setGeometry(screen->availableGeometry());
     utama->showMaximized();
     return utama;
 }

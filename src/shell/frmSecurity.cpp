@@ -6,7 +6,6 @@
 #include "core/Timing.h"
 #include "db/DbError.h"
 #include "shell/AppInfo.h"
-#include "shell/AppShell.h"
 #include "shell/DialogService.h"
 #include "shell/FrmAkunPertama.h"
 #include "shell/FrmRegional.h"
@@ -15,7 +14,6 @@
 
 #include <QCloseEvent>
 #include <QPointer>
-#include <QScreen>
 #include <QStyle>
 
 using namespace Qt::StringLiterals;
@@ -71,11 +69,8 @@ void frmSecurity::showEvent(QShowEvent* event)
         return;
     m_sudahTampil = true;
 
-    if (shell::mainWindow()) {
-        TengahForm(this);
-    } else if (QScreen* screen = this->screen()) {
-        move(screen->availableGeometry().center() - rect().center());
-    }
+    // In the main window after a logout, on the screen at start-up.
+    TengahForm(this);
 
     bool kosong = false;
     try {
