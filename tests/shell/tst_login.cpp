@@ -16,6 +16,18 @@ using namespace pg;
 using namespace pg::test;
 using namespace Qt::StringLiterals;
 
+namespace {
+
+// Day/month/year with slashes: the short date format the login window refuses.
+void useDatesWithSlashes()
+{
+    RegionalSettings settings;
+    settings.shortDateFormat = u"dd/MM/yy"_s;
+    RegionalSettings::setCurrent(settings);
+}
+
+} // namespace
+
 class TestLogin : public QObject
 {
     Q_OBJECT
@@ -33,6 +45,7 @@ private slots:
     void closingTheLoginEndsTheProgram();
     void wrongDateFormatAsksWithinHalfASecond();
     void dateQuestionOkOpensRegionalSettings();
+    void dateCheckWaitsForItsQuestionsAndAsksAgain();
     void firstAccountOnEmptyUserTable();
 };
 
@@ -223,9 +236,7 @@ void TestLogin::wrongDateFormatAsksWithinHalfASecond()
 {
     Program program;
     db::login::insert(u"ANI"_s, u"RAHASIA"_s, db::LevelUser);
-    RegionalSettings dayMonthSlashes;
-    dayMonthSlashes.shortDateFormat = u"dd/MM/yy"_s;
-    RegionalSettings::setCurrent(dayMonthSlashes);
+    useDatesWithSlashes();
     // The check runs at its real pace here, not at the tests' shortened one.
     const double scale = Timing::scale();
     Timing::setScale(1.0);
@@ -249,9 +260,7 @@ void TestLogin::dateQuestionOkOpensRegionalSettings()
 {
     Program program;
     db::login::insert(u"ANI"_s, u"RAHASIA"_s, db::LevelUser);
-    RegionalSettings dayMonthSlashes;
-    dayMonthSlashes.shortDateFormat = u"dd/MM/yy"_s;
-    RegionalSettings::setCurrent(dayMonthSlashes);
+    useDatesWithSlashes();
 
     program.dialogs.answer(Answer::Ok);
     program.dialogs.answer(Answer::Yes);
@@ -281,6 +290,44 @@ void TestLogin::dateQuestionOkOpensRegionalSettings()
     QCOMPARE(program.dialogs.shown.size(), 2);
     QCOMPARE(program.exitCode(), -1);
     QVERIFY(program.app.loginWindow()->isVisible());
+}
+
+void TestLogin::dateCheckWaitsForItsQuestionsAndAsksAgain()
+{
+    Program program;
+    db::login::insert(u"ANI"_s, u"RAHASIA"_s, db::LevelUser);
+    useDatesWithSlashes();
+
+    // While the first question is open the check's timer fires many times over; none of those
+    // ticks may ask again.
+    qsizetype shownAfterWaiting = -1;
+    program.dialogs.onShow = [&program, &shownAfterWaiting](const ShownBox&) {
+        if (shownAfterWaiting >= 0)
+            return;
+        shownAfterWaiting = 0;
+        QTest::qWait(100);
+        shownAfterWaiting = program.dialogs.shown.size();
+    };
+    // OK, the settings window left with "Batal", "Yes, changed": the format is still wrong, so
+    // the check asks again; Cancel then ends the program.
+    program.dialogs.answer(Answer::Ok);
+    program.dialogs.answer(Answer::Yes);
+    program.dialogs.answer(Answer::Cancel);
+    bool regionalSeen = false;
+    whenModal(u"FrmRegional"_s, [&regionalSeen](QWidget* regional) {
+        QTest::mouseClick(regional->findChild<QPushButton*>(u"cmdBatal"_s), Qt::LeftButton);
+        regionalSeen = true;
+    });
+    program.login();
+
+    QTRY_COMPARE(program.exitCode(), int(KodeKeluar::TanggalDitolak));
+    QCOMPARE(shownAfterWaiting, 1);
+    QVERIFY(regionalSeen);
+    const QString question = u"Ubah Format tanggal jadi dd-mm-yyyy di Control Panel, Regional Settings \n"
+                             u"Customize.., Date, Short Date Style, karena program tidak dapat dijalankan!"_s;
+    QCOMPARE(program.dialogs.texts(), (QStringList{question, u"Format Tanggal Sudah diganti..?"_s, question}));
+    QCOMPARE(program.dialogs.unscripted, 0);
+    QVERIFY(!program.app.loginWindow() || !program.app.loginWindow()->isVisible());
 }
 
 void TestLogin::firstAccountOnEmptyUserTable()

@@ -21,11 +21,36 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// A stand-in for a screen of a later subsystem, registered under that screen's form name.
-void registerFakeScreen(const QString& formName)
+// Stand-ins for screens of later subsystems, registered under those screens' form names for
+// one test only, so that the entries of the other tests still open nothing.
+class FakeScreens
 {
-    shell::registerScreen(formName, [] { return new QWidget; });
-}
+public:
+    explicit FakeScreens(const QStringList& formNames)
+        : m_names(formNames)
+    {
+        for (const QString& name : m_names) {
+            shell::registerScreen(name, [this] {
+                panelWhileOpening = shell::panel(1);
+                hourglassWhileOpening
+                    = QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor;
+                return new QWidget;
+            });
+        }
+    }
+    ~FakeScreens()
+    {
+        for (const QString& name : m_names)
+            shell::registerScreen(name, {});
+    }
+    Q_DISABLE_COPY_MOVE(FakeScreens)
+
+    QString panelWhileOpening;
+    bool hourglassWhileOpening = false;
+
+private:
+    QStringList m_names;
+};
 
 QStringList openScreens()
 {
@@ -48,8 +73,8 @@ private slots:
     void exitAsksFirst();
     void frameCloseIsRefused();
     void unregisteredScreensOpenNothing();
-    void bulkQuestionChoosesTheScreen_data();
-    void bulkQuestionChoosesTheScreen();
+    void entriesOpenTheirScreensWithStatusTexts_data();
+    void entriesOpenTheirScreensWithStatusTexts();
     void screenOpensOnce();
     void aboutBox();
     void progressWindowClosesItselfAt99();
@@ -91,6 +116,23 @@ void TestMainWindow::menuHasEveryEntry()
         QCOMPARE(entry->text(), caption);
     }
     QVERIFY(!action(main, "mnuImportAbsen")->isVisible());
+
+    // The order of every menu, separators ("-") included.
+    const auto layout = [main](const char* menu) {
+        QStringList names;
+        for (QAction* entry : main->findChild<QMenu*>(QLatin1String(menu))->actions())
+            names << (entry->isSeparator() ? u"-"_s : entry->objectName());
+        return names;
+    };
+    QCOMPARE(layout("mnuMaster"),
+        (QStringList{u"mnuPegawai"_s, u"mnuPinjaman"_s, u"mnuKasbon"_s, u"mnuKendaraan"_s, u"-"_s, u"mnuImportGaji"_s,
+            u"mnuSlip"_s, u"mnuTHR"_s, u"-"_s, u"mnuPrintSlip"_s, u"mnuPrintTHR"_s, u"mnuImportAbsen"_s, u"-"_s,
+            u"mnuBackup"_s, u"mnuexit"_s}));
+    QCOMPARE(layout("mnuSetup"),
+        (QStringList{u"mnuKantor"_s, u"mnuPegawaiSetup"_s, u"-"_s, u"mnuUser"_s, u"mnuPassword"_s}));
+    QCOMPARE(layout("mnuReport"),
+        (QStringList{u"mnuLapPegawai"_s, u"mnuLapMutPegawai"_s, u"-"_s, u"mnuLapPinjaman"_s, u"mnuLapKendaraan"_s,
+            u"-"_s, u"mnuSlipGajiPeg"_s, u"mnuSlipTHRPeg"_s}));
 
     QStringList bar;
     for (QAction* top : main->menuBar()->actions())
@@ -202,7 +244,7 @@ void TestMainWindow::exitAsksFirst()
 void TestMainWindow::frameCloseIsRefused()
 {
     Program program;
-    registerFakeScreen(u"FrmPinjaman"_s);
+    FakeScreens fake({u"FrmPinjaman"_s});
     FrmUtama* main = loginAs(program, u"ANI"_s, u"RAHASIA"_s, db::LevelUser);
     action(main, "mnuPinjaman")->trigger();
 
@@ -225,44 +267,97 @@ void TestMainWindow::unregisteredScreensOpenNothing()
     QCOMPARE(shell::panel(1), u"Sistem Informasi Penggajian Pegawai - PT. QLV"_s);
 }
 
-void TestMainWindow::bulkQuestionChoosesTheScreen_data()
+void TestMainWindow::entriesOpenTheirScreensWithStatusTexts_data()
 {
+    QTest::addColumn<QByteArray>("entry");
+    QTest::addColumn<QString>("question");
     QTest::addColumn<Answer>("answer");
-    QTest::addColumn<QString>("screen");
-    QTest::newRow("Yes: mass screen") << Answer::Yes << u"FrmGajiMasal"_s;
-    QTest::newRow("No: single screen") << Answer::No << u"FrmGaji"_s;
+    QTest::addColumn<QStringList>("screens");
+    QTest::addColumn<QString>("opened");
+    QTest::addColumn<QString>("panel1While");
+    QTest::addColumn<bool>("hourglass");
+    QTest::addColumn<QString>("panel1After");
+    QTest::addColumn<QString>("panel2After");
+
+    const QString gaji = u"Apakah anda akan memproses gaji masal ?"_s;
+    const QString thr = u"Apakah anda akan memproses THR masal ?"_s;
+    const QString kasbon = u"Apakah anda akan memproses Kasbon masal ?"_s;
+    const QString load = u"Load.."_s;
+    const QString ready = u"Ready.."_s;
+    const QString start = u"Sistem Informasi Penggajian Pegawai - PT. QLV"_s;
+    const QStringList slip{u"FrmGaji"_s, u"FrmGajiMasal"_s};
+    const QStringList thrScreens{u"FrmTHR"_s, u"FrmImportTHR"_s};
+    const QStringList kasbonScreens{u"FrmKasbon"_s, u"FrmImportKasbon"_s};
+    const QString entrySlip = u"Entry Slip Gaji Pegawai.."_s;
+    const QString entryThr = u"Entry Slip THR Pegawai.."_s;
+    const QString entryKasbon = u"Entry Kasbon Pegawai.."_s;
+
+    QTest::newRow("Proses Gaji, Yes: mass screen")
+        << "mnuSlip"_ba << gaji << Answer::Yes << slip << u"FrmGajiMasal"_s << load << true << ready << entrySlip;
+    QTest::newRow("Proses Gaji, No: single screen")
+        << "mnuSlip"_ba << gaji << Answer::No << slip << u"FrmGaji"_s << load << true << ready << entrySlip;
+    QTest::newRow("Proses THR, Yes: THR import")
+        << "mnuTHR"_ba << thr << Answer::Yes << thrScreens << u"FrmImportTHR"_s << load << true << ready << entryThr;
+    QTest::newRow("Proses THR, No: THR screen")
+        << "mnuTHR"_ba << thr << Answer::No << thrScreens << u"FrmTHR"_s << load << true << ready << entryThr;
+    QTest::newRow("Kasbon, Yes: advance import") << "mnuKasbon"_ba << kasbon << Answer::Yes << kasbonScreens
+                                                 << u"FrmImportKasbon"_s << load << true << ready << entryKasbon;
+    QTest::newRow("Kasbon, No: advance screen") << "mnuKasbon"_ba << kasbon << Answer::No << kasbonScreens
+                                                << u"FrmKasbon"_s << load << true << ready << entryKasbon;
+    QTest::newRow("Data Pegawai: no question")
+        << "mnuPegawai"_ba << QString() << Answer::Ok << QStringList{u"frmPegawai"_s} << u"frmPegawai"_s << load << true
+        << ready << u"Entry Pegawai"_s;
+    // The screen writes its own texts; the entry writes none and shows no hourglass.
+    QTest::newRow("Setup Kantor: the screen's own texts")
+        << "mnuKantor"_ba << QString() << Answer::Ok << QStringList{u"FrmKantor"_s} << u"FrmKantor"_s << start << false
+        << start << QString();
+    QTest::newRow("Setup User: hourglass only") << "mnuUser"_ba << QString() << Answer::Ok << QStringList{u"FrmUser"_s}
+                                                << u"FrmUser"_s << start << true << start << QString();
 }
 
-void TestMainWindow::bulkQuestionChoosesTheScreen()
+void TestMainWindow::entriesOpenTheirScreensWithStatusTexts()
 {
+    QFETCH(QByteArray, entry);
+    QFETCH(QString, question);
     QFETCH(Answer, answer);
-    QFETCH(QString, screen);
+    QFETCH(QStringList, screens);
+    QFETCH(QString, opened);
+    QFETCH(QString, panel1While);
+    QFETCH(bool, hourglass);
+    QFETCH(QString, panel1After);
+    QFETCH(QString, panel2After);
     Program program;
-    registerFakeScreen(u"FrmGaji"_s);
-    registerFakeScreen(u"FrmGajiMasal"_s);
-    FrmUtama* main = loginAs(program, u"ANI"_s, u"RAHASIA"_s, db::LevelUser);
+    FakeScreens fake(screens);
+    FrmUtama* main = loginAs(program, u"ANI"_s, u"RAHASIA"_s, db::LevelManager);
 
     QString panelWhileAsking;
     program.dialogs.onShow = [&panelWhileAsking](const ShownBox&) { panelWhileAsking = shell::panel(1); };
-    program.dialogs.answer(answer);
-    action(main, "mnuSlip")->trigger();
+    if (!question.isEmpty())
+        program.dialogs.answer(answer);
+    action(main, entry.constData())->trigger();
 
-    QCOMPARE(program.dialogs.shown.size(), 1);
-    QCOMPARE(program.dialogs.last().text, u"Apakah anda akan memproses gaji masal ?"_s);
-    QCOMPARE(program.dialogs.last().icon, Icon::Question);
-    QCOMPARE(program.dialogs.last().buttons, Buttons::YesNo);
-    QCOMPARE(program.dialogs.last().title, u"Informasi System"_s);
-    QCOMPARE(panelWhileAsking, u"Load.."_s);
-    QCOMPARE(openScreens(), QStringList{screen});
-    QCOMPARE(shell::panel(1), u"Ready.."_s);
-    QCOMPARE(shell::panel(2), u"Entry Slip Gaji Pegawai.."_s);
+    if (question.isEmpty()) {
+        QVERIFY(program.dialogs.shown.isEmpty());
+    } else {
+        QCOMPARE(program.dialogs.shown.size(), 1);
+        QCOMPARE(program.dialogs.last().text, question);
+        QCOMPARE(program.dialogs.last().icon, Icon::Question);
+        QCOMPARE(program.dialogs.last().buttons, Buttons::YesNo);
+        QCOMPARE(program.dialogs.last().title, u"Informasi System"_s);
+        QCOMPARE(panelWhileAsking, u"Load.."_s);
+    }
+    QCOMPARE(openScreens(), QStringList{opened});
+    QCOMPARE(fake.panelWhileOpening, panel1While);
+    QCOMPARE(fake.hourglassWhileOpening, hourglass);
+    QVERIFY(!QApplication::overrideCursor());
+    QCOMPARE(shell::panel(1), panel1After);
+    QCOMPARE(shell::panel(2), panel2After);
 }
 
 void TestMainWindow::screenOpensOnce()
 {
     Program program;
-    registerFakeScreen(u"FrmPinjaman"_s);
-    registerFakeScreen(u"FrmKendaraan"_s);
+    FakeScreens fake({u"FrmPinjaman"_s, u"FrmKendaraan"_s});
     FrmUtama* main = loginAs(program, u"ANI"_s, u"RAHASIA"_s, db::LevelUser);
     QMdiArea* area = shell::mdiArea();
 

@@ -75,9 +75,9 @@ std::optional<QString> ScriptedDialogs::input(QWidget*, const QString& prompt, c
     return std::nullopt;
 }
 
-QString ScriptedDialogs::openFile(QWidget*, const QString& title, const QString&, const QString&)
+QString ScriptedDialogs::fileDialog(ShownBox::Kind kind, const QString& title)
 {
-    shown.append({ShownBox::OpenFile, title, Icon::None, Buttons::OkCancel, title});
+    shown.append({kind, title, Icon::None, Buttons::OkCancel, title});
     if (onShow)
         onShow(shown.constLast());
     if (!m_files.isEmpty())
@@ -86,15 +86,14 @@ QString ScriptedDialogs::openFile(QWidget*, const QString& title, const QString&
     return {};
 }
 
+QString ScriptedDialogs::openFile(QWidget*, const QString& title, const QString&, const QString&)
+{
+    return fileDialog(ShownBox::OpenFile, title);
+}
+
 QString ScriptedDialogs::saveFile(QWidget*, const QString& title, const QString&, const QString&)
 {
-    shown.append({ShownBox::SaveFile, title, Icon::None, Buttons::OkCancel, title});
-    if (onShow)
-        onShow(shown.constLast());
-    if (!m_files.isEmpty())
-        return m_files.dequeue();
-    ++unscripted;
-    return {};
+    return fileDialog(ShownBox::SaveFile, title);
 }
 
 bool ScriptedDialogs::choosePrinter(QWidget*, QPrinter*)

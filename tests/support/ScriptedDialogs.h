@@ -13,7 +13,14 @@ namespace pg::test {
 // What a scripted dialog showed.
 struct ShownBox
 {
-    enum Kind { Message, Input, OpenFile, SaveFile, Printer };
+    enum Kind
+    {
+        Message,
+        Input,
+        OpenFile,
+        SaveFile,
+        Printer
+    };
     Kind kind = Message;
     QString text; // message text, input prompt or file dialog title
     Icon icon = Icon::None;
@@ -46,13 +53,16 @@ public:
     void clear();
 
     Answer message(QWidget* parent, const QString& text, Icon icon, Buttons buttons, const QString& title) override;
-    std::optional<QString> input(QWidget* parent, const QString& prompt, const QString& title,
-                                 const QString& initial) override;
+    std::optional<QString> input(
+        QWidget* parent, const QString& prompt, const QString& title, const QString& initial) override;
     QString openFile(QWidget* parent, const QString& title, const QString& dir, const QString& filter) override;
     QString saveFile(QWidget* parent, const QString& title, const QString& path, const QString& filter) override;
     bool choosePrinter(QWidget* parent, QPrinter* printer) override;
 
 private:
+    // Open and save dialogs share the queue of file answers.
+    QString fileDialog(ShownBox::Kind kind, const QString& title);
+
     QQueue<Answer> m_answers;
     QQueue<std::optional<QString>> m_inputs;
     QQueue<QString> m_files;
