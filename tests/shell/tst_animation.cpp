@@ -6,10 +6,12 @@
 #include "shell/AppShell.h"
 #include "shell/FrmAnimasi.h"
 #include "shell/FrmUtama.h"
+#include "shell/ScreenRoutines.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
+#include <QMdiArea>
 #include <QMovie>
 #include <QPointer>
 #include <QProgressBar>
@@ -119,6 +121,7 @@ private slots:
         QCOMPARE(seen.barAtEnd, 100);
     }
 
+    // frmCopy also centres itself in the main window; frmHapus stays centred on its owner.
     void onlyTheCopyWindowTellsTheStatusBar_data()
     {
         QTest::addColumn<bool>("copy");
@@ -139,7 +142,23 @@ private slots:
         main->show();
         shell::setPanel(1, QStringLiteral("Tersimpan"));
         QString shown;
-        QTimer::singleShot(0, qApp, [&shown] { shown = shell::panel(1); });
+        QPoint position;
+        QPoint expected;
+        QTimer::singleShot(0, qApp, [&, copy] {
+            shown = shell::panel(1);
+            QWidget* window = QApplication::activeModalWidget();
+            QVERIFY(window);
+            position = window->pos();
+            if (copy) {
+                // TengahForm: in the main window's client area, 500 twips above the middle.
+                const QWidget* client = shell::mdiArea()->viewport();
+                expected = client->mapToGlobal(QPoint(0, 0))
+                    + QPoint((client->width() - window->width()) / 2,
+                        (client->height() - window->height()) / 2 - twips(500));
+            } else {
+                expected = main->mapToGlobal(main->rect().center()) - QPoint(window->width() / 2, window->height() / 2);
+            }
+        });
 
         if (copy)
             showCopyWindow(main);
@@ -148,6 +167,7 @@ private slots:
 
         QCOMPARE(shown, during);
         QCOMPARE(shell::panel(1), after);
+        QCOMPARE(position, expected);
         delete main;
     }
 

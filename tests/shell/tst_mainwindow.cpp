@@ -207,15 +207,20 @@ void TestMainWindow::logoutRebuildsTheWindowLoggedOut()
     // "Login" opens the login window beside the main window, not modally.
     const int questions = int(program.dialogs.shown.size());
     action(main, "mnuLog")->trigger();
-    frmSecurity* login = program.app.loginWindow();
+    const QPointer<frmSecurity> login = program.app.loginWindow();
     QVERIFY(login && login->isVisible());
     QVERIFY(!login->isModal());
     QCOMPARE(program.dialogs.shown.size(), questions);
 
-    // Logging in again rebuilds the window with every entry of the level.
+    // Logging in again closes every window, the logged-out frame too, and builds a new one
+    // with every entry of the level.
+    const QPointer<FrmUtama> loggedOut = main;
     enterName(login, u"ANI"_s);
     enterPassword(login, u"RAHASIA"_s);
-    QVERIFY(FrmUtama::current() != main);
+    QVERIFY(!loggedOut || !loggedOut->isVisible());
+    QVERIFY(FrmUtama::current() && FrmUtama::current() != main);
+    QVERIFY(FrmUtama::current()->isVisible());
+    QVERIFY(!login || !login->isVisible());
     QVERIFY(action(FrmUtama::current(), "mnuKendaraan")->isEnabled());
     QVERIFY(action(FrmUtama::current(), "mnuUser")->isEnabled());
 }

@@ -1,5 +1,6 @@
 #include "ShellFixture.h"
 #include "TestRegistry.h"
+#include "core/Timing.h"
 #include "shell/CekAplikasi.h"
 #include "shell/DialogService.h"
 #include "shell/frmLoading.h"
@@ -71,7 +72,11 @@ void TestStartup::splashLeadsToLogin()
 {
     Program program;
     db::login::insert(u"ANI"_s, u"RAHASIA"_s, db::LevelUser);
+    // Steps long enough to see each of their texts.
+    const double scale = Timing::scale();
+    Timing::setScale(0.1);
     program.app.start();
+    Timing::setScale(scale);
 
     const QPointer<frmLoading> loading = splash();
     QVERIFY(loading);
@@ -82,8 +87,29 @@ void TestStartup::splashLeadsToLogin()
     QCOMPARE(label(loading, "lblStatus"), u"Tunggu: .."_s);
     QVERIFY(!program.app.loginWindow());
 
+    // Every step's text as it shows, and the last one with the pointer as the splash closes.
+    QStringList steps{label(loading, "lblStatus")};
+    QTimer watch;
+    watch.setInterval(1);
+    connect(&watch, &QTimer::timeout, loading, [&steps, &loading] {
+        if (loading && steps.constLast() != label(loading, "lblStatus"))
+            steps << label(loading, "lblStatus");
+    });
+    watch.start();
+    QString atClose;
+    bool hourglassAtClose = false;
+    connect(loading, &frmLoading::selesai, loading, [&] {
+        atClose = label(loading, "lblStatus");
+        hourglassAtClose = loading->cursor().shape() == Qt::WaitCursor;
+    });
+
     QTRY_VERIFY(program.app.loginWindow() && program.app.loginWindow()->isVisible());
     QVERIFY(!loading || !loading->isVisible());
+    QCOMPARE(steps,
+        (QStringList{u"Tunggu: .."_s, u"Tunggu: Pemeriksaan File.."_s, u"Tunggu: Periksa Database.."_s,
+            u"Koneksi Database Sukses.."_s}));
+    QCOMPARE(atClose, u"Exit.."_s);
+    QVERIFY(hourglassAtClose);
     QVERIFY(program.dialogs.shown.isEmpty());
     QCOMPARE(program.exitCode(), -1);
 }
