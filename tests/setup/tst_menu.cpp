@@ -1,5 +1,4 @@
-#include "ScriptedDialogs.h"
-#include "TempDataDir.h"
+#include "SetupTestCase.h"
 #include "TestRegistry.h"
 
 #include "setup/SetupScreens.h"
@@ -22,13 +21,11 @@ using namespace Qt::StringLiterals;
 
 // The setup screens as the main window opens them: child windows with their status texts,
 // and the hub's modal screens.
-class TestSetupMenu : public QObject
+class TestSetupMenu : public SetupTestCase
 {
     Q_OBJECT
 
 private:
-    std::unique_ptr<TempDataDir> m_data;
-    std::unique_ptr<ScriptedDialogs> m_dialogs;
     QPointer<FrmUtama> m_main;
 
     QString status() const { return shell::panel(1) + u" / "_s + shell::panel(2); }
@@ -37,8 +34,7 @@ private Q_SLOTS:
     void initTestCase() { setup::registerScreens(); }
     void init()
     {
-        m_data = std::make_unique<TempDataDir>();
-        m_dialogs = std::make_unique<ScriptedDialogs>();
+        startTest();
         m_main = new FrmUtama;
         m_main->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_main));
@@ -47,9 +43,7 @@ private Q_SLOTS:
     void cleanup()
     {
         delete m_main;
-        QCOMPARE(m_dialogs->unscripted, 0);
-        m_dialogs.reset();
-        m_data.reset();
+        endTest();
     }
 
     void childWindows_data()

@@ -1,6 +1,5 @@
 #include "ScreenUnderTest.h"
-#include "ScriptedDialogs.h"
-#include "TempDataDir.h"
+#include "SetupTestCase.h"
 #include "TestRegistry.h"
 
 #include "db/Organisation.h"
@@ -15,27 +14,11 @@ using namespace Qt::StringLiterals;
 
 // What the grade and position screens add to the record screen: the typed grade ID with its
 // lookup, the amount boxes and the department list of positions.
-class TestOrganisationScreens : public QObject
+class TestOrganisationScreens : public SetupTestCase
 {
     Q_OBJECT
 
-private:
-    std::unique_ptr<TempDataDir> m_data;
-    std::unique_ptr<ScriptedDialogs> m_dialogs;
-
 private Q_SLOTS:
-    void init()
-    {
-        m_data = std::make_unique<TempDataDir>();
-        m_dialogs = std::make_unique<ScriptedDialogs>();
-    }
-    void cleanup()
-    {
-        QCOMPARE(m_dialogs->unscripted, 0);
-        m_dialogs.reset();
-        m_data.reset();
-    }
-
     void gradeIdLength_data()
     {
         QTest::addColumn<QString>("typed");
@@ -56,9 +39,7 @@ private Q_SLOTS:
 
         if (refused) {
             QCOMPARE(m_dialogs->shown.size(), 1);
-            QCOMPARE(m_dialogs->last().text, u"ID golongan harus di isi sebanyak 2 (dua) digit.."_s);
-            QCOMPARE(m_dialogs->last().icon, Icon::Information);
-            QCOMPARE(m_dialogs->last().title, u"Informasi System"_s);
+            verifyLastBox(u"ID golongan harus di isi sebanyak 2 (dua) digit.."_s, Icon::Information);
             QVERIFY(s.get("txtKode")->hasFocus());
             QVERIFY(!s.enabled("txtGajiPokok"));
             QVERIFY(!s.enabled("cmdEdit"));
@@ -149,9 +130,7 @@ private Q_SLOTS:
         list->setCurrentIndex(1);
         emit list->activated(1);
         QCOMPARE(m_dialogs->shown.size(), 1);
-        QCOMPARE(m_dialogs->last().text, u"ID bagian = PEMASARAN tidak terdaftar.."_s);
-        QCOMPARE(m_dialogs->last().icon, Icon::Critical);
-        QCOMPARE(m_dialogs->last().title, DialogService::applicationTitle());
+        verifyLastBox(u"ID bagian = PEMASARAN tidak terdaftar.."_s, Icon::Critical, DialogService::applicationTitle());
         QVERIFY(list->hasFocus());
     }
 };

@@ -1,6 +1,5 @@
 #include "ScreenUnderTest.h"
-#include "ScriptedDialogs.h"
-#include "TempDataDir.h"
+#include "SetupTestCase.h"
 #include "TestRegistry.h"
 
 #include "db/Database.h"
@@ -241,27 +240,11 @@ bool noTransactionOpen()
 
 } // namespace
 
-class TestRecordScreens : public QObject
+class TestRecordScreens : public SetupTestCase
 {
     Q_OBJECT
 
-private:
-    std::unique_ptr<TempDataDir> m_data;
-    std::unique_ptr<ScriptedDialogs> m_dialogs;
-
 private Q_SLOTS:
-    void init()
-    {
-        m_data = std::make_unique<TempDataDir>();
-        m_dialogs = std::make_unique<ScriptedDialogs>();
-    }
-    void cleanup()
-    {
-        QCOMPARE(m_dialogs->unscripted, 0);
-        m_dialogs.reset();
-        m_data.reset();
-    }
-
     void proposedIdThenBatal_data()
     {
         QTest::addColumn<QString>("screen");
@@ -415,11 +398,8 @@ private Q_SLOTS:
         m_dialogs->answer(Answer::No);
         s.click("cmdFind");
         s.click("cmdHapus");
-        const ShownBox& question = m_dialogs->shown.at(1);
-        QCOMPARE(question.text, kind.deleteQuestion);
-        QCOMPARE(question.icon, Icon::Critical);
-        QCOMPARE(question.buttons, Buttons::YesNo);
-        QCOMPARE(question.title, Info);
+        QCOMPARE(m_dialogs->shown.size(), 2);
+        verifyLastBox(kind.deleteQuestion, Icon::Critical, Info, Buttons::YesNo);
         QCOMPARE(kind.stored(kind.newId), kind.afterEdit);
         QVERIFY(s.enabled("cmdHapus"));
 
@@ -473,9 +453,7 @@ private Q_SLOTS:
         s.click("cmdSimpan");
 
         QCOMPARE(m_dialogs->shown.size(), 1);
-        QCOMPARE(m_dialogs->last().text, kind.saveFailed);
-        QCOMPARE(m_dialogs->last().icon, Icon::Information);
-        QCOMPARE(m_dialogs->last().title, Info);
+        verifyLastBox(kind.saveFailed, Icon::Information);
         QCOMPARE(kind.stored(id), before);
         QVERIFY(noTransactionOpen());
         verifyIdle(s, kind);
@@ -513,9 +491,7 @@ private Q_SLOTS:
         s.click("cmdSimpan");
 
         QCOMPARE(m_dialogs->shown.size(), 2);
-        QCOMPARE(m_dialogs->last().text, u"Data tidak bisa di edit.., ada data yang salah.."_s);
-        QCOMPARE(m_dialogs->last().icon, Icon::Information);
-        QCOMPARE(m_dialogs->last().title, Info);
+        verifyLastBox(u"Data tidak bisa di edit.., ada data yang salah.."_s, Icon::Information);
         QCOMPARE(kind.stored(id), before);
         QVERIFY(noTransactionOpen());
         verifyIdle(s, kind);

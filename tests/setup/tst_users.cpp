@@ -1,6 +1,5 @@
 #include "ScreenUnderTest.h"
-#include "ScriptedDialogs.h"
-#include "TempDataDir.h"
+#include "SetupTestCase.h"
 #include "TestRegistry.h"
 
 #include "db/Users.h"
@@ -13,40 +12,11 @@ using namespace pg;
 using namespace pg::test;
 using namespace Qt::StringLiterals;
 
-namespace {
-const QString Info = u"Informasi System"_s;
-}
-
-class TestUserScreens : public QObject
+class TestUserScreens : public SetupTestCase
 {
     Q_OBJECT
 
-private:
-    std::unique_ptr<TempDataDir> m_data;
-    std::unique_ptr<ScriptedDialogs> m_dialogs;
-
-    void verifyBox(const QString& text, Icon icon)
-    {
-        QVERIFY(!m_dialogs->shown.isEmpty());
-        QCOMPARE(m_dialogs->last().text, text);
-        QCOMPARE(m_dialogs->last().icon, icon);
-        QCOMPARE(m_dialogs->last().buttons, Buttons::Ok);
-        QCOMPARE(m_dialogs->last().title, Info);
-    }
-
 private Q_SLOTS:
-    void init()
-    {
-        m_data = std::make_unique<TempDataDir>();
-        m_dialogs = std::make_unique<ScriptedDialogs>();
-    }
-    void cleanup()
-    {
-        QCOMPARE(m_dialogs->unscripted, 0);
-        m_dialogs.reset();
-        m_data.reset();
-    }
-
     // A name typed in lower case is stored upper case and found again however it is typed;
     // an existing user is shown rather than added twice, without the stored password.
     void userNameUpperCase()
@@ -96,7 +66,7 @@ private Q_SLOTS:
         ScreenUnderTest s(new setup::FrmUser);
         s.click("cmdTambah");
         s.enter("txtUser");
-        verifyBox(u"User Name belum diisi.."_s, Icon::Information);
+        verifyLastBox(u"User Name belum diisi.."_s, Icon::Information);
         QVERIFY(s.get("txtUser")->hasFocus());
         // A new user needs a password before the level.
         s.typeEnter("txtUser", u"ani"_s);
@@ -104,7 +74,7 @@ private Q_SLOTS:
         QVERIFY(!s.enabled("cmbLevel"));
         s.typeEnter("txtPassword", u"x"_s);
         s.enter("cmbLevel");
-        verifyBox(u"Level user terisi.."_s, Icon::Information);
+        verifyLastBox(u"Level user terisi.."_s, Icon::Information);
         QVERIFY(!s.enabled("cmdSimpan"));
     }
 
@@ -116,9 +86,9 @@ private Q_SLOTS:
         s.click("cmdTambah");
         QVERIFY(s.enabled("cmdTutup"));
         s.enter("txtUser");
-        verifyBox(u"User Name belum diisi.."_s, Icon::Information);
+        verifyLastBox(u"User Name belum diisi.."_s, Icon::Information);
         s.typeEnter("txtUser", u"tono"_s);
-        verifyBox(u"User Name tidak terdaftar.."_s, Icon::Information);
+        verifyLastBox(u"User Name tidak terdaftar.."_s, Icon::Information);
         QVERIFY(s.get("txtUser")->hasFocus());
 
         QTest::keyClick(s.get("txtUser"), Qt::Key_A, Qt::ControlModifier);
@@ -133,7 +103,7 @@ private Q_SLOTS:
         QVERIFY(!s.enabled("cmdSimpan"));
         QCOMPARE(s.text("cmdTambah"), u"&Batal"_s);
         s.typeEnter("txtPassword", u"salah"_s);
-        verifyBox(u"Password lama salah.."_s, Icon::Critical);
+        verifyLastBox(u"Password lama salah.."_s, Icon::Critical);
         QVERIFY(!s.enabled("txtPassword2"));
         QVERIFY(s.get("txtPassword")->hasFocus());
 
@@ -142,7 +112,7 @@ private Q_SLOTS:
         QVERIFY(s.get("txtPassword2")->hasFocus());
         s.typeEnter("txtPassword2", u"Baru1"_s);
         s.typeEnter("txtPassword3", u"baru1"_s);
-        verifyBox(u"Konfirmasi Password tidak sesuai..!"_s, Icon::Information);
+        verifyLastBox(u"Konfirmasi Password tidak sesuai..!"_s, Icon::Information);
         QVERIFY(!s.enabled("cmdSimpan"));
         s.typeEnter("txtPassword3", u"Baru1"_s);
         QVERIFY(s.button("cmdSimpan")->hasFocus());
@@ -155,7 +125,7 @@ private Q_SLOTS:
         QVERIFY(s.enabled("cmdSimpan"));
 
         s.click("cmdSimpan");
-        verifyBox(u"Password user telah berhasil di edit.."_s, Icon::Information);
+        verifyLastBox(u"Password user telah berhasil di edit.."_s, Icon::Information);
         QVERIFY(db::login::check(u"BUDI"_s, u"baru1"_s));
         QVERIFY(!db::login::check(u"BUDI"_s, u"lama"_s));
         QCOMPARE(s.text("cmdTambah"), u"&Baru"_s);

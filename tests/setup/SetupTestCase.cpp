@@ -1,0 +1,32 @@
+#include "SetupTestCase.h"
+
+#include <QTest>
+
+namespace pg::test {
+
+void SetupTestCase::startTest()
+{
+    m_data = std::make_unique<TempDataDir>();
+    m_dialogs = std::make_unique<ScriptedDialogs>();
+}
+
+void SetupTestCase::endTest()
+{
+    const int unscripted = m_dialogs->unscripted;
+    m_dialogs.reset();
+    m_data.reset();
+    QCOMPARE(unscripted, 0);
+}
+
+void SetupTestCase::verifyLastBox(const QString& text, Icon icon, const QString& title, Buttons buttons) const
+{
+    QVERIFY(!m_dialogs->shown.isEmpty());
+    const ShownBox& box = m_dialogs->last();
+    QCOMPARE(box.kind, ShownBox::Message);
+    QCOMPARE(box.text, text);
+    QCOMPARE(box.icon, icon);
+    QCOMPARE(box.buttons, buttons);
+    QCOMPARE(box.title, title);
+}
+
+} // namespace pg::test
