@@ -444,7 +444,8 @@ void RecordScreen::Cari()
         }
         const QString question = m_settings.notFoundLead + *answer + m_settings.notFoundTail + m_settings.searchAgain;
         if (dialogs().message(this, question, Icon::Information, Buttons::YesNo, InformasiSystem) != Answer::Yes) {
-            Semula();
+            // Idle, where "&Tutup" closes again also when the search began while adding a row.
+            Batal();
             return;
         }
     }

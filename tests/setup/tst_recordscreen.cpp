@@ -288,7 +288,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("screen");
         QTest::addColumn<QString>("scenario");
         for (const QString& screen : AllScreens) {
-            for (const QString& scenario : {u"hit"_s, u"miss then hit"_s, u"miss then stop"_s, u"cancel"_s})
+            for (const QString& scenario :
+                {u"hit"_s, u"miss then hit"_s, u"miss then stop"_s, u"adding, miss then stop"_s, u"cancel"_s})
                 QTest::newRow(qPrintable(screen + u' ' + scenario)) << screen << scenario;
         }
     }
@@ -309,11 +310,15 @@ private Q_SLOTS:
             m_dialogs->answerInput(missing);
             m_dialogs->answer(Answer::Yes);
             m_dialogs->answerInput(id);
-        } else if (scenario == u"miss then stop"_s) {
+        } else if (scenario.endsWith(u"miss then stop"_s)) {
             m_dialogs->answerInput(missing);
             m_dialogs->answer(Answer::No);
         } else {
             m_dialogs->answerInput(std::nullopt);
+        }
+        if (scenario.startsWith(u"adding"_s)) {
+            s.click("cmdTambah");
+            QVERIFY(!s.enabled("cmdTutup"));
         }
         s.click("cmdFind");
 
@@ -321,7 +326,7 @@ private Q_SLOTS:
         QCOMPARE(input.kind, ShownBox::Input);
         QCOMPARE(input.text, u"Masukkan Kode yang akan di cari.."_s);
         QCOMPARE(input.title, kind.searchTitle);
-        if (scenario.startsWith(u"miss"_s)) {
+        if (scenario.contains(u"miss"_s)) {
             const ShownBox& question = m_dialogs->shown.at(1);
             QCOMPARE(question.text,
                 kind.notFoundLead + missing + kind.notFoundTail + u"Apakah masih ada Kode yang akan dicari.."_s);
@@ -333,9 +338,9 @@ private Q_SLOTS:
         if (scenario.endsWith(u"hit"_s)) {
             QCOMPARE(m_dialogs->shown.size(), scenario == u"hit"_s ? 1 : 3);
             verifyFound(s, kind, id);
-        } else if (scenario == u"miss then stop"_s) {
+        } else if (scenario.endsWith(u"miss then stop"_s)) {
             QCOMPARE(m_dialogs->shown.size(), 2);
-            verifyIdle(s, kind);
+            verifyIdle(s, kind); // with "&Tutup" usable, also when the search began while adding
         } else {
             QCOMPARE(m_dialogs->shown.size(), 1);
             verifyIdle(s, kind);
