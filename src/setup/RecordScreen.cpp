@@ -98,7 +98,8 @@ void RecordScreen::setupRecordScreen(Settings settings)
 
     // Load.
     bukaKoneksi();
-    shell::setStatus(m_settings.openPanel1, m_settings.openPanel2);
+    if (!m_settings.openPanel2.isEmpty())
+        shell::setStatus(m_settings.openPanel1, m_settings.openPanel2);
     try {
         loadLists();
     } catch (const db::DbError&) {
@@ -174,6 +175,13 @@ void RecordScreen::Semula()
     NotAktif();
 }
 
+QList<Column> RecordScreen::listColumns() const
+{
+    QList<Column> columns{{QStringLiteral("No"), 500, Qt::AlignLeft}};
+    columns += m_settings.columns;
+    return columns;
+}
+
 void RecordScreen::formatLv()
 {
     if (!m_list)
@@ -181,8 +189,7 @@ void RecordScreen::formatLv()
     m_list->clear();
     if (!m_columnsAdded) {
         m_columnsAdded = true;
-        QList<Column> columns{{QStringLiteral("No"), 500, Qt::AlignLeft}};
-        columns += m_settings.columns;
+        const QList<Column> columns = listColumns();
         m_list->setColumnCount(int(columns.size()));
         int width = 0;
         const QFontMetrics metrics(m_list->header()->font());
@@ -223,8 +230,7 @@ void RecordScreen::tampilData()
         // The list stays empty; the screen still works on the rows it finds.
         return;
     }
-    QList<Column> columns{{QString(), 500, Qt::AlignLeft}};
-    columns += m_settings.columns;
+    const QList<Column> columns = listColumns();
     QList<QTreeWidgetItem*> items;
     items.reserve(all.size());
     int number = 0;
@@ -266,16 +272,25 @@ void RecordScreen::showBox(const Box& box)
 
 bool RecordScreen::inTransaction(const std::function<void()>& statements, const Box& failure)
 {
+    return runStatements(statements, failure, true);
+}
+
+bool RecordScreen::runStatements(const std::function<void()>& statements, const Box& failure, bool transaction)
+{
     bool done = false;
     {
         Hourglass hourglass;
         try {
-            db::Transaction transaction;
-            statements();
-            transaction.commit();
+            if (transaction) {
+                db::Transaction scope;
+                statements();
+                scope.commit();
+            } else {
+                statements();
+            }
             done = true;
         } catch (const db::DbError&) {
-            // The transaction has rolled back when it went out of scope.
+            // A transaction has rolled back when it went out of scope.
         }
     }
     if (!done)
@@ -375,21 +390,7 @@ void RecordScreen::HapusClicked()
 {
     if (dialogs().message(this, deleteQuestion(), Icon::Critical, Buttons::YesNo, InformasiSystem) != Answer::Yes)
         return;
-    const auto remove = [this] { removeRow(); };
-    bool done = false;
-    if (m_settings.deleteInTransaction) {
-        done = inTransaction(remove, m_settings.deleteFailed);
-    } else {
-        {
-            Hourglass hourglass;
-            try {
-                remove();
-                done = true;
-            } catch (const db::DbError&) { }
-        }
-        if (!done)
-            showBox(m_settings.deleteFailed);
-    }
+    const bool done = runStatements([this] { removeRow(); }, m_settings.deleteFailed, m_settings.deleteInTransaction);
     if (done) {
         afterDelete();
     } else if (m_settings.idleAfterDeleteFailure) {

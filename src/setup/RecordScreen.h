@@ -59,7 +59,8 @@ public:
 
     struct Settings
     {
-        // Status-bar panels 1 and 2 when the screen loads and when it closes.
+        // Status-bar panels 1 and 2 when the screen loads and when it closes. Without a panel 2
+        // on loading the screen leaves the status bar as it is (the menu entry writes it).
         QString openPanel1 = QStringLiteral("Ready");
         QString openPanel2;
         QString closePanel1 = QStringLiteral("Ready");
@@ -148,14 +149,17 @@ protected:
 
     // Shows a row found by a lookup: fields disabled, "&Edit" (focused) and "&Hapus" enabled,
     // "&Simpan" disabled. After the search "&Baru" stays disabled and "&Tutup" is disabled; a
-    // lookup typed while adding keeps "&Baru" as "&Batal" and leaves "&Tutup" alone.
-    void showFound(bool keepBatal);
+    // lookup typed while adding keeps "&Baru" as "&Batal" and leaves "&Tutup" alone. Screens
+    // whose found row can be left with "&Tutup" captioned "&Batal" override it.
+    virtual void showFound(bool keepBatal);
 
     // Runs a lookup of a typed key with the hourglass; the screen's show failure is reported
     // and the screen returns to Idle when it throws. Empty result: the lookup failed.
     std::optional<bool> lookUp(const std::function<bool()>& find);
     // The statements in one transaction with the hourglass; the failure box after a rollback.
     bool inTransaction(const std::function<void()>& statements, const Box& failure);
+    // The same with or without a transaction, as deletes differ between screens.
+    bool runStatements(const std::function<void()>& statements, const Box& failure, bool transaction);
     // Reopens the shared connection; false when it cannot be opened.
     bool bukaKoneksi();
     void showBox(const Box& box);
@@ -176,6 +180,8 @@ protected:
 
 private:
     void wireButtons();
+    // "No" first, then the screen's own columns.
+    QList<Column> listColumns() const;
 
     Settings m_settings;
     QPushButton* m_tambah = nullptr;
