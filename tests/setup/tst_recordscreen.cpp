@@ -4,12 +4,14 @@
 
 #include "db/Database.h"
 #include "db/Organisation.h"
+#include "db/Sql.h"
 #include "db/Users.h"
 #include "setup/FrmBagian.h"
 #include "setup/FrmKantor.h"
 #include "setup/FrmUser.h"
 #include "setup/frmGolongan.h"
 #include "setup/frmTunjangan.h"
+#include "shell/ScreenRoutines.h"
 
 #include <QSqlDatabase>
 
@@ -200,6 +202,14 @@ void addScreens(const QStringList& names)
         QTest::newRow(qPrintable(name)) << name;
 }
 
+// An ID of the screen's table that the search can find.
+QString sampleId(const QString& screen, const Kind& kind)
+{
+    if (!kind.prefix.isEmpty())
+        return kind.prefix + u"005"_s;
+    return screen == u"FrmUser"_s ? u"ANI"_s : u"B2"_s;
+}
+
 const QStringList AllScreens{u"FrmKantor"_s, u"FrmBagian"_s, u"frmGolongan"_s, u"frmTunjangan"_s, u"FrmUser"_s};
 
 // Idle: "&Baru" usable, nothing to save, edit or delete, every box empty and disabled.
@@ -298,8 +308,7 @@ private Q_SLOTS:
         QFETCH(QString, screen);
         QFETCH(QString, scenario);
         const Kind kind = kindOf(screen);
-        const QString id
-            = kind.prefix.isEmpty() ? (screen == u"FrmUser"_s ? u"ANI"_s : u"B2"_s) : kind.prefix + u"005"_s;
+        const QString id = sampleId(screen, kind);
         kind.insert(id);
         ScreenUnderTest s(kind.create());
         const QString missing = u"XX9"_s;
@@ -350,6 +359,52 @@ private Q_SLOTS:
             s.click("cmdTambah");
             s.click("cmdTutup");
             QVERIFY(!s.isOpen());
+        }
+    }
+
+    // Headings, widths in twips (at least) and alignments of each list; cells are numbered
+    // from 1 and tagged with the row's ID.
+    void listColumns_data()
+    {
+        QTest::addColumn<QString>("screen");
+        QTest::addColumn<QStringList>("headings");
+        QTest::addColumn<QList<int>>("widths");
+        QTest::addColumn<QString>("alignments"); // Left, Centre or Right for each column
+        QTest::newRow("FrmKantor") << u"FrmKantor"_s
+                                   << QStringList{u"No"_s, u"ID CABANG"_s, u"NAMA CABANG"_s, u"ALAMAT"_s}
+                                   << QList<int>{500, 1000, 2000, 3600} << u"LCLL"_s;
+        QTest::newRow("FrmBagian") << u"FrmBagian"_s << QStringList{u"No"_s, u"ID BAGIAN"_s, u"NAMA BAGIAN"_s}
+                                   << QList<int>{500, 1000, 3600} << u"LCL"_s;
+        QTest::newRow("frmGolongan") << u"frmGolongan"_s << QStringList{u"No"_s, u"ID GOLONGAN"_s, u"GAJI POKOK"_s}
+                                     << QList<int>{500, 2000, 2300} << u"LCR"_s;
+        QTest::newRow("frmTunjangan") << u"frmTunjangan"_s
+                                      << QStringList{u"No"_s, u"ID JABATAN"_s, u"JABATAN"_s, u"BAGIAN"_s,
+                                             u"TUNJ.JABATAN"_s, u"TUNJ.TRANSPORT"_s}
+                                      << QList<int>{500, 1000, 2500, 2500, 1500, 1500} << u"LCLLRR"_s;
+    }
+    void listColumns()
+    {
+        QFETCH(QString, screen);
+        QFETCH(QStringList, headings);
+        QFETCH(QList<int>, widths);
+        QFETCH(QString, alignments);
+        const Kind kind = kindOf(screen);
+        const QString id = sampleId(screen, kind);
+        kind.insert(id);
+        ScreenUnderTest s(kind.create());
+        QTreeWidget* list = s.list();
+        QCOMPARE(list->columnCount(), headings.size());
+        QCOMPARE(list->topLevelItemCount(), 1);
+        QTreeWidgetItem* row = list->topLevelItem(0);
+        QCOMPARE(row->text(0), u"1"_s);
+        QCOMPARE(row->data(0, Qt::UserRole).toString(), id);
+        for (int column = 0; column < headings.size(); ++column) {
+            QCOMPARE(list->headerItem()->text(column), headings.at(column));
+            QVERIFY(list->columnWidth(column) >= twips(widths.at(column)));
+            const QChar expected = alignments.at(column);
+            const auto align = Qt::Alignment(row->textAlignment(column)) & Qt::AlignHorizontal_Mask;
+            const QChar actual = align == Qt::AlignHCenter ? u'C' : align == Qt::AlignRight ? u'R' : u'L';
+            QCOMPARE(actual, expected);
         }
     }
 
@@ -500,6 +555,84 @@ private Q_SLOTS:
         QCOMPARE(kind.stored(id), before);
         QVERIFY(noTransactionOpen());
         verifyIdle(s, kind);
+    }
+
+    // The boxes of the failure tables for a table gone from under the open screen, so that
+    // every statement on it fails; the user screen also returns to Idle after a failed delete.
+    void failureBoxes_data()
+    {
+        QTest::addColumn<QString>("screen");
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("step");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<Icon>("icon");
+        QTest::addColumn<QString>("title");
+        const QString app = DialogService::applicationTitle();
+        const QString editFailed = u"Data tidak bisa di edit.., ada data yang salah.."_s;
+        const QString deleteFailed = u"Data tidak dapat di hapus.., coba periksa kembali.."_s;
+        QTest::newRow("FrmKantor edit") << u"FrmKantor"_s << u"Kantor"_s << u"edit"_s << editFailed << Icon::None
+                                        << app;
+        QTest::newRow("FrmBagian edit") << u"FrmBagian"_s << u"Bagian"_s << u"edit"_s << editFailed << Icon::None
+                                        << app;
+        QTest::newRow("FrmUser edit") << u"FrmUser"_s << u"Login"_s << u"edit"_s << editFailed << Icon::None << Info;
+        QTest::newRow("FrmKantor delete")
+            << u"FrmKantor"_s << u"Kantor"_s << u"delete"_s << deleteFailed << Icon::Information << Info;
+        QTest::newRow("frmGolongan delete")
+            << u"frmGolongan"_s << u"Golongan"_s << u"delete"_s << deleteFailed << Icon::Information << Info;
+        QTest::newRow("FrmUser delete") << u"FrmUser"_s << u"Login"_s << u"delete"_s << deleteFailed
+                                        << Icon::Information << Info;
+        QTest::newRow("FrmKantor show") << u"FrmKantor"_s << u"Kantor"_s << u"show"_s
+                                        << u"Data Kantor tidak bisa di tampilkan.."_s << Icon::Critical << Info;
+        QTest::newRow("FrmBagian show") << u"FrmBagian"_s << u"Bagian"_s << u"show"_s
+                                        << u"Data bagian pegawai tidak bisa di tampilkan.."_s << Icon::Critical << Info;
+        QTest::newRow("frmGolongan show")
+            << u"frmGolongan"_s << u"Golongan"_s << u"show"_s << u"Data golongan pegawai tidak bisa di tampilkan.."_s
+            << Icon::Critical << Info;
+        QTest::newRow("frmTunjangan show")
+            << u"frmTunjangan"_s << u"Jabatan"_s << u"show"_s << u"Data Jabatan pegawai tidak bisa di tampilkan.."_s
+            << Icon::Critical << Info;
+        QTest::newRow("FrmUser show") << u"FrmUser"_s << u"Login"_s << u"show"_s
+                                      << u"Data user tidak bisa di tampilkan.."_s << Icon::Critical << app;
+    }
+    void failureBoxes()
+    {
+        QFETCH(QString, screen);
+        QFETCH(QString, table);
+        QFETCH(QString, step);
+        QFETCH(QString, text);
+        QFETCH(Icon, icon);
+        QFETCH(QString, title);
+        const Kind kind = kindOf(screen);
+        const QString id = sampleId(screen, kind);
+        kind.insert(id);
+        ScreenUnderTest s(kind.create());
+        const auto dropTable = [&table] { db::exec(u"DROP TABLE "_s + table); };
+
+        m_dialogs->answerInput(id);
+        if (step == u"show"_s)
+            dropTable();
+        s.click("cmdFind");
+        if (step == u"edit"_s) {
+            s.click("cmdEdit");
+            dropTable();
+            s.click("cmdSimpan");
+        } else if (step == u"delete"_s) {
+            dropTable();
+            m_dialogs->answer(Answer::Yes);
+            s.click("cmdHapus");
+        }
+
+        verifyLastBox(text, icon, title);
+        QCOMPARE(m_dialogs->shown.size(), step == u"delete"_s ? 3 : 2);
+        if (step == u"delete"_s && screen != u"FrmUser"_s) {
+            // As it was: the row shown, to be edited or deleted.
+            QCOMPARE(s.text(kind.keyBox), id);
+            QVERIFY(s.enabled("cmdEdit"));
+            QVERIFY(s.enabled("cmdHapus"));
+            QVERIFY(!s.enabled("cmdTutup"));
+        } else {
+            verifyIdle(s, kind);
+        }
     }
 };
 

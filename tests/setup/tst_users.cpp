@@ -2,6 +2,7 @@
 #include "SetupTestCase.h"
 #include "TestRegistry.h"
 
+#include "db/Sql.h"
 #include "db/Users.h"
 #include "setup/FrmPassword.h"
 #include "setup/FrmUser.h"
@@ -149,6 +150,30 @@ private Q_SLOTS:
         QVERIFY(!s.enabled("cmdSimpan"));
         QVERIFY(db::login::check(u"BUDI"_s, u"lama"_s));
         QVERIFY(m_dialogs->shown.isEmpty());
+    }
+
+    // The password screen's own failure boxes, with the user table gone from under it.
+    void passwordFailures()
+    {
+        db::login::insert(u"BUDI"_s, u"lama"_s, db::LevelUser);
+        ScreenUnderTest s(new setup::FrmPassword);
+        s.click("cmdTambah");
+        s.typeEnter("txtUser", u"budi"_s);
+        s.click("cmdEdit");
+        s.typeEnter("txtPassword", u"lama"_s);
+        s.typeEnter("txtPassword2", u"baru"_s);
+        s.typeEnter("txtPassword3", u"baru"_s);
+        db::exec(u"DROP TABLE Login"_s);
+        s.click("cmdSimpan");
+        verifyLastBox(u"Data tidak bisa di edit.., ada data yang salah.."_s, Icon::None);
+        QCOMPARE(s.text("cmdTambah"), u"&Baru"_s);
+        QCOMPARE(s.text("txtUser"), QString());
+        QVERIFY(!s.enabled("cmdSimpan"));
+
+        s.click("cmdTambah");
+        s.typeEnter("txtUser", u"budi"_s);
+        verifyLastBox(u"Data user tidak bisa di tampilkan.."_s, Icon::Information);
+        QCOMPARE(m_dialogs->shown.size(), 2);
     }
 };
 
