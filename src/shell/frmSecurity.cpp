@@ -54,10 +54,12 @@ frmSecurity::frmSecurity(QWidget* parent)
     connect(ui->cmdTutup, &QPushButton::clicked, this, &QWidget::close);
     connect(ui->cmdAkun, &QPushButton::clicked, this, &frmSecurity::tawarkanAkunPertama);
 
-    m_timer1.setObjectName(u"Timer1"_s);
-    m_timer1.setInterval(qMax(1, Timing::ms(500)));
-    connect(&m_timer1, &QTimer::timeout, this, &frmSecurity::PeriksaTanggal);
-    m_timer1.start();
+    // A child, so that it can be found by its name like the window's controls.
+    m_timer1 = new QTimer(this);
+    m_timer1->setObjectName(u"Timer1"_s);
+    m_timer1->setInterval(qMax(1, Timing::ms(500)));
+    connect(m_timer1, &QTimer::timeout, this, &frmSecurity::PeriksaTanggal);
+    m_timer1->start();
 }
 
 frmSecurity::~frmSecurity() = default;
@@ -90,7 +92,7 @@ void frmSecurity::showEvent(QShowEvent* event)
 
 void frmSecurity::closeEvent(QCloseEvent* event)
 {
-    m_timer1.stop();
+    m_timer1->stop();
     event->accept();
     // Closing the login window closes every window, after a successful login as well: the
     // main window is then built afresh.
@@ -254,7 +256,7 @@ void frmSecurity::koneksiGagal()
 void frmSecurity::akhir(KodeKeluar kode)
 {
     m_berakhir = true;
-    m_timer1.stop();
+    m_timer1->stop();
     emit akhiri(kode);
 }
 

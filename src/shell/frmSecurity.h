@@ -50,7 +50,7 @@ private:
     void akhir(KodeKeluar kode);
 
     std::unique_ptr<Ui::frmSecurity> ui;
-    QTimer m_timer1;
+    QTimer* m_timer1 = nullptr;
     int m_salahNama = 0;
     int m_salahPassword = 0;
     bool m_periksaTanggal = false;

@@ -47,6 +47,7 @@ private slots:
     void dateQuestionOkOpensRegionalSettings();
     void dateCheckWaitsForItsQuestionsAndAsksAgain();
     void firstAccountOnEmptyUserTable();
+    void dateRefusedWhileFirstAccountIsOpen();
 };
 
 void TestLogin::wrongNamesEndTheProgram_data()
@@ -237,14 +238,19 @@ void TestLogin::wrongDateFormatAsksWithinHalfASecond()
     Program program;
     db::login::insert(u"ANI"_s, u"RAHASIA"_s, db::LevelUser);
     useDatesWithSlashes();
-    // The check runs at its real pace here, not at the tests' shortened one.
+    // The check's own pace, not the tests' shortened one.
     const double scale = Timing::scale();
     Timing::setScale(1.0);
-    program.login();
+    const QPointer<frmSecurity> login = program.login();
     Timing::setScale(scale);
+    auto* timer1 = login->findChild<QTimer*>(u"Timer1"_s);
+    QVERIFY(timer1);
+    QCOMPARE(timer1->interval(), 500);
+    QVERIFY(timer1->isActive());
 
+    // The first tick asks.
     program.dialogs.answer(Answer::Cancel);
-    QTRY_VERIFY_WITH_TIMEOUT(!program.dialogs.shown.isEmpty(), 600);
+    QTRY_VERIFY(!program.dialogs.shown.isEmpty());
     const ShownBox& question = program.dialogs.shown.constFirst();
     QCOMPARE(question.text,
         u"Ubah Format tanggal jadi dd-mm-yyyy di Control Panel, Regional Settings \n"
@@ -367,6 +373,21 @@ void TestLogin::firstAccountOnEmptyUserTable()
     QVERIFY(main);
     QVERIFY(action(main, "mnuUser")->isEnabled());
     QCOMPARE(shell::panel(7), u"BOSSBESA"_s);
+}
+
+void TestLogin::dateRefusedWhileFirstAccountIsOpen()
+{
+    Program program;
+    useDatesWithSlashes();
+    program.dialogs.answer(Answer::Cancel);
+    bool accountShown = false;
+    whenModal(u"FrmAkunPertama"_s, [&accountShown](QWidget*) { accountShown = true; });
+    const QPointer<frmSecurity> login = program.login();
+
+    QTRY_COMPARE(program.exitCode(), int(KodeKeluar::TanggalDitolak));
+    QVERIFY(accountShown);
+    QTRY_VERIFY(!login);
+    QVERIFY(!QApplication::activeModalWidget());
 }
 
 PG_TEST(TestLogin)
