@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QFile>
 #include <QFileInfo>
 #include <QIcon>
 #include <QTimer>
@@ -20,13 +21,26 @@ namespace {
 int initDatabase(bool demo)
 {
     const QString path = pg::AppPaths::databaseFile();
+    if (QFileInfo::exists(path)) {
+        std::fprintf(stderr, "Database %s sudah ada; tidak ditimpa.\n", qPrintable(path));
+        return 1;
+    }
     try {
         pg::db::createDatabase(path);
-        if (demo)
-            pg::db::fillDemoData(path);
     } catch (const pg::db::DbError& e) {
-        std::fprintf(stderr, "%s\n", qPrintable(e.text()));
+        std::fprintf(stderr, "Database %s tidak dapat dibuat: %s\n", qPrintable(path), qPrintable(e.text()));
         return 1;
+    }
+    if (demo) {
+        try {
+            pg::db::fillDemoData(path);
+        } catch (const pg::db::DbError& e) {
+            // An empty file left behind would make the next --init-db --demo refuse to run.
+            for (const QString& suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
+                QFile::remove(path + suffix);
+            std::fprintf(stderr, "Data contoh tidak dapat diisi: %s\n", qPrintable(e.text()));
+            return 1;
+        }
     }
     std::printf("%s\n", qPrintable(QFileInfo(path).absoluteFilePath()));
     return 0;
@@ -60,6 +74,10 @@ int main(int argc, char** argv)
         pg::AppPaths::setDataDir(parser.value(dataDir));
     if (parser.isSet(initDb))
         return initDatabase(parser.isSet(demo));
+    if (parser.isSet(demo)) {
+        std::fprintf(stderr, "%s\n", "--demo hanya berlaku bersama --init-db.");
+        return 1;
+    }
 
     // Windows come and go between splash, login and main window; the program ends only when
     // the controller says so, with the status it chose.
