@@ -63,6 +63,7 @@ void frmLoading::mulai()
 void frmLoading::setStatus(const QString& text)
 {
     ui->lblStatus->setText(text);
+    emit statusBerubah(text);
 }
 
 void frmLoading::Timer1_Timer()

@@ -32,6 +32,8 @@ signals:
     void selesai();
     // The database could not be opened and the user has seen the message.
     void gagal();
+    // lblStatus shows a new step text.
+    void statusBerubah(const QString& text);
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -89,13 +89,10 @@ void TestStartup::splashLeadsToLogin()
 
     // Every step's text as it shows, and the last one with the pointer as the splash closes.
     QStringList steps{label(loading, "lblStatus")};
-    QTimer watch;
-    watch.setInterval(1);
-    connect(&watch, &QTimer::timeout, loading, [&steps, &loading] {
-        if (loading && steps.constLast() != label(loading, "lblStatus"))
-            steps << label(loading, "lblStatus");
+    connect(loading, &frmLoading::statusBerubah, loading, [&steps](const QString& text) {
+        if (steps.constLast() != text)
+            steps << text;
     });
-    watch.start();
     QString atClose;
     bool hourglassAtClose = false;
     connect(loading, &frmLoading::selesai, loading, [&] {
@@ -107,7 +104,7 @@ void TestStartup::splashLeadsToLogin()
     QVERIFY(!loading || !loading->isVisible());
     QCOMPARE(steps,
         (QStringList{u"Tunggu: .."_s, u"Tunggu: Pemeriksaan File.."_s, u"Tunggu: Periksa Database.."_s,
-            u"Koneksi Database Sukses.."_s}));
+            u"Koneksi Database Sukses.."_s, u"Exit.."_s}));
     QCOMPARE(atClose, u"Exit.."_s);
     QVERIFY(hourglassAtClose);
     QVERIFY(program.dialogs.shown.isEmpty());
