@@ -12,6 +12,7 @@
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QStatusBar>
 
 #include <optional>
@@ -256,11 +257,8 @@ void FrmUtama::mnuLog_Click()
     if (dialogs().message(this, u"Apakah anda yakin akan Logout ?"_s, Icon::Critical, Buttons::YesNo, InformasiSystem)
         != Answer::Yes)
         return;
-    m_tutupSendiri = true;
-    TutupSemua();
-    if (isVisible())
-        close();
-    emit logout();
+    if (tutupSendiri())
+        emit logout();
 }
 
 void FrmUtama::mnuexit_Click()
@@ -268,9 +266,16 @@ void FrmUtama::mnuexit_Click()
     if (dialogs().message(this, u"Apakah anda yakin akan Keluar ?"_s, Icon::Critical, Buttons::YesNo, InformasiSystem)
         != Answer::Yes)
         return;
-    m_tutupSendiri = true;
-    close();
-    emit keluar();
+    if (tutupSendiri())
+        emit keluar();
+}
+
+bool FrmUtama::tutupSendiri()
+{
+    // TutupSemua closes the screens first and this window last, unless a screen refuses to
+    // close (work not saved yet); then everything stays as it is.
+    TutupSemua();
+    return !isVisible();
 }
 
 void FrmUtama::mnuTentang_Click()
@@ -282,14 +287,17 @@ void FrmUtama::mnuTentang_Click()
 void FrmUtama::closeEvent(QCloseEvent* event)
 {
     // The frame's close button, the window manager and the session all end up here; only the
-    // program's own close goes through.
-    if (!m_tutupSendiri && !isClosingAll()) {
+    // program's own close (Exit, logout, login), which runs TutupSemua, goes through.
+    if (!isClosingAll()) {
         event->ignore();
         return;
     }
-    if (!isClosingAll())
-        TutupSemua();
-    ui->mdiArea->closeAllSubWindows();
+    for (const QMdiSubWindow* sub : ui->mdiArea->subWindowList()) {
+        if (sub->isVisible()) {
+            event->ignore();
+            return;
+        }
+    }
     m_jam.stop();
     if (s_current == this)
         s_current = nullptr;

@@ -68,12 +68,13 @@ private:
         const QString& pertanyaan, const QString& layarTidak, const QString& layarYa, const QString& panel2);
     void mnuLog_Click();
     void mnuexit_Click();
+    // The program's own close (Exit, logout); false when a screen refused to close.
+    bool tutupSendiri();
     void mnuTentang_Click();
 
     std::unique_ptr<Ui::FrmUtama> ui;
     std::array<QLabel*, 7> m_panels{};
     QTimer m_jam;
-    bool m_tutupSendiri = false;
 
     static QPointer<FrmUtama> s_current;
 };

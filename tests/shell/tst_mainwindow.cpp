@@ -52,6 +52,22 @@ private:
     QStringList m_names;
 };
 
+// A screen with work not saved yet: it refuses to close while `refuse` is set.
+class RefusingScreen : public QWidget
+{
+public:
+    bool refuse = true;
+
+protected:
+    void closeEvent(QCloseEvent* event) override
+    {
+        if (refuse)
+            event->ignore();
+        else
+            event->accept();
+    }
+};
+
 QStringList openScreens()
 {
     QStringList names;
@@ -72,6 +88,7 @@ private slots:
     void logoutRebuildsTheWindowLoggedOut();
     void exitAsksFirst();
     void frameCloseIsRefused();
+    void screenRefusingToCloseKeepsTheProgram();
     void unregisteredScreensOpenNothing();
     void entriesOpenTheirScreensWithStatusTexts_data();
     void entriesOpenTheirScreensWithStatusTexts();
@@ -258,6 +275,38 @@ void TestMainWindow::frameCloseIsRefused()
     QCOMPARE(openScreens(), QStringList{u"FrmPinjaman"_s});
     QCOMPARE(FrmUtama::current(), main);
     QCOMPARE(program.exitCode(), -1);
+}
+
+void TestMainWindow::screenRefusingToCloseKeepsTheProgram()
+{
+    Program program;
+    QPointer<RefusingScreen> screen;
+    shell::registerScreen(u"FrmPinjaman"_s, [&screen] { return screen = new RefusingScreen; });
+    const auto unregister = qScopeGuard([] { shell::registerScreen(u"FrmPinjaman"_s, {}); });
+    const QPointer<FrmUtama> main = loginAs(program, u"ANI"_s, u"RAHASIA"_s, db::LevelUser);
+    action(main, "mnuPinjaman")->trigger();
+    QVERIFY(screen);
+
+    program.dialogs.answer(Answer::Yes);
+    action(main, "mnuexit")->trigger();
+    QVERIFY(main && main->isVisible());
+    QCOMPARE(openScreens(), QStringList{u"FrmPinjaman"_s});
+    QCOMPARE(program.exitCode(), -1);
+
+    program.dialogs.answer(Answer::Yes);
+    action(main, "mnuLog")->trigger();
+    QCOMPARE(program.dialogs.last().text, u"Apakah anda yakin akan Logout ?"_s);
+    QCOMPARE(FrmUtama::current(), main.data());
+    QVERIFY(main->isVisible());
+    QCOMPARE(action(main, "mnuLog")->text(), u"Logout"_s);
+
+    // Once the screen lets go, the frame's close button is still refused and Exit goes through.
+    screen->refuse = false;
+    QVERIFY(!main->close());
+    program.dialogs.answer(Answer::Yes);
+    action(main, "mnuexit")->trigger();
+    QVERIFY(!main || !main->isVisible());
+    QCOMPARE(program.exitCode(), int(KodeKeluar::Selesai));
 }
 
 void TestMainWindow::unregisteredScreensOpenNothing()
