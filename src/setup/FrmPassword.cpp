@@ -50,14 +50,8 @@ void FrmPassword::startNew()
 
 void FrmPassword::userEntered()
 {
-    const QString userName = m_ui->txtUser->text();
-    if (userName.isEmpty()) {
-        dialogs().message(this, u"User Name belum diisi.."_s, Icon::Information, Buttons::Ok, InformasiSystem);
-        PilihFokus(m_ui->txtUser);
-        return;
-    }
-    PilihFokus(m_ui->txtPassword);
-    const std::optional<bool> found = lookUp([this, &userName] { return findRow(userName); });
+    const std::optional<bool> found = lookUpTyped(
+        m_ui->txtUser, {u"User Name belum diisi.."_s, Icon::Information, InformasiSystem}, m_ui->txtPassword);
     if (!found)
         return;
     if (!*found) {

@@ -316,6 +316,18 @@ std::optional<bool> RecordScreen::lookUp(const std::function<bool()>& find)
     return found;
 }
 
+std::optional<bool> RecordScreen::lookUpTyped(QLineEdit* box, const Box& empty, QWidget* next)
+{
+    const QString key = box->text();
+    if (key.isEmpty()) {
+        showBox(empty);
+        PilihFokus(box);
+        return std::nullopt;
+    }
+    PilihFokus(next);
+    return lookUp([this, &key] { return findRow(key); });
+}
+
 void RecordScreen::Simpan()
 {
     if (inTransaction([this] { insertRow(); }, m_settings.saveFailed) && m_settings.saved)

@@ -11,6 +11,7 @@
 #include <optional>
 
 class QCloseEvent;
+class QLineEdit;
 class QPushButton;
 class QShowEvent;
 class QTreeWidget;
@@ -156,6 +157,10 @@ protected:
     // Runs a lookup of a typed key with the hourglass; the screen's show failure is reported
     // and the screen returns to Idle when it throws. Empty result: the lookup failed.
     std::optional<bool> lookUp(const std::function<bool()>& find);
+    // Enter on a box holding a typed key: an empty box is refused with `empty` and selected
+    // again; otherwise `next` gets the focus and the key is looked up with findRow. None when
+    // the box was empty or the lookup failed.
+    std::optional<bool> lookUpTyped(QLineEdit* box, const Box& empty, QWidget* next);
     // The statements in one transaction with the hourglass; the failure box after a rollback.
     bool inTransaction(const std::function<void()>& statements, const Box& failure);
     // The same with or without a transaction, as deletes differ between screens.
