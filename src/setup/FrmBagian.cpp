@@ -2,8 +2,8 @@
 #include "ui_FrmBagian.h"
 
 #include "db/Organisation.h"
-#include "shell/KeyRules.h"
-#include "shell/ScreenRoutines.h"
+#include "screens/KeyRules.h"
+#include "screens/ScreenRoutines.h"
 
 using namespace Qt::StringLiterals;
 
@@ -72,9 +72,9 @@ void FrmBagian::DaftarBagian(const db::Bagian& row)
     m_ui->txtBagian->setText(row.bagian);
 }
 
-QList<ListRow> FrmBagian::rows()
+QList<screens::ListRow> FrmBagian::rows()
 {
-    QList<ListRow> result;
+    QList<screens::ListRow> result;
     for (const db::Bagian& row : db::bagian::list())
         result.append({row.idBagian, {row.idBagian, row.bagian}});
     return result;

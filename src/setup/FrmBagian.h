@@ -1,6 +1,6 @@
 #pragma once
 
-#include "setup/RecordScreen.h"
+#include "screens/RecordScreen.h"
 
 #include <memory>
 
@@ -15,7 +15,7 @@ struct Bagian;
 namespace pg::setup {
 
 // Departments (table Bagian): the record screen as it stands, a proposed ID and a name.
-class FrmBagian : public RecordScreen
+class FrmBagian : public screens::RecordScreen
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(FrmBagian)
@@ -32,7 +32,7 @@ protected:
     void removeRow() override;
     QString deleteQuestion() const override;
     bool findRow(const QString& key) override;
-    QList<ListRow> rows() override;
+    QList<screens::ListRow> rows() override;
     std::optional<QString> lastId() override;
 
 private:

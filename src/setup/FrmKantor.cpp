@@ -2,8 +2,8 @@
 #include "ui_FrmKantor.h"
 
 #include "db/Organisation.h"
-#include "shell/KeyRules.h"
-#include "shell/ScreenRoutines.h"
+#include "screens/KeyRules.h"
+#include "screens/ScreenRoutines.h"
 
 using namespace Qt::StringLiterals;
 
@@ -82,9 +82,9 @@ void FrmKantor::DaftarKantor(const db::Kantor& row)
     m_ui->txtAlamat->setPlainText(row.alamat);
 }
 
-QList<ListRow> FrmKantor::rows()
+QList<screens::ListRow> FrmKantor::rows()
 {
-    QList<ListRow> result;
+    QList<screens::ListRow> result;
     for (const db::Kantor& row : db::kantor::list())
         result.append({row.idKantor, {row.idKantor, row.namaKantor, row.alamat}});
     return result;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "setup/RecordScreen.h"
+#include "screens/RecordScreen.h"
 
 #include <memory>
 
@@ -16,7 +16,7 @@ namespace pg::setup {
 
 // Offices (table Kantor): a proposed ID, a name and an address of several lines. A child
 // window of the main window.
-class FrmKantor : public RecordScreen
+class FrmKantor : public screens::RecordScreen
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(FrmKantor)
@@ -33,7 +33,7 @@ protected:
     void removeRow() override;
     QString deleteQuestion() const override;
     bool findRow(const QString& key) override;
-    QList<ListRow> rows() override;
+    QList<screens::ListRow> rows() override;
     std::optional<QString> lastId() override;
 
 private:

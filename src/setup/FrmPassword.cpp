@@ -2,8 +2,8 @@
 #include "ui_FrmPassword.h"
 
 #include "db/Users.h"
-#include "shell/KeyRules.h"
-#include "shell/ScreenRoutines.h"
+#include "screens/KeyRules.h"
+#include "screens/ScreenRoutines.h"
 
 #include <QPushButton>
 
@@ -28,7 +28,7 @@ FrmPassword::FrmPassword(QWidget* parent)
     Settings settings;
     settings.openPanel2 = u"Password"_s;
     settings.editFailed = {u"Data tidak bisa di edit.., ada data yang salah.."_s, Icon::None, InformasiSystem};
-    settings.edited = Box{u"Password user telah berhasil di edit.."_s, Icon::Information, InformasiSystem};
+    settings.edited = screens::Box{u"Password user telah berhasil di edit.."_s, Icon::Information, InformasiSystem};
     settings.showFailed = {u"Data user tidak bisa di tampilkan.."_s, Icon::Information, InformasiSystem};
     setupRecordScreen(std::move(settings));
 }

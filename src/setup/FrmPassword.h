@@ -1,6 +1,6 @@
 #pragma once
 
-#include "setup/RecordScreen.h"
+#include "screens/RecordScreen.h"
 
 #include <memory>
 
@@ -12,7 +12,7 @@ namespace pg::setup {
 
 // Changing a user's password: the user, the old password checked against the stored one, the
 // new password twice. "&Simpan" becomes usable only once both checks passed.
-class FrmPassword : public RecordScreen
+class FrmPassword : public screens::RecordScreen
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(FrmPassword)

@@ -3,11 +3,11 @@
 
 #include "db/Database.h"
 #include "db/DbError.h"
+#include "screens/MainFrame.h"
+#include "screens/ScreenRoutines.h"
 #include "setup/FrmBagian.h"
 #include "setup/frmGolongan.h"
 #include "setup/frmTunjangan.h"
-#include "shell/AppShell.h"
-#include "shell/ScreenRoutines.h"
 
 #include <QCloseEvent>
 #include <QEventLoop>
@@ -42,11 +42,11 @@ FrmSetup::FrmSetup(QWidget* parent)
     connect(m_ui->cmdBagian, &QPushButton::clicked, this,
         [this] { openModal([](QWidget* owner) { return new FrmBagian(owner); }); });
     connect(m_ui->cmdGolongan, &QPushButton::clicked, this, [this] {
-        shell::setStatus(u"Ready"_s, u"Golongan"_s);
+        frame::setStatus(u"Ready"_s, u"Golongan"_s);
         openModal([](QWidget* owner) { return new frmGolongan(owner); });
     });
     connect(m_ui->Command1, &QPushButton::clicked, this, [this] {
-        shell::setStatus(u"Ready"_s, u"Jabatan"_s);
+        frame::setStatus(u"Ready"_s, u"Jabatan"_s);
         openModal([](QWidget* owner) { return new frmTunjangan(owner); });
     });
     connect(m_ui->cmdTutup, &QPushButton::clicked, this, [this] {
@@ -67,7 +67,7 @@ FrmSetup::~FrmSetup() = default;
 
 void FrmSetup::openModal(const std::function<QWidget*(QWidget* owner)>& create)
 {
-    QWidget* owner = shell::mainWindow() ? shell::mainWindow() : window();
+    QWidget* owner = frame::mainWindow() ? frame::mainWindow() : window();
     QWidget* screen = nullptr;
     {
         // The hourglass while the screen loads its rows; the user works in it with the arrow.
@@ -90,7 +90,7 @@ void FrmSetup::closeEvent(QCloseEvent* event)
 {
     QWidget::closeEvent(event);
     if (event->isAccepted())
-        shell::setPanel(2, u"Sistem Penggajian..."_s);
+        frame::setPanel(2, u"Sistem Penggajian..."_s);
 }
 
 } // namespace pg::setup

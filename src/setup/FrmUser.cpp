@@ -2,9 +2,9 @@
 #include "ui_FrmUser.h"
 
 #include "db/Users.h"
-#include "shell/AnimationWindows.h"
-#include "shell/KeyRules.h"
-#include "shell/ScreenRoutines.h"
+#include "screens/AnimationWindows.h"
+#include "screens/KeyRules.h"
+#include "screens/ScreenRoutines.h"
 
 #include <QPushButton>
 
@@ -45,9 +45,9 @@ FrmUser::FrmUser(QWidget* parent)
     settings.editFailed = {u"Data tidak bisa di edit.., ada data yang salah.."_s, Icon::None, InformasiSystem};
     settings.idleAfterDeleteFailure = true;
     settings.showFailed = {u"Data user tidak bisa di tampilkan.."_s, Icon::Critical, QString()};
-    settings.saved = Box{u"Data user telah berhasil di simpan.."_s, Icon::Information, InformasiSystem};
-    settings.edited = Box{u"Data user telah berhasil di edit.."_s, Icon::Information, InformasiSystem};
-    settings.deleted = Box{u"Data user telah berhasil di hapus.."_s, Icon::Information, InformasiSystem};
+    settings.saved = screens::Box{u"Data user telah berhasil di simpan.."_s, Icon::Information, InformasiSystem};
+    settings.edited = screens::Box{u"Data user telah berhasil di edit.."_s, Icon::Information, InformasiSystem};
+    settings.deleted = screens::Box{u"Data user telah berhasil di hapus.."_s, Icon::Information, InformasiSystem};
     setupRecordScreen(std::move(settings));
 }
 

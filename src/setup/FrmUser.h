@@ -1,6 +1,6 @@
 #pragma once
 
-#include "setup/RecordScreen.h"
+#include "screens/RecordScreen.h"
 
 #include <memory>
 
@@ -17,7 +17,7 @@ namespace pg::setup {
 // Users (table Login): the user name is typed and looked up on Enter, then a password and a
 // level. Stored passwords are hashes and are never shown: an edit sets a new password, or
 // keeps the old one when the box is left empty.
-class FrmUser : public RecordScreen
+class FrmUser : public screens::RecordScreen
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(FrmUser)

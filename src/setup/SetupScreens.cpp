@@ -1,10 +1,10 @@
 #include "setup/SetupScreens.h"
 
+#include "screens/MainFrame.h"
 #include "setup/FrmKantor.h"
 #include "setup/FrmPassword.h"
 #include "setup/FrmSetup.h"
 #include "setup/FrmUser.h"
-#include "shell/AppShell.h"
 
 using namespace Qt::StringLiterals;
 
@@ -12,10 +12,10 @@ namespace pg::setup {
 
 void registerScreens()
 {
-    shell::registerScreen(u"FrmKantor"_s, [] { return new FrmKantor; });
-    shell::registerScreen(u"FrmSetup"_s, [] { return new FrmSetup; });
-    shell::registerScreen(u"FrmUser"_s, [] { return new FrmUser; });
-    shell::registerScreen(u"FrmPassword"_s, [] { return new FrmPassword; });
+    frame::registerScreen(u"FrmKantor"_s, [] { return new FrmKantor; });
+    frame::registerScreen(u"FrmSetup"_s, [] { return new FrmSetup; });
+    frame::registerScreen(u"FrmUser"_s, [] { return new FrmUser; });
+    frame::registerScreen(u"FrmPassword"_s, [] { return new FrmPassword; });
 }
 
 } // namespace pg::setup

@@ -4,8 +4,8 @@
 #include "core/Format.h"
 #include "db/Organisation.h"
 #include "db/Sql.h"
-#include "shell/KeyRules.h"
-#include "shell/ScreenRoutines.h"
+#include "screens/KeyRules.h"
+#include "screens/ScreenRoutines.h"
 
 using namespace Qt::StringLiterals;
 
@@ -101,9 +101,9 @@ void frmGolongan::DaftarGolongan(const db::Golongan& row)
     m_ui->txtGajiPokok->setText(Format::amount(row.gajiPokok, Mask::Grouped));
 }
 
-QList<ListRow> frmGolongan::rows()
+QList<screens::ListRow> frmGolongan::rows()
 {
-    QList<ListRow> result;
+    QList<screens::ListRow> result;
     for (const db::Golongan& row : db::golongan::list())
         result.append({row.idGolongan, {row.idGolongan, Format::amount(row.gajiPokok, Mask::List)}});
     return result;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "setup/RecordScreen.h"
+#include "screens/RecordScreen.h"
 
 #include <memory>
 
@@ -16,7 +16,7 @@ namespace pg::setup {
 
 // Grades (table Golongan): the user types the two-character ID, which is looked up on Enter
 // (an existing grade is shown for editing), and the base salary as an amount.
-class frmGolongan : public RecordScreen
+class frmGolongan : public screens::RecordScreen
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(frmGolongan)
@@ -33,7 +33,7 @@ protected:
     void removeRow() override;
     QString deleteQuestion() const override;
     bool findRow(const QString& key) override;
-    QList<ListRow> rows() override;
+    QList<screens::ListRow> rows() override;
 
 private:
     void kodeEntered();

@@ -5,8 +5,8 @@
 #include "db/DbError.h"
 #include "db/Organisation.h"
 #include "db/Sql.h"
-#include "shell/KeyRules.h"
-#include "shell/ScreenRoutines.h"
+#include "screens/KeyRules.h"
+#include "screens/ScreenRoutines.h"
 
 using namespace Qt::StringLiterals;
 
@@ -129,9 +129,9 @@ void frmTunjangan::DaftarJabatan(const db::Jabatan& row)
     m_ui->txtTransport->setText(Format::amount(row.transport, Mask::Grouped));
 }
 
-QList<ListRow> frmTunjangan::rows()
+QList<screens::ListRow> frmTunjangan::rows()
 {
-    QList<ListRow> result;
+    QList<screens::ListRow> result;
     for (const db::Jabatan& row : db::jabatan::list()) {
         result.append({row.idJabatan,
             {row.idJabatan, row.jabatan, row.bagian, Format::amount(row.tunjangan, Mask::List),

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "setup/RecordScreen.h"
+#include "screens/RecordScreen.h"
 
 #include <memory>
 
@@ -16,7 +16,7 @@ namespace pg::setup {
 
 // Positions (table Jabatan): a proposed ID, a name, the department chosen by name from the
 // list of departments, and two allowances.
-class frmTunjangan : public RecordScreen
+class frmTunjangan : public screens::RecordScreen
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(frmTunjangan)
@@ -34,7 +34,7 @@ protected:
     void removeRow() override;
     QString deleteQuestion() const override;
     bool findRow(const QString& key) override;
-    QList<ListRow> rows() override;
+    QList<screens::ListRow> rows() override;
     std::optional<QString> lastId() override;
 
 private:

@@ -3,11 +3,11 @@
 #include "core/AppPaths.h"
 #include "db/Database.h"
 #include "db/DbError.h"
-#include "shell/AppShell.h"
+#include "screens/DialogService.h"
+#include "screens/MainFrame.h"
+#include "screens/ScreenRoutines.h"
 #include "shell/CekAplikasi.h"
-#include "shell/DialogService.h"
 #include "shell/FrmUtama.h"
-#include "shell/ScreenRoutines.h"
 #include "shell/frmLoading.h"
 #include "shell/frmSecurity.h"
 
@@ -72,7 +72,7 @@ void Aplikasi::tampilkanDiDepan()
         if (!widget)
             widget = m_login;
         if (!widget)
-            widget = shell::mainWindow();
+            widget = frame::mainWindow();
         if (!widget)
             widget = m_splash;
         window = widget ? widget->windowHandle() : nullptr;

@@ -3,9 +3,9 @@
 
 #include "db/DbError.h"
 #include "db/Users.h"
-#include "shell/DialogService.h"
-#include "shell/KeyRules.h"
-#include "shell/ScreenRoutines.h"
+#include "screens/DialogService.h"
+#include "screens/KeyRules.h"
+#include "screens/ScreenRoutines.h"
 
 #include <QPointer>
 

@@ -2,8 +2,8 @@
 #include "ui_FrmRegional.h"
 
 #include "core/Clock.h"
-#include "shell/DialogService.h"
-#include "shell/ScreenRoutines.h"
+#include "screens/DialogService.h"
+#include "screens/ScreenRoutines.h"
 
 #include <QPointer>
 

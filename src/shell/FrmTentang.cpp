@@ -1,9 +1,9 @@
 #include "shell/FrmTentang.h"
 #include "ui_FrmTentang.h"
 
+#include "screens/MainFrame.h"
+#include "screens/ScreenRoutines.h"
 #include "shell/AppInfo.h"
-#include "shell/AppShell.h"
-#include "shell/ScreenRoutines.h"
 
 using namespace Qt::StringLiterals;
 
@@ -21,7 +21,7 @@ FrmTentang::FrmTentang(QWidget* parent)
     ui->lblVersi->setText(app::TeksVersi);
     ui->imgLogo->setPixmap(QPixmap(u":/icons/penggajian-64.png"_s));
     connect(ui->cmdTutup, &QPushButton::clicked, this, &QDialog::accept);
-    connect(this, &QDialog::finished, this, [] { shell::setStatus(u"Ready"_s, QString()); });
+    connect(this, &QDialog::finished, this, [] { frame::setStatus(u"Ready"_s, QString()); });
 }
 
 FrmTentang::~FrmTentang() = default;
@@ -30,7 +30,7 @@ void FrmTentang::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     TengahForm(this);
-    shell::setStatus(u"Ready"_s, u"Tentang"_s);
+    frame::setStatus(u"Ready"_s, u"Tentang"_s);
 }
 
 } // namespace pg

@@ -3,11 +3,11 @@
 
 #include "core/Clock.h"
 #include "core/Format.h"
+#include "screens/DialogService.h"
+#include "screens/MainFrame.h"
+#include "screens/ScreenRoutines.h"
 #include "shell/AppInfo.h"
-#include "shell/AppShell.h"
-#include "shell/DialogService.h"
 #include "shell/FrmTentang.h"
-#include "shell/ScreenRoutines.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -83,6 +83,7 @@ FrmUtama::FrmUtama(QWidget* parent)
 
     // The newest main window is the one the screens talk to; the one it replaces is closing.
     s_current = this;
+    frame::MainFrame::install(this);
 
     setPanel(1, u"Sistem Informasi Penggajian Pegawai - "_s + app::Perusahaan);
     perbaruiPanel();
@@ -95,6 +96,8 @@ FrmUtama::~FrmUtama()
 {
     if (s_current == this)
         s_current = nullptr;
+    if (frame::MainFrame::current() == this)
+        frame::MainFrame::install(nullptr);
 }
 
 FrmUtama* FrmUtama::current()
@@ -194,35 +197,35 @@ void FrmUtama::hubungkanMenu()
 
 QWidget* FrmUtama::buka(const QString& formName, bool hourglass)
 {
-    if (!shell::hasScreen(formName))
+    if (!frame::hasScreen(formName))
         return nullptr;
     std::optional<Hourglass> jam;
     if (hourglass)
         jam.emplace();
-    return shell::openScreen(formName);
+    return frame::openScreen(formName);
 }
 
 void FrmUtama::bukaPegawai()
 {
     const QString formName = u"frmPegawai"_s;
-    if (!shell::hasScreen(formName))
+    if (!frame::hasScreen(formName))
         return;
     setPanel(1, u"Load.."_s);
     if (buka(formName, true))
-        shell::setStatus(u"Ready.."_s, u"Entry Pegawai"_s);
+        frame::setStatus(u"Ready.."_s, u"Entry Pegawai"_s);
 }
 
 void FrmUtama::bukaDenganPertanyaan(
     const QString& pertanyaan, const QString& layarTidak, const QString& layarYa, const QString& panel2)
 {
     // Nothing to choose between until at least one of the two screens exists.
-    if (!shell::hasScreen(layarTidak) && !shell::hasScreen(layarYa))
+    if (!frame::hasScreen(layarTidak) && !frame::hasScreen(layarYa))
         return;
     const QString sebelumnya = panel(1);
     setPanel(1, u"Load.."_s);
     const Answer jawaban = dialogs().message(this, pertanyaan, Icon::Question, Buttons::YesNo, InformasiSystem);
     if (buka(jawaban == Answer::Yes ? layarYa : layarTidak, true))
-        shell::setStatus(u"Ready.."_s, panel2);
+        frame::setStatus(u"Ready.."_s, panel2);
     else
         setPanel(1, sebelumnya);
 }
@@ -301,6 +304,8 @@ void FrmUtama::closeEvent(QCloseEvent* event)
     m_jam.stop();
     if (s_current == this)
         s_current = nullptr;
+    if (frame::MainFrame::current() == this)
+        frame::MainFrame::install(nullptr);
     event->accept();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "db/Users.h"
+#include "screens/MainFrame.h"
 
 #include <QLabel>
 #include <QMainWindow>
@@ -22,7 +23,7 @@ namespace pg {
 // The main window: the frame every screen opens in, with the menu that opens them and the
 // status bar that tells where the user is. It is built afresh at every login and logout, and
 // only the program itself may close it (Exit, logout, or every window closing).
-class FrmUtama : public QMainWindow
+class FrmUtama : public QMainWindow, public frame::MainFrame
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(FrmUtama)
@@ -34,10 +35,11 @@ public:
     // The open main window, or nullptr.
     static FrmUtama* current();
 
-    QMdiArea* mdiArea() const;
+    QWidget* window() override { return this; }
+    QMdiArea* mdiArea() const override;
     // Status-bar panels 1..7.
-    void setPanel(int panel, const QString& text);
-    QString panel(int panel) const;
+    void setPanel(int panel, const QString& text) override;
+    QString panel(int panel) const override;
 
     // After a login: the four entries of the level, "Logout", the user in panel 7.
     void setLoggedIn(const db::User& user);

@@ -4,9 +4,9 @@
 #include "core/Timing.h"
 #include "db/Database.h"
 #include "db/DbError.h"
+#include "screens/DialogService.h"
+#include "screens/ScreenRoutines.h"
 #include "shell/AppInfo.h"
-#include "shell/DialogService.h"
-#include "shell/ScreenRoutines.h"
 
 #include <QScreen>
 

@@ -5,12 +5,12 @@
 #include "core/RegionalSettings.h"
 #include "core/Timing.h"
 #include "db/DbError.h"
+#include "screens/DialogService.h"
+#include "screens/KeyRules.h"
+#include "screens/ScreenRoutines.h"
 #include "shell/AppInfo.h"
-#include "shell/DialogService.h"
 #include "shell/FrmAkunPertama.h"
 #include "shell/FrmRegional.h"
-#include "shell/KeyRules.h"
-#include "shell/ScreenRoutines.h"
 
 #include <QCloseEvent>
 #include <QPointer>

@@ -1,5 +1,5 @@
+#include "ScreenTestCase.h"
 #include "ScreenUnderTest.h"
-#include "SetupTestCase.h"
 #include "TestRegistry.h"
 
 #include "db/Organisation.h"
@@ -14,7 +14,7 @@ using namespace Qt::StringLiterals;
 
 // What the grade and position screens add to the record screen: the typed grade ID with its
 // lookup, the amount boxes and the department list of positions.
-class TestOrganisationScreens : public SetupTestCase
+class TestOrganisationScreens : public ScreenTestCase
 {
     Q_OBJECT
 

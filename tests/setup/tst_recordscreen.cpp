@@ -1,17 +1,17 @@
+#include "ScreenTestCase.h"
 #include "ScreenUnderTest.h"
-#include "SetupTestCase.h"
 #include "TestRegistry.h"
 
 #include "db/Database.h"
 #include "db/Organisation.h"
 #include "db/Sql.h"
 #include "db/Users.h"
+#include "screens/ScreenRoutines.h"
 #include "setup/FrmBagian.h"
 #include "setup/FrmKantor.h"
 #include "setup/FrmUser.h"
 #include "setup/frmGolongan.h"
 #include "setup/frmTunjangan.h"
-#include "shell/ScreenRoutines.h"
 
 #include <QSqlDatabase>
 
@@ -250,7 +250,7 @@ bool noTransactionOpen()
 
 } // namespace
 
-class TestRecordScreens : public SetupTestCase
+class TestRecordScreens : public ScreenTestCase
 {
     Q_OBJECT
 

@@ -1,5 +1,5 @@
+#include "ScreenTestCase.h"
 #include "ScreenUnderTest.h"
-#include "SetupTestCase.h"
 #include "TestRegistry.h"
 
 #include "db/Sql.h"
@@ -13,7 +13,7 @@ using namespace pg;
 using namespace pg::test;
 using namespace Qt::StringLiterals;
 
-class TestUserScreens : public SetupTestCase
+class TestUserScreens : public ScreenTestCase
 {
     Q_OBJECT
 

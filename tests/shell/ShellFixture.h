@@ -3,9 +3,9 @@
 #include "ScriptedDialogs.h"
 #include "TempDataDir.h"
 #include "db/Users.h"
+#include "screens/ScreenRoutines.h"
 #include "shell/Aplikasi.h"
 #include "shell/FrmUtama.h"
-#include "shell/ScreenRoutines.h"
 #include "shell/frmSecurity.h"
 
 #include <QAction>

@@ -2,11 +2,11 @@
 #include "TestRegistry.h"
 #include "core/AppPaths.h"
 #include "core/Timing.h"
-#include "shell/AnimationWindows.h"
-#include "shell/AppShell.h"
-#include "shell/FrmAnimasi.h"
+#include "screens/AnimationWindows.h"
+#include "screens/FrmAnimasi.h"
+#include "screens/MainFrame.h"
+#include "screens/ScreenRoutines.h"
 #include "shell/FrmUtama.h"
-#include "shell/ScreenRoutines.h"
 
 #include <QApplication>
 #include <QDir>
@@ -140,18 +140,18 @@ private slots:
         QFETCH(QString, after);
         QPointer<FrmUtama> main = new FrmUtama;
         main->show();
-        shell::setPanel(1, QStringLiteral("Tersimpan"));
+        frame::setPanel(1, QStringLiteral("Tersimpan"));
         QString shown;
         QPoint position;
         QPoint expected;
         QTimer::singleShot(0, qApp, [&, copy] {
-            shown = shell::panel(1);
+            shown = frame::panel(1);
             QWidget* window = QApplication::activeModalWidget();
             QVERIFY(window);
             position = window->pos();
             if (copy) {
                 // TengahForm: in the main window's client area, 500 twips above the middle.
-                const QWidget* client = shell::mdiArea()->viewport();
+                const QWidget* client = frame::mdiArea()->viewport();
                 expected = client->mapToGlobal(QPoint(0, 0))
                     + QPoint((client->width() - window->width()) / 2,
                         (client->height() - window->height()) / 2 - twips(500));
@@ -166,7 +166,7 @@ private slots:
             showDeleteWindow(main);
 
         QCOMPARE(shown, during);
-        QCOMPARE(shell::panel(1), after);
+        QCOMPARE(frame::panel(1), after);
         QCOMPARE(position, expected);
         delete main;
     }

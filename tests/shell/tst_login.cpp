@@ -3,8 +3,8 @@
 #include "core/AppPaths.h"
 #include "core/RegionalSettings.h"
 #include "core/Timing.h"
-#include "shell/AppShell.h"
-#include "shell/DialogService.h"
+#include "screens/DialogService.h"
+#include "screens/MainFrame.h"
 
 #include <QComboBox>
 #include <QMenu>
@@ -166,7 +166,7 @@ void TestLogin::levelDecidesTheFourEntries()
     QVERIFY(main->findChild<QMenu*>(u"mnuSetup"_s)->menuAction()->isEnabled());
     QVERIFY(main->findChild<QMenu*>(u"mnuReport"_s)->menuAction()->isEnabled());
     QCOMPARE(action(main, "mnuLog")->text(), u"Logout"_s);
-    QCOMPARE(shell::panel(7), u"ANI"_s);
+    QCOMPARE(frame::panel(7), u"ANI"_s);
     QCOMPARE(program.exitCode(), -1);
     QVERIFY(program.dialogs.shown.isEmpty());
 }
@@ -190,7 +190,7 @@ void TestLogin::passwordStoredInLowerCaseMatches()
     Program program;
     FrmUtama* main = loginAs(program, u"ANI"_s, u"rahasia"_s, db::LevelUser);
     QVERIFY(main);
-    QCOMPARE(shell::panel(7), u"ANI"_s);
+    QCOMPARE(frame::panel(7), u"ANI"_s);
     QVERIFY(program.dialogs.shown.isEmpty());
 }
 
@@ -372,7 +372,7 @@ void TestLogin::firstAccountOnEmptyUserTable()
     FrmUtama* main = FrmUtama::current();
     QVERIFY(main);
     QVERIFY(action(main, "mnuUser")->isEnabled());
-    QCOMPARE(shell::panel(7), u"BOSSBESA"_s);
+    QCOMPARE(frame::panel(7), u"BOSSBESA"_s);
 }
 
 void TestLogin::dateRefusedWhileFirstAccountIsOpen()

@@ -2,8 +2,8 @@
 #include "TestRegistry.h"
 #include "core/Clock.h"
 #include "core/Format.h"
-#include "shell/AppShell.h"
-#include "shell/FrmXP.h"
+#include "screens/FrmXP.h"
+#include "screens/MainFrame.h"
 
 #include <QLabel>
 #include <QMdiArea>
@@ -30,8 +30,8 @@ public:
         : m_names(formNames)
     {
         for (const QString& name : m_names) {
-            shell::registerScreen(name, [this] {
-                panelWhileOpening = shell::panel(1);
+            frame::registerScreen(name, [this] {
+                panelWhileOpening = frame::panel(1);
                 hourglassWhileOpening
                     = QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor;
                 return new QWidget;
@@ -41,7 +41,7 @@ public:
     ~FakeScreens()
     {
         for (const QString& name : m_names)
-            shell::registerScreen(name, {});
+            frame::registerScreen(name, {});
     }
     Q_DISABLE_COPY_MOVE(FakeScreens)
 
@@ -71,7 +71,7 @@ protected:
 QStringList openScreens()
 {
     QStringList names;
-    for (QMdiSubWindow* sub : shell::mdiArea()->subWindowList())
+    for (QMdiSubWindow* sub : frame::mdiArea()->subWindowList())
         names << sub->widget()->objectName();
     return names;
 }
@@ -173,16 +173,16 @@ void TestMainWindow::statusBarPanels()
     Clock::reset();
 
     QVERIFY(main->findChild<QStatusBar*>(u"StatusBar1"_s));
-    QCOMPARE(shell::panel(1), u"Sistem Informasi Penggajian Pegawai - PT. QLV"_s);
-    QCOMPARE(shell::panel(2), QString());
-    QCOMPARE(shell::panel(3), u"CAPS"_s);
-    QCOMPARE(shell::panel(4), u"NUM"_s);
-    QCOMPARE(shell::panel(5), u"05-03-2024"_s);
-    QCOMPARE(shell::panel(5), Format::tanggal(QDate(2024, 3, 5)));
-    QCOMPARE(shell::panel(6), u"14:07"_s);
-    QCOMPARE(shell::panel(7), u"ANI"_s);
+    QCOMPARE(frame::panel(1), u"Sistem Informasi Penggajian Pegawai - PT. QLV"_s);
+    QCOMPARE(frame::panel(2), QString());
+    QCOMPARE(frame::panel(3), u"CAPS"_s);
+    QCOMPARE(frame::panel(4), u"NUM"_s);
+    QCOMPARE(frame::panel(5), u"05-03-2024"_s);
+    QCOMPARE(frame::panel(5), Format::tanggal(QDate(2024, 3, 5)));
+    QCOMPARE(frame::panel(6), u"14:07"_s);
+    QCOMPARE(frame::panel(7), u"ANI"_s);
 
-    shell::setStatus(u"Ready"_s, u"Kantor"_s);
+    frame::setStatus(u"Ready"_s, u"Kantor"_s);
     QCOMPARE(main->findChild<QLabel*>(u"Panel1"_s)->text(), u"Ready"_s);
     QCOMPARE(main->findChild<QLabel*>(u"Panel2"_s)->text(), u"Kantor"_s);
 }
@@ -218,7 +218,7 @@ void TestMainWindow::logoutRebuildsTheWindowLoggedOut()
     for (const char* name : {"mnuexit", "mnuTentang", "mnuLog"})
         QVERIFY2(action(main, name)->isEnabled(), name);
     QCOMPARE(action(main, "mnuLog")->text(), u"Login"_s);
-    QCOMPARE(shell::panel(7), QString());
+    QCOMPARE(frame::panel(7), QString());
     QCOMPARE(program.exitCode(), -1);
 
     // "Login" opens the login window beside the main window, not modally.
@@ -281,8 +281,8 @@ void TestMainWindow::screenRefusingToCloseKeepsTheProgram()
 {
     Program program;
     QPointer<RefusingScreen> screen;
-    shell::registerScreen(u"FrmPinjaman"_s, [&screen] { return screen = new RefusingScreen; });
-    const auto unregister = qScopeGuard([] { shell::registerScreen(u"FrmPinjaman"_s, {}); });
+    frame::registerScreen(u"FrmPinjaman"_s, [&screen] { return screen = new RefusingScreen; });
+    const auto unregister = qScopeGuard([] { frame::registerScreen(u"FrmPinjaman"_s, {}); });
     const QPointer<FrmUtama> main = loginAs(program, u"ANI"_s, u"RAHASIA"_s, db::LevelUser);
     action(main, "mnuPinjaman")->trigger();
     QVERIFY(screen);
@@ -318,7 +318,7 @@ void TestMainWindow::unregisteredScreensOpenNothing()
         action(main, name)->trigger();
     QVERIFY(program.dialogs.shown.isEmpty());
     QVERIFY(openScreens().isEmpty());
-    QCOMPARE(shell::panel(1), u"Sistem Informasi Penggajian Pegawai - PT. QLV"_s);
+    QCOMPARE(frame::panel(1), u"Sistem Informasi Penggajian Pegawai - PT. QLV"_s);
 }
 
 void TestMainWindow::entriesOpenTheirScreensWithStatusTexts_data()
@@ -385,7 +385,7 @@ void TestMainWindow::entriesOpenTheirScreensWithStatusTexts()
     FrmUtama* main = loginAs(program, u"ANI"_s, u"RAHASIA"_s, db::LevelManager);
 
     QString panelWhileAsking;
-    program.dialogs.onShow = [&panelWhileAsking](const ShownBox&) { panelWhileAsking = shell::panel(1); };
+    program.dialogs.onShow = [&panelWhileAsking](const ShownBox&) { panelWhileAsking = frame::panel(1); };
     if (!question.isEmpty())
         program.dialogs.answer(answer);
     action(main, entry.constData())->trigger();
@@ -404,8 +404,8 @@ void TestMainWindow::entriesOpenTheirScreensWithStatusTexts()
     QCOMPARE(fake.panelWhileOpening, panel1While);
     QCOMPARE(fake.hourglassWhileOpening, hourglass);
     QVERIFY(!QApplication::overrideCursor());
-    QCOMPARE(shell::panel(1), panel1After);
-    QCOMPARE(shell::panel(2), panel2After);
+    QCOMPARE(frame::panel(1), panel1After);
+    QCOMPARE(frame::panel(2), panel2After);
 }
 
 void TestMainWindow::screenOpensOnce()
@@ -413,7 +413,7 @@ void TestMainWindow::screenOpensOnce()
     Program program;
     FakeScreens fake({u"FrmPinjaman"_s, u"FrmKendaraan"_s});
     FrmUtama* main = loginAs(program, u"ANI"_s, u"RAHASIA"_s, db::LevelUser);
-    QMdiArea* area = shell::mdiArea();
+    QMdiArea* area = frame::mdiArea();
 
     action(main, "mnuPinjaman")->trigger();
     QPointer<QWidget> pinjaman = area->activeSubWindow()->widget();
@@ -442,8 +442,8 @@ void TestMainWindow::aboutBox()
         QCOMPARE(about->parentWidget(), main);
         QCOMPARE(about->findChild<QLabel*>(u"lblNama"_s)->text(), u"Aplikasi Penggajian PT. QLV"_s);
         QCOMPARE(about->findChild<QLabel*>(u"lblVersi"_s)->text(), u"Versi 1.0.6"_s);
-        QCOMPARE(shell::panel(1), u"Ready"_s);
-        QCOMPARE(shell::panel(2), u"Tentang"_s);
+        QCOMPARE(frame::panel(1), u"Ready"_s);
+        QCOMPARE(frame::panel(2), u"Tentang"_s);
         auto* tutup = about->findChild<QPushButton*>(u"cmdTutup"_s);
         QCOMPARE(tutup->text(), u"&Tutup"_s);
         QTest::mouseClick(tutup, Qt::LeftButton);
@@ -451,8 +451,8 @@ void TestMainWindow::aboutBox()
     });
     action(main, "mnuTentang")->trigger();
     QVERIFY(seen);
-    QCOMPARE(shell::panel(1), u"Ready"_s);
-    QCOMPARE(shell::panel(2), QString());
+    QCOMPARE(frame::panel(1), u"Ready"_s);
+    QCOMPARE(frame::panel(2), QString());
 }
 
 void TestMainWindow::progressWindowClosesItselfAt99()

@@ -1,8 +1,8 @@
 #include "ShellFixture.h"
 #include "TestRegistry.h"
 #include "core/Timing.h"
+#include "screens/DialogService.h"
 #include "shell/CekAplikasi.h"
-#include "shell/DialogService.h"
 #include "shell/frmLoading.h"
 
 #include <QDir>

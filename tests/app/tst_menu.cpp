@@ -1,8 +1,8 @@
-#include "SetupTestCase.h"
+#include "ScreenTestCase.h"
 #include "TestRegistry.h"
 
+#include "screens/MainFrame.h"
 #include "setup/SetupScreens.h"
-#include "shell/AppShell.h"
 #include "shell/FrmUtama.h"
 
 #include <QApplication>
@@ -21,14 +21,14 @@ using namespace Qt::StringLiterals;
 
 // The setup screens as the main window opens them: child windows with their status texts,
 // and the hub's modal screens.
-class TestSetupMenu : public SetupTestCase
+class TestSetupMenu : public ScreenTestCase
 {
     Q_OBJECT
 
 private:
     QPointer<FrmUtama> m_main;
 
-    QString status() const { return shell::panel(1) + u" / "_s + shell::panel(2); }
+    QString status() const { return frame::panel(1) + u" / "_s + frame::panel(2); }
 
 private Q_SLOTS:
     void initTestCase() { setup::registerScreens(); }
@@ -38,7 +38,7 @@ private Q_SLOTS:
         m_main = new FrmUtama;
         m_main->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_main));
-        shell::setStatus(u"-"_s, u"-"_s);
+        frame::setStatus(u"-"_s, u"-"_s);
     }
     void cleanup()
     {
@@ -65,13 +65,13 @@ private Q_SLOTS:
         QFETCH(QString, caption);
         QFETCH(QString, opened);
         QFETCH(QString, closed);
-        QPointer<QWidget> screen = shell::openScreen(form);
+        QPointer<QWidget> screen = frame::openScreen(form);
         QVERIFY(screen);
         QCOMPARE(screen->objectName(), form);
         QVERIFY(qobject_cast<QMdiSubWindow*>(screen->parentWidget()));
         QCOMPARE(screen->windowTitle(), caption);
         QCOMPARE(status(), opened);
-        QCOMPARE(shell::openScreen(form), screen.data()); // opened once
+        QCOMPARE(frame::openScreen(form), screen.data()); // opened once
 
         QTest::mouseClick(screen->findChild<QPushButton*>(u"cmdTutup"_s), Qt::LeftButton);
         QTRY_VERIFY(!screen);
@@ -95,7 +95,7 @@ private Q_SLOTS:
         QFETCH(QString, form);
         QFETCH(QString, caption);
         QFETCH(QString, panel2);
-        QWidget* hub = shell::openScreen(u"FrmSetup"_s);
+        QWidget* hub = frame::openScreen(u"FrmSetup"_s);
         QVERIFY(hub);
 
         QString seen;

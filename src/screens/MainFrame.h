@@ -7,17 +7,33 @@
 class QMdiArea;
 class QWidget;
 
-namespace pg {
+namespace pg::frame {
 
-// What the screens need of the main window: its status-bar panels and the child windows.
-// Screens call these without knowing the main window class.
-namespace shell {
+// What the screens need of the main window, implemented by it: its status-bar panels and the
+// area the child windows live in. The main window installs itself while it is open, so the
+// screens never know its class.
+class MainFrame
+{
+public:
+    virtual ~MainFrame() = default;
+
+    virtual QWidget* window() = 0;
+    virtual QMdiArea* mdiArea() const = 0;
+    // Status-bar panels 1 (free text) .. 7 (user name).
+    virtual void setPanel(int panel, const QString& text) = 0;
+    virtual QString panel(int panel) const = 0;
+
+    // The open main window, or nullptr.
+    static MainFrame* current();
+    // The main window installs itself when it is built and removes itself (nullptr) when it goes.
+    static void install(MainFrame* frame);
+};
 
 // The main window, or nullptr while none is open.
 QWidget* mainWindow();
 QMdiArea* mdiArea();
 
-// Status-bar panels 1 (free text) .. 7 (user name); does nothing without a main window.
+// Status-bar panels 1 .. 7; does nothing without a main window.
 void setPanel(int panel, const QString& text);
 QString panel(int panel);
 // Panel 1 and panel 2 together, as most screens write them.
@@ -37,5 +53,4 @@ bool hasScreen(const QString& formName);
 // Opens the registered screen as a child window (openChild); nullptr when none is registered.
 QWidget* openScreen(const QString& formName);
 
-} // namespace shell
-} // namespace pg
+} // namespace pg::frame

@@ -1,12 +1,12 @@
-#include "setup/RecordScreen.h"
+#include "screens/RecordScreen.h"
 
 #include "db/Database.h"
 #include "db/DbError.h"
 #include "db/Sql.h"
 #include "db/Transaction.h"
-#include "shell/AnimationWindows.h"
-#include "shell/AppShell.h"
-#include "shell/ScreenRoutines.h"
+#include "screens/AnimationWindows.h"
+#include "screens/MainFrame.h"
+#include "screens/ScreenRoutines.h"
 
 #include <QAbstractSpinBox>
 #include <QCloseEvent>
@@ -28,7 +28,7 @@
 
 #include <algorithm>
 
-namespace pg::setup {
+namespace pg::screens {
 
 namespace {
 
@@ -99,7 +99,7 @@ void RecordScreen::setupRecordScreen(Settings settings)
     // Load.
     bukaKoneksi();
     if (!m_settings.openPanel2.isEmpty())
-        shell::setStatus(m_settings.openPanel1, m_settings.openPanel2);
+        frame::setStatus(m_settings.openPanel1, m_settings.openPanel2);
     try {
         loadLists();
     } catch (const db::DbError&) {
@@ -504,7 +504,7 @@ void RecordScreen::closeEvent(QCloseEvent* event)
     if (!event->isAccepted() || m_closed)
         return;
     m_closed = true;
-    shell::setStatus(m_settings.closePanel1, m_settings.closePanel2);
+    frame::setStatus(m_settings.closePanel1, m_settings.closePanel2);
 }
 
-} // namespace pg::setup
+} // namespace pg::screens

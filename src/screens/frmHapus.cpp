@@ -1,4 +1,4 @@
-#include "shell/frmHapus.h"
+#include "screens/frmHapus.h"
 
 #include "core/AppPaths.h"
 

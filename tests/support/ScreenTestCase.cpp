@@ -1,16 +1,16 @@
-#include "SetupTestCase.h"
+#include "ScreenTestCase.h"
 
 #include <QTest>
 
 namespace pg::test {
 
-void SetupTestCase::startTest()
+void ScreenTestCase::startTest()
 {
     m_data = std::make_unique<TempDataDir>();
     m_dialogs = std::make_unique<ScriptedDialogs>();
 }
 
-void SetupTestCase::endTest()
+void ScreenTestCase::endTest()
 {
     const int unscripted = m_dialogs->unscripted;
     m_dialogs.reset();
@@ -18,7 +18,7 @@ void SetupTestCase::endTest()
     QCOMPARE(unscripted, 0);
 }
 
-void SetupTestCase::verifyLastBox(const QString& text, Icon icon, const QString& title, Buttons buttons) const
+void ScreenTestCase::verifyLastBox(const QString& text, Icon icon, const QString& title, Buttons buttons) const
 {
     QVERIFY(!m_dialogs->shown.isEmpty());
     const ShownBox& box = m_dialogs->last();

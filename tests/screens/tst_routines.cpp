@@ -1,6 +1,7 @@
+#include "ScriptedDialogs.h"
 #include "TempDataDir.h"
 #include "TestRegistry.h"
-#include "shell/ScreenRoutines.h"
+#include "screens/ScreenRoutines.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -18,6 +19,7 @@
 #include <stdexcept>
 
 using namespace pg;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -252,6 +254,21 @@ private slots:
             QCOMPARE(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
         }
         QVERIFY(!QApplication::overrideCursor());
+    }
+
+    void terbilangOnAScreenSaysWhyItRefuses()
+    {
+        test::ScriptedDialogs dialogs;
+        QWidget screen;
+        QCOMPARE(terbilang(&screen, u"2500000"_s, u"rupiah"_s), u"dua juta lima ratus ribu rupiah"_s);
+        QVERIFY(dialogs.shown.isEmpty());
+
+        QCOMPARE(terbilang(&screen, u"-1.500"_s, u"rupiah"_s), QString());
+        QCOMPARE(dialogs.shown.size(), 1);
+        QCOMPARE(dialogs.last().text, u"Harus karakter angka!"_s);
+        QCOMPARE(dialogs.last().icon, Icon::Critical);
+        QCOMPARE(dialogs.last().buttons, Buttons::Ok);
+        QCOMPARE(dialogs.last().title, u"Karakter Tidak Valid"_s);
     }
 
 private:

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/FrmAnimasi.h"
+#include "screens/FrmAnimasi.h"
 
 namespace pg {
 

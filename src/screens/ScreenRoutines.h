@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <QtGlobal>
 
 class QWidget;
@@ -18,6 +19,10 @@ void PilihFokus(QWidget* box);
 void TutupSemua();
 // True while TutupSemua runs: the main window accepts a close only then or on its own Exit.
 bool isClosingAll();
+
+// terbilang for a screen: the words, or "Harus karakter angka!" (critical, "Karakter Tidak
+// Valid") shown over `parent` and the empty text when the amount is not plain digits.
+QString terbilang(QWidget* parent, const QString& amount, const QString& unit);
 
 // Twips to pixels at the screen's logical resolution (1440 twips to the inch).
 int twips(int value);

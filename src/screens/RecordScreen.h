@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/DialogService.h"
+#include "screens/DialogService.h"
 
 #include <QList>
 #include <QString>
@@ -16,7 +16,7 @@ class QPushButton;
 class QShowEvent;
 class QTreeWidget;
 
-namespace pg::setup {
+namespace pg::screens {
 
 // A message box as a screen words it: the record screens share their steps but not their texts.
 struct Box
@@ -204,4 +204,4 @@ private:
 // The picture of the search buttons.
 QIcon searchIcon();
 
-} // namespace pg::setup
+} // namespace pg::screens

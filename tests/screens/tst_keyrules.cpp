@@ -1,6 +1,6 @@
 #include "TempDataDir.h"
 #include "TestRegistry.h"
-#include "shell/KeyRules.h"
+#include "screens/KeyRules.h"
 
 #include <QComboBox>
 #include <QDialog>

@@ -1,6 +1,8 @@
-#include "shell/ScreenRoutines.h"
+#include "screens/ScreenRoutines.h"
 
-#include "shell/AppShell.h"
+#include "core/Terbilang.h"
+#include "screens/DialogService.h"
+#include "screens/MainFrame.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -33,10 +35,10 @@ QRect centringArea(QWidget* target)
     if (!target->isWindow() && target->parentWidget())
         return QRect(QPoint(0, 0), target->parentWidget()->size());
 
-    QWidget* main = shell::mainWindow();
+    QWidget* main = frame::mainWindow();
     if (main && main != target) {
         QWidget* client = main;
-        if (QMdiArea* area = shell::mdiArea())
+        if (QMdiArea* area = frame::mdiArea())
             client = area->viewport();
         return QRect(client->mapToGlobal(QPoint(0, 0)), client->size());
     }
@@ -97,7 +99,7 @@ void TengahForm(QWidget* window)
     const QRect area = centringArea(target);
     if (area.isNull())
         return;
-    const bool onScreenOnly = target->isWindow() && (!shell::mainWindow() || shell::mainWindow() == target);
+    const bool onScreenOnly = target->isWindow() && (!frame::mainWindow() || frame::mainWindow() == target);
     // Deliberately not clamped: a window larger than the main window starts left of or above it.
     const int left = area.x() + (area.width() - target->width()) / 2;
     const int top = area.y() + (area.height() - target->height()) / 2 - (onScreenOnly ? 0 : twips(500));
@@ -149,7 +151,7 @@ bool isClosingAll()
 void TutupSemua()
 {
     ++closingDepth();
-    const QPointer<QWidget> main = shell::mainWindow();
+    const QPointer<QWidget> main = frame::mainWindow();
 
     QList<QPointer<QWidget>> windows;
     for (QWidget* widget : QApplication::topLevelWidgets()) {
@@ -194,6 +196,14 @@ Hourglass::~Hourglass()
 {
     if (qApp)
         QApplication::restoreOverrideCursor();
+}
+
+QString terbilang(QWidget* parent, const QString& amount, const QString& unit)
+{
+    if (const std::optional<QString> words = terbilang(amount, unit))
+        return *words;
+    dialogs().message(parent, HarusKarakterAngka, Icon::Critical, Buttons::Ok, KarakterTidakValid);
+    return {};
 }
 
 } // namespace pg

@@ -1,8 +1,8 @@
-#include "shell/frmCopy.h"
+#include "screens/frmCopy.h"
 
 #include "core/AppPaths.h"
-#include "shell/AppShell.h"
-#include "shell/ScreenRoutines.h"
+#include "screens/MainFrame.h"
+#include "screens/ScreenRoutines.h"
 
 #include <QDir>
 
@@ -12,14 +12,14 @@ frmCopy::frmCopy(QWidget* owner)
     : FrmAnimasi(owner, QDir(AppPaths::programDir()).filePath(QStringLiteral("filecopy.gif")))
 {
     setObjectName(QStringLiteral("frmCopy"));
-    connect(this, &QDialog::finished, this, [] { shell::setPanel(1, QStringLiteral("Ready..")); });
+    connect(this, &QDialog::finished, this, [] { frame::setPanel(1, QStringLiteral("Ready..")); });
 }
 
 void frmCopy::showEvent(QShowEvent* event)
 {
     FrmAnimasi::showEvent(event);
     TengahForm(this);
-    shell::setPanel(1, QStringLiteral("Proses.."));
+    frame::setPanel(1, QStringLiteral("Proses.."));
 }
 
 } // namespace pg

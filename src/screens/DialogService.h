@@ -10,9 +10,28 @@ class QPrinter;
 
 namespace pg {
 
-enum class Icon { None, Information, Question, Warning, Critical };
-enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel };
-enum class Answer { Ok, Cancel, Yes, No };
+enum class Icon
+{
+    None,
+    Information,
+    Question,
+    Warning,
+    Critical
+};
+enum class Buttons
+{
+    Ok,
+    OkCancel,
+    YesNo,
+    YesNoCancel
+};
+enum class Answer
+{
+    Ok,
+    Cancel,
+    Yes,
+    No
+};
 
 // Every message box, input box, file and printer dialog of the program goes through the one
 // dialog service. The program installs the real one; tests install a scripted one that
@@ -26,11 +45,13 @@ public:
     static QString applicationTitle();
 
     // A modal message box. An empty title shows the application title.
-    virtual Answer message(QWidget* parent, const QString& text, Icon icon = Icon::None,
-                           Buttons buttons = Buttons::Ok, const QString& title = {}) = 0;
+    virtual Answer message(QWidget* parent, const QString& text, Icon icon = Icon::None, Buttons buttons = Buttons::Ok,
+        const QString& title = {})
+        = 0;
     // A modal input box; none when the user cancels.
-    virtual std::optional<QString> input(QWidget* parent, const QString& prompt, const QString& title = {},
-                                         const QString& initial = {}) = 0;
+    virtual std::optional<QString> input(
+        QWidget* parent, const QString& prompt, const QString& title = {}, const QString& initial = {})
+        = 0;
     // File dialogs; an empty text when the user cancels.
     virtual QString openFile(QWidget* parent, const QString& title, const QString& dir, const QString& filter) = 0;
     virtual QString saveFile(QWidget* parent, const QString& title, const QString& path, const QString& filter) = 0;

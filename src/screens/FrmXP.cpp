@@ -1,4 +1,4 @@
-#include "shell/FrmXP.h"
+#include "screens/FrmXP.h"
 #include "ui_FrmXP.h"
 
 #include "core/Timing.h"

@@ -1,4 +1,4 @@
-#include "shell/KeyRules.h"
+#include "screens/KeyRules.h"
 
 #include "core/Format.h"
 

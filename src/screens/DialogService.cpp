@@ -1,4 +1,4 @@
-#include "shell/DialogService.h"
+#include "screens/DialogService.h"
 
 #include <QFileDialog>
 #include <QInputDialog>

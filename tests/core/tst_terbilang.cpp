@@ -1,7 +1,5 @@
-#include "ScriptedDialogs.h"
-#include "TempDataDir.h"
 #include "TestRegistry.h"
-#include "shell/Terbilang.h"
+#include "core/Terbilang.h"
 
 #include <QTest>
 
@@ -80,9 +78,7 @@ private slots:
     {
         QFETCH(QString, amount);
         QFETCH(QString, words);
-        test::ScriptedDialogs dialogs;
-        QCOMPARE(terbilang(amount, QStringLiteral("rupiah")), words);
-        QVERIFY(dialogs.shown.isEmpty());
+        QCOMPARE(terbilang(amount, QStringLiteral("rupiah")), std::optional<QString>(words));
     }
 
     void notDigits_data()
@@ -98,15 +94,7 @@ private slots:
     void notDigits()
     {
         QFETCH(QString, amount);
-        test::TempDataDir data(test::TempDataDir::Empty);
-        test::ScriptedDialogs dialogs;
-        QCOMPARE(terbilang(amount, QStringLiteral("rupiah")), QString());
-        QCOMPARE(dialogs.shown.size(), 1);
-        QCOMPARE(dialogs.last().kind, test::ShownBox::Message);
-        QCOMPARE(dialogs.last().text, QStringLiteral("Harus karakter angka!"));
-        QCOMPARE(dialogs.last().icon, Icon::Critical);
-        QCOMPARE(dialogs.last().buttons, Buttons::Ok);
-        QCOMPARE(dialogs.last().title, QStringLiteral("Karakter Tidak Valid"));
+        QCOMPARE(terbilang(amount, QStringLiteral("rupiah")), std::nullopt);
     }
 };
 

@@ -1,7 +1,7 @@
-#include "shell/AnimationWindows.h"
+#include "screens/AnimationWindows.h"
 
-#include "shell/frmCopy.h"
-#include "shell/frmHapus.h"
+#include "screens/frmCopy.h"
+#include "screens/frmHapus.h"
 
 namespace pg {
 

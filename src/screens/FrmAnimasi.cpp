@@ -1,4 +1,4 @@
-#include "shell/FrmAnimasi.h"
+#include "screens/FrmAnimasi.h"
 
 #include "ui_FrmAnimasi.h"
 

@@ -1,13 +1,12 @@
-#include "shell/AppShell.h"
-
-#include "shell/FrmUtama.h"
+#include "screens/MainFrame.h"
 
 #include <QHash>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QVariant>
+#include <QWidget>
 
-namespace pg::shell {
+namespace pg::frame {
 
 namespace {
 
@@ -21,28 +20,45 @@ QHash<QString, ScreenFactory>& screens()
     return registered;
 }
 
+MainFrame*& installed()
+{
+    static MainFrame* frame = nullptr;
+    return frame;
+}
+
 } // namespace
+
+MainFrame* MainFrame::current()
+{
+    return installed();
+}
+
+void MainFrame::install(MainFrame* frame)
+{
+    installed() = frame;
+}
 
 QWidget* mainWindow()
 {
-    return FrmUtama::current();
+    MainFrame* main = MainFrame::current();
+    return main ? main->window() : nullptr;
 }
 
 QMdiArea* mdiArea()
 {
-    FrmUtama* main = FrmUtama::current();
+    MainFrame* main = MainFrame::current();
     return main ? main->mdiArea() : nullptr;
 }
 
 void setPanel(int panel, const QString& text)
 {
-    if (FrmUtama* main = FrmUtama::current())
+    if (MainFrame* main = MainFrame::current())
         main->setPanel(panel, text);
 }
 
 QString panel(int panel)
 {
-    FrmUtama* main = FrmUtama::current();
+    MainFrame* main = MainFrame::current();
     return main ? main->panel(panel) : QString();
 }
 
@@ -104,4 +120,4 @@ QWidget* openScreen(const QString& formName)
     return openChild(formName, create);
 }
 
-} // namespace pg::shell
+} // namespace pg::frame

@@ -1,8 +1,4 @@
-#include "shell/Terbilang.h"
-
-#include "shell/DialogService.h"
-
-#include <QApplication>
+#include "core/Terbilang.h"
 
 namespace pg {
 
@@ -44,17 +40,14 @@ const char* groupWord(int position)
 
 } // namespace
 
-QString terbilang(const QString& amount, const QString& unit)
+std::optional<QString> terbilang(const QString& amount, const QString& unit)
 {
     for (const QChar c : amount) {
-        if (c < QLatin1Char('0') || c > QLatin1Char('9')) {
-            dialogs().message(QApplication::activeWindow(), QStringLiteral("Harus karakter angka!"), Icon::Critical,
-                Buttons::Ok, QStringLiteral("Karakter Tidak Valid"));
-            return {};
-        }
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return std::nullopt;
     }
     if (amount.isEmpty())
-        return {};
+        return QString();
     if (amount.size() > MaxDigits)
         return QStringLiteral("(maksimal 15 digit)");
 

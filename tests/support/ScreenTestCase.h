@@ -10,10 +10,10 @@
 
 namespace pg::test {
 
-// What every test of the setup screens starts from: a fresh data directory with an empty
+// What every test of a screen starts from: a fresh data directory with an empty
 // database and scripted dialogs for each test function. A test fails when a screen showed a box
 // that the test did not answer.
-class SetupTestCase : public QObject
+class ScreenTestCase : public QObject
 {
     Q_OBJECT
 
