@@ -2,6 +2,7 @@
 
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPushButton>
@@ -81,10 +82,15 @@ public:
     }
 
     std::optional<QString> input(
-        QWidget* parent, const QString& prompt, const QString& title, const QString& initial) override
+        QWidget* parent, const QString& prompt, const QString& title, const QString& initial, int maxLength) override
     {
         QInputDialog dialog(parent);
         dialog.setInputMode(QInputDialog::TextInput);
+        if (maxLength > 0) {
+            // The dialog builds its line edit lazily; it exists once the input mode is set.
+            if (auto* edit = dialog.findChild<QLineEdit*>())
+                edit->setMaxLength(maxLength);
+        }
         dialog.setWindowTitle(titleOrDefault(title));
         dialog.setLabelText(prompt);
         dialog.setTextValue(initial);
@@ -92,7 +98,7 @@ public:
         dialog.setCancelButtonText(QStringLiteral("Batal"));
         if (dialog.exec() != QDialog::Accepted)
             return std::nullopt;
-        return dialog.textValue();
+        return maxLength > 0 ? dialog.textValue().left(maxLength) : dialog.textValue();
     }
 
     QString openFile(QWidget* parent, const QString& title, const QString& dir, const QString& filter) override

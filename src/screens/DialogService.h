@@ -48,9 +48,10 @@ public:
     virtual Answer message(QWidget* parent, const QString& text, Icon icon = Icon::None, Buttons buttons = Buttons::Ok,
         const QString& title = {})
         = 0;
-    // A modal input box; none when the user cancels.
-    virtual std::optional<QString> input(
-        QWidget* parent, const QString& prompt, const QString& title = {}, const QString& initial = {})
+    // A modal input box; none when the user cancels. A box asking for a key takes at most the
+    // key's length (maxLength > 0), so an answer can never outgrow the questions that repeat it.
+    virtual std::optional<QString> input(QWidget* parent, const QString& prompt, const QString& title = {},
+        const QString& initial = {}, int maxLength = 0)
         = 0;
     // File dialogs; an empty text when the user cancels.
     virtual QString openFile(QWidget* parent, const QString& title, const QString& dir, const QString& filter) = 0;

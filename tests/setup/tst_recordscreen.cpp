@@ -25,6 +25,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QString Info = u"Informasi System"_s;
+const QString SearchPrompt = u"Masukkan Kode yang akan di cari.."_s;
 
 // How one record screen is driven: everything the shared flows need to know of it.
 struct Kind
@@ -314,16 +315,16 @@ private Q_SLOTS:
         const QString missing = u"XX9"_s;
 
         if (scenario == u"hit"_s) {
-            m_dialogs->answerInput(id);
+            m_dialogs->answerInput(SearchPrompt, id);
         } else if (scenario == u"miss then hit"_s) {
-            m_dialogs->answerInput(missing);
-            m_dialogs->answer(Answer::Yes);
-            m_dialogs->answerInput(id);
+            m_dialogs->answerInput(SearchPrompt, missing);
+            m_dialogs->answer(Info, Answer::Yes);
+            m_dialogs->answerInput(SearchPrompt, id);
         } else if (scenario.endsWith(u"miss then stop"_s)) {
-            m_dialogs->answerInput(missing);
-            m_dialogs->answer(Answer::No);
+            m_dialogs->answerInput(SearchPrompt, missing);
+            m_dialogs->answer(Info, Answer::No);
         } else {
-            m_dialogs->answerInput(std::nullopt);
+            m_dialogs->answerInput(SearchPrompt, std::nullopt);
         }
         if (scenario.startsWith(u"adding"_s)) {
             s.click("cmdTambah");
@@ -437,7 +438,7 @@ private Q_SLOTS:
 
         // Found, edited, saved.
         m_dialogs->clear();
-        m_dialogs->answerInput(kind.newId);
+        m_dialogs->answerInput(SearchPrompt, kind.newId);
         s.click("cmdFind");
         verifyFound(s, kind, kind.newId);
         s.click("cmdEdit");
@@ -454,8 +455,8 @@ private Q_SLOTS:
 
         // Deleted: No keeps the row, Yes removes it.
         m_dialogs->clear();
-        m_dialogs->answerInput(kind.newId);
-        m_dialogs->answer(Answer::No);
+        m_dialogs->answerInput(SearchPrompt, kind.newId);
+        m_dialogs->answer(kind.deleteQuestion, Answer::No);
         s.click("cmdFind");
         s.click("cmdHapus");
         QCOMPARE(m_dialogs->shown.size(), 2);
@@ -464,7 +465,7 @@ private Q_SLOTS:
         QVERIFY(s.enabled("cmdHapus"));
 
         m_dialogs->clear();
-        m_dialogs->answer(Answer::Yes);
+        m_dialogs->answer(kind.deleteQuestion, Answer::Yes);
         s.click("cmdHapus");
         QCOMPARE(kind.stored(kind.newId), QString());
         QCOMPARE(m_dialogs->texts().mid(1), confirmed(2));
@@ -537,7 +538,7 @@ private Q_SLOTS:
         ScreenUnderTest s(kind.create());
         kind.insert(id);
         const QString before = kind.stored(id);
-        m_dialogs->answerInput(id);
+        m_dialogs->answerInput(SearchPrompt, id);
         s.click("cmdFind");
         s.click("cmdEdit");
         if (screen == u"frmTunjangan"_s) {
@@ -608,7 +609,7 @@ private Q_SLOTS:
         ScreenUnderTest s(kind.create());
         const auto dropTable = [&table] { db::exec(u"DROP TABLE "_s + table); };
 
-        m_dialogs->answerInput(id);
+        m_dialogs->answerInput(SearchPrompt, id);
         if (step == u"show"_s)
             dropTable();
         s.click("cmdFind");
@@ -618,7 +619,7 @@ private Q_SLOTS:
             s.click("cmdSimpan");
         } else if (step == u"delete"_s) {
             dropTable();
-            m_dialogs->answer(Answer::Yes);
+            m_dialogs->answer(Info, Answer::Yes);
             s.click("cmdHapus");
         }
 

@@ -212,7 +212,7 @@ void TestLogin::closingTheLoginEndsTheProgram()
     QPointer<FrmUtama> main;
     if (afterLogout) {
         loginAs(program, u"ANI"_s, u"RAHASIA"_s, db::LevelUser);
-        program.dialogs.answer(Answer::Yes);
+        program.dialogs.answer(u"Apakah anda yakin akan Logout ?"_s, Answer::Yes);
         action(FrmUtama::current(), "mnuLog")->trigger();
         main = FrmUtama::current();
         QVERIFY(main);
@@ -249,7 +249,7 @@ void TestLogin::wrongDateFormatAsksWithinHalfASecond()
     QVERIFY(timer1->isActive());
 
     // The first tick asks.
-    program.dialogs.answer(Answer::Cancel);
+    program.dialogs.answer(u"Cek Tanggal"_s, Answer::Cancel);
     QTRY_VERIFY(!program.dialogs.shown.isEmpty());
     const ShownBox& question = program.dialogs.shown.constFirst();
     QCOMPARE(question.text,
@@ -268,8 +268,8 @@ void TestLogin::dateQuestionOkOpensRegionalSettings()
     db::login::insert(u"ANI"_s, u"RAHASIA"_s, db::LevelUser);
     useDatesWithSlashes();
 
-    program.dialogs.answer(Answer::Ok);
-    program.dialogs.answer(Answer::Yes);
+    program.dialogs.answer(u"Cek Tanggal"_s, Answer::Ok);
+    program.dialogs.answer(u"Format Tanggal Sudah diganti..?"_s, Answer::Yes);
     bool changed = false;
     whenModal(u"FrmRegional"_s, [&changed](QWidget* regional) {
         auto* format = regional->findChild<QComboBox*>(u"cmbTanggal"_s);
@@ -316,9 +316,9 @@ void TestLogin::dateCheckWaitsForItsQuestionsAndAsksAgain()
     };
     // OK, the settings window left with "Batal", "Yes, changed": the format is still wrong, so
     // the check asks again; Cancel then ends the program.
-    program.dialogs.answer(Answer::Ok);
-    program.dialogs.answer(Answer::Yes);
-    program.dialogs.answer(Answer::Cancel);
+    program.dialogs.answer(u"Cek Tanggal"_s, Answer::Ok);
+    program.dialogs.answer(u"Format Tanggal Sudah diganti..?"_s, Answer::Yes);
+    program.dialogs.answer(u"Cek Tanggal"_s, Answer::Cancel);
     bool regionalSeen = false;
     whenModal(u"FrmRegional"_s, [&regionalSeen](QWidget* regional) {
         QTest::mouseClick(regional->findChild<QPushButton*>(u"cmdBatal"_s), Qt::LeftButton);
@@ -379,7 +379,7 @@ void TestLogin::dateRefusedWhileFirstAccountIsOpen()
 {
     Program program;
     useDatesWithSlashes();
-    program.dialogs.answer(Answer::Cancel);
+    program.dialogs.answer(u"Cek Tanggal"_s, Answer::Cancel);
     bool accountShown = false;
     whenModal(u"FrmAkunPertama"_s, [&accountShown](QWidget*) { accountShown = true; });
     const QPointer<frmSecurity> login = program.login();

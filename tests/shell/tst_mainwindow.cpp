@@ -193,7 +193,7 @@ void TestMainWindow::logoutRebuildsTheWindowLoggedOut()
     const QPointer<FrmUtama> loggedIn = loginAs(program, u"ANI"_s, u"RAHASIA"_s, db::LevelManager);
     QVERIFY(loggedIn);
 
-    program.dialogs.answer(Answer::No);
+    program.dialogs.answer(u"Apakah anda yakin akan Logout ?"_s, Answer::No);
     action(loggedIn, "mnuLog")->trigger();
     const ShownBox& question = program.dialogs.last();
     QCOMPARE(question.text, u"Apakah anda yakin akan Logout ?"_s);
@@ -203,7 +203,7 @@ void TestMainWindow::logoutRebuildsTheWindowLoggedOut()
     QCOMPARE(FrmUtama::current(), loggedIn.data());
     QCOMPARE(action(loggedIn, "mnuLog")->text(), u"Logout"_s);
 
-    program.dialogs.answer(Answer::Yes);
+    program.dialogs.answer(u"Apakah anda yakin akan Logout ?"_s, Answer::Yes);
     action(loggedIn, "mnuLog")->trigger();
     FrmUtama* main = FrmUtama::current();
     QVERIFY(main);
@@ -247,7 +247,7 @@ void TestMainWindow::exitAsksFirst()
     Program program;
     const QPointer<FrmUtama> main = loginAs(program, u"ANI"_s, u"RAHASIA"_s, db::LevelUser);
 
-    program.dialogs.answer(Answer::No);
+    program.dialogs.answer(u"Apakah anda yakin akan Keluar ?"_s, Answer::No);
     action(main, "mnuexit")->trigger();
     QCOMPARE(program.dialogs.last().text, u"Apakah anda yakin akan Keluar ?"_s);
     QCOMPARE(program.dialogs.last().icon, Icon::Critical);
@@ -256,7 +256,7 @@ void TestMainWindow::exitAsksFirst()
     QVERIFY(main && main->isVisible());
     QCOMPARE(program.exitCode(), -1);
 
-    program.dialogs.answer(Answer::Yes);
+    program.dialogs.answer(u"Apakah anda yakin akan Keluar ?"_s, Answer::Yes);
     action(main, "mnuexit")->trigger();
     QVERIFY(!main || !main->isVisible());
     QVERIFY(!FrmUtama::current());
@@ -287,13 +287,13 @@ void TestMainWindow::screenRefusingToCloseKeepsTheProgram()
     action(main, "mnuPinjaman")->trigger();
     QVERIFY(screen);
 
-    program.dialogs.answer(Answer::Yes);
+    program.dialogs.answer(u"Apakah anda yakin akan Keluar ?"_s, Answer::Yes);
     action(main, "mnuexit")->trigger();
     QVERIFY(main && main->isVisible());
     QCOMPARE(openScreens(), QStringList{u"FrmPinjaman"_s});
     QCOMPARE(program.exitCode(), -1);
 
-    program.dialogs.answer(Answer::Yes);
+    program.dialogs.answer(u"Apakah anda yakin akan Logout ?"_s, Answer::Yes);
     action(main, "mnuLog")->trigger();
     QCOMPARE(program.dialogs.last().text, u"Apakah anda yakin akan Logout ?"_s);
     QCOMPARE(FrmUtama::current(), main.data());
@@ -303,7 +303,7 @@ void TestMainWindow::screenRefusingToCloseKeepsTheProgram()
     // Once the screen lets go, the frame's close button is still refused and Exit goes through.
     screen->refuse = false;
     QVERIFY(!main->close());
-    program.dialogs.answer(Answer::Yes);
+    program.dialogs.answer(u"Apakah anda yakin akan Keluar ?"_s, Answer::Yes);
     action(main, "mnuexit")->trigger();
     QVERIFY(!main || !main->isVisible());
     QCOMPARE(program.exitCode(), int(KodeKeluar::Selesai));
@@ -387,7 +387,7 @@ void TestMainWindow::entriesOpenTheirScreensWithStatusTexts()
     QString panelWhileAsking;
     program.dialogs.onShow = [&panelWhileAsking](const ShownBox&) { panelWhileAsking = frame::panel(1); };
     if (!question.isEmpty())
-        program.dialogs.answer(answer);
+        program.dialogs.answer(question, answer);
     action(main, entry.constData())->trigger();
 
     if (question.isEmpty()) {

@@ -1,8 +1,20 @@
 #include "ScriptedDialogs.h"
 
 #include <QDebug>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
 
 namespace pg::test {
+
+namespace {
+
+void fail(const QString& message)
+{
+    QTest::qFail(qPrintable(message), __FILE__, __LINE__);
+}
+
+} // namespace
 
 ScriptedDialogs::ScriptedDialogs()
 {
@@ -12,26 +24,45 @@ ScriptedDialogs::ScriptedDialogs()
 ScriptedDialogs::~ScriptedDialogs()
 {
     DialogService::install(nullptr);
+    const QStringList left = pending();
+    if (!left.isEmpty())
+        fail(u"scripted answers never used: "_s + left.join(u"; "_s));
+    if (unscripted > 0 && !allowUnscripted)
+        fail(u"%1 box(es) shown without a scripted answer"_s.arg(unscripted));
 }
 
-void ScriptedDialogs::answer(Answer answer)
+void ScriptedDialogs::answer(const QString& box, Answer answer)
 {
-    m_answers.enqueue(answer);
+    m_answers.enqueue({box, answer});
 }
 
-void ScriptedDialogs::answerInput(std::optional<QString> text)
+void ScriptedDialogs::answerInput(const QString& box, std::optional<QString> text)
 {
-    m_inputs.enqueue(std::move(text));
+    m_inputs.enqueue({box, std::move(text)});
 }
 
-void ScriptedDialogs::answerFile(const QString& path)
+void ScriptedDialogs::answerFile(const QString& box, const QString& path)
 {
-    m_files.enqueue(path);
+    m_files.enqueue({box, path});
 }
 
 void ScriptedDialogs::answerPrinter(bool accepted)
 {
     m_printers.enqueue(accepted);
+}
+
+QStringList ScriptedDialogs::pending() const
+{
+    QStringList result;
+    for (const auto& scripted : m_answers)
+        result << u"answer for \"%1\""_s.arg(scripted.box);
+    for (const auto& scripted : m_inputs)
+        result << u"input for \"%1\""_s.arg(scripted.box);
+    for (const auto& scripted : m_files)
+        result << u"file for \"%1\""_s.arg(scripted.box);
+    if (!m_printers.isEmpty())
+        result << u"%1 printer answer(s)"_s.arg(m_printers.size());
+    return result;
 }
 
 QStringList ScriptedDialogs::texts() const
@@ -48,30 +79,58 @@ void ScriptedDialogs::clear()
     unscripted = 0;
 }
 
+template <typename T> std::optional<T> ScriptedDialogs::take(QQueue<Scripted<T>>& queue, const ShownBox& shown)
+{
+    if (queue.isEmpty())
+        return std::nullopt;
+    const Scripted<T>& next = queue.head();
+    if (next.box != shown.text && next.box != shown.title) {
+        fail(u"the answer scripted for \"%1\" met the box \"%2\" (%3)"_s.arg(next.box, shown.text, shown.title));
+        return std::nullopt;
+    }
+    return queue.dequeue().value;
+}
+
+void ScriptedDialogs::noteUnscripted(const ShownBox& box)
+{
+    ++unscripted;
+    if (!allowUnscripted)
+        qWarning() << "unscripted box:" << box.text << box.title;
+}
+
 Answer ScriptedDialogs::message(QWidget*, const QString& text, Icon icon, Buttons buttons, const QString& title)
 {
     ShownBox box{ShownBox::Message, text, icon, buttons, title.isEmpty() ? applicationTitle() : title};
     shown.append(box);
     if (onShow)
         onShow(box);
-    if (!m_answers.isEmpty())
-        return m_answers.dequeue();
-    if (buttons == Buttons::Ok)
+    if (buttons == Buttons::Ok) {
+        // A box with only OK needs no script, but one scripted for it is used.
+        if (!m_answers.isEmpty() && (m_answers.head().box == box.text || m_answers.head().box == box.title))
+            return m_answers.dequeue().value;
         return Answer::Ok;
-    ++unscripted;
-    qWarning() << "unscripted question:" << text;
+    }
+    if (const std::optional<Answer> scripted = take(m_answers, box))
+        return *scripted;
+    noteUnscripted(box);
     return buttons == Buttons::OkCancel ? Answer::Cancel : Answer::No;
 }
 
-std::optional<QString> ScriptedDialogs::input(QWidget*, const QString& prompt, const QString& title, const QString&)
+std::optional<QString> ScriptedDialogs::input(
+    QWidget*, const QString& prompt, const QString& title, const QString&, int maxLength)
 {
     ShownBox box{ShownBox::Input, prompt, Icon::None, Buttons::OkCancel, title.isEmpty() ? applicationTitle() : title};
+    box.maxLength = maxLength;
     shown.append(box);
     if (onShow)
         onShow(box);
-    if (!m_inputs.isEmpty())
-        return m_inputs.dequeue();
-    ++unscripted;
+    if (const std::optional<std::optional<QString>> scripted = take(m_inputs, box)) {
+        // The box takes no more than it allows, as the real one does.
+        if (*scripted && maxLength > 0)
+            return scripted->value().left(maxLength);
+        return *scripted;
+    }
+    noteUnscripted(box);
     return std::nullopt;
 }
 
@@ -80,9 +139,9 @@ QString ScriptedDialogs::fileDialog(ShownBox::Kind kind, const QString& title)
     shown.append({kind, title, Icon::None, Buttons::OkCancel, title});
     if (onShow)
         onShow(shown.constLast());
-    if (!m_files.isEmpty())
-        return m_files.dequeue();
-    ++unscripted;
+    if (const std::optional<QString> scripted = take(m_files, shown.constLast()))
+        return *scripted;
+    noteUnscripted(shown.constLast());
     return {};
 }
 
@@ -103,7 +162,7 @@ bool ScriptedDialogs::choosePrinter(QWidget*, QPrinter*)
         onShow(shown.constLast());
     if (!m_printers.isEmpty())
         return m_printers.dequeue();
-    ++unscripted;
+    noteUnscripted(shown.constLast());
     return false;
 }
 

@@ -26,21 +26,29 @@ struct ShownBox
     Icon icon = Icon::None;
     Buttons buttons = Buttons::Ok;
     QString title; // as shown: an untitled box carries the application title
+    int maxLength = 0; // input boxes: the most characters the box takes, 0 for no limit
 };
 
 // A dialog service for tests: installs itself while it lives, answers every box from the
-// queues in order and records every box shown. A message box without a scripted answer is
-// answered OK when it has only that button, otherwise Cancel or No, and counted as unscripted.
+// queues in order and records every box shown. Each scripted answer names the box it answers
+// by its text or its title; an answer given to another box fails the running test, and so does
+// an answer still unused when the service goes. A message box without a scripted answer is
+// answered OK when it has only that button; any other unscripted box is answered Cancel or No
+// and counted as unscripted, which fails the test as well unless the test allows it.
 class ScriptedDialogs : public DialogService
 {
 public:
     ScriptedDialogs();
     ~ScriptedDialogs() override;
 
-    void answer(Answer answer);
-    void answerInput(std::optional<QString> text);
-    void answerFile(const QString& path);
+    // `box` is the text or the title of the box the answer is meant for.
+    void answer(const QString& box, Answer answer);
+    void answerInput(const QString& box, std::optional<QString> text);
+    void answerFile(const QString& box, const QString& path);
     void answerPrinter(bool accepted);
+
+    // Questions left unscripted are answered Cancel or No without failing the test.
+    bool allowUnscripted = false;
 
     // Runs while a box is "open", before it returns its answer (to check the screen then).
     std::function<void(const ShownBox&)> onShow;
@@ -54,18 +62,29 @@ public:
 
     Answer message(QWidget* parent, const QString& text, Icon icon, Buttons buttons, const QString& title) override;
     std::optional<QString> input(
-        QWidget* parent, const QString& prompt, const QString& title, const QString& initial) override;
+        QWidget* parent, const QString& prompt, const QString& title, const QString& initial, int maxLength) override;
     QString openFile(QWidget* parent, const QString& title, const QString& dir, const QString& filter) override;
     QString saveFile(QWidget* parent, const QString& title, const QString& path, const QString& filter) override;
     bool choosePrinter(QWidget* parent, QPrinter* printer) override;
 
+    // The answers not used yet, described for a failure message.
+    QStringList pending() const;
+
 private:
+    template <typename T> struct Scripted
+    {
+        QString box;
+        T value;
+    };
+    // The next answer of the queue when it is meant for this box; a mismatch fails the test.
+    template <typename T> std::optional<T> take(QQueue<Scripted<T>>& queue, const ShownBox& shown);
     // Open and save dialogs share the queue of file answers.
     QString fileDialog(ShownBox::Kind kind, const QString& title);
+    void noteUnscripted(const ShownBox& box);
 
-    QQueue<Answer> m_answers;
-    QQueue<std::optional<QString>> m_inputs;
-    QQueue<QString> m_files;
+    QQueue<Scripted<Answer>> m_answers;
+    QQueue<Scripted<std::optional<QString>>> m_inputs;
+    QQueue<Scripted<QString>> m_files;
     QQueue<bool> m_printers;
 };
 
