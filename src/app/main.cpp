@@ -1,6 +1,7 @@
 #include "core/AppPaths.h"
 #include "db/Database.h"
 #include "db/DbError.h"
+#include "screens/Application.h"
 #include "setup/SetupScreens.h"
 #include "shell/Aplikasi.h"
 #include "shell/AppInfo.h"
@@ -54,8 +55,9 @@ int main(int argc, char** argv)
     bool onlyInitDb = false;
     for (int i = 1; i < argc; ++i)
         onlyInitDb = onlyInitDb || std::strcmp(argv[i], "--init-db") == 0;
-    const std::unique_ptr<QCoreApplication> app
-        = onlyInitDb ? std::make_unique<QCoreApplication>(argc, argv) : std::make_unique<QApplication>(argc, argv);
+    const std::unique_ptr<QCoreApplication> app = onlyInitDb
+        ? std::make_unique<QCoreApplication>(argc, argv)
+        : std::unique_ptr<QCoreApplication>(std::make_unique<pg::screens::Application>(argc, argv));
     QCoreApplication::setApplicationName(QStringLiteral("Penggajian"));
     QCoreApplication::setApplicationVersion(QStringLiteral(PENGGAJIAN_VERSION));
 

@@ -3,12 +3,15 @@
 #include "core/AppPaths.h"
 #include "db/DbError.h"
 #include "db/DemoData.h"
+#include "db/Engine.h"
 #include "db/Schema.h"
 #include "db/Sql.h"
+#include "db/Transaction.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLoggingCategory>
 #include <QSqlError>
 #include <QUrl>
 
@@ -18,9 +21,7 @@ namespace pg::db {
 
 namespace {
 
-const QString Driver = u"QSQLITE"_s;
-// Long enough to outlast another program's short write (a backup copy, a report reading the file).
-const QString ConnectOptions = u"QSQLITE_BUSY_TIMEOUT=5000"_s;
+Q_LOGGING_CATEGORY(lcDatabase, "penggajian.db")
 
 QString& sharedName()
 {
@@ -52,13 +53,21 @@ void openExisting(const QString& name, const QString& path)
 {
     if (!QFileInfo(path).isFile())
         throw DbError(u"Database file not found: %1"_s.arg(path));
-    QSqlDatabase db = QSqlDatabase::addDatabase(Driver, name);
+    QSqlDatabase db = QSqlDatabase::addDatabase(engine::driver(), name);
     QUrl uri = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath());
     uri.setQuery(u"mode=rw"_s);
     db.setDatabaseName(uri.toString(QUrl::FullyEncoded));
-    db.setConnectOptions(ConnectOptions + u";QSQLITE_OPEN_URI"_s);
+    db.setConnectOptions(engine::connectOptions() + u";QSQLITE_OPEN_URI"_s);
     if (!db.open())
         throw DbError(u"Cannot open %1: %2"_s.arg(path, db.lastError().text()));
+}
+
+// Without write-ahead logging a report reading the file blocks a save; the program still works,
+// so it only says so.
+void useWriteAheadLog(const QSqlDatabase& db, const QString& path)
+{
+    if (!engine::enableWriteAheadLog(db))
+        qCWarning(lcDatabase).noquote() << "write-ahead logging is not in force for" << path;
 }
 
 // Checks that the open file is a payroll database and brings an older schema up to date.
@@ -78,7 +87,7 @@ void prepare(const QString& name, const QString& path)
     if (version > SchemaVersion)
         throw DbError(u"%1 was written by a newer version of the program (schema %2, this program knows %3)"_s.arg(
             path, QString::number(version), QString::number(SchemaVersion)));
-    execOn(db, u"PRAGMA journal_mode = WAL"_s);
+    useWriteAheadLog(db, path);
     if (version < SchemaVersion)
         schema::upgrade(db, version, SchemaVersion, schema::steps());
 }
@@ -117,6 +126,10 @@ private:
 
 void BukaKoneksi()
 {
+    // A transaction in progress (a payroll run waiting on a message box while another screen
+    // opens) keeps its connection: replacing it would roll the run back.
+    if (!sharedName().isEmpty() && Transaction::isOpen(sharedName()) && isOpen())
+        return;
     const QString name = openDatabase(AppPaths::databaseFile());
     const QString previous = sharedName();
     sharedName() = name;
@@ -158,14 +171,16 @@ void createDatabase(const QString& path)
     const QString name = newConnectionName();
     try {
         {
-            QSqlDatabase db = QSqlDatabase::addDatabase(Driver, name);
+            QSqlDatabase db = QSqlDatabase::addDatabase(engine::driver(), name);
             db.setDatabaseName(info.absoluteFilePath());
-            db.setConnectOptions(ConnectOptions);
+            db.setConnectOptions(engine::connectOptions());
             if (!db.open())
                 throw DbError(u"Cannot create %1: %2"_s.arg(path, db.lastError().text()));
             // WAL cannot be switched on inside a transaction; it stays with the file.
-            execOn(db, u"PRAGMA journal_mode = WAL"_s);
-            inTransactionOn(db, [&db] { schema::create(db); });
+            useWriteAheadLog(db, path);
+            Transaction transaction(db);
+            schema::create(db);
+            transaction.commit();
         }
         release(name);
     } catch (...) {
@@ -181,7 +196,9 @@ void fillDemoData(const QString& path)
 {
     const FileConnection file(path);
     const QSqlDatabase db = file.db();
-    inTransactionOn(db, [&db] { writeDemoData(db); });
+    Transaction transaction(db);
+    writeDemoData(db);
+    transaction.commit();
 }
 
 } // namespace pg::db

@@ -1,189 +1,224 @@
 #include "db/Organisation.h"
 
-#include "db/Sql.h"
-
 using namespace Qt::StringLiterals;
 
 namespace pg::db {
 
-namespace {
-
-// The greatest key of a table (the first row of "... order by ID DESC"), none for an empty table.
-std::optional<QString> greatest(const QString& statement)
-{
-    QSqlQuery query = exec(statement);
-    if (!query.next())
-        return std::nullopt;
-    return query.value(0).toString();
-}
-
-Kantor kantorOf(const QSqlQuery& q)
-{
-    return {q.value(0).toString(), q.value(1).toString(), q.value(2).toString()};
-}
-
-Bagian bagianOf(const QSqlQuery& q)
-{
-    return {q.value(0).toString(), q.value(1).toString()};
-}
-
-Golongan golonganOf(const QSqlQuery& q)
-{
-    return {q.value(0).toString(), q.value(1).toLongLong()};
-}
-
-Jabatan jabatanOf(const QSqlQuery& q)
-{
-    return {q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toLongLong(),
-        q.value(4).toLongLong()};
-}
-
-const QString KantorColumns = u"SELECT IDKantor, NamaKantor, Alamat FROM Kantor "_s;
-const QString BagianColumns = u"SELECT IDBagian, Bagian FROM Bagian "_s;
-const QString GolonganColumns = u"SELECT IDGolongan, GajiPokok FROM Golongan "_s;
-const QString JabatanColumns = u"SELECT IDJabatan, Jabatan, Bagian, Tunjangan, Transport FROM Jabatan "_s;
-
-} // namespace
-
 namespace kantor {
+
+const Table<Kantor>& table()
+{
+    static const Table<Kantor> table(u"Kantor"_s,
+        {{u"IDKantor"_s, ColumnType::Key, &Kantor::idKantor}, {u"NamaKantor"_s, ColumnType::Text, &Kantor::namaKantor},
+            {u"Alamat"_s, ColumnType::Text, &Kantor::alamat}});
+    return table;
+}
+
+RowAccess<Kantor> access()
+{
+    return accessOf(table());
+}
 
 QList<Kantor> list()
 {
-    return readRows(exec(KantorColumns + u"ORDER BY IDKantor ASC"_s), kantorOf);
+    return table().list({u"IDKantor"_s});
 }
 
 std::optional<QString> lastId()
 {
-    return greatest(u"SELECT IDKantor FROM Kantor ORDER BY IDKantor DESC LIMIT 1"_s);
+    return table().greatestKey();
 }
 
 std::optional<Kantor> find(const QString& idKantor)
 {
-    return readFirst(exec(KantorColumns + u"WHERE IDKantor = ?"_s, {idKantor}), kantorOf);
+    return table().find({idKantor});
 }
 
 void insert(const Kantor& row)
 {
-    insertInto(u"Kantor"_s, {row.idKantor, row.namaKantor, row.alamat});
+    table().insert(row);
 }
 
 void update(const Kantor& row)
 {
-    exec(u"UPDATE Kantor SET NamaKantor = ?, Alamat = ? WHERE IDKantor = ?"_s,
-        {row.namaKantor, row.alamat, row.idKantor});
+    table().update(row);
 }
 
 void remove(const QString& idKantor)
 {
-    exec(u"DELETE FROM Kantor WHERE IDKantor = ?"_s, {idKantor});
+    table().remove({idKantor});
 }
 
 } // namespace kantor
 
 namespace bagian {
 
+const Table<Bagian>& table()
+{
+    static const Table<Bagian> table(u"Bagian"_s,
+        {{u"IDBagian"_s, ColumnType::Key, &Bagian::idBagian}, {u"Bagian"_s, ColumnType::Text, &Bagian::bagian}});
+    return table;
+}
+
+RowAccess<Bagian> access()
+{
+    return accessOf(table());
+}
+
 QList<Bagian> list()
 {
-    return readRows(exec(BagianColumns + u"ORDER BY IDBagian ASC"_s), bagianOf);
+    return table().list({u"IDBagian"_s});
 }
 
 std::optional<QString> lastId()
 {
-    return greatest(u"SELECT IDBagian FROM Bagian ORDER BY IDBagian DESC LIMIT 1"_s);
+    return table().greatestKey();
 }
 
 std::optional<Bagian> find(const QString& idBagian)
 {
-    return readFirst(exec(BagianColumns + u"WHERE IDBagian = ?"_s, {idBagian}), bagianOf);
+    return table().find({idBagian});
 }
 
 std::optional<Bagian> findByName(const QString& name)
 {
-    return readFirst(exec(BagianColumns + u"WHERE Bagian = ? ORDER BY IDBagian"_s, {name}), bagianOf);
+    const QList<Bagian> rows = table().where(u"Bagian = ?"_s, {name}, {u"IDBagian"_s});
+    if (rows.isEmpty())
+        return std::nullopt;
+    return rows.first();
 }
 
 void insert(const Bagian& row)
 {
-    insertInto(u"Bagian"_s, {row.idBagian, row.bagian});
+    table().insert(row);
 }
 
 void update(const Bagian& row)
 {
-    exec(u"UPDATE Bagian SET Bagian = ? WHERE IDBagian = ?"_s, {row.bagian, row.idBagian});
+    table().update(row);
 }
 
 void remove(const QString& idBagian)
 {
-    exec(u"DELETE FROM Bagian WHERE IDBagian = ?"_s, {idBagian});
+    table().remove({idBagian});
 }
 
 } // namespace bagian
 
 namespace golongan {
 
+namespace {
+
+void checkId(const Golongan& row)
+{
+    if (row.idGolongan.size() != IdLength)
+        throw DbError(u"A grade ID has %1 characters: \"%2\""_s.arg(QString::number(IdLength), row.idGolongan));
+}
+
+} // namespace
+
+const Table<Golongan>& table()
+{
+    static const Table<Golongan> table(u"Golongan"_s,
+        {{u"IDGolongan"_s, ColumnType::Key, &Golongan::idGolongan},
+            {u"GajiPokok"_s, ColumnType::Amount, &Golongan::gajiPokok}});
+    return table;
+}
+
+RowAccess<Golongan> access()
+{
+    RowAccess<Golongan> access = accessOf(table());
+    access.insert = [](const Golongan& row) { insert(row); };
+    access.lastId = nullptr; // the user names a grade
+    return access;
+}
+
 QList<Golongan> list()
 {
-    return readRows(exec(GolonganColumns + u"ORDER BY IDGolongan ASC"_s), golonganOf);
+    return table().list({u"IDGolongan"_s});
 }
 
 std::optional<Golongan> find(const QString& idGolongan)
 {
-    return readFirst(exec(GolonganColumns + u"WHERE IDGolongan = ?"_s, {idGolongan}), golonganOf);
+    return table().find({idGolongan});
 }
 
 void insert(const Golongan& row)
 {
-    insertInto(u"Golongan"_s, {row.idGolongan, row.gajiPokok});
+    checkId(row);
+    table().insert(row);
 }
 
 void update(const Golongan& row)
 {
-    exec(u"UPDATE Golongan SET GajiPokok = ? WHERE IDGolongan = ?"_s, {row.gajiPokok, row.idGolongan});
+    table().update(row);
 }
 
 void remove(const QString& idGolongan)
 {
-    exec(u"DELETE FROM Golongan WHERE IDGolongan = ?"_s, {idGolongan});
+    table().remove({idGolongan});
 }
 
 } // namespace golongan
 
 namespace jabatan {
 
+const Table<Jabatan>& table()
+{
+    static const Table<Jabatan> table(u"Jabatan"_s,
+        {{u"IDJabatan"_s, ColumnType::Key, &Jabatan::idJabatan}, {u"Jabatan"_s, ColumnType::Text, &Jabatan::jabatan},
+            {u"Bagian"_s, ColumnType::Text, &Jabatan::bagian},
+            {u"Tunjangan"_s, ColumnType::Amount, &Jabatan::tunjangan},
+            {u"Transport"_s, ColumnType::Amount, &Jabatan::transport}});
+    return table;
+}
+
+RowAccess<Jabatan> access()
+{
+    return accessOf(table());
+}
+
 QList<Jabatan> list()
 {
-    return readRows(exec(JabatanColumns + u"ORDER BY IDJabatan ASC"_s), jabatanOf);
+    return table().list({u"IDJabatan"_s});
 }
 
 QList<Jabatan> listOfBagian(const QString& bagianName)
 {
-    return readRows(exec(JabatanColumns + u"WHERE Bagian = ? ORDER BY IDJabatan"_s, {bagianName}), jabatanOf);
+    return table().where(u"Bagian = ?"_s, {bagianName}, {u"IDJabatan"_s});
 }
 
 std::optional<QString> lastId()
 {
-    return greatest(u"SELECT IDJabatan FROM Jabatan ORDER BY IDJabatan DESC LIMIT 1"_s);
+    return table().greatestKey();
 }
 
 std::optional<Jabatan> find(const QString& idJabatan)
 {
-    return readFirst(exec(JabatanColumns + u"WHERE IDJabatan = ?"_s, {idJabatan}), jabatanOf);
+    return table().find({idJabatan});
+}
+
+std::optional<Jabatan> findByName(const QString& name)
+{
+    const QList<Jabatan> rows = table().where(u"Jabatan = ?"_s, {name}, {u"IDJabatan"_s});
+    if (rows.isEmpty())
+        return std::nullopt;
+    return rows.first();
 }
 
 void insert(const Jabatan& row)
 {
-    insertInto(u"Jabatan"_s, {row.idJabatan, row.jabatan, row.bagian, row.tunjangan, row.transport});
+    table().insert(row);
 }
 
 void update(const Jabatan& row)
 {
-    exec(u"UPDATE Jabatan SET Jabatan = ?, Bagian = ?, Tunjangan = ?, Transport = ? WHERE IDJabatan = ?"_s,
-        {row.jabatan, row.bagian, row.tunjangan, row.transport, row.idJabatan});
+    table().update(row);
 }
 
 void remove(const QString& idJabatan)
 {
-    exec(u"DELETE FROM Jabatan WHERE IDJabatan = ?"_s, {idJabatan});
+    table().remove({idJabatan});
 }
 
 } // namespace jabatan

@@ -1,13 +1,15 @@
 #pragma once
 
+#include "db/Table.h"
+
 #include <QList>
 #include <QString>
 
 #include <optional>
 
-// Table access of the organisation tables. Every function runs on the shared connection with
-// prepared statements and throws DbError on failure. Writes run inside the caller's
-// db::Transaction when there is one.
+// The organisation tables: offices, departments, grades and positions. Every function runs on
+// the shared connection with prepared statements and throws DbError on failure. Writes run
+// inside the caller's db::Transaction when there is one.
 
 namespace pg::db {
 
@@ -40,8 +42,10 @@ struct Jabatan
 };
 
 namespace kantor {
-QList<Kantor> list(); // by IDKantor ascending
-std::optional<QString> lastId(); // the greatest IDKantor, none for an empty table
+const Table<Kantor>& table();
+RowAccess<Kantor> access(); // listed by IDKantor
+QList<Kantor> list();
+std::optional<QString> lastId();
 std::optional<Kantor> find(const QString& idKantor);
 void insert(const Kantor& row);
 void update(const Kantor& row);
@@ -49,7 +53,9 @@ void remove(const QString& idKantor);
 } // namespace kantor
 
 namespace bagian {
-QList<Bagian> list(); // by IDBagian ascending
+const Table<Bagian>& table();
+RowAccess<Bagian> access();
+QList<Bagian> list();
 std::optional<QString> lastId();
 std::optional<Bagian> find(const QString& idBagian);
 std::optional<Bagian> findByName(const QString& name);
@@ -59,7 +65,11 @@ void remove(const QString& idBagian);
 } // namespace bagian
 
 namespace golongan {
-QList<Golongan> list(); // by IDGolongan ascending
+// A grade is named by two characters the user types.
+inline constexpr int IdLength = 2;
+const Table<Golongan>& table();
+RowAccess<Golongan> access(); // refuses an ID of another length
+QList<Golongan> list();
 std::optional<Golongan> find(const QString& idGolongan);
 void insert(const Golongan& row);
 void update(const Golongan& row);
@@ -67,10 +77,13 @@ void remove(const QString& idGolongan);
 } // namespace golongan
 
 namespace jabatan {
-QList<Jabatan> list(); // by IDJabatan ascending
+const Table<Jabatan>& table();
+RowAccess<Jabatan> access();
+QList<Jabatan> list();
 QList<Jabatan> listOfBagian(const QString& bagianName); // by IDJabatan
 std::optional<QString> lastId();
 std::optional<Jabatan> find(const QString& idJabatan);
+std::optional<Jabatan> findByName(const QString& name);
 void insert(const Jabatan& row);
 void update(const Jabatan& row);
 void remove(const QString& idJabatan);

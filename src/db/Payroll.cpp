@@ -1,83 +1,84 @@
 #include "db/Payroll.h"
 
-#include "db/Sql.h"
-
 using namespace Qt::StringLiterals;
 
 namespace pg::db {
 
 namespace {
 
-QVariantList amountsOf(const Gaji& row)
+const QStringList SalaryKey{u"NIP"_s, u"Periode"_s, u"Tahun"_s};
+
+Table<Gaji> salaryTable(const QString& name, const QStringList& constraints)
 {
-    return {row.gajiPokok, row.tunjangan, row.transport, row.insentif, row.bonus, row.masukLain, row.iuranKoperasi,
-        row.potonganKoperasi, row.jpk, row.pinjaman, row.kasbon, row.potonganKendaraan, row.absensi, row.keluarLain};
+    return Table<Gaji>(name,
+        {{u"NIP"_s, ColumnType::Text, &Gaji::nip}, {u"TglGaji"_s, ColumnType::TextDate, &Gaji::tglGaji},
+            {u"Periode"_s, ColumnType::Text, &Gaji::periode}, {u"Tahun"_s, ColumnType::Text, &Gaji::tahun},
+            {u"Kantor"_s, ColumnType::Text, &Gaji::kantor}, {u"GajiPokok"_s, ColumnType::Amount, &Gaji::gajiPokok},
+            {u"Tunjangan"_s, ColumnType::Amount, &Gaji::tunjangan},
+            {u"Transport"_s, ColumnType::Amount, &Gaji::transport},
+            {u"Insentif"_s, ColumnType::Amount, &Gaji::insentif}, {u"Bonus"_s, ColumnType::Amount, &Gaji::bonus},
+            {u"MasukLain"_s, ColumnType::Amount, &Gaji::masukLain},
+            {u"IuranKoperasi"_s, ColumnType::Amount, &Gaji::iuranKoperasi},
+            {u"PotonganKoperasi"_s, ColumnType::Amount, &Gaji::potonganKoperasi},
+            {u"JPK"_s, ColumnType::Amount, &Gaji::jpk}, {u"Pinjaman"_s, ColumnType::Amount, &Gaji::pinjaman},
+            {u"Kasbon"_s, ColumnType::Amount, &Gaji::kasbon},
+            {u"PotonganKendaraan"_s, ColumnType::Amount, &Gaji::potonganKendaraan},
+            {u"Absensi"_s, ColumnType::Amount, &Gaji::absensi},
+            {u"KeluarLain"_s, ColumnType::Amount, &Gaji::keluarLain}},
+        SalaryKey, constraints);
 }
 
-QVariantList valuesOf(const Gaji& row)
+Table<Potongan> instalmentTable(const QString& name, const QString& balance)
 {
-    return QVariantList{row.nip, row.tglGaji, row.periode, row.tahun, row.kantor} + amountsOf(row);
-}
-
-QVariantList valuesOf(const Potongan& row)
-{
-    return {row.kode, row.nip, row.tglBayar, row.periode, row.tahun, row.jmlAngsuran, row.sisa};
-}
-
-const QString GajiColumns = u"SELECT NIP, TglGaji, Periode, Tahun, Kantor, GajiPokok, Tunjangan, Transport, "
-                            u"Insentif, Bonus, MasukLain, IuranKoperasi, PotonganKoperasi, JPK, Pinjaman, Kasbon, "
-                            u"PotonganKendaraan, Absensi, KeluarLain FROM Gaji "_s;
-
-Gaji gajiOf(const QSqlQuery& q)
-{
-    Gaji row;
-    row.nip = q.value(0).toString();
-    row.tglGaji = q.value(1).toString();
-    row.periode = q.value(2).toString();
-    row.tahun = q.value(3).toString();
-    row.kantor = q.value(4).toString();
-    qint64* amounts[] = {&row.gajiPokok, &row.tunjangan, &row.transport, &row.insentif, &row.bonus, &row.masukLain,
-        &row.iuranKoperasi, &row.potonganKoperasi, &row.jpk, &row.pinjaman, &row.kasbon, &row.potonganKendaraan,
-        &row.absensi, &row.keluarLain};
-    int column = 5;
-    for (qint64* amount : amounts)
-        *amount = q.value(column++).toLongLong();
-    return row;
+    return Table<Potongan>(name,
+        {{u"Kode"_s, ColumnType::Text, &Potongan::kode}, {u"NIP"_s, ColumnType::Text, &Potongan::nip},
+            {u"Tgl_Bayar"_s, ColumnType::TextDate, &Potongan::tglBayar},
+            {u"Periode"_s, ColumnType::Text, &Potongan::periode}, {u"Tahun"_s, ColumnType::Text, &Potongan::tahun},
+            {u"Jml_Angsuran"_s, ColumnType::Fraction, &Potongan::jmlAngsuran},
+            {balance, ColumnType::Amount, &Potongan::sisa}},
+        SalaryKey);
 }
 
 } // namespace
 
 namespace gaji {
 
+const Table<Gaji>& table()
+{
+    // No salary may ever be stored twice for one employee and month.
+    static const Table<Gaji> table = salaryTable(u"Gaji"_s, {u"UNIQUE (NIP, Periode, Tahun)"_s});
+    return table;
+}
+
 void insert(const Gaji& row)
 {
-    insertInto(u"Gaji"_s, valuesOf(row));
+    table().insert(row);
 }
 
 void update(const Gaji& row)
 {
-    exec(u"UPDATE Gaji SET Kantor = ?, GajiPokok = ?, Tunjangan = ?, Transport = ?, Insentif = ?, Bonus = ?, "
-         u"MasukLain = ?, IuranKoperasi = ?, PotonganKoperasi = ?, JPK = ?, Pinjaman = ?, Kasbon = ?, "
-         u"PotonganKendaraan = ?, Absensi = ?, KeluarLain = ? WHERE NIP = ? AND Periode = ? AND Tahun = ?"_s,
-        QVariantList{row.kantor} + amountsOf(row) + QVariantList{row.nip, row.periode, row.tahun});
+    // The date of processing stays that of the first save.
+    const std::optional<Gaji> saved = find(row.nip, row.periode, row.tahun);
+    if (!saved)
+        throw DbError(u"No salary of %1 in %2 %3"_s.arg(row.nip, row.periode, row.tahun));
+    Gaji changed = row;
+    changed.tglGaji = saved->tglGaji;
+    table().update(changed);
 }
 
 std::optional<Gaji> find(const QString& nip, const QString& periode, const QString& tahun)
 {
-    return readFirst(
-        exec(GajiColumns + u"WHERE NIP = ? AND Periode = ? AND Tahun = ?"_s, {nip, periode, tahun}), gajiOf);
+    return table().find({nip, periode, tahun});
 }
 
 QList<Gaji> listOfOffice(const QString& periode, const QString& tahun, const QString& kantor)
 {
-    return readRows(
-        exec(GajiColumns + u"WHERE Periode = ? AND Tahun = ? AND Kantor = ? ORDER BY NIP"_s, {periode, tahun, kantor}),
-        gajiOf);
+    return table().where(u"Periode = ? AND Tahun = ? AND Kantor = ?"_s, {periode, tahun, kantor}, {u"NIP"_s});
 }
 
 void remove(const QString& nip, const QString& periode, const QString& tahun)
 {
-    exec(u"DELETE FROM Gaji WHERE NIP = ? AND Periode = ? AND Tahun = ?"_s, {nip, periode, tahun});
+    table().remove({nip, periode, tahun});
 }
 
 void removeOfEmployee(const QString& nip)
@@ -89,27 +90,45 @@ void removeOfEmployee(const QString& nip)
 
 namespace gajiTemp {
 
+const Table<Gaji>& table()
+{
+    static const Table<Gaji> table = salaryTable(u"Gaji_temp"_s, {});
+    return table;
+}
+
 void insert(const Gaji& row)
 {
-    insertInto(u"Gaji_temp"_s, valuesOf(row));
+    table().insert(row);
 }
 
 } // namespace gajiTemp
 
 namespace potPinjaman {
 
+const Table<Potongan>& table()
+{
+    static const Table<Potongan> table = instalmentTable(u"Pot_Pinjaman"_s, u"Sisa_Pinjaman"_s);
+    return table;
+}
+
 void insert(const Potongan& row)
 {
-    insertInto(u"Pot_Pinjaman"_s, valuesOf(row));
+    table().insert(row);
 }
 
 } // namespace potPinjaman
 
 namespace potKendaraan {
 
+const Table<Potongan>& table()
+{
+    static const Table<Potongan> table = instalmentTable(u"Pot_Kendaraan"_s, u"Sisa_Kendaraan"_s);
+    return table;
+}
+
 void insert(const Potongan& row)
 {
-    insertInto(u"Pot_Kendaraan"_s, valuesOf(row));
+    table().insert(row);
 }
 
 } // namespace potKendaraan

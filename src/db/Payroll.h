@@ -1,5 +1,8 @@
 #pragma once
 
+#include "db/Table.h"
+
+#include <QDate>
 #include <QList>
 #include <QString>
 
@@ -14,7 +17,7 @@ namespace pg::db {
 struct Gaji
 {
     QString nip;
-    QString tglGaji; // "dd-mm-yyyy"
+    QDate tglGaji; // kept as "dd-mm-yyyy" text
     QString periode;
     QString tahun;
     QString kantor; // the office's name, not its ID
@@ -41,7 +44,7 @@ struct Potongan
 {
     QString kode;
     QString nip;
-    QString tglBayar; // "dd-mm-yyyy"
+    QDate tglBayar; // kept as "dd-mm-yyyy" text
     QString periode;
     QString tahun;
     double jmlAngsuran = 0; // keeps the fraction of the loan's division
@@ -49,9 +52,12 @@ struct Potongan
 };
 
 namespace gaji {
+// One salary per employee and month: NIP, Periode and Tahun identify it.
+const Table<Gaji>& table();
 // Refused by the engine when the employee has a salary of that month already.
 void insert(const Gaji& row);
-// Every column but NIP, TglGaji, Periode and Tahun, which identify the salary.
+// Every column but NIP, Periode and Tahun, which identify the salary; TglGaji keeps the date of
+// the first save. Exactly one salary changes, or the statement fails.
 void update(const Gaji& row);
 std::optional<Gaji> find(const QString& nip, const QString& periode, const QString& tahun);
 // The salaries of one office (by name) and month, by NIP.
@@ -62,14 +68,17 @@ void removeOfEmployee(const QString& nip);
 } // namespace gaji
 
 namespace gajiTemp {
+const Table<Gaji>& table();
 void insert(const Gaji& row);
 } // namespace gajiTemp
 
 namespace potPinjaman {
+const Table<Potongan>& table();
 void insert(const Potongan& row);
 } // namespace potPinjaman
 
 namespace potKendaraan {
+const Table<Potongan>& table();
 void insert(const Potongan& row);
 } // namespace potKendaraan
 

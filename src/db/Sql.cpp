@@ -4,6 +4,7 @@
 #include "db/Database.h"
 #include "db/DbError.h"
 
+#include <QLoggingCategory>
 #include <QSqlError>
 #include <QStringList>
 
@@ -13,9 +14,13 @@ namespace pg::db {
 
 namespace {
 
+Q_LOGGING_CATEGORY(lcSql, "penggajian.sql", QtCriticalMsg)
+
 QString describe(const QString& statement, const QSqlError& error)
 {
-    return u"%1\n[%2]"_s.arg(error.text(), statement);
+    const QString text = u"%1\n[%2]"_s.arg(error.text(), statement);
+    qCWarning(lcSql).noquote() << "statement failed:" << text;
+    return text;
 }
 
 // The SQLite driver binds a null QString as NULL, but a field left empty on a screen must be
@@ -51,18 +56,6 @@ QSqlQuery exec(const QString& statement, std::initializer_list<QVariant> values)
     return exec(statement, QVariantList(values));
 }
 
-void inTransactionOn(const QSqlDatabase& db, const std::function<void()>& work)
-{
-    execOn(db, u"BEGIN IMMEDIATE"_s);
-    try {
-        work();
-        execOn(db, u"COMMIT"_s);
-    } catch (...) {
-        QSqlQuery(db).exec(u"ROLLBACK"_s);
-        throw;
-    }
-}
-
 void insertInto(const QSqlDatabase& db, const QString& table, const QVariantList& values)
 {
     QStringList marks;
@@ -80,13 +73,6 @@ qint64 amountOf(const QString& text)
     if (const auto value = Format::parseAmount(text))
         return *value;
     throw DbError(u"Not an amount: \"%1\""_s.arg(text));
-}
-
-QString nextCode(const QString& prefix, const QString& last, int digits)
-{
-    // A counter that is no number counts as 0, so the next code is the first one.
-    const int next = last.isEmpty() ? 1 : last.right(digits).toInt() + 1;
-    return prefix + QString::number(next).rightJustified(digits, u'0').right(digits);
 }
 
 } // namespace pg::db

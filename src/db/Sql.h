@@ -14,18 +14,14 @@
 namespace pg::db {
 
 // Prepares the statement on the shared connection, binds the values in order and runs it.
-// Any failure throws DbError with the statement and the engine's text.
+// Any failure throws DbError with the statement and the engine's text, and is logged under the
+// category "penggajian.sql" (off unless QT_LOGGING_RULES="penggajian.sql.warning=true").
 QSqlQuery exec(const QString& statement, std::initializer_list<QVariant> values = {});
 QSqlQuery exec(const QString& statement, const QVariantList& values);
 // The same on another connection (creating and filling a file that is not the shared one).
 // A null QString binds as the empty text, never as NULL: text columns hold "" for an empty
 // field. Bind a QVariant() to store NULL.
 QSqlQuery execOn(const QSqlDatabase& db, const QString& statement, const QVariantList& values = {});
-
-// Runs `work` between BEGIN IMMEDIATE and COMMIT on a connection that is not the shared one
-// (creating, filling or upgrading a file); an exception rolls back and goes on to the caller.
-// The shared connection uses db::Transaction instead.
-void inTransactionOn(const QSqlDatabase& db, const std::function<void()>& work);
 
 // Every row of a query, each turned into a value by `read`.
 template <typename Read> auto readRows(QSqlQuery query, Read read)
@@ -54,10 +50,5 @@ void insertInto(const QSqlDatabase& db, const QString& table, const QVariantList
 // The whole-rupiah value of an amount text as the screens show it ("1.500.000"); a text that
 // is no amount throws DbError, as the engine's conversion error would fail the statement.
 qint64 amountOf(const QString& text);
-
-// The next running code after the greatest one in use: the last `digits` characters of `last`
-// plus one, kept to `digits` digits (so 999 wraps to 000), behind the prefix. No code in use
-// gives the first one ("BAG" -> "BAG001").
-QString nextCode(const QString& prefix, const QString& last, int digits = 3);
 
 } // namespace pg::db

@@ -6,35 +6,29 @@ using namespace Qt::StringLiterals;
 
 namespace pg::db {
 
-namespace {
-
-const QString ThrColumns = u"SELECT NIP, NamaPegawai, IDGolongan, Jabatan, Bagian, Kantor, GajiPokok, THR, Periode, "
-                           u"Tahun, LamaKerja FROM THR "_s;
-
-Thr thrOf(const QSqlQuery& q)
-{
-    return {q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString(),
-        q.value(4).toString(), q.value(5).toString(), q.value(6).toLongLong(), q.value(7).toLongLong(),
-        q.value(8).toString(), q.value(9).toString(), q.value(10).toInt()};
-}
-
-} // namespace
-
 namespace thr {
+
+const Table<Thr>& table()
+{
+    static const Table<Thr> table(u"THR"_s,
+        {{u"NIP"_s, ColumnType::Text, &Thr::nip}, {u"NamaPegawai"_s, ColumnType::Text, &Thr::namaPegawai},
+            {u"IDGolongan"_s, ColumnType::Text, &Thr::idGolongan}, {u"Jabatan"_s, ColumnType::Text, &Thr::jabatan},
+            {u"Bagian"_s, ColumnType::Text, &Thr::bagian}, {u"Kantor"_s, ColumnType::Text, &Thr::kantor},
+            {u"GajiPokok"_s, ColumnType::Amount, &Thr::gajiPokok}, {u"THR"_s, ColumnType::Amount, &Thr::thr},
+            {u"Periode"_s, ColumnType::Text, &Thr::periode}, {u"Tahun"_s, ColumnType::Text, &Thr::tahun},
+            {u"LamaKerja"_s, ColumnType::Count, &Thr::lamaKerja}},
+        {u"NIP"_s, u"Tahun"_s});
+    return table;
+}
 
 void insert(const Thr& row)
 {
-    insertInto(u"THR"_s,
-        {row.nip, row.namaPegawai, row.idGolongan, row.jabatan, row.bagian, row.kantor, row.gajiPokok, row.thr,
-            row.periode, row.tahun, row.lamaKerja});
+    table().insert(row);
 }
 
 void update(const Thr& row)
 {
-    exec(u"UPDATE THR SET NamaPegawai = ?, IDGolongan = ?, Jabatan = ?, Bagian = ?, Kantor = ?, GajiPokok = ?, "
-         u"THR = ?, Periode = ?, LamaKerja = ? WHERE NIP = ? AND Tahun = ?"_s,
-        {row.namaPegawai, row.idGolongan, row.jabatan, row.bagian, row.kantor, row.gajiPokok, row.thr, row.periode,
-            row.lamaKerja, row.nip, row.tahun});
+    table().update(row);
 }
 
 void remove(const QString& nip)
@@ -44,23 +38,25 @@ void remove(const QString& nip)
 
 std::optional<Thr> find(const QString& nip, const QString& tahun)
 {
-    return readFirst(exec(ThrColumns + u"WHERE Tahun = ? AND NIP = ?"_s, {tahun, nip}), thrOf);
+    return table().find({nip, tahun});
 }
 
 std::optional<Thr> findOfPeriod(const QString& nip, const QString& periode, const QString& tahun)
 {
-    return readFirst(exec(ThrColumns + u"WHERE NIP = ? AND Periode = ? AND Tahun = ?"_s, {nip, periode, tahun}), thrOf);
+    const QList<Thr> rows = table().where(u"NIP = ? AND Periode = ? AND Tahun = ?"_s, {nip, periode, tahun});
+    if (rows.isEmpty())
+        return std::nullopt;
+    return rows.first();
 }
 
 QList<Thr> listOfOffice(const QString& tahun, const QString& kantor)
 {
-    return readRows(exec(ThrColumns + u"WHERE Tahun = ? AND Kantor = ? ORDER BY NIP"_s, {tahun, kantor}), thrOf);
+    return table().where(u"Tahun = ? AND Kantor = ?"_s, {tahun, kantor}, {u"NIP"_s});
 }
 
 QList<Thr> listOfEmployee(const QString& nip, const QString& tahun, const QString& kantor)
 {
-    return readRows(
-        exec(ThrColumns + u"WHERE NIP = ? AND Tahun = ? AND Kantor = ? ORDER BY NIP"_s, {nip, tahun, kantor}), thrOf);
+    return table().where(u"NIP = ? AND Tahun = ? AND Kantor = ?"_s, {nip, tahun, kantor}, {u"NIP"_s});
 }
 
 QStringList offices()

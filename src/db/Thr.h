@@ -1,5 +1,7 @@
 #pragma once
 
+#include "db/Table.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -28,6 +30,8 @@ struct Thr
 };
 
 namespace thr {
+// NIP and Tahun identify an allowance.
+const Table<Thr>& table();
 void insert(const Thr& row);
 // Every column but NIP and Tahun, which identify the allowance.
 void update(const Thr& row);

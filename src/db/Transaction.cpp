@@ -2,7 +2,10 @@
 
 #include "db/Database.h"
 #include "db/DbError.h"
+#include "db/Engine.h"
 #include "db/Sql.h"
+
+#include <QHash>
 
 using namespace Qt::StringLiterals;
 
@@ -10,18 +13,12 @@ namespace pg::db {
 
 namespace {
 
-// How many transactions are open on which connection. SQLite has no nested BEGIN, so the
-// inner ones are savepoints.
-struct OpenTransactions
+// How many transactions are open on each connection. SQLite has no nested BEGIN, so the inner
+// ones are savepoints.
+QHash<QString, int>& depths()
 {
-    QString connection;
-    int depth = 0;
-};
-
-OpenTransactions& open()
-{
-    static OpenTransactions state;
-    return state;
+    static QHash<QString, int> open;
+    return open;
 }
 
 QString savepoint(int depth)
@@ -29,37 +26,41 @@ QString savepoint(int depth)
     return u"pg_%1"_s.arg(depth);
 }
 
-// The shared connection when it is still the one the transaction began on.
-bool sameConnection(const QString& name)
+QSqlDatabase stillOpen(const QString& name)
 {
-    return isOpen() && connection().connectionName() == name;
+    return QSqlDatabase::database(name, false);
 }
 
 } // namespace
 
 Transaction::Transaction()
+    : Transaction(connection())
+{ }
+
+Transaction::Transaction(const QSqlDatabase& db)
 {
-    const QSqlDatabase db = connection();
-    OpenTransactions& state = open();
-    if (state.connection != db.connectionName())
-        state = {db.connectionName(), 0};
-    const int depth = state.depth + 1;
+    const QString name = db.connectionName();
+    const int depth = depths().value(name) + 1;
     if (depth == 1)
-        execOn(db, u"BEGIN IMMEDIATE"_s);
+        execOn(db, engine::beginTransaction());
     else
         execOn(db, u"SAVEPOINT "_s + savepoint(depth));
-    state.depth = depth;
-    m_connection = db.connectionName();
+    depths().insert(name, depth);
+    m_connection = name;
     m_depth = depth;
 }
 
 Transaction::~Transaction()
 {
-    if (m_done || !sameConnection(m_connection))
+    if (m_done)
         return;
-    OpenTransactions& state = open();
+    const QSqlDatabase db = stillOpen(m_connection);
+    if (!db.isOpen()) {
+        // The connection went away and took its transaction with it.
+        depths().remove(m_connection);
+        return;
+    }
     try {
-        const QSqlDatabase db = connection();
         if (m_depth == 1) {
             execOn(db, u"ROLLBACK"_s);
         } else {
@@ -69,22 +70,32 @@ Transaction::~Transaction()
     } catch (const DbError&) {
         // A destructor must not throw; SQLite has already ended a transaction it could not keep.
     }
-    state.depth = m_depth - 1;
+    if (m_depth == 1)
+        depths().remove(m_connection);
+    else
+        depths().insert(m_connection, m_depth - 1);
 }
 
 void Transaction::commit()
 {
     if (m_done)
         throw DbError(u"The transaction was committed already"_s);
-    if (!sameConnection(m_connection))
-        throw DbError(u"The connection was replaced during the transaction; nothing was stored"_s);
-    OpenTransactions& state = open();
-    if (state.depth != m_depth)
+    const QSqlDatabase db = stillOpen(m_connection);
+    if (!db.isOpen())
+        throw DbError(u"The connection was closed during the transaction; nothing was stored"_s);
+    if (depths().value(m_connection) != m_depth)
         throw DbError(u"A transaction inside this one is still open"_s);
-    const QSqlDatabase db = connection();
     execOn(db, m_depth == 1 ? u"COMMIT"_s : u"RELEASE "_s + savepoint(m_depth));
     m_done = true;
-    state.depth = m_depth - 1;
+    if (m_depth == 1)
+        depths().remove(m_connection);
+    else
+        depths().insert(m_connection, m_depth - 1);
+}
+
+bool Transaction::isOpen(const QString& connectionName)
+{
+    return depths().value(connectionName) > 0;
 }
 
 } // namespace pg::db

@@ -9,69 +9,97 @@ namespace pg::db::login {
 
 namespace {
 
-struct StoredUser
-{
-    User user;
-    QString hash;
-};
-
 // User names are kept upper case; looking them up upper-cased also matches letters beyond
-// ASCII, which the column's NOCASE comparison leaves alone.
-std::optional<StoredUser> stored(const QString& userName)
+// ASCII, which the column's case-blind comparison leaves alone.
+std::optional<LoginRow> stored(const QString& userName)
 {
-    QSqlQuery query = exec(
-        u"SELECT \"user name\", \"password\", \"level\" FROM Login WHERE \"user name\" = ?"_s, {userName.toUpper()});
-    if (!query.next())
-        return std::nullopt;
-    return StoredUser{{query.value(0).toString(), query.value(2).toString()}, query.value(1).toString()};
+    return table().find({userName.toUpper()});
+}
+
+void checkLevel(const QString& level)
+{
+    if (!Levels.contains(level))
+        throw DbError(u"Not a user level: \"%1\""_s.arg(level));
 }
 
 } // namespace
+
+const Table<LoginRow>& table()
+{
+    static const Table<LoginRow> table(u"Login"_s,
+        {{u"user name"_s, ColumnType::Key, &LoginRow::userName},
+            {u"password"_s, ColumnType::Hash, &LoginRow::passwordHash},
+            {u"level"_s, ColumnType::Text, &LoginRow::level}});
+    return table;
+}
+
+std::optional<QString> levelOf(const QString& typed)
+{
+    for (const QString& level : Levels) {
+        if (level.compare(typed.trimmed(), Qt::CaseInsensitive) == 0)
+            return level;
+    }
+    return std::nullopt;
+}
 
 bool isEmpty()
 {
     return !exec(u"SELECT 1 FROM Login LIMIT 1"_s).next();
 }
 
+int managerCount()
+{
+    QSqlQuery query = exec(u"SELECT COUNT(*) FROM Login WHERE \"level\" = ?"_s, {LevelManager});
+    return query.next() ? query.value(0).toInt() : 0;
+}
+
 std::optional<User> find(const QString& userName)
 {
     if (auto row = stored(userName))
-        return row->user;
+        return User{row->userName, row->level};
     return std::nullopt;
 }
 
 std::optional<User> check(const QString& userName, const QString& password)
 {
     auto row = stored(userName);
-    if (!row || !verifyPassword(row->hash, password))
+    if (!row || !verifyPassword(row->passwordHash, password))
         return std::nullopt;
-    return row->user;
+    return User{row->userName, row->level};
 }
 
 void insert(const QString& userName, const QString& password, const QString& level)
 {
-    insertInto(u"Login"_s, {userName.toUpper(), hashPassword(password), level});
+    if (userName.trimmed().isEmpty())
+        throw DbError(u"A user needs a name"_s);
+    checkLevel(level);
+    table().insert({userName.toUpper(), hashPassword(password), level});
 }
 
 void update(const QString& userName, const QString& password, const QString& level)
 {
-    if (password.isEmpty()) {
-        exec(u"UPDATE Login SET \"level\" = ? WHERE \"user name\" = ?"_s, {level, userName.toUpper()});
-        return;
-    }
-    exec(u"UPDATE Login SET \"password\" = ?, \"level\" = ? WHERE \"user name\" = ?"_s,
-        {hashPassword(password), level, userName.toUpper()});
+    checkLevel(level);
+    std::optional<LoginRow> row = stored(userName);
+    if (!row)
+        throw DbError(u"No user \"%1\""_s.arg(userName));
+    row->level = level;
+    if (!password.isEmpty())
+        row->passwordHash = hashPassword(password);
+    table().update(*row);
 }
 
 void setPassword(const QString& userName, const QString& newPassword)
 {
-    exec(u"UPDATE Login SET \"password\" = ? WHERE \"user name\" = ?"_s,
-        {hashPassword(newPassword), userName.toUpper()});
+    std::optional<LoginRow> row = stored(userName);
+    if (!row)
+        throw DbError(u"No user \"%1\""_s.arg(userName));
+    row->passwordHash = hashPassword(newPassword);
+    table().update(*row);
 }
 
 void remove(const QString& userName)
 {
-    exec(u"DELETE FROM Login WHERE \"user name\" = ?"_s, {userName.toUpper()});
+    table().remove({userName.toUpper()});
 }
 
 } // namespace pg::db::login

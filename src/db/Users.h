@@ -1,6 +1,9 @@
 #pragma once
 
+#include "db/Table.h"
+
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -17,15 +20,33 @@ struct User
 
 inline const QString LevelManager = QStringLiteral("Menejer");
 inline const QString LevelUser = QStringLiteral("User");
+// The levels a user can be given, as the user screen lists them.
+inline const QStringList Levels{LevelManager, LevelUser};
+
+// A row of Login as stored.
+struct LoginRow
+{
+    QString userName;
+    QString passwordHash;
+    QString level;
+};
 
 namespace login {
+const Table<LoginRow>& table();
+// The level as listed for a text typed in any letter case ("menejer" -> "Menejer"); none for a
+// text that is no level.
+std::optional<QString> levelOf(const QString& typed);
 bool isEmpty();
+// How many users have the level "Menejer".
+int managerCount();
 // The user of that name, compared without regard to letter case.
 std::optional<User> find(const QString& userName);
 // The user when the password matches (without regard to letter case), else none.
 std::optional<User> check(const QString& userName, const QString& password);
+// Refuses (DbError) an empty user name and a level that is not one of Levels.
 void insert(const QString& userName, const QString& password, const QString& level);
-// Sets the level, and a new password unless the given one is empty.
+// Sets the level, and a new password unless the given one is empty. Refuses a level that is
+// not one of Levels.
 void update(const QString& userName, const QString& password, const QString& level);
 void setPassword(const QString& userName, const QString& newPassword);
 void remove(const QString& userName);

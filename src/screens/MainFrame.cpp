@@ -68,6 +68,12 @@ void setStatus(const QString& panel1, const QString& panel2)
     setPanel(2, panel2);
 }
 
+QString currentUser()
+{
+    MainFrame* main = MainFrame::current();
+    return main ? main->userName() : QString();
+}
+
 QWidget* openChild(const QString& objectName, const std::function<QWidget*()>& create)
 {
     QMdiArea* area = mdiArea();

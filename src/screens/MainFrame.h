@@ -22,6 +22,8 @@ public:
     // Status-bar panels 1 (free text) .. 7 (user name).
     virtual void setPanel(int panel, const QString& text) = 0;
     virtual QString panel(int panel) const = 0;
+    // The user logged in, empty while logged out.
+    virtual QString userName() const = 0;
 
     // The open main window, or nullptr.
     static MainFrame* current();
@@ -38,6 +40,8 @@ void setPanel(int panel, const QString& text);
 QString panel(int panel);
 // Panel 1 and panel 2 together, as most screens write them.
 void setStatus(const QString& panel1, const QString& panel2);
+// The user logged in, empty without a main window or while logged out.
+QString currentUser();
 
 // Opens the screen with that object name as a child window of the main window, created by
 // `create` when it is not open yet; an open one is brought forward instead. Returns the screen,

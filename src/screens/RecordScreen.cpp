@@ -1,20 +1,20 @@
 #include "screens/RecordScreen.h"
 
+#include "core/Kode.h"
 #include "db/Database.h"
 #include "db/DbError.h"
-#include "db/Sql.h"
 #include "db/Transaction.h"
 #include "screens/AnimationWindows.h"
 #include "screens/MainFrame.h"
 #include "screens/ScreenRoutines.h"
 
-#include <QAbstractSpinBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QIcon>
 #include <QLineEdit>
+#include <QLoggingCategory>
 #include <QMdiSubWindow>
 #include <QPainter>
 #include <QPainterPath>
@@ -32,25 +32,33 @@ namespace pg::screens {
 
 namespace {
 
-// The line edit inside a combo box or spin box belongs to that box, not to the screen.
-bool isInnerEdit(const QWidget* edit)
+Q_LOGGING_CATEGORY(lcScreens, "penggajian.screens")
+
+bool& strictChecks()
 {
-    const QWidget* parent = edit->parentWidget();
-    return qobject_cast<const QComboBox*>(parent) || qobject_cast<const QAbstractSpinBox*>(parent);
+#ifdef QT_DEBUG
+    static bool strict = true;
+#else
+    static bool strict = false;
+#endif
+    return strict;
 }
 
-template <typename Apply> void forEachBox(QWidget* screen, Apply apply)
+void clearBox(QWidget* box)
 {
-    for (QLineEdit* edit : screen->findChildren<QLineEdit*>()) {
-        if (!isInnerEdit(edit))
-            apply(edit);
+    if (auto* edit = qobject_cast<QLineEdit*>(box))
+        edit->clear();
+    else if (auto* plain = qobject_cast<QPlainTextEdit*>(box))
+        plain->clear();
+    else if (auto* rich = qobject_cast<QTextEdit*>(box))
+        rich->clear();
+    else if (auto* combo = qobject_cast<QComboBox*>(box)) {
+        // The entries stay; only the text goes.
+        if (combo->isEditable())
+            combo->clearEditText();
+        else
+            combo->setCurrentIndex(-1);
     }
-    for (QPlainTextEdit* edit : screen->findChildren<QPlainTextEdit*>())
-        apply(edit);
-    for (QTextEdit* edit : screen->findChildren<QTextEdit*>())
-        apply(edit);
-    for (QComboBox* combo : screen->findChildren<QComboBox*>())
-        apply(combo);
 }
 
 } // namespace
@@ -76,20 +84,56 @@ QIcon searchIcon()
     return icon;
 }
 
+Box connectionFailed()
+{
+    return {QStringLiteral("Koneksi Database Penggajian Gagal.., Coba Periksa Setting Database.."), Icon::Information,
+        QStringLiteral("Connection Database Error..")};
+}
+
 RecordScreen::RecordScreen(QWidget* parent)
     : QWidget(parent)
 { }
 
+void RecordScreen::setStrictChecks(bool strict)
+{
+    strictChecks() = strict;
+}
+
+template <typename T> T* RecordScreen::control(const QString& name, bool required)
+{
+    T* found = findChild<T*>(name);
+    if (!found && required) {
+        const QString message = QStringLiteral("%1 has no control %2 of the kind its settings need")
+                                    .arg(QLatin1String(metaObject()->className()), name);
+        if (strictChecks())
+            qFatal("%s", qPrintable(message));
+        qCCritical(lcScreens).noquote() << message;
+    }
+    return found;
+}
+
 void RecordScreen::setupRecordScreen(Settings settings)
 {
     m_settings = std::move(settings);
-    m_tambah = findChild<QPushButton*>(QStringLiteral("cmdTambah"));
-    m_simpan = findChild<QPushButton*>(QStringLiteral("cmdSimpan"));
-    m_edit = findChild<QPushButton*>(QStringLiteral("cmdEdit"));
-    m_hapus = findChild<QPushButton*>(QStringLiteral("cmdHapus"));
-    m_tutup = findChild<QPushButton*>(QStringLiteral("cmdTutup"));
-    m_find = findChild<QPushButton*>(m_settings.searchButton);
-    m_list = findChild<QTreeWidget*>(QStringLiteral("ListView1"));
+    m_tambah = control<QPushButton>(QStringLiteral("cmdTambah"), true);
+    m_simpan = control<QPushButton>(QStringLiteral("cmdSimpan"), true);
+    m_edit = control<QPushButton>(QStringLiteral("cmdEdit"), true);
+    m_hapus = control<QPushButton>(QStringLiteral("cmdHapus"), m_settings.deletes);
+    m_tutup = control<QPushButton>(QStringLiteral("cmdTutup"), true);
+    if (!m_settings.searchButton.isEmpty())
+        m_find = control<QPushButton>(m_settings.searchButton, true);
+    if (!m_settings.columns.isEmpty())
+        m_list = control<QTreeWidget>(QStringLiteral("ListView1"), true);
+    if (m_settings.fields.isEmpty() || m_settings.fields.contains(nullptr)) {
+        const QString message = QStringLiteral("%1 names no fields or a field that is missing")
+                                    .arg(QLatin1String(metaObject()->className()));
+        if (strictChecks())
+            qFatal("%s", qPrintable(message));
+        qCCritical(lcScreens).noquote() << message;
+        m_settings.fields.removeAll(nullptr);
+    }
+    for (QWidget* field : std::as_const(m_settings.fields))
+        readableWhenDisabled(field);
     if (m_find) {
         m_find->setIcon(searchIcon());
         m_find->setText(QString());
@@ -136,26 +180,14 @@ void RecordScreen::wireButtons()
 
 void RecordScreen::Bersih()
 {
-    forEachBox(this, [](QWidget* box) {
-        if (auto* edit = qobject_cast<QLineEdit*>(box))
-            edit->clear();
-        else if (auto* plain = qobject_cast<QPlainTextEdit*>(box))
-            plain->clear();
-        else if (auto* rich = qobject_cast<QTextEdit*>(box))
-            rich->clear();
-        else if (auto* combo = qobject_cast<QComboBox*>(box)) {
-            // The entries stay; only the text goes.
-            if (combo->isEditable())
-                combo->clearEditText();
-            else
-                combo->setCurrentIndex(-1);
-        }
-    });
+    for (QWidget* field : std::as_const(m_settings.fields))
+        clearBox(field);
 }
 
 void RecordScreen::NotAktif()
 {
-    forEachBox(this, [](QWidget* box) { box->setEnabled(false); });
+    for (QWidget* field : std::as_const(m_settings.fields))
+        field->setEnabled(false);
 }
 
 void RecordScreen::Semula()
@@ -251,7 +283,7 @@ void RecordScreen::tampilData()
 QString RecordScreen::KodeAuto()
 {
     Hourglass hourglass;
-    return db::nextCode(m_settings.codePrefix, lastId().value_or(QString()));
+    return nextCode(m_settings.codePrefix, lastId().value_or(QString()));
 }
 
 bool RecordScreen::bukaKoneksi()
@@ -260,9 +292,54 @@ bool RecordScreen::bukaKoneksi()
         Hourglass hourglass;
         db::BukaKoneksi();
         return true;
-    } catch (const db::DbError&) {
-        return false;
+    } catch (const db::DbError& e) {
+        qCWarning(lcScreens).noquote() << "cannot open the database:" << e.text();
     }
+    showBox(connectionFailed());
+    return false;
+}
+
+void RecordScreen::insertRow()
+{
+    if (m_binding.insert)
+        m_binding.insert();
+}
+
+void RecordScreen::updateRow()
+{
+    if (m_binding.update)
+        m_binding.update();
+}
+
+void RecordScreen::removeRow()
+{
+    if (m_binding.remove)
+        m_binding.remove();
+}
+
+bool RecordScreen::findRow(const QString& key)
+{
+    return m_binding.find && m_binding.find(key);
+}
+
+QList<ListRow> RecordScreen::rows()
+{
+    return m_binding.rows ? m_binding.rows() : QList<ListRow>();
+}
+
+std::optional<QString> RecordScreen::lastId()
+{
+    return m_binding.lastId ? m_binding.lastId() : std::nullopt;
+}
+
+bool RecordScreen::refuse(const std::optional<Refusal>& refusal)
+{
+    if (!refusal)
+        return false;
+    showBox(refusal->box);
+    if (refusal->field)
+        PilihFokus(refusal->field);
+    return true;
 }
 
 void RecordScreen::showBox(const Box& box)
@@ -368,6 +445,9 @@ void RecordScreen::Batal()
 
 void RecordScreen::SimpanClicked()
 {
+    // A row that must not be written keeps the work in progress, to be mended.
+    if (refuse(refusal()))
+        return;
     if (m_settings.copyWindowBeforeSave)
         showCopyWindow(this);
     if (ModeEdit)
@@ -400,6 +480,10 @@ void RecordScreen::EditClicked()
 
 void RecordScreen::HapusClicked()
 {
+    if (const std::optional<Box> refused = deleteRefusal()) {
+        showBox(*refused);
+        return;
+    }
     if (dialogs().message(this, deleteQuestion(), Icon::Critical, Buttons::YesNo, InformasiSystem) != Answer::Yes)
         return;
     const bool done = runStatements([this] { removeRow(); }, m_settings.deleteFailed, m_settings.deleteInTransaction);
@@ -441,7 +525,8 @@ void RecordScreen::Cari()
     if (m_tambah)
         m_tambah->setEnabled(false);
     for (;;) {
-        const std::optional<QString> answer = dialogs().input(this, m_settings.searchPrompt, m_settings.searchTitle);
+        const std::optional<QString> answer
+            = dialogs().input(this, m_settings.searchPrompt, m_settings.searchTitle, {}, m_settings.searchMaxLength);
         if (!answer || answer->isEmpty()) {
             // As before the search.
             if (m_tambah)
@@ -500,6 +585,10 @@ void RecordScreen::showEvent(QShowEvent* event)
 
 void RecordScreen::closeEvent(QCloseEvent* event)
 {
+    if (!m_closed && !mayClose()) {
+        event->ignore();
+        return;
+    }
     QWidget::closeEvent(event);
     if (!event->isAccepted() || m_closed)
         return;

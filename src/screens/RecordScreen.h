@@ -1,8 +1,10 @@
 #pragma once
 
+#include "db/Table.h"
 #include "screens/DialogService.h"
 
 #include <QList>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -41,12 +43,22 @@ struct ListRow
     QStringList cells;
 };
 
+// Why a row cannot be written as the boxes show it: the box that says so, and the field that
+// gets the focus back so the user can mend it. The work in progress stays.
+struct Refusal
+{
+    Box box;
+    QWidget* field = nullptr;
+};
+
 // The record screen: the states Idle, New, Found and Editing of every screen that keeps the
-// rows of one table, with its buttons (cmdTambah "&Baru"/"&Batal", cmdSimpan, cmdEdit, cmdHapus,
-// cmdTutup), its search loop, its delete question and its list (ListView1). A member screen
-// builds its controls from its .ui file, states its texts in Settings and fills in the hooks
-// with its own table; everything else happens here. Controls a screen does not have (no list,
-// no delete button) are simply left out of its .ui file.
+// rows of one table, with the buttons of its frame "Editing" (cmdTambah "&Baru"/"&Batal",
+// cmdSimpan, cmdEdit, cmdHapus, cmdTutup), its search loop, its delete question and its list
+// (ListView1).
+//
+// A member screen builds its controls from its .ui file, states its texts and its fields in
+// Settings, and binds its table with bindRows: the table access for its row struct, boxes → row
+// and row → boxes. Everything else happens here; a screen overrides only the step that differs.
 class RecordScreen : public QWidget
 {
     Q_OBJECT
@@ -60,6 +72,10 @@ public:
 
     struct Settings
     {
+        // The record's fields: the boxes Bersih empties and NotAktif disables. Other controls
+        // (period lists, a status list that keeps its entries) are left alone.
+        QList<QWidget*> fields;
+
         // Status-bar panels 1 and 2 when the screen loads and when it closes. Without a panel 2
         // on loading the screen leaves the status bar as it is (the menu entry writes it).
         QString openPanel1 = QStringLiteral("Ready");
@@ -68,13 +84,18 @@ public:
         QString closePanel2 = QStringLiteral("Setup..");
 
         // The search loop: input box, then the not-found question made of lead, answer, tail
-        // and again, joined without separators.
+        // and again, joined without separators. No search button: no search.
         QString searchButton = QStringLiteral("cmdFind");
         QString searchPrompt = QStringLiteral("Masukkan Kode yang akan di cari..");
         QString searchTitle = QStringLiteral("Kode Harus 6 digit..");
+        // The answer takes at most the key's length.
+        int searchMaxLength = 6;
         QString notFoundLead = QStringLiteral("Kode = ");
         QString notFoundTail = QStringLiteral(" tidak ditemukan..");
         QString searchAgain = QStringLiteral("Apakah masih ada Kode yang akan dicari..");
+
+        // The screen deletes rows (cmdHapus in its frame).
+        bool deletes = true;
 
         Box saveFailed{
             QStringLiteral("Data tidak bisa di simpan.., Ada data yang salah.."), Icon::Information, InformasiSystem};
@@ -96,7 +117,7 @@ public:
 
         // Prefix of the IDs KodeAuto proposes ("BAG").
         QString codePrefix;
-        // Columns of ListView1 after "No", which every list has first.
+        // Columns of ListView1 after "No", which every list has first. None: the screen has no list.
         QList<Column> columns;
     };
 
@@ -105,13 +126,45 @@ public:
     bool ModeEdit = false;
     bool BelumSimpan = false;
 
+    // A control the screen's settings ask for and its .ui file lacks is a programming error. With
+    // strict checks (debug builds and tests) it ends the program at once; otherwise it is logged
+    // and the screen works without it.
+    static void setStrictChecks(bool strict);
+
 protected:
     explicit RecordScreen(QWidget* parent = nullptr);
 
-    // Called by the screen once its controls exist: finds the buttons and the list by name,
-    // wires them and runs the load step (connection, status bar, list) into Idle.
+    // Called by the screen once its controls exist: checks and finds the controls the settings
+    // ask for, wires them and runs the load step (connection, status bar, lists) into Idle.
     void setupRecordScreen(Settings settings);
     const Settings& settings() const { return m_settings; }
+
+    // The screen's table: its access for the row struct, the row the boxes hold, the row shown in
+    // the boxes (Daftar…), and a row's cells in the list after the running number.
+    template <typename Row>
+    void bindRows(db::RowAccess<Row> access, std::function<Row()> readRow, std::function<void(const Row&)> showRow,
+        std::function<QStringList(const Row&)> listCells = {})
+    {
+        m_binding.insert = [access, readRow] { access.insert(readRow()); };
+        m_binding.update = [access, readRow] { access.update(readRow()); };
+        m_binding.remove = [access, readRow] { access.remove(readRow()); };
+        m_binding.find = [access, showRow](const QString& key) {
+            const std::optional<Row> row = access.find(key);
+            if (row)
+                showRow(*row);
+            return row.has_value();
+        };
+        if (access.lastId)
+            m_binding.lastId = access.lastId;
+        if (access.list && listCells) {
+            m_binding.rows = [access, listCells] {
+                QList<ListRow> rows;
+                for (const Row& row : access.list())
+                    rows.append({access.key(row), listCells(row)});
+                return rows;
+            };
+        }
+    }
 
     // The procedures every record screen has under these names.
     virtual void Bersih();
@@ -123,19 +176,28 @@ protected:
     virtual void Simpan();
     virtual void Edit();
 
-    // What the screen fills in: its table and its fields. The table steps throw db::DbError.
+    // What the screen fills in: where the work starts and which field comes first.
     virtual void startNew() = 0; // after "&Baru": propose the ID, focus the first field
     virtual void startEdit() = 0; // after "&Edit": focus the first editable field
-    virtual void insertRow() = 0; // the row of the boxes into the table
-    virtual void updateRow() = 0; // the shown row from the boxes
-    virtual void removeRow() { } // the shown row out of the table
     virtual QString deleteQuestion() const { return {}; }
+    // A row the boxes hold that must not be written; checked before every save and edit.
+    virtual std::optional<Refusal> refusal() const { return std::nullopt; }
+    // A row that must not be deleted (checked before the delete question).
+    virtual std::optional<Box> deleteRefusal() const { return std::nullopt; }
+    // Unsaved work may ask before the screen closes: false keeps it open. Asked for "&Tutup", the
+    // window's close button, logout and exit alike.
+    virtual bool mayClose() { return true; }
+
+    // The table steps; by default those of bindRows. They throw db::DbError.
+    virtual void insertRow();
+    virtual void updateRow();
+    virtual void removeRow();
     // Looks the key up and shows the row (Daftar…); false when there is none.
-    virtual bool findRow(const QString& key) = 0;
-    virtual QList<ListRow> rows() { return {}; }
+    virtual bool findRow(const QString& key);
+    virtual QList<ListRow> rows();
+    virtual std::optional<QString> lastId();
     // Fills the screen's own drop-down lists while it loads.
     virtual void loadLists() { }
-    virtual std::optional<QString> lastId() { return std::nullopt; }
 
     // Button steps; a screen whose buttons behave otherwise overrides the one that differs.
     virtual void Baru();
@@ -150,8 +212,7 @@ protected:
 
     // Shows a row found by a lookup: fields disabled, "&Edit" (focused) and "&Hapus" enabled,
     // "&Simpan" disabled. After the search "&Baru" stays disabled and "&Tutup" is disabled; a
-    // lookup typed while adding keeps "&Baru" as "&Batal" and leaves "&Tutup" alone. Screens
-    // whose found row can be left with "&Tutup" captioned "&Batal" override it.
+    // lookup typed while adding keeps "&Baru" as "&Batal" and leaves "&Tutup" alone.
     virtual void showFound(bool keepBatal);
 
     // Runs a lookup of a typed key with the hourglass; the screen's show failure is reported
@@ -165,9 +226,12 @@ protected:
     bool inTransaction(const std::function<void()>& statements, const Box& failure);
     // The same with or without a transaction, as deletes differ between screens.
     bool runStatements(const std::function<void()>& statements, const Box& failure, bool transaction);
-    // Reopens the shared connection; false when it cannot be opened.
+    // Reopens the shared connection; false (after the connection-failure message) when it
+    // cannot be opened.
     bool bukaKoneksi();
     void showBox(const Box& box);
+    // The refusal's box, then the focus back in its field; true when there was one.
+    bool refuse(const std::optional<Refusal>& refusal);
 
     QPushButton* cmdTambah() const { return m_tambah; }
     QPushButton* cmdSimpan() const { return m_simpan; }
@@ -184,11 +248,24 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    struct Binding
+    {
+        std::function<void()> insert;
+        std::function<void()> update;
+        std::function<void()> remove;
+        std::function<bool(const QString&)> find;
+        std::function<QList<ListRow>()> rows;
+        std::function<std::optional<QString>()> lastId;
+    };
+
+    // The control of that name, checked as the settings require it.
+    template <typename T> T* control(const QString& name, bool required);
     void wireButtons();
     // "No" first, then the screen's own columns.
     QList<Column> listColumns() const;
 
     Settings m_settings;
+    Binding m_binding;
     QPushButton* m_tambah = nullptr;
     QPushButton* m_simpan = nullptr;
     QPushButton* m_edit = nullptr;
@@ -203,5 +280,9 @@ private:
 
 // The picture of the search buttons.
 QIcon searchIcon();
+
+// The message shown when the database cannot be opened, at start-up and whenever a screen's
+// reconnect fails.
+Box connectionFailed();
 
 } // namespace pg::screens

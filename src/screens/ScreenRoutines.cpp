@@ -1,6 +1,8 @@
 #include "screens/ScreenRoutines.h"
 
+#include "core/Format.h"
 #include "core/Terbilang.h"
+#include "db/DbError.h"
 #include "screens/DialogService.h"
 #include "screens/MainFrame.h"
 
@@ -9,6 +11,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPalette>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QScreen>
@@ -196,6 +199,24 @@ Hourglass::~Hourglass()
 {
     if (qApp)
         QApplication::restoreOverrideCursor();
+}
+
+qint64 amountField(const QString& text)
+{
+    if (const std::optional<qint64> amount = Format::parseAmount(text))
+        return *amount;
+    throw db::DbError(QStringLiteral("Not an amount: \"%1\"").arg(text));
+}
+
+void readableWhenDisabled(QWidget* box)
+{
+    QPalette palette = box->palette();
+    for (const QPalette::ColorRole role : {QPalette::Text, QPalette::WindowText, QPalette::ButtonText})
+        palette.setColor(QPalette::Disabled, role, palette.color(QPalette::Active, role));
+    // A ground a shade darker than an open box's says that it takes no input.
+    palette.setColor(
+        QPalette::Disabled, QPalette::Base, palette.color(QPalette::Active, QPalette::Window).lighter(104));
+    box->setPalette(palette);
 }
 
 QString terbilang(QWidget* parent, const QString& amount, const QString& unit)

@@ -20,6 +20,14 @@ void TutupSemua();
 // True while TutupSemua runs: the main window accepts a close only then or on its own Exit.
 bool isClosingAll();
 
+// A disabled box stays as readable as an enabled one (dark text on a light ground): a found row
+// or a proposed ID is shown for reading, not greyed out. It still takes no input.
+void readableWhenDisabled(QWidget* box);
+
+// The whole-rupiah amount an amount box shows ("1.500.000"); a text that is no amount throws
+// db::DbError, which fails the save in progress as the engine's conversion error would.
+qint64 amountField(const QString& text);
+
 // terbilang for a screen: the words, or "Harus karakter angka!" (critical, "Karakter Tidak
 // Valid") shown over `parent` and the empty text when the amount is not plain digits.
 QString terbilang(QWidget* parent, const QString& amount, const QString& unit);

@@ -1,7 +1,6 @@
 #include "setup/FrmBagian.h"
 #include "ui_FrmBagian.h"
 
-#include "db/Organisation.h"
 #include "screens/KeyRules.h"
 #include "screens/ScreenRoutines.h"
 
@@ -17,7 +16,18 @@ FrmBagian::FrmBagian(QWidget* parent)
     keys::upperCase(m_ui->txtBagian);
     keys::onEnter(m_ui->txtBagian, [this] { enableAndFocus(cmdSimpan()); });
 
+    bindRows<db::Bagian>(
+        db::bagian::access(),
+        [this] {
+            return db::Bagian{m_ui->txtKode->text(), m_ui->txtBagian->text()};
+        },
+        [this](const db::Bagian& row) { DaftarBagian(row); },
+        [](const db::Bagian& row) {
+            return QStringList{row.idBagian, row.bagian};
+        });
+
     Settings settings;
+    settings.fields = {m_ui->txtKode, m_ui->txtBagian};
     settings.openPanel2 = u"Bagian"_s;
     settings.showFailed = {u"Data bagian pegawai tidak bisa di tampilkan.."_s, Icon::Critical, InformasiSystem};
     settings.codePrefix = u"BAG"_s;
@@ -38,51 +48,15 @@ void FrmBagian::startEdit()
     PilihFokus(m_ui->txtBagian);
 }
 
-void FrmBagian::insertRow()
-{
-    db::bagian::insert({m_ui->txtKode->text(), m_ui->txtBagian->text()});
-}
-
-void FrmBagian::updateRow()
-{
-    db::bagian::update({m_ui->txtKode->text(), m_ui->txtBagian->text()});
-}
-
-void FrmBagian::removeRow()
-{
-    db::bagian::remove(m_ui->txtKode->text());
-}
-
 QString FrmBagian::deleteQuestion() const
 {
     return u"Data Bagian "_s + m_ui->txtBagian->text() + u" Akan di hapus..?"_s;
-}
-
-bool FrmBagian::findRow(const QString& key)
-{
-    const std::optional<db::Bagian> row = db::bagian::find(key);
-    if (row)
-        DaftarBagian(*row);
-    return row.has_value();
 }
 
 void FrmBagian::DaftarBagian(const db::Bagian& row)
 {
     m_ui->txtKode->setText(row.idBagian);
     m_ui->txtBagian->setText(row.bagian);
-}
-
-QList<screens::ListRow> FrmBagian::rows()
-{
-    QList<screens::ListRow> result;
-    for (const db::Bagian& row : db::bagian::list())
-        result.append({row.idBagian, {row.idBagian, row.bagian}});
-    return result;
-}
-
-std::optional<QString> FrmBagian::lastId()
-{
-    return db::bagian::lastId();
 }
 
 } // namespace pg::setup

@@ -1,15 +1,12 @@
 #pragma once
 
+#include "db/Organisation.h"
 #include "screens/RecordScreen.h"
 
 #include <memory>
 
 namespace Ui {
 class FrmBagian;
-}
-
-namespace pg::db {
-struct Bagian;
 }
 
 namespace pg::setup {
@@ -27,13 +24,7 @@ public:
 protected:
     void startNew() override;
     void startEdit() override;
-    void insertRow() override;
-    void updateRow() override;
-    void removeRow() override;
     QString deleteQuestion() const override;
-    bool findRow(const QString& key) override;
-    QList<screens::ListRow> rows() override;
-    std::optional<QString> lastId() override;
 
 private:
     void DaftarBagian(const db::Bagian& row);

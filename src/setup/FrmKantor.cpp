@@ -1,7 +1,6 @@
 #include "setup/FrmKantor.h"
 #include "ui_FrmKantor.h"
 
-#include "db/Organisation.h"
 #include "screens/KeyRules.h"
 #include "screens/ScreenRoutines.h"
 
@@ -19,7 +18,18 @@ FrmKantor::FrmKantor(QWidget* parent)
     keys::upperCase(m_ui->txtAlamat);
     keys::onEnter(m_ui->txtAlamat, [this] { enableAndFocus(cmdSimpan()); });
 
+    bindRows<db::Kantor>(
+        db::kantor::access(),
+        [this] {
+            return db::Kantor{m_ui->txtKode->text(), m_ui->txtKantor->text(), m_ui->txtAlamat->toPlainText()};
+        },
+        [this](const db::Kantor& row) { DaftarKantor(row); },
+        [](const db::Kantor& row) {
+            return QStringList{row.idKantor, row.namaKantor, row.alamat};
+        });
+
     Settings settings;
+    settings.fields = {m_ui->txtKode, m_ui->txtKantor, m_ui->txtAlamat};
     settings.openPanel2 = u"Kantor"_s;
     settings.notFoundTail = u" tidak ditemukan. "_s;
     settings.showFailed = {u"Data Kantor tidak bisa di tampilkan.."_s, Icon::Critical, InformasiSystem};
@@ -42,37 +52,9 @@ void FrmKantor::startEdit()
     PilihFokus(m_ui->txtKantor);
 }
 
-db::Kantor FrmKantor::shownRow() const
-{
-    return {m_ui->txtKode->text(), m_ui->txtKantor->text(), m_ui->txtAlamat->toPlainText()};
-}
-
-void FrmKantor::insertRow()
-{
-    db::kantor::insert(shownRow());
-}
-
-void FrmKantor::updateRow()
-{
-    db::kantor::update(shownRow());
-}
-
-void FrmKantor::removeRow()
-{
-    db::kantor::remove(m_ui->txtKode->text());
-}
-
 QString FrmKantor::deleteQuestion() const
 {
     return u"Data Kantor "_s + m_ui->txtKantor->text() + u" Akan di hapus..?"_s;
-}
-
-bool FrmKantor::findRow(const QString& key)
-{
-    const std::optional<db::Kantor> row = db::kantor::find(key);
-    if (row)
-        DaftarKantor(*row);
-    return row.has_value();
 }
 
 void FrmKantor::DaftarKantor(const db::Kantor& row)
@@ -80,19 +62,6 @@ void FrmKantor::DaftarKantor(const db::Kantor& row)
     m_ui->txtKode->setText(row.idKantor);
     m_ui->txtKantor->setText(row.namaKantor);
     m_ui->txtAlamat->setPlainText(row.alamat);
-}
-
-QList<screens::ListRow> FrmKantor::rows()
-{
-    QList<screens::ListRow> result;
-    for (const db::Kantor& row : db::kantor::list())
-        result.append({row.idKantor, {row.idKantor, row.namaKantor, row.alamat}});
-    return result;
-}
-
-std::optional<QString> FrmKantor::lastId()
-{
-    return db::kantor::lastId();
 }
 
 } // namespace pg::setup

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "db/Organisation.h"
 #include "screens/RecordScreen.h"
 
 #include <memory>
@@ -8,14 +9,9 @@ namespace Ui {
 class FrmKantor;
 }
 
-namespace pg::db {
-struct Kantor;
-}
-
 namespace pg::setup {
 
-// Offices (table Kantor): a proposed ID, a name and an address of several lines. A child
-// window of the main window.
+// Offices (table Kantor): a proposed ID, the name and an address of several lines.
 class FrmKantor : public screens::RecordScreen
 {
     Q_OBJECT
@@ -28,17 +24,10 @@ public:
 protected:
     void startNew() override;
     void startEdit() override;
-    void insertRow() override;
-    void updateRow() override;
-    void removeRow() override;
     QString deleteQuestion() const override;
-    bool findRow(const QString& key) override;
-    QList<screens::ListRow> rows() override;
-    std::optional<QString> lastId() override;
 
 private:
     void DaftarKantor(const db::Kantor& row);
-    db::Kantor shownRow() const;
 
     std::unique_ptr<Ui::FrmKantor> m_ui;
 };

@@ -26,6 +26,9 @@ FrmPassword::FrmPassword(QWidget* parent)
         connect(box, &QLineEdit::textEdited, this, [this] { cmdSimpan()->setEnabled(false); });
 
     Settings settings;
+    settings.fields = {m_ui->txtUser, m_ui->txtPassword, m_ui->txtPassword2, m_ui->txtPassword3};
+    settings.searchButton.clear();
+    settings.deletes = false;
     settings.openPanel2 = u"Password"_s;
     settings.editFailed = {u"Data tidak bisa di edit.., ada data yang salah.."_s, Icon::None, InformasiSystem};
     settings.edited = screens::Box{u"Password user telah berhasil di edit.."_s, Icon::Information, InformasiSystem};

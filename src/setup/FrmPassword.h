@@ -24,7 +24,6 @@ public:
 protected:
     void startNew() override;
     void startEdit() override;
-    void insertRow() override { }
     void updateRow() override;
     bool findRow(const QString& key) override;
     void Baru() override;

@@ -1,9 +1,11 @@
 #include "setup/FrmUser.h"
 #include "ui_FrmUser.h"
 
+#include "db/DbError.h"
 #include "db/Users.h"
 #include "screens/AnimationWindows.h"
 #include "screens/KeyRules.h"
+#include "screens/MainFrame.h"
 #include "screens/ScreenRoutines.h"
 
 #include <QPushButton>
@@ -11,6 +13,31 @@
 using namespace Qt::StringLiterals;
 
 namespace pg::setup {
+
+namespace {
+
+db::RowAccess<FrmUser::Row> userAccess()
+{
+    db::RowAccess<FrmUser::Row> access;
+    access.find = [](const QString& key) -> std::optional<FrmUser::Row> {
+        if (const std::optional<db::User> user = db::login::find(key))
+            return FrmUser::Row{user->userName, QString(), user->level};
+        return std::nullopt;
+    };
+    access.insert = [](const FrmUser::Row& row) { db::login::insert(row.userName, row.password, row.level); };
+    access.update = [](const FrmUser::Row& row) { db::login::update(row.userName, row.password, row.level); };
+    access.remove = [](const FrmUser::Row& row) { db::login::remove(row.userName); };
+    return access;
+}
+
+// The only manager left: without him nobody could keep the users any more.
+bool isLastManager(const QString& userName)
+{
+    const std::optional<db::User> user = db::login::find(userName);
+    return user && user->level == db::LevelManager && db::login::managerCount() == 1;
+}
+
+} // namespace
 
 FrmUser::FrmUser(QWidget* parent)
     : RecordScreen(parent)
@@ -38,7 +65,12 @@ FrmUser::FrmUser(QWidget* parent)
     connect(m_ui->cmbLevel, &QComboBox::textActivated, this, [this] { cmdSimpan()->setEnabled(true); });
     connect(m_ui->cmbLevel->lineEdit(), &QLineEdit::textEdited, this, [this] { cmdSimpan()->setEnabled(true); });
 
+    bindRows<Row>(
+        userAccess(), [this] { return shownRow(); }, [this](const Row& row) { DaftarUser(row); });
+
     Settings settings;
+    settings.fields = {m_ui->txtUser, m_ui->txtPassword, m_ui->cmbLevel};
+    settings.searchMaxLength = m_ui->txtUser->maxLength();
     settings.openPanel2 = u"User"_s;
     settings.searchTitle = u"Sensitive Case.."_s;
     settings.notFoundLead = u"User Name = "_s;
@@ -76,19 +108,53 @@ void FrmUser::startEdit()
     PilihFokus(m_ui->txtPassword);
 }
 
-void FrmUser::insertRow()
+FrmUser::Row FrmUser::shownRow() const
 {
-    db::login::insert(m_ui->txtUser->text(), m_ui->txtPassword->text(), m_ui->cmbLevel->currentText());
+    // A level typed in another letter case is the listed one.
+    const QString typed = m_ui->cmbLevel->currentText();
+    return {m_ui->txtUser->text().trimmed(), m_ui->txtPassword->text(), db::login::levelOf(typed).value_or(typed)};
 }
 
-void FrmUser::updateRow()
+std::optional<screens::Refusal> FrmUser::refusal() const
 {
-    db::login::update(m_ui->txtUser->text(), m_ui->txtPassword->text(), m_ui->cmbLevel->currentText());
+    const Row row = shownRow();
+    if (row.userName.isEmpty())
+        return screens::Refusal{{u"User Name belum diisi.."_s, Icon::Information, InformasiSystem}, m_ui->txtUser};
+    if (row.level.isEmpty())
+        return screens::Refusal{{u"Level user terisi.."_s, Icon::Information, InformasiSystem}, m_ui->cmbLevel};
+    if (!db::Levels.contains(row.level)) {
+        return screens::Refusal{
+            {u"Level user harus Menejer atau User.."_s, Icon::Information, InformasiSystem}, m_ui->cmbLevel};
+    }
+    if (ModeEdit && row.level != db::LevelManager) {
+        try {
+            if (isLastManager(row.userName)) {
+                return screens::Refusal{
+                    {u"User %1 adalah Menejer terakhir; levelnya tidak dapat diubah.."_s.arg(row.userName),
+                        Icon::Information, InformasiSystem},
+                    m_ui->cmbLevel};
+            }
+        } catch (const db::DbError&) {
+            // The edit itself reports a database that cannot be read.
+        }
+    }
+    return std::nullopt;
 }
 
-void FrmUser::removeRow()
+std::optional<screens::Box> FrmUser::deleteRefusal() const
 {
-    db::login::remove(m_ui->txtUser->text());
+    const QString userName = m_ui->txtUser->text();
+    if (userName.compare(frame::currentUser(), Qt::CaseInsensitive) == 0)
+        return screens::Box{u"User %1 sedang login; user sendiri tidak dapat di hapus.."_s.arg(userName),
+            Icon::Information, InformasiSystem};
+    try {
+        if (isLastManager(userName))
+            return screens::Box{u"User %1 adalah Menejer terakhir dan tidak dapat di hapus.."_s.arg(userName),
+                Icon::Information, InformasiSystem};
+    } catch (const db::DbError&) {
+        // The delete itself reports a database that cannot be read.
+    }
+    return std::nullopt;
 }
 
 QString FrmUser::deleteQuestion() const
@@ -96,15 +162,7 @@ QString FrmUser::deleteQuestion() const
     return u"Data User "_s + m_ui->txtUser->text() + u" Akan di hapus..?"_s;
 }
 
-bool FrmUser::findRow(const QString& key)
-{
-    const std::optional<db::User> row = db::login::find(key);
-    if (row)
-        DaftarUser(*row);
-    return row.has_value();
-}
-
-void FrmUser::DaftarUser(const db::User& row)
+void FrmUser::DaftarUser(const Row& row)
 {
     m_ui->txtUser->setText(row.userName);
     // The stored password is a hash: nothing to show.

@@ -8,15 +8,12 @@ namespace Ui {
 class FrmUser;
 }
 
-namespace pg::db {
-struct User;
-}
-
 namespace pg::setup {
 
 // Users (table Login): the user name is typed and looked up on Enter, then a password and a
 // level. Stored passwords are hashes and are never shown: an edit sets a new password, or
-// keeps the old one when the box is left empty.
+// keeps the old one when the box is left empty. A user always has a name and one of the listed
+// levels, and the program always keeps a manager who can log in.
 class FrmUser : public screens::RecordScreen
 {
     Q_OBJECT
@@ -26,19 +23,26 @@ public:
     explicit FrmUser(QWidget* parent = nullptr);
     ~FrmUser() override;
 
+    // The row as the screen holds it: the password as typed, the level as listed.
+    struct Row
+    {
+        QString userName;
+        QString password;
+        QString level;
+    };
+
 protected:
     void startNew() override;
     void startEdit() override;
-    void insertRow() override;
-    void updateRow() override;
-    void removeRow() override;
     QString deleteQuestion() const override;
-    bool findRow(const QString& key) override;
+    std::optional<screens::Refusal> refusal() const override;
+    std::optional<screens::Box> deleteRefusal() const override;
     void afterDelete() override;
 
 private:
     void userEntered();
-    void DaftarUser(const db::User& row);
+    Row shownRow() const;
+    void DaftarUser(const Row& row);
 
     std::unique_ptr<Ui::FrmUser> m_ui;
 };

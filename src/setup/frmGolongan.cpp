@@ -2,8 +2,6 @@
 #include "ui_frmGolongan.h"
 
 #include "core/Format.h"
-#include "db/Organisation.h"
-#include "db/Sql.h"
 #include "screens/KeyRules.h"
 #include "screens/ScreenRoutines.h"
 
@@ -21,7 +19,19 @@ frmGolongan::frmGolongan(QWidget* parent)
     keys::digitsOnly(m_ui->txtGajiPokok);
     keys::amountOnEnter(m_ui->txtGajiPokok, [this] { enableAndFocus(cmdSimpan()); });
 
+    bindRows<db::Golongan>(
+        db::golongan::access(),
+        [this] {
+            return db::Golongan{m_ui->txtKode->text(), amountField(m_ui->txtGajiPokok->text())};
+        },
+        [this](const db::Golongan& row) { DaftarGolongan(row); },
+        [](const db::Golongan& row) {
+            return QStringList{row.idGolongan, Format::amount(row.gajiPokok, Mask::List)};
+        });
+
     Settings settings;
+    settings.fields = {m_ui->txtKode, m_ui->txtGajiPokok};
+    settings.searchMaxLength = db::golongan::IdLength;
     settings.openPanel2 = u"Golongan"_s;
     settings.searchTitle = u"Kode Harus 2 digit.."_s;
     settings.saveFailed = {u"Data tidak bisa di simpan.., ada data yang salah.."_s, Icon::Information, InformasiSystem};
@@ -42,12 +52,8 @@ void frmGolongan::startNew()
 void frmGolongan::kodeEntered()
 {
     const QString kode = m_ui->txtKode->text();
-    if (kode.size() != 2) {
-        dialogs().message(this, u"ID golongan harus di isi sebanyak 2 (dua) digit.."_s, Icon::Information, Buttons::Ok,
-            InformasiSystem);
-        PilihFokus(m_ui->txtKode);
+    if (refuse(idRefusal()))
         return;
-    }
     const std::optional<bool> found = lookUp([this, &kode] { return findRow(kode); });
     if (!found)
         return;
@@ -62,24 +68,18 @@ void frmGolongan::startEdit()
     PilihFokus(m_ui->txtGajiPokok);
 }
 
-db::Golongan frmGolongan::shownRow() const
+std::optional<screens::Refusal> frmGolongan::idRefusal() const
 {
-    return {m_ui->txtKode->text(), db::amountOf(m_ui->txtGajiPokok->text())};
+    if (m_ui->txtKode->text().size() == db::golongan::IdLength)
+        return std::nullopt;
+    return screens::Refusal{
+        {u"ID golongan harus di isi sebanyak 2 (dua) digit.."_s, Icon::Information, InformasiSystem}, m_ui->txtKode};
 }
 
-void frmGolongan::insertRow()
+std::optional<screens::Refusal> frmGolongan::refusal() const
 {
-    db::golongan::insert(shownRow());
-}
-
-void frmGolongan::updateRow()
-{
-    db::golongan::update(shownRow());
-}
-
-void frmGolongan::removeRow()
-{
-    db::golongan::remove(m_ui->txtKode->text());
+    // The ID may have been changed after it was accepted, without Enter.
+    return ModeEdit ? std::nullopt : idRefusal();
 }
 
 QString frmGolongan::deleteQuestion() const
@@ -87,26 +87,10 @@ QString frmGolongan::deleteQuestion() const
     return u"Data golongan "_s + m_ui->txtKode->text() + u" Akan di hapus..?"_s;
 }
 
-bool frmGolongan::findRow(const QString& key)
-{
-    const std::optional<db::Golongan> row = db::golongan::find(key);
-    if (row)
-        DaftarGolongan(*row);
-    return row.has_value();
-}
-
 void frmGolongan::DaftarGolongan(const db::Golongan& row)
 {
     m_ui->txtKode->setText(row.idGolongan);
     m_ui->txtGajiPokok->setText(Format::amount(row.gajiPokok, Mask::Grouped));
-}
-
-QList<screens::ListRow> frmGolongan::rows()
-{
-    QList<screens::ListRow> result;
-    for (const db::Golongan& row : db::golongan::list())
-        result.append({row.idGolongan, {row.idGolongan, Format::amount(row.gajiPokok, Mask::List)}});
-    return result;
 }
 
 } // namespace pg::setup

@@ -1,15 +1,12 @@
 #pragma once
 
+#include "db/Organisation.h"
 #include "screens/RecordScreen.h"
 
 #include <memory>
 
 namespace Ui {
 class frmGolongan;
-}
-
-namespace pg::db {
-struct Golongan;
 }
 
 namespace pg::setup {
@@ -28,17 +25,13 @@ public:
 protected:
     void startNew() override;
     void startEdit() override;
-    void insertRow() override;
-    void updateRow() override;
-    void removeRow() override;
     QString deleteQuestion() const override;
-    bool findRow(const QString& key) override;
-    QList<screens::ListRow> rows() override;
+    std::optional<screens::Refusal> refusal() const override;
 
 private:
     void kodeEntered();
+    std::optional<screens::Refusal> idRefusal() const;
     void DaftarGolongan(const db::Golongan& row);
-    db::Golongan shownRow() const;
 
     std::unique_ptr<Ui::frmGolongan> m_ui;
 };

@@ -3,8 +3,6 @@
 
 #include "core/Format.h"
 #include "db/DbError.h"
-#include "db/Organisation.h"
-#include "db/Sql.h"
 #include "screens/KeyRules.h"
 #include "screens/ScreenRoutines.h"
 
@@ -27,7 +25,20 @@ frmTunjangan::frmTunjangan(QWidget* parent)
     keys::digitsOnly(m_ui->txtTransport);
     keys::amountOnEnter(m_ui->txtTransport, [this] { enableAndFocus(cmdSimpan()); });
 
+    bindRows<db::Jabatan>(
+        db::jabatan::access(),
+        [this] {
+            return db::Jabatan{m_ui->txtKode->text(), m_ui->txtJabatan->text(), m_ui->cmbBagian->currentText(),
+                amountField(m_ui->txtTunjangan->text()), amountField(m_ui->txtTransport->text())};
+        },
+        [this](const db::Jabatan& row) { DaftarJabatan(row); },
+        [](const db::Jabatan& row) {
+            return QStringList{row.idJabatan, row.jabatan, row.bagian, Format::amount(row.tunjangan, Mask::List),
+                Format::amount(row.transport, Mask::List)};
+        });
+
     Settings settings;
+    settings.fields = {m_ui->txtKode, m_ui->txtJabatan, m_ui->cmbBagian, m_ui->txtTunjangan, m_ui->txtTransport};
     settings.openPanel2 = u"Jabatan"_s;
     settings.saveFailed = {u"Data tidak bisa di simpan.., ada data yang salah.."_s, Icon::Information, InformasiSystem};
     settings.editFailed = {u"Data tidak bisa di edit.., ada data yang salah.."_s, Icon::Information, InformasiSystem};
@@ -86,38 +97,9 @@ void frmTunjangan::startEdit()
     PilihFokus(m_ui->txtJabatan);
 }
 
-db::Jabatan frmTunjangan::shownRow() const
-{
-    return {m_ui->txtKode->text(), m_ui->txtJabatan->text(), m_ui->cmbBagian->currentText(),
-        db::amountOf(m_ui->txtTunjangan->text()), db::amountOf(m_ui->txtTransport->text())};
-}
-
-void frmTunjangan::insertRow()
-{
-    db::jabatan::insert(shownRow());
-}
-
-void frmTunjangan::updateRow()
-{
-    db::jabatan::update(shownRow());
-}
-
-void frmTunjangan::removeRow()
-{
-    db::jabatan::remove(m_ui->txtKode->text());
-}
-
 QString frmTunjangan::deleteQuestion() const
 {
     return u"Data Jabatan "_s + m_ui->txtJabatan->text() + u" Akan di hapus..?"_s;
-}
-
-bool frmTunjangan::findRow(const QString& key)
-{
-    const std::optional<db::Jabatan> row = db::jabatan::find(key);
-    if (row)
-        DaftarJabatan(*row);
-    return row.has_value();
 }
 
 void frmTunjangan::DaftarJabatan(const db::Jabatan& row)
@@ -127,22 +109,6 @@ void frmTunjangan::DaftarJabatan(const db::Jabatan& row)
     m_ui->cmbBagian->setEditText(row.bagian);
     m_ui->txtTunjangan->setText(Format::amount(row.tunjangan, Mask::Grouped));
     m_ui->txtTransport->setText(Format::amount(row.transport, Mask::Grouped));
-}
-
-QList<screens::ListRow> frmTunjangan::rows()
-{
-    QList<screens::ListRow> result;
-    for (const db::Jabatan& row : db::jabatan::list()) {
-        result.append({row.idJabatan,
-            {row.idJabatan, row.jabatan, row.bagian, Format::amount(row.tunjangan, Mask::List),
-                Format::amount(row.transport, Mask::List)}});
-    }
-    return result;
-}
-
-std::optional<QString> frmTunjangan::lastId()
-{
-    return db::jabatan::lastId();
 }
 
 } // namespace pg::setup

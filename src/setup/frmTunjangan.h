@@ -1,5 +1,6 @@
 #pragma once
 
+#include "db/Organisation.h"
 #include "screens/RecordScreen.h"
 
 #include <memory>
@@ -8,14 +9,10 @@ namespace Ui {
 class frmTunjangan;
 }
 
-namespace pg::db {
-struct Jabatan;
-}
-
 namespace pg::setup {
 
-// Positions (table Jabatan): a proposed ID, a name, the department chosen by name from the
-// list of departments, and two allowances.
+// Positions (table Jabatan): a proposed ID, the name, the department picked from its list by
+// name, and the two allowances.
 class frmTunjangan : public screens::RecordScreen
 {
     Q_OBJECT
@@ -26,22 +23,15 @@ public:
     ~frmTunjangan() override;
 
 protected:
-    void loadLists() override;
     void startNew() override;
     void startEdit() override;
-    void insertRow() override;
-    void updateRow() override;
-    void removeRow() override;
     QString deleteQuestion() const override;
-    bool findRow(const QString& key) override;
-    QList<screens::ListRow> rows() override;
-    std::optional<QString> lastId() override;
+    void loadLists() override;
 
 private:
     void DaftarBagian();
-    void DaftarJabatan(const db::Jabatan& row);
     void bagianChosen();
-    db::Jabatan shownRow() const;
+    void DaftarJabatan(const db::Jabatan& row);
 
     std::unique_ptr<Ui::frmTunjangan> m_ui;
 };

@@ -236,6 +236,7 @@ void FrmUtama::setLoggedIn(const db::User& user)
     for (QAction* entry : {ui->mnuPegawai, ui->mnuKantor, ui->mnuPegawaiSetup, ui->mnuUser})
         entry->setEnabled(menejer);
     ui->mnuLog->setText(u"Logout"_s);
+    m_userName = user.userName;
     setPanel(7, user.userName);
 }
 
@@ -248,6 +249,7 @@ void FrmUtama::setLoggedOut()
     ui->mnuSetup->setEnabled(false);
     ui->mnuReport->setEnabled(false);
     ui->mnuLog->setText(u"Login"_s);
+    m_userName.clear();
     setPanel(7, QString());
 }
 

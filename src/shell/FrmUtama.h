@@ -40,6 +40,7 @@ public:
     // Status-bar panels 1..7.
     void setPanel(int panel, const QString& text) override;
     QString panel(int panel) const override;
+    QString userName() const override { return m_userName; }
 
     // After a login: the four entries of the level, "Logout", the user in panel 7.
     void setLoggedIn(const db::User& user);
@@ -77,6 +78,7 @@ private:
     std::unique_ptr<Ui::FrmUtama> ui;
     std::array<QLabel*, 7> m_panels{};
     QTimer m_jam;
+    QString m_userName;
 
     static QPointer<FrmUtama> s_current;
 };

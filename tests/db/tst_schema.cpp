@@ -241,15 +241,34 @@ private Q_SLOTS:
 
     // A transaction still open when the connection is replaced was rolled back with it; its
     // commit must say so instead of pretending to store.
-    void replacedConnectionFailsTheOpenTransaction()
+    // A screen opened while a payroll run waits on a message box reopens the connection; the run
+    // keeps its transaction and stores its work.
+    void reconnectKeepsAnOpenTransaction()
+    {
+        test::TempDataDir dir;
+        const QString before = db::connection().connectionName();
+        {
+            db::Transaction t;
+            db::kantor::insert({u"KTR001"_s, u"PUSAT"_s, {}});
+            db::BukaKoneksi();
+            QCOMPARE(db::connection().connectionName(), before);
+            t.commit();
+        }
+        QVERIFY(db::kantor::find(u"KTR001"_s));
+        db::BukaKoneksi();
+        QVERIFY(db::connection().connectionName() != before);
+    }
+
+    void closedConnectionFailsTheOpenTransaction()
     {
         test::TempDataDir dir;
         {
             db::Transaction t;
             db::kantor::insert({u"KTR001"_s, u"PUSAT"_s, {}});
-            db::BukaKoneksi();
+            db::closeConnection();
             QVERIFY_THROWS_EXCEPTION(db::DbError, t.commit());
         }
+        db::BukaKoneksi();
         QVERIFY(!db::kantor::find(u"KTR001"_s));
     }
 

@@ -1,6 +1,7 @@
 #include "TempDataDir.h"
 #include "TestRegistry.h"
 
+#include "core/Kode.h"
 #include "db/Database.h"
 #include "db/DbError.h"
 #include "db/Organisation.h"
@@ -47,7 +48,7 @@ db::Gaji salary(const QString& nip, const QString& periode)
 {
     db::Gaji row;
     row.nip = nip;
-    row.tglGaji = u"25-01-2024"_s;
+    row.tglGaji = QDate(2024, 1, 25);
     row.periode = periode;
     row.tahun = u"2024"_s;
     row.kantor = u"CABANG BANDUNG"_s;
@@ -236,7 +237,7 @@ private Q_SLOTS:
         QFETCH(QString, last);
         QFETCH(int, digits);
         QFETCH(QString, next);
-        QCOMPARE(db::nextCode(prefix, last, digits), next);
+        QCOMPARE(pg::nextCode(prefix, last, digits), next);
     }
 
     void lastIdIsTheGreatest()
@@ -248,7 +249,7 @@ private Q_SLOTS:
         for (const QString& id : {u"BAG002"_s, u"BAG010"_s, u"BAG001"_s})
             db::bagian::insert({id, u"X"_s});
         QCOMPARE(*db::bagian::lastId(), u"BAG010"_s);
-        QCOMPARE(db::nextCode(u"BAG"_s, *db::bagian::lastId()), u"BAG011"_s);
+        QCOMPARE(pg::nextCode(u"BAG"_s, *db::bagian::lastId()), u"BAG011"_s);
         db::kantor::insert({u"KTR007"_s, u"X"_s, {}});
         db::kantor::insert({u"KTR003"_s, u"X"_s, {}});
         QCOMPARE(*db::kantor::lastId(), u"KTR007"_s);
@@ -314,14 +315,44 @@ private Q_SLOTS:
         db::login::insert(u"BUDI"_s, u"lama"_s, db::LevelManager);
         db::login::update(u"budi"_s, QString(), db::LevelUser);
         QCOMPARE(db::login::check(u"BUDI"_s, u"lama"_s)->level, db::LevelUser);
-        db::login::update(u"BUDI"_s, u"baru"_s, u"Tamu"_s);
+        // Only the listed levels are stored; a refused change changes nothing.
+        QVERIFY_THROWS_EXCEPTION(db::DbError, db::login::update(u"BUDI"_s, u"baru"_s, u"Tamu"_s));
+        QVERIFY(db::login::check(u"BUDI"_s, u"lama"_s));
+        db::login::update(u"BUDI"_s, u"baru"_s, db::LevelManager);
         QVERIFY(!db::login::check(u"BUDI"_s, u"lama"_s));
-        QCOMPARE(db::login::check(u"BUDI"_s, u"BARU"_s)->level, u"Tamu"_s);
+        QCOMPARE(db::login::check(u"BUDI"_s, u"BARU"_s)->level, db::LevelManager);
         db::login::setPassword(u"budi"_s, u"ketiga"_s);
         QVERIFY(!db::login::check(u"BUDI"_s, u"baru"_s));
         QVERIFY(db::login::check(u"BUDI"_s, u"ketiga"_s));
         db::login::remove(u"Budi"_s);
         QVERIFY(db::login::isEmpty());
+    }
+
+    void userNeedsANameAndAListedLevel_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("level");
+        QTest::newRow("empty name") << QString() << db::LevelManager;
+        QTest::newRow("blank name") << u"  "_s << db::LevelUser;
+        QTest::newRow("empty level") << u"BUDI"_s << QString();
+        QTest::newRow("level in another case") << u"BUDI"_s << u"menejer"_s;
+        QTest::newRow("level not listed") << u"BUDI"_s << u"Admin"_s;
+    }
+    void userNeedsANameAndAListedLevel()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, level);
+        test::TempDataDir dir;
+        QVERIFY_THROWS_EXCEPTION(db::DbError, db::login::insert(name, u"rahasia"_s, level));
+        QVERIFY(db::login::isEmpty());
+    }
+
+    void levelOfTypedText()
+    {
+        QCOMPARE(db::login::levelOf(u"menejer"_s), std::optional<QString>(db::LevelManager));
+        QCOMPARE(db::login::levelOf(u" USER "_s), std::optional<QString>(db::LevelUser));
+        QCOMPARE(db::login::levelOf(u"Admin"_s), std::nullopt);
+        QCOMPARE(db::login::levelOf(QString()), std::nullopt);
     }
 
     void duplicateUserNameThrows()
@@ -370,12 +401,12 @@ private Q_SLOTS:
         }
 
         db::Gaji changed = row;
-        changed.tglGaji = u"01-01-2000"_s;
+        changed.tglGaji = QDate(2000, 1, 1);
         changed.kantor = u"CABANG MEDAN"_s;
         changed.keluarLain = 77;
         db::gaji::update(changed);
         const db::Gaji found = *db::gaji::find(u"01240001"_s, u"januari"_s, u"2024"_s);
-        QCOMPARE(found.tglGaji, u"25-01-2024"_s);
+        QCOMPARE(found.tglGaji, QDate(2024, 1, 25));
         QCOMPARE(found.kantor, u"CABANG MEDAN"_s);
         QCOMPARE(found.gajiPokok, 1000);
         QCOMPARE(found.keluarLain, 77);
@@ -389,9 +420,10 @@ private Q_SLOTS:
     {
         test::TempDataDir dir;
         const double instalment = 1000000.0 / 3;
-        db::potPinjaman::insert(
-            {u"PJM-0001"_s, u"01240001"_s, u"25-01-2024"_s, u"Januari"_s, u"2024"_s, instalment, 1000000 - instalment});
-        db::potKendaraan::insert({u"KDR-0001"_s, u"01240001"_s, u"25-01-2024"_s, u"Januari"_s, u"2024"_s, 750000, 0});
+        db::potPinjaman::insert({u"PJM-0001"_s, u"01240001"_s, QDate(2024, 1, 25), u"Januari"_s, u"2024"_s, instalment,
+            1000000 - instalment});
+        db::potKendaraan::insert(
+            {u"KDR-0001"_s, u"01240001"_s, QDate(2024, 1, 25), u"Januari"_s, u"2024"_s, 750000, 0});
         const QVariantList loan = rowOf(u"SELECT * FROM Pot_Pinjaman"_s);
         QCOMPARE(loan.at(0).toString(), u"PJM-0001"_s);
         QCOMPARE(loan.at(2).toString(), u"25-01-2024"_s);

@@ -1,7 +1,11 @@
 #include "ScriptedDialogs.h"
 #include "TempDataDir.h"
 #include "TestRegistry.h"
+#include "db/DbError.h"
 #include "screens/ScreenRoutines.h"
+
+#include <QRegularExpression>
+#include <QTimer>
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -254,6 +258,18 @@ private slots:
             QCOMPARE(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
         }
         QVERIFY(!QApplication::overrideCursor());
+    }
+
+    // A database failure thrown out of a slot reaches the application object, which says so
+    // instead of letting it end the program.
+    void uncaughtDatabaseFailureIsShown()
+    {
+        test::ScriptedDialogs dialogs;
+        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(u"no screen handled: gone"_s));
+        QTimer::singleShot(0, [] { throw db::DbError(u"gone"_s); });
+        QTRY_COMPARE(dialogs.shown.size(), 1);
+        QCOMPARE(dialogs.last().text, u"Koneksi Database Penggajian Gagal.., Coba Periksa Setting Database.."_s);
+        QCOMPARE(dialogs.last().title, u"Connection Database Error.."_s);
     }
 
     void terbilangOnAScreenSaysWhyItRefuses()

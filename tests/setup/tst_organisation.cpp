@@ -55,6 +55,30 @@ private Q_SLOTS:
         }
     }
 
+    // The ID was accepted with Enter, then shortened without Enter: the save refuses it and keeps
+    // the work, so the user can mend it.
+    void gradeIdCheckedAgainAtSave()
+    {
+        ScreenUnderTest s(new setup::frmGolongan);
+        s.click("cmdTambah");
+        s.typeEnter("txtKode", u"b2"_s);
+        s.typeEnter("txtGajiPokok", u"2000000"_s);
+        QVERIFY(s.enabled("cmdSimpan"));
+        QTest::keyClick(s.get("txtKode"), Qt::Key_Backspace);
+        QCOMPARE(s.text("txtKode"), u"B"_s);
+        s.click("cmdSimpan");
+        verifyLastBox(u"ID golongan harus di isi sebanyak 2 (dua) digit.."_s, Icon::Information);
+        QVERIFY(!db::golongan::find(u"B"_s));
+        QVERIFY(s.get("txtKode")->hasFocus());
+        QCOMPARE(s.text("txtGajiPokok"), u"2.000.000"_s);
+
+        QTest::keyClick(s.get("txtKode"), Qt::Key_End);
+        s.type("txtKode", u"3"_s);
+        s.click("cmdSimpan");
+        QVERIFY(db::golongan::find(u"B3"_s));
+        QCOMPARE(db::golongan::find(u"B3"_s)->gajiPokok, 2000000);
+    }
+
     void amountBoxes_data()
     {
         QTest::addColumn<bool>("position");

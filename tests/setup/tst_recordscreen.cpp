@@ -151,7 +151,11 @@ Kind kindOf(const QString& name)
         kind.listCells = {u"JAB001"_s, u"KASIR"_s, u"KEUANGAN"_s, u"500.000"_s, u"250.000"_s};
         kind.deleteQuestion = u"Data Jabatan KEPALA KASIR Akan di hapus..?"_s;
     } else if (name == u"FrmUser"_s) {
-        kind.create = [] { return new setup::FrmUser; };
+        kind.create = [] {
+            // Another manager, so that the users of the tests may be demoted and deleted.
+            db::login::insert(u"KEPALA"_s, u"x"_s, db::LevelManager);
+            return new setup::FrmUser;
+        };
         kind.keyBox = "txtUser";
         kind.searchTitle = u"Sensitive Case.."_s;
         kind.notFoundLead = u"User Name = "_s;
@@ -312,7 +316,8 @@ private Q_SLOTS:
         const QString id = sampleId(screen, kind);
         kind.insert(id);
         ScreenUnderTest s(kind.create());
-        const QString missing = u"XX9"_s;
+        // A key the search box takes whole: grades have two characters.
+        const QString missing = screen == u"frmGolongan"_s ? u"X9"_s : u"XX9"_s;
 
         if (scenario == u"hit"_s) {
             m_dialogs->answerInput(SearchPrompt, id);

@@ -4,6 +4,7 @@
 
 #include "db/Sql.h"
 #include "db/Users.h"
+#include "screens/MainFrame.h"
 #include "setup/FrmPassword.h"
 #include "setup/FrmUser.h"
 
@@ -12,6 +13,30 @@
 using namespace pg;
 using namespace pg::test;
 using namespace Qt::StringLiterals;
+
+namespace {
+
+// The main window as the screens see it, with a user logged in.
+class LoggedIn : public frame::MainFrame
+{
+public:
+    explicit LoggedIn(QString user)
+        : m_user(std::move(user))
+    {
+        install(this);
+    }
+    ~LoggedIn() override { install(nullptr); }
+    QWidget* window() override { return nullptr; }
+    QMdiArea* mdiArea() const override { return nullptr; }
+    void setPanel(int, const QString&) override { }
+    QString panel(int) const override { return {}; }
+    QString userName() const override { return m_user; }
+
+private:
+    QString m_user;
+};
+
+} // namespace
 
 class TestUserScreens : public ScreenTestCase
 {
@@ -22,6 +47,8 @@ private Q_SLOTS:
     // an existing user is shown rather than added twice, without the stored password.
     void userNameUpperCase()
     {
+        // Another manager, so that SITI may become a plain user.
+        db::login::insert(u"KEPALA"_s, u"x"_s, db::LevelManager);
         ScreenUnderTest s(new setup::FrmUser);
         s.click("cmdTambah");
         s.type("txtUser", u"siti"_s);
@@ -178,4 +205,109 @@ private Q_SLOTS:
 };
 
 PG_TEST(TestUserScreens)
+
+// A user always has a name and a listed level, and there is always a manager who can log in.
+class TestUserRules : public ScreenTestCase
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void nameEmptiedAfterItsCheckIsRefusedAtSave()
+    {
+        ScreenUnderTest s(new setup::FrmUser);
+        s.click("cmdTambah");
+        s.typeEnter("txtUser", u"budi"_s);
+        s.typeEnter("txtPassword", u"pw"_s);
+        s.typeEnter("cmbLevel", u"User"_s);
+        QVERIFY(s.enabled("cmdSimpan"));
+        s.get<QLineEdit>("txtUser")->clear();
+        s.click("cmdSimpan");
+        verifyLastBox(u"User Name belum diisi.."_s, Icon::Information);
+        QVERIFY(db::login::isEmpty());
+        QVERIFY(s.get("txtUser")->hasFocus());
+    }
+
+    void typedLevel_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("as listed") << u"User"_s << u"User"_s;
+        QTest::newRow("lower case") << u"menejer"_s << u"Menejer"_s;
+        QTest::newRow("upper case") << u"USER"_s << u"User"_s;
+        QTest::newRow("not a level") << u"admin"_s << QString();
+    }
+    void typedLevel()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, stored);
+        ScreenUnderTest s(new setup::FrmUser);
+        s.click("cmdTambah");
+        s.typeEnter("txtUser", u"budi"_s);
+        s.typeEnter("txtPassword", u"pw"_s);
+        s.typeEnter("cmbLevel", typed);
+        s.click("cmdSimpan");
+        const std::optional<db::User> user = db::login::find(u"BUDI"_s);
+        if (stored.isEmpty()) {
+            verifyLastBox(u"Level user harus Menejer atau User.."_s, Icon::Information);
+            QVERIFY(!user);
+            QVERIFY(s.get("cmbLevel")->hasFocus());
+        } else {
+            QVERIFY(user);
+            QCOMPARE(user->level, stored);
+        }
+    }
+
+    void deleteRefusals_data()
+    {
+        QTest::addColumn<QString>("loggedIn");
+        QTest::addColumn<QString>("level"); // of BUDI, the user to delete
+        QTest::addColumn<bool>("otherManager");
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("own account") << u"BUDI"_s << db::LevelUser << true
+                                     << u"User BUDI sedang login; user sendiri tidak dapat di hapus.."_s;
+        QTest::newRow("last manager") << u"ANI"_s << db::LevelManager << false
+                                      << u"User BUDI adalah Menejer terakhir dan tidak dapat di hapus.."_s;
+        QTest::newRow("a manager among others") << u"ANI"_s << db::LevelManager << true << QString();
+        QTest::newRow("a plain user") << u"ANI"_s << db::LevelUser << false << QString();
+    }
+    void deleteRefusals()
+    {
+        QFETCH(QString, loggedIn);
+        QFETCH(QString, level);
+        QFETCH(bool, otherManager);
+        QFETCH(QString, refusal);
+        const LoggedIn session(loggedIn);
+        db::login::insert(u"BUDI"_s, u"pw"_s, level);
+        db::login::insert(u"ANI"_s, u"pw"_s, otherManager ? db::LevelManager : db::LevelUser);
+        ScreenUnderTest s(new setup::FrmUser);
+        m_dialogs->answerInput(u"Masukkan Kode yang akan di cari.."_s, u"BUDI"_s);
+        if (refusal.isEmpty())
+            m_dialogs->answer(u"Data User BUDI Akan di hapus..?"_s, Answer::Yes);
+        s.click("cmdFind");
+        s.click("cmdHapus");
+        if (refusal.isEmpty()) {
+            QVERIFY(!db::login::find(u"BUDI"_s));
+        } else {
+            verifyLastBox(refusal, Icon::Information);
+            QVERIFY(db::login::find(u"BUDI"_s));
+        }
+    }
+
+    void lastManagerKeepsTheLevel()
+    {
+        db::login::insert(u"BUDI"_s, u"pw"_s, db::LevelManager);
+        ScreenUnderTest s(new setup::FrmUser);
+        m_dialogs->answerInput(u"Masukkan Kode yang akan di cari.."_s, u"BUDI"_s);
+        s.click("cmdFind");
+        s.click("cmdEdit");
+        s.enter("txtPassword");
+        QTest::keyClick(s.get("cmbLevel"), Qt::Key_A, Qt::ControlModifier);
+        s.typeEnter("cmbLevel", u"User"_s);
+        s.click("cmdSimpan");
+        verifyLastBox(u"User BUDI adalah Menejer terakhir; levelnya tidak dapat diubah.."_s, Icon::Information);
+        QCOMPARE(db::login::find(u"BUDI"_s)->level, db::LevelManager);
+    }
+};
+
+PG_TEST(TestUserRules)
 #include "tst_users.moc"

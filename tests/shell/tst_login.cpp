@@ -3,6 +3,8 @@
 #include "core/AppPaths.h"
 #include "core/RegionalSettings.h"
 #include "core/Timing.h"
+#include "db/Password.h"
+#include "db/Sql.h"
 #include "screens/DialogService.h"
 #include "screens/MainFrame.h"
 
@@ -174,7 +176,8 @@ void TestLogin::levelDecidesTheFourEntries()
 void TestLogin::otherLevelEndsWithoutMessage()
 {
     Program program;
-    db::login::insert(u"ANI"_s, u"RAHASIA"_s, u"menejer"_s);
+    // Written past the table access, which stores only the listed levels: a file from elsewhere.
+    db::exec(u"INSERT INTO Login VALUES (?, ?, ?)"_s, {u"ANI"_s, db::hashPassword(u"RAHASIA"_s), u"menejer"_s});
     const QPointer<frmSecurity> login = program.login();
     enterName(login, u"ANI"_s);
     enterPassword(login, u"RAHASIA"_s);

@@ -1,5 +1,8 @@
 #include "TestRegistry.h"
 
+#include "screens/Application.h"
+#include "screens/RecordScreen.h"
+
 #include <QApplication>
 #include <QTest>
 
@@ -29,8 +32,10 @@ int registerTest(const char* name, Factory factory)
 // (tst_shell TestLogin -v2 testThreeWrongNames).
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
+    pg::screens::Application app(argc, argv);
     app.setApplicationName(QStringLiteral("penggajian-test"));
+    // A screen whose .ui file lacks a control its settings need fails every test that builds it.
+    pg::screens::RecordScreen::setStrictChecks(true);
 
     QByteArray only;
     std::vector<char*> args(argv, argv + argc);

@@ -1,0 +1,11 @@
+#include "core/Kode.h"
+
+namespace pg {
+
+QString nextCode(const QString& prefix, const QString& last, int digits)
+{
+    const int next = last.isEmpty() ? 1 : last.right(digits).toInt() + 1;
+    return prefix + QString::number(next).rightJustified(digits, u'0').right(digits);
+}
+
+} // namespace pg

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QSqlDatabase>
+#include <QString>
+
+// Everything particular to the database engine lives here, so that the rest of the data store
+// speaks standard SQL with bound values. The engine is SQLite; a server engine for offices that
+// share one database replaces this file and nothing else of the statements.
+namespace pg::db::engine {
+
+// The Qt driver and the options every connection opens with.
+QString driver();
+QString connectOptions();
+
+// How a column of each kind is declared. Text compares without regard to letter case, as every
+// lookup of a typed ID or name expects.
+QString textType();
+QString keyType();
+QString amountType();
+QString fractionType();
+QString countType();
+// Passwords are hashes, compared exactly.
+QString hashType();
+
+// Starts a transaction that takes the write lock at once, so that two copies of the program
+// never both read a balance and then both write it.
+QString beginTransaction();
+
+// The schema version and the mark that says the file is ours, kept in the file's header.
+int schemaVersion(const QSqlDatabase& db);
+void setSchemaVersion(const QSqlDatabase& db, int version);
+int applicationId(const QSqlDatabase& db);
+void setApplicationId(const QSqlDatabase& db, int id);
+
+// Switches the file to write-ahead logging, which lets a report read while a save writes.
+// False when the engine kept another journal mode (a read-only medium, a network share).
+bool enableWriteAheadLog(const QSqlDatabase& db);
+
+} // namespace pg::db::engine

@@ -1,0 +1,324 @@
+#pragma once
+
+#include "db/DbError.h"
+#include "db/Sql.h"
+
+#include <QDate>
+#include <QList>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <functional>
+#include <optional>
+#include <variant>
+
+namespace pg::db {
+
+// What a column holds. Dates are kept as ISO text (yyyy-mm-dd) so that they sort and compare
+// as dates; the text dates of the transfer, salary and instalment tables hold "dd-mm-yyyy" as the
+// screens show it. Amounts are whole rupiah; only an instalment keeps the fraction of its
+// division.
+enum class ColumnType
+{
+    Key,
+    Text,
+    Amount,
+    Fraction,
+    Count,
+    Date,
+    TextDate,
+    Hash,
+};
+
+struct Column
+{
+    QString name;
+    ColumnType type = ColumnType::Text;
+};
+
+// A table as the schema creates it: its columns in table order (positional inserts rely on
+// it) and its table constraints.
+struct TableInfo
+{
+    QString name;
+    QList<Column> columns;
+    QStringList constraints;
+};
+
+// The column declaration of a kind, as the engine spells it.
+QString columnDeclaration(ColumnType type);
+// A name quoted for a statement. Names come from the program, never from what a user typed.
+QString quoted(const QString& name);
+// How a date travels to and from its column.
+QVariant dateValue(const QDate& date, ColumnType type);
+QDate dateOf(const QVariant& value, ColumnType type);
+
+// One table bound to a row struct: every column defined once, with the member of the row that
+// holds it. Statements are built from these definitions and rows are read by column name, so a
+// query may list its columns in any order. The first `keyCount` columns identify a row.
+//
+//     const Table<Bagian> table(u"Bagian"_s, {{u"IDBagian"_s, ColumnType::Key, &Bagian::idBagian},
+//                                              {u"Bagian"_s, ColumnType::Text, &Bagian::bagian}});
+//
+// Every operation runs on the shared connection and throws DbError.
+template <typename Row> class Table
+{
+public:
+    using Member = std::variant<QString Row::*, qint64 Row::*, int Row::*, double Row::*, QDate Row::*>;
+    struct Field
+    {
+        QString name;
+        ColumnType type;
+        Member member;
+    };
+
+    Table(QString name, QList<Field> fields, QStringList key = {}, QStringList constraints = {})
+        : m_name(std::move(name))
+        , m_fields(std::move(fields))
+        , m_constraints(std::move(constraints))
+    {
+        if (key.isEmpty())
+            key << m_fields.first().name;
+        for (qsizetype i = 0; i < m_fields.size(); ++i) {
+            m_columnList << quoted(m_fields[i].name);
+            if (key.contains(m_fields[i].name))
+                m_key << i;
+            else
+                m_rest << i;
+        }
+        Q_ASSERT(m_key.size() == key.size());
+    }
+
+    const QString& name() const { return m_name; }
+    const QList<Field>& fields() const { return m_fields; }
+
+    TableInfo info() const
+    {
+        TableInfo result{m_name, {}, m_constraints};
+        for (const Field& field : m_fields)
+            result.columns.append({field.name, field.type});
+        return result;
+    }
+
+    // "SELECT <every column> FROM <table> " to which a caller adds its WHERE and ORDER BY.
+    QString select() const
+    {
+        return QStringLiteral("SELECT ") + m_columnList.join(QStringLiteral(", ")) + QStringLiteral(" FROM ")
+            + quoted(m_name) + QLatin1Char(' ');
+    }
+
+    // The row's values in table order, as they are bound.
+    QVariantList values(const Row& row) const
+    {
+        QVariantList result;
+        result.reserve(m_fields.size());
+        for (const Field& field : m_fields)
+            result.append(valueOf(row, field));
+        return result;
+    }
+
+    // The values of the key columns, in table order.
+    QVariantList keyValues(const Row& row) const { return pick(values(row), m_key); }
+
+    // Every row of a query over this table (or a view with its columns), read by name. A column
+    // the query does not give stays as the row struct's default.
+    QList<Row> readAll(QSqlQuery query) const
+    {
+        const QList<int> columns = indexesIn(query.record());
+        QList<Row> rows;
+        while (query.next())
+            rows.append(readAt(query, columns));
+        return rows;
+    }
+
+    std::optional<Row> readFirst(QSqlQuery query) const
+    {
+        if (!query.next())
+            return std::nullopt;
+        return readAt(query, indexesIn(query.record()));
+    }
+
+    void insert(const Row& row) const { insertInto(m_name, values(row)); }
+
+    // Every column but the key, of exactly one row: a row that is gone (or a key that is not one)
+    // fails the statement instead of changing nothing or many.
+    void update(const Row& row) const
+    {
+        QStringList sets;
+        for (const qsizetype i : m_rest)
+            sets << quoted(m_fields[i].name) + QStringLiteral(" = ?");
+        const QVariantList all = values(row);
+        const QVariantList bound = pick(all, m_rest) + pick(all, m_key);
+        expectOne(exec(QStringLiteral("UPDATE ") + quoted(m_name) + QStringLiteral(" SET ")
+                          + sets.join(QStringLiteral(", ")) + QStringLiteral(" WHERE ") + keyCondition(),
+                      bound),
+            QStringLiteral("update"));
+    }
+
+    std::optional<Row> find(const QVariantList& key) const
+    {
+        return readFirst(exec(select() + QStringLiteral("WHERE ") + keyCondition(), key));
+    }
+
+    // Every row, in the order of the given columns (names from the program).
+    QList<Row> list(const QStringList& orderBy = {}) const { return readAll(exec(select() + orderClause(orderBy))); }
+
+    // The rows that meet a condition written by the program with ? for each bound value.
+    QList<Row> where(const QString& condition, const QVariantList& bound, const QStringList& orderBy = {}) const
+    {
+        return readAll(
+            exec(select() + QStringLiteral("WHERE ") + condition + QLatin1Char(' ') + orderClause(orderBy), bound));
+    }
+
+    // Exactly the row of this key; a key that names no row fails.
+    void remove(const QVariantList& key) const
+    {
+        expectOne(
+            exec(QStringLiteral("DELETE FROM ") + quoted(m_name) + QStringLiteral(" WHERE ") + keyCondition(), key),
+            QStringLiteral("delete"));
+    }
+
+    // The greatest value of the first key column (for the proposal of the next one), none for an
+    // empty table.
+    std::optional<QString> greatestKey() const
+    {
+        const QString key = quoted(m_fields[m_key.first()].name);
+        QSqlQuery query = exec(QStringLiteral("SELECT ") + key + QStringLiteral(" FROM ") + quoted(m_name)
+            + QStringLiteral(" ORDER BY ") + key + QStringLiteral(" DESC LIMIT 1"));
+        if (!query.next())
+            return std::nullopt;
+        return query.value(0).toString();
+    }
+
+private:
+    QString keyCondition() const
+    {
+        QStringList parts;
+        for (const qsizetype i : m_key)
+            parts << quoted(m_fields[i].name) + QStringLiteral(" = ?");
+        return parts.join(QStringLiteral(" AND "));
+    }
+
+    static QVariantList pick(const QVariantList& all, const QList<qsizetype>& positions)
+    {
+        QVariantList result;
+        for (const qsizetype i : positions)
+            result.append(all[i]);
+        return result;
+    }
+
+    static QString orderClause(const QStringList& columns)
+    {
+        if (columns.isEmpty())
+            return {};
+        QStringList names;
+        for (const QString& column : columns)
+            names << quoted(column);
+        return QStringLiteral("ORDER BY ") + names.join(QStringLiteral(", "));
+    }
+
+    void expectOne(const QSqlQuery& query, const QString& what) const
+    {
+        const int affected = query.numRowsAffected();
+        if (affected != 1)
+            throw DbError(QStringLiteral("The %1 of %2 touched %3 rows instead of one")
+                              .arg(what, m_name, QString::number(affected)));
+    }
+
+    static QVariant valueOf(const Row& row, const Field& field)
+    {
+        return std::visit(
+            [&row, &field](auto member) -> QVariant {
+                using Value = std::remove_cvref_t<decltype(row.*member)>;
+                if constexpr (std::is_same_v<Value, QDate>)
+                    return dateValue(row.*member, field.type);
+                else if constexpr (std::is_same_v<Value, qint64>)
+                    return QVariant(qlonglong(row.*member));
+                else
+                    return QVariant(row.*member);
+            },
+            field.member);
+    }
+
+    QList<int> indexesIn(const QSqlRecord& record) const
+    {
+        QList<int> result;
+        result.reserve(m_fields.size());
+        for (const Field& field : m_fields)
+            result.append(record.indexOf(field.name));
+        return result;
+    }
+
+    Row readAt(const QSqlQuery& query, const QList<int>& columns) const
+    {
+        Row row{};
+        for (qsizetype i = 0; i < m_fields.size(); ++i) {
+            if (columns[i] < 0)
+                continue;
+            const QVariant value = query.value(columns[i]);
+            const Field& field = m_fields[i];
+            std::visit(
+                [&row, &value, &field](auto member) {
+                    using Value = std::remove_cvref_t<decltype(row.*member)>;
+                    if constexpr (std::is_same_v<Value, QDate>)
+                        row.*member = dateOf(value, field.type);
+                    else if constexpr (std::is_same_v<Value, QString>)
+                        row.*member = value.toString();
+                    else if constexpr (std::is_same_v<Value, qint64>)
+                        row.*member = value.toLongLong();
+                    else if constexpr (std::is_same_v<Value, int>)
+                        row.*member = value.toInt();
+                    else
+                        row.*member = value.toDouble();
+                },
+                field.member);
+        }
+        return row;
+    }
+
+    QString m_name;
+    QList<Field> m_fields;
+    QList<qsizetype> m_key; // positions of the key columns
+    QList<qsizetype> m_rest; // positions of the other columns
+    QStringList m_constraints;
+    QStringList m_columnList;
+};
+
+} // namespace pg::db
+
+namespace pg::db {
+
+// What a record screen needs of its table, for one row struct: find a row by its key, write,
+// change and delete the row the screen shows, the greatest key (for a proposed ID) and every row
+// (for the list). A table without proposed IDs or without a list leaves those empty.
+template <typename Row> struct RowAccess
+{
+    std::function<std::optional<Row>(const QString& key)> find;
+    std::function<void(const Row&)> insert;
+    std::function<void(const Row&)> update;
+    std::function<void(const Row&)> remove;
+    std::function<std::optional<QString>()> lastId;
+    std::function<QList<Row>()> list;
+    // The key of a row as the screen shows it (the list's tag).
+    std::function<QString(const Row&)> key;
+};
+
+// The access of a table with a one-column text key, listed in key order.
+template <typename Row> RowAccess<Row> accessOf(const Table<Row>& table)
+{
+    RowAccess<Row> access;
+    access.find = [&table](const QString& key) { return table.find({key}); };
+    access.insert = [&table](const Row& row) { table.insert(row); };
+    access.update = [&table](const Row& row) { table.update(row); };
+    access.remove = [&table](const Row& row) { table.remove(table.keyValues(row)); };
+    access.lastId = [&table] { return table.greatestKey(); };
+    const QString keyColumn = table.fields().first().name;
+    access.list = [&table, keyColumn] { return table.list({keyColumn}); };
+    access.key = [&table](const Row& row) { return table.keyValues(row).first().toString(); };
+    return access;
+}
+
+} // namespace pg::db

@@ -1,0 +1,375 @@
+#include "ScreenTestCase.h"
+#include "ScreenUnderTest.h"
+#include "TestRegistry.h"
+
+#include "core/AppPaths.h"
+#include "db/Database.h"
+#include "db/Organisation.h"
+#include "db/Sql.h"
+#include "screens/EditingFrame.h"
+#include "screens/RecordScreen.h"
+#include "screens/ScreenRoutines.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSqlQuery>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+using namespace pg;
+using namespace pg::test;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString Info = u"Informasi System"_s;
+const QString SearchPrompt = u"Masukkan Kode yang akan di cari.."_s;
+
+// A record screen made only for these tests, over the department table: a proposed ID, a name,
+// and a period list that is not a field of the record. Its switches turn on the settings no real
+// screen uses yet.
+class TestScreen : public screens::RecordScreen
+{
+public:
+    struct Options
+    {
+        bool copyWindow = false;
+        bool deleteInTransaction = false;
+        bool withList = true;
+        bool refuseEmptyName = false;
+        bool keepOpen = false;
+        QString deleteRefused;
+    };
+
+    TestScreen()
+        : TestScreen(Options())
+    { }
+    explicit TestScreen(Options options)
+        : m_options(std::move(options))
+    {
+        setObjectName(u"TestScreen"_s);
+        auto* layout = new QVBoxLayout(this);
+        txtKode = new QLineEdit(this);
+        txtKode->setObjectName(u"txtKode"_s);
+        txtNama = new QLineEdit(this);
+        txtNama->setObjectName(u"txtNama"_s);
+        cmbPeriode = new QComboBox(this);
+        cmbPeriode->setObjectName(u"cmbPeriode"_s);
+        cmbPeriode->addItems({u"Januari"_s, u"Februari"_s});
+        cmbPeriode->setCurrentIndex(1);
+        auto* find = new QPushButton(this);
+        find->setObjectName(u"cmdFind"_s);
+        for (QWidget* widget : std::initializer_list<QWidget*>{txtKode, txtNama, cmbPeriode, find})
+            layout->addWidget(widget);
+        layout->addWidget(new screens::EditingFrame(this));
+        if (m_options.withList) {
+            auto* list = new QTreeWidget(this);
+            list->setObjectName(u"ListView1"_s);
+            layout->addWidget(list);
+        }
+        connect(txtNama, &QLineEdit::returnPressed, this, [this] { enableAndFocus(cmdSimpan()); });
+
+        bindRows<db::Bagian>(
+            db::bagian::access(),
+            [this] {
+                return db::Bagian{txtKode->text(), txtNama->text()};
+            },
+            [this](const db::Bagian& row) {
+                txtKode->setText(row.idBagian);
+                txtNama->setText(row.bagian);
+            },
+            [](const db::Bagian& row) {
+                return QStringList{row.idBagian, row.bagian};
+            });
+
+        Settings settings;
+        settings.fields = {txtKode, txtNama};
+        settings.openPanel2 = u"Uji"_s;
+        settings.codePrefix = u"BAG"_s;
+        settings.showFailed = {u"Data tidak bisa di tampilkan.."_s, Icon::Critical, Info};
+        settings.copyWindowBeforeSave = m_options.copyWindow;
+        settings.deleteInTransaction = m_options.deleteInTransaction;
+        settings.columns = {{u"ID"_s, 1000, Qt::AlignHCenter}, {u"NAMA"_s, 3000, Qt::AlignLeft}};
+        setupRecordScreen(std::move(settings));
+    }
+
+    QLineEdit* txtKode = nullptr;
+    QLineEdit* txtNama = nullptr;
+    QComboBox* cmbPeriode = nullptr;
+    int closeQuestions = 0;
+
+protected:
+    void startNew() override
+    {
+        txtKode->setText(KodeAuto());
+        PilihFokus(txtNama);
+    }
+    void startEdit() override { PilihFokus(txtNama); }
+    QString deleteQuestion() const override { return u"Hapus "_s + txtNama->text() + u"?"_s; }
+    std::optional<screens::Refusal> refusal() const override
+    {
+        if (m_options.refuseEmptyName && txtNama->text().isEmpty())
+            return screens::Refusal{{u"Nama belum diisi.."_s, Icon::Information, Info}, txtNama};
+        return std::nullopt;
+    }
+    std::optional<screens::Box> deleteRefusal() const override
+    {
+        if (m_options.deleteRefused.isEmpty())
+            return std::nullopt;
+        return screens::Box{m_options.deleteRefused, Icon::Information, Info};
+    }
+    bool mayClose() override
+    {
+        ++closeQuestions;
+        return !m_options.keepOpen;
+    }
+
+private:
+    Options m_options;
+};
+
+void verifyIdle(const ScreenUnderTest& s)
+{
+    QCOMPARE(s.text("cmdTambah"), u"&Baru"_s);
+    QVERIFY(s.enabled("cmdTambah"));
+    QVERIFY(!s.enabled("cmdSimpan"));
+    QVERIFY(!s.enabled("cmdEdit"));
+    QVERIFY(!s.enabled("cmdHapus"));
+    QVERIFY(s.enabled("cmdTutup"));
+    QVERIFY(!s.enabled("txtKode"));
+    QVERIFY(!s.enabled("txtNama"));
+    QCOMPARE(s.text("txtKode"), QString());
+    QCOMPARE(s.text("txtNama"), QString());
+}
+
+QStringList listed(const ScreenUnderTest& s)
+{
+    QStringList rows;
+    for (int i = 0; i < s.list()->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem* item = s.list()->topLevelItem(i);
+        rows << item->text(0) + u'|' + item->text(1) + u'|' + item->text(2);
+    }
+    return rows;
+}
+
+} // namespace
+
+// The record-screen pattern once, on a screen of its own: the state table, the search loop, the
+// delete, and the settings and hooks that the real screens may or may not use.
+class TestRecordScreenBase : public ScreenTestCase
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void stateTableThroughAWholeRecordLife()
+    {
+        auto* screen = new TestScreen;
+        ScreenUnderTest s(screen);
+        verifyIdle(s);
+        QVERIFY(listed(s).isEmpty());
+
+        // New: the ID proposed and locked, the name typed, then "&Simpan".
+        s.click("cmdTambah");
+        QCOMPARE(s.text("cmdTambah"), u"&Batal"_s);
+        QVERIFY(!s.enabled("cmdTutup"));
+        QCOMPARE(s.text("txtKode"), u"BAG001"_s);
+        QVERIFY(!s.enabled("txtKode"));
+        s.typeEnter("txtNama", u"GUDANG"_s);
+        QVERIFY(s.enabled("cmdSimpan"));
+        s.click("cmdSimpan");
+        verifyIdle(s);
+        QCOMPARE(listed(s), QStringList{u"1|BAG001|GUDANG"_s});
+
+        // Found: read only, "&Edit" and "&Hapus".
+        m_dialogs->answerInput(SearchPrompt, u"BAG001"_s);
+        s.click("cmdFind");
+        QCOMPARE(m_dialogs->last().maxLength, 6);
+        QCOMPARE(s.text("txtNama"), u"GUDANG"_s);
+        QVERIFY(!s.enabled("txtNama"));
+        QVERIFY(s.enabled("cmdEdit"));
+        QVERIFY(s.enabled("cmdHapus"));
+        QVERIFY(!s.enabled("cmdTambah"));
+        QVERIFY(!s.enabled("cmdTutup"));
+
+        // Editing: "&Batal" leaves the row as it was.
+        s.click("cmdEdit");
+        QVERIFY(screen->ModeEdit);
+        QVERIFY(screen->BelumSimpan);
+        QCOMPARE(s.text("cmdTambah"), u"&Batal"_s);
+        s.type("txtNama", u"X"_s);
+        s.click("cmdTambah");
+        verifyIdle(s);
+        QVERIFY(!screen->ModeEdit);
+        QVERIFY(!screen->BelumSimpan);
+        QCOMPARE(db::bagian::find(u"BAG001"_s)->bagian, u"GUDANG"_s);
+
+        // Editing saved.
+        m_dialogs->answerInput(SearchPrompt, u"BAG001"_s);
+        s.click("cmdFind");
+        s.click("cmdEdit");
+        QTest::keyClick(s.get("txtNama"), Qt::Key_A, Qt::ControlModifier);
+        s.typeEnter("txtNama", u"ARSIP"_s);
+        s.click("cmdSimpan");
+        verifyIdle(s);
+        QCOMPARE(listed(s), QStringList{u"1|BAG001|ARSIP"_s});
+
+        // Deleted after Yes.
+        m_dialogs->answerInput(SearchPrompt, u"BAG001"_s);
+        m_dialogs->answer(u"Hapus ARSIP?"_s, Answer::Yes);
+        s.click("cmdFind");
+        s.click("cmdHapus");
+        verifyIdle(s);
+        QVERIFY(!db::bagian::find(u"BAG001"_s));
+        QVERIFY(listed(s).isEmpty());
+    }
+
+    void bersihAndNotAktifTouchOnlyTheRecordsFields()
+    {
+        auto* screen = new TestScreen;
+        ScreenUnderTest s(screen);
+        s.click("cmdTambah");
+        s.type("txtNama", u"GUDANG"_s);
+        s.click("cmdTambah");
+        QCOMPARE(s.text("txtNama"), QString());
+        QVERIFY(screen->cmbPeriode->isEnabled());
+        QCOMPARE(screen->cmbPeriode->currentText(), u"Februari"_s);
+    }
+
+    void disabledFieldsStayReadable()
+    {
+        auto* screen = new TestScreen;
+        ScreenUnderTest s(screen);
+        QVERIFY(!screen->txtKode->isEnabled());
+        const QPalette palette = screen->txtKode->palette();
+        QCOMPARE(palette.color(QPalette::Disabled, QPalette::Text), palette.color(QPalette::Active, QPalette::Text));
+    }
+
+    void refusalKeepsTheWorkInProgress()
+    {
+        TestScreen::Options options;
+        options.refuseEmptyName = true;
+        auto* screen = new TestScreen(options);
+        ScreenUnderTest s(screen);
+        s.click("cmdTambah");
+        s.typeEnter("txtNama", u"GUDANG"_s);
+        screen->txtNama->clear();
+        s.click("cmdSimpan");
+        QCOMPARE(m_dialogs->last().text, u"Nama belum diisi.."_s);
+        QCOMPARE(s.text("txtKode"), u"BAG001"_s);
+        QCOMPARE(s.text("cmdTambah"), u"&Batal"_s);
+        QVERIFY(screen->txtNama->hasFocus());
+        QVERIFY(!db::bagian::find(u"BAG001"_s));
+    }
+
+    void deleteRefusalAsksNothingAndDeletesNothing()
+    {
+        TestScreen::Options options;
+        options.deleteRefused = u"Tidak boleh.."_s;
+        db::bagian::insert({u"BAG001"_s, u"GUDANG"_s});
+        ScreenUnderTest s(new TestScreen(options));
+        m_dialogs->answerInput(SearchPrompt, u"BAG001"_s);
+        s.click("cmdFind");
+        s.click("cmdHapus");
+        QCOMPARE(m_dialogs->last().text, u"Tidak boleh.."_s);
+        QVERIFY(db::bagian::find(u"BAG001"_s));
+        QVERIFY(s.enabled("cmdHapus"));
+    }
+
+    void saveWaitsForTheCopyWindow()
+    {
+        TestScreen::Options options;
+        options.copyWindow = true;
+        ScreenUnderTest s(new TestScreen(options));
+        s.click("cmdTambah");
+        s.typeEnter("txtNama", u"GUDANG"_s);
+        bool storedWhileShown = true;
+        bool copyShown = false;
+        QTimer::singleShot(0, [&] {
+            if (auto* copy = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+                copyShown = copy->objectName() == u"frmCopy"_s;
+                storedWhileShown = db::bagian::find(u"BAG001"_s).has_value();
+            }
+        });
+        s.click("cmdSimpan");
+        QVERIFY(copyShown);
+        QVERIFY(!storedWhileShown);
+        QVERIFY(db::bagian::find(u"BAG001"_s));
+    }
+
+    void deleteInATransactionIsUndoneWhole_data()
+    {
+        QTest::addColumn<bool>("transaction");
+        QTest::newRow("in a transaction") << true;
+        QTest::newRow("without") << false;
+    }
+    void deleteInATransactionIsUndoneWhole()
+    {
+        QFETCH(bool, transaction);
+        TestScreen::Options options;
+        options.deleteInTransaction = transaction;
+        db::bagian::insert({u"BAG001"_s, u"GUDANG"_s});
+        // The delete fails after it removed the row: a trigger refuses it at the end.
+        db::exec(u"CREATE TABLE Jejak (x)"_s);
+        db::exec(u"CREATE TRIGGER gagal AFTER DELETE ON Bagian BEGIN INSERT INTO Jejak VALUES (1); "
+                 u"SELECT RAISE(FAIL, 'gagal'); END"_s);
+        ScreenUnderTest s(new TestScreen(options));
+        m_dialogs->answerInput(SearchPrompt, u"BAG001"_s);
+        m_dialogs->answer(u"Hapus GUDANG?"_s, Answer::Yes);
+        s.click("cmdFind");
+        s.click("cmdHapus");
+        QCOMPARE(m_dialogs->last().text, u"Data tidak dapat di hapus.., coba periksa kembali.."_s);
+        // RAISE(FAIL) keeps what the statement did before it failed; only the transaction undoes
+        // that part.
+        QCOMPARE(db::bagian::find(u"BAG001"_s).has_value(), transaction);
+        QSqlQuery trail = db::exec(u"SELECT COUNT(*) FROM Jejak"_s);
+        QVERIFY(trail.next());
+        QCOMPARE(trail.value(0).toInt(), transaction ? 0 : 1);
+    }
+
+    void closeHookCanKeepTheScreenOpen()
+    {
+        TestScreen::Options options;
+        options.keepOpen = true;
+        auto* screen = new TestScreen(options);
+        ScreenUnderTest s(screen);
+        s.click("cmdTutup");
+        QVERIFY(s.isOpen());
+        QVERIFY(!screen->close());
+        QCOMPARE(screen->closeQuestions, 2);
+    }
+
+    void missingDatabaseSaysSoWhenAddingARow()
+    {
+        ScreenUnderTest s(new TestScreen);
+        db::closeConnection();
+        QVERIFY(QFile::rename(AppPaths::databaseFile(), AppPaths::databaseFile() + u".weg"_s));
+        s.click("cmdTambah");
+        QCOMPARE(m_dialogs->last().text, u"Koneksi Database Penggajian Gagal.., Coba Periksa Setting Database.."_s);
+        QCOMPARE(m_dialogs->last().title, u"Connection Database Error.."_s);
+        verifyIdle(s);
+        QVERIFY(QFile::rename(AppPaths::databaseFile() + u".weg"_s, AppPaths::databaseFile()));
+    }
+
+    void missingControlIsReportedNotDereferenced()
+    {
+        screens::RecordScreen::setStrictChecks(false);
+        TestScreen::Options options;
+        options.withList = false;
+        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(u"has no control ListView1"_s));
+        ScreenUnderTest s(new TestScreen(options));
+        screens::RecordScreen::setStrictChecks(true);
+        s.click("cmdTambah");
+        s.typeEnter("txtNama", u"GUDANG"_s);
+        s.click("cmdSimpan");
+        QVERIFY(db::bagian::find(u"BAG001"_s));
+    }
+};
+
+PG_TEST(TestRecordScreenBase)
+#include "tst_recordscreen.moc"
