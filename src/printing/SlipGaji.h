@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+
+namespace pg {
+
+class LinePrinter;
+
+// Everything a salary slip shows, as the screen that prints it already holds it. Amounts are
+// whole rupiah; the totals and the net are printed as given, not recomputed.
+struct SlipGaji
+{
+    static inline const QString DefaultPerusahaan = QStringLiteral("PT. QLV");
+    static inline const QString DefaultKota = QStringLiteral("BANDUNG");
+    static inline const QString DefaultTempat = QStringLiteral("Bandung, ");
+
+    // The heading and the place of signing ("Bandung, " before the date).
+    QString perusahaan = DefaultPerusahaan;
+    QString kota = DefaultKota;
+    QString tempat = DefaultTempat;
+
+    QString nip;
+    QString nama; // printed in upper case whatever its case
+    QString golongan; // the grade's code
+    QString jabatan;
+    QString bagian;
+    QString kantor; // the office's name
+    QString periode; // "Januari" .. "Desember"
+    QString tahun;
+
+    // A. Pendapatan.
+    qint64 gajiPokok = 0;
+    qint64 tunjangan = 0;
+    qint64 transport = 0;
+    qint64 insentif = 0;
+    qint64 bonus = 0;
+    qint64 masukLain = 0;
+    // B. Potongan.
+    qint64 iuranKoperasi = 0;
+    qint64 potonganKoperasi = 0;
+    qint64 jpk = 0;
+    qint64 pinjaman = 0;
+    qint64 kasbon = 0;
+    qint64 potonganKendaraan = 0;
+    qint64 absensi = 0;
+    qint64 keluarLain = 0;
+
+    qint64 jumlahPendapatan = 0;
+    qint64 jumlahPotongan = 0;
+    qint64 gajiBersih = 0;
+    QString terbilang; // the net in words, in any case
+
+    // The loan and vehicle-loan balances after this salary's instalments, as its instalment
+    // rows record them (they keep the fraction of the instalment); 0 prints as blanks.
+    double sisaPinjaman = 0;
+    double sisaKendaraan = 0;
+
+    QDate tanggal; // the date of signing
+};
+
+// Prints the salary slip as one document: one page of the printer's target. False when the
+// page could not be begun; the target's error tells why.
+bool printSlip(LinePrinter& printer, const SlipGaji& slip);
+
+} // namespace pg
