@@ -97,6 +97,13 @@ private Q_SLOTS:
         QCOMPARE(Format::formatAngka(QString(), Mask::Slip), QString(11, QLatin1Char(' ')));
         QCOMPARE(Format::formatAngka(7.0, Mask::Count), QStringLiteral("  7"));
         QCOMPARE(Format::formatAngka(0.0, Mask::Count), QStringLiteral("   "));
+        // The largest amount that fits the slip's masks fills them exactly.
+        QCOMPARE(Format::formatAngka(999999999.0, Mask::Slip), QStringLiteral("999.999.999"));
+        // A negative net keeps its sign inside the width.
+        QCOMPARE(Format::formatAngka(-250000.0, Mask::SlipBlank), QStringLiteral("   -250.000"));
+        QCOMPARE(Format::formatAngka(QStringLiteral("0"), Mask::SlipBlank), QString(11, QLatin1Char(' ')));
+        // A text that is no number is padded as it stands.
+        QCOMPARE(Format::formatAngka(QStringLiteral("--"), Mask::Slip), QStringLiteral("         --"));
         // Too long for the mask: printed whole rather than cut.
         QCOMPARE(Format::formatAngka(1000000000.0, Mask::Slip), QStringLiteral("1.000.000.000"));
     }

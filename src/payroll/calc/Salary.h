@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QString>
+
+namespace pg::payroll {
+
+// One employee's salary for one month: the fourteen amounts in whole rupiah, six of income and
+// eight of deductions. Totals, net and words are never stored; they are always derived from
+// the amounts, so every screen and slip shows the same figures for the same salary.
+struct Salary
+{
+    // Income.
+    qint64 gajiPokok = 0;
+    qint64 tunjangan = 0;
+    qint64 transport = 0;
+    qint64 insentif = 0;
+    qint64 bonus = 0;
+    qint64 masukLain = 0;
+    // Deductions.
+    qint64 iuranKoperasi = 0;
+    qint64 potonganKoperasi = 0;
+    qint64 jpk = 0;
+    qint64 pinjaman = 0;
+    qint64 kasbon = 0;
+    qint64 potonganKendaraan = 0;
+    qint64 absensi = 0;
+    qint64 keluarLain = 0;
+
+    // The six income amounts added up.
+    qint64 incomeTotal() const;
+    // All eight deductions added up. Every screen and every slip uses this one total, so a
+    // salary never shows two different nets.
+    qint64 deductionTotal() const;
+    // Income minus deductions. Negative when the deductions exceed the income.
+    qint64 net() const;
+    // The net in words with every word capitalised ("Dua Juta Rupiah"); empty for a negative
+    // net, which has no words.
+    QString netInWords() const;
+
+    friend bool operator==(const Salary&, const Salary&) = default;
+};
+
+// An amount of rupiah in words with every word capitalised: 2500000 gives
+// "Dua Juta Lima Ratus Ribu Rupiah" and 0 gives "Rupiah". A negative amount has no words and
+// gives the empty text.
+QString rupiahInWords(qint64 amount);
+
+} // namespace pg::payroll

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QDate>
+
+// The religious-holiday allowance (THR): how much of the base salary an employee receives,
+// from the length of service on the processing date.
+
+namespace pg::payroll {
+
+// Which regulation the company applies. The setting is kept with the company's settings.
+enum class AturanThr
+{
+    // The older rule and the default: nothing below 90 days of service, pro rata by months up to
+    // 364 days, the full base salary from 365 days on.
+    TigaBulan,
+    // The current regulation: pro rata by months from one month of continuous service, the full
+    // base salary from twelve months on.
+    SatuBulan,
+};
+
+// The length of service in whole months of 30 days, from the entry date to the processing date,
+// rounded down. An entry date after the processing date, or an unknown one, gives 0 months.
+int lamaKerja(const QDate& masuk, const QDate& proses);
+
+// The base salary for months of service out of twelve, to the nearest rupiah (halves up):
+// 2.500.000 for 5 months gives 1.041.667.
+qint64 thrProRata(qint64 gajiPokok, int months);
+
+// The allowance and the months of service it was computed from.
+struct ThrAmount
+{
+    int lamaKerja = 0;
+    qint64 thr = 0;
+};
+
+// The allowance of an employee with that base salary and entry date, processed on that date,
+// under the chosen rule (see AturanThr). Months are counted in 30 days, so twelve months
+// (360 days) already give the full base salary under both rules.
+ThrAmount hitungThr(qint64 gajiPokok, const QDate& masuk, const QDate& proses, AturanThr aturan);
+
+} // namespace pg::payroll
