@@ -1,12 +1,13 @@
 # Two commands set up a fresh Debian machine:
 #   make run   installs what is missing, builds, creates the database when none exists and starts the program
 #   make test  installs what is missing, builds and runs the whole suite headless
+# and `make bench` builds and runs the benchmark table (SCENARIOS="employee-list" runs only that).
 
 BUILD_DIR ?= build
 DATA_DIR  ?= $(CURDIR)/data
 JOBS      ?= $(shell nproc)
 
-.PHONY: all deps build run test clean
+.PHONY: all deps build run test bench clean
 
 all: build
 
@@ -28,6 +29,10 @@ run: build
 
 test: build
 	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+
+bench: deps $(BUILD_DIR)/CMakeCache.txt
+	cmake --build $(BUILD_DIR) --target penggajian_bench -j $(JOBS)
+	$(BUILD_DIR)/penggajian_bench $(SCENARIOS)
 
 clean:
 	rm -rf $(BUILD_DIR)

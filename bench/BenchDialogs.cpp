@@ -1,0 +1,53 @@
+#include "BenchDialogs.h"
+
+using namespace Qt::StringLiterals;
+
+namespace pg::bench {
+
+BenchDialogs::BenchDialogs()
+{
+    DialogService::install(this);
+}
+
+BenchDialogs::~BenchDialogs()
+{
+    DialogService::install(nullptr);
+}
+
+Answer BenchDialogs::message(QWidget*, const QString& text, Icon, Buttons buttons, const QString&)
+{
+    if (!m_answers.isEmpty())
+        return m_answers.dequeue();
+    if (buttons == Buttons::Ok)
+        return Answer::Ok;
+    unanswered.append(text);
+    return buttons == Buttons::YesNo ? Answer::No : Answer::Cancel;
+}
+
+std::optional<QString> BenchDialogs::input(QWidget*, const QString& prompt, const QString&, const QString&, int)
+{
+    if (!m_inputs.isEmpty())
+        return m_inputs.dequeue();
+    unanswered.append(prompt);
+    return std::nullopt;
+}
+
+QString BenchDialogs::openFile(QWidget*, const QString& title, const QString&, const QString&)
+{
+    unanswered.append(title);
+    return {};
+}
+
+QString BenchDialogs::saveFile(QWidget*, const QString& title, const QString&, const QString&)
+{
+    unanswered.append(title);
+    return {};
+}
+
+bool BenchDialogs::choosePrinter(QWidget*, QPrinter*)
+{
+    unanswered.append(u"printer dialog"_s);
+    return false;
+}
+
+} // namespace pg::bench

@@ -1,0 +1,28 @@
+#include "Scenarios.h"
+
+namespace pg::bench {
+
+// The scenarios of penggajian_bench, in the order of its table.
+//
+// Adding one is a function and a line. Write `Scenario something(int size)` in a new file under
+// scenarios/, name the file in CMakeLists.txt (with the library of a screen it opens) and
+// declare the function in Scenarios.h. Fill in
+// the name, the size, the setup (usually company({.employees = size, ...})), the program's work,
+// the baseline (the same rows through context.raw) and, when needed, prepare (untimed, before
+// each run: open a window, type its fields) and restore (untimed, after each run: drop the saved
+// row, close the window). Then add `something(10'000),` below; one function may give several
+// lines at different sizes. scenarios/OfficeScreen.cpp shows a screen that opens,
+// scenarios/SalaryInsert.cpp a scenario that writes. Check it alone with
+// `build/penggajian_bench something`; the whole table must stay under two minutes.
+QList<Scenario> allScenarios()
+{
+    return {
+        employeeList(1'000),
+        employeeList(10'000),
+        salaryList(10'000),
+        salaryInsert(5'000),
+        officeScreenOpen(),
+    };
+}
+
+} // namespace pg::bench
