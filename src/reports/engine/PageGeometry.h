@@ -1,0 +1,41 @@
+#pragma once
+
+#include "reports/engine/ReportDefinition.h"
+
+#include <QList>
+#include <QPageLayout>
+#include <QRectF>
+#include <QSizeF>
+
+namespace pg::reports {
+
+// Where everything of a report page stands, in points (1/72 inch) of the paper. Columns are
+// measured in characters, as the definition gives their widths; the plain-text rendering
+// uses the characters, the painted one spreads them over the paper's width. Both place the
+// same lines on a page, so page breaks are the same in print and in text.
+struct PageGeometry
+{
+    // Lines above the body: company and printing date, title, filter, rule, headings, rule.
+    static constexpr int HeaderLines = 6;
+    // Lines below it: rule, page number.
+    static constexpr int FooterLines = 2;
+
+    QPageLayout layout;
+    QSizeF page; // the paper, in points
+    qreal margin = 0;
+    qreal charWidth = 0;
+    qreal fontSize = 0; // of the body text, in points
+    qreal lineHeight = 0;
+    int lines = 0; // lines of a page
+    int bodyLines = 0; // of them, the lines for rows, groups and totals
+    int textWidth = 0; // characters of a full line
+    QList<int> columnStart; // first character of each column
+
+    static PageGeometry of(const ReportDefinition& definition);
+
+    // The rectangle of line `line` (from 0 at the top) over characters [first, first + count).
+    QRectF cell(int line, int first, int count) const;
+    QRectF column(int line, int column, const ReportDefinition& definition) const;
+};
+
+} // namespace pg::reports

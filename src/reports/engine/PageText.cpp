@@ -1,0 +1,125 @@
+#include "reports/engine/PageText.h"
+
+#include "reports/engine/PageGeometry.h"
+#include "reports/engine/ReportDefinition.h"
+#include "reports/engine/ReportPage.h"
+
+#include <QStringList>
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace pg::reports::PageText {
+
+namespace {
+
+using Kind = ReportLayout::Line::Kind;
+
+class LineBuffer
+{
+public:
+    explicit LineBuffer(int width)
+        : m_text(width, u' ')
+    { }
+
+    // Text cut to the width; numbers are never cut but run to the left into the gap and the
+    // blanks of the column before, as a total too long for its column would on paper.
+    void put(int start, int width, const QString& text, ReportColumn::Align align, bool keepWhole = false)
+    {
+        QString value = text;
+        if (value.size() > width && !keepWhole)
+            value.truncate(width);
+        qsizetype at = start;
+        if (align == ReportColumn::Align::Right)
+            at = start + width - value.size();
+        else if (align == ReportColumn::Align::Center)
+            at = start + (width - value.size()) / 2;
+        at = std::max<qsizetype>(at, 0);
+        for (qsizetype i = 0; i < value.size() && at + i < m_text.size(); ++i)
+            m_text[at + i] = value.at(i);
+    }
+
+    QString text() const
+    {
+        QString line = m_text;
+        while (line.endsWith(u' '))
+            line.chop(1);
+        return line;
+    }
+
+private:
+    QString m_text;
+};
+
+QString centred(const QString& text, int width)
+{
+    LineBuffer line(width);
+    line.put(0, width, text, ReportColumn::Align::Center);
+    return line.text();
+}
+
+} // namespace
+
+int labelWidth(const ReportDefinition& definition, const PageGeometry& geometry)
+{
+    for (int i = 0; i < definition.columns.size(); ++i)
+        if (definition.columns.at(i).total)
+            return std::max(geometry.columnStart.at(i) - 1, 0);
+    return geometry.textWidth;
+}
+
+QString render(const ReportPage& page, const ReportDefinition& definition, const PageGeometry& geometry)
+{
+    const int width = geometry.textWidth;
+    QStringList lines;
+
+    LineBuffer top(width);
+    top.put(0, width, page.company, ReportColumn::Align::Left);
+    top.put(0, width, page.printedOn, ReportColumn::Align::Right);
+    lines.append(top.text());
+    lines.append(centred(page.title, width));
+    lines.append(centred(page.filter, width));
+    lines.append(QString(width, u'='));
+    LineBuffer headings(width);
+    for (int i = 0; i < definition.columns.size(); ++i) {
+        const ReportColumn& column = definition.columns.at(i);
+        headings.put(geometry.columnStart.at(i), column.width, column.heading, column.align);
+    }
+    lines.append(headings.text());
+    lines.append(QString(width, u'-'));
+
+    const int label = labelWidth(definition, geometry);
+    for (const PageLine& pageLine : page.lines) {
+        LineBuffer line(width);
+        switch (pageLine.kind) {
+        case Kind::GroupHeading:
+        case Kind::GroupContinued:
+            line.put(0, width, pageLine.label, ReportColumn::Align::Left);
+            break;
+        case Kind::Row:
+        case Kind::GroupTotal:
+        case Kind::GrandTotal:
+            if (!pageLine.label.isEmpty())
+                line.put(0, label, pageLine.label, ReportColumn::Align::Left);
+            for (int i = 0; i < definition.columns.size() && i < pageLine.cells.size(); ++i) {
+                const ReportColumn& column = definition.columns.at(i);
+                if (pageLine.cells.at(i).isEmpty())
+                    continue;
+                const bool number = column.format == ReportColumn::Format::Amount;
+                line.put(geometry.columnStart.at(i), column.width, pageLine.cells.at(i), column.align, number);
+            }
+            break;
+        }
+        lines.append(line.text());
+    }
+
+    lines.append(QString(width, u'-'));
+    LineBuffer bottom(width);
+    bottom.put(0, width, page.title, ReportColumn::Align::Left);
+    bottom.put(0, width, page.pageLabel, ReportColumn::Align::Right);
+    lines.append(bottom.text());
+    return lines.join(u'\n') + u'\n';
+}
+
+} // namespace pg::reports::PageText

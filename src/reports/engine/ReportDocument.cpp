@@ -1,0 +1,305 @@
+#include "reports/engine/ReportDocument.h"
+
+#include "core/Clock.h"
+#include "core/Format.h"
+#include "db/Database.h"
+#include "db/DbError.h"
+#include "db/Sql.h"
+#include "reports/engine/FilterCaption.h"
+#include "reports/engine/PagePainter.h"
+#include "reports/engine/PageText.h"
+
+#include <QDate>
+#include <QFileInfo>
+#include <QPagedPaintDevice>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
+namespace pg::reports {
+
+namespace {
+
+using Kind = ReportLayout::Line::Kind;
+
+// Printing reads every row once, in order: a forward-only query, so that the driver keeps no
+// copy of the rows already drawn.
+QSqlQuery streamed(const Statement& statement)
+{
+    QSqlQuery query(pg::db::connection());
+    query.setForwardOnly(true);
+    if (!query.prepare(statement.sql))
+        throw db::DbError(u"%1\n[%2]"_s.arg(query.lastError().text(), statement.sql));
+    for (const QVariant& value : statement.values)
+        query.addBindValue(value);
+    if (!query.exec())
+        throw db::DbError(u"%1\n[%2]"_s.arg(query.lastError().text(), statement.sql));
+    return query;
+}
+
+QString formatted(const ReportColumn& column, const QVariant& value)
+{
+    if (value.isNull())
+        return {};
+    switch (column.format) {
+    case ReportColumn::Format::Text:
+        return value.toString();
+    case ReportColumn::Format::Date: {
+        const QString text = value.toString();
+        const QDate date = QDate::fromString(text, Qt::ISODate);
+        return date.isValid() ? Format::tanggal(date) : text;
+    }
+    case ReportColumn::Format::Amount:
+        if (value.typeId() == QMetaType::Double)
+            return Format::amount(value.toDouble(), column.mask);
+        if (value.typeId() == QMetaType::QString) {
+            // A column of another type holding text (a text column shown as a number).
+            bool ok = false;
+            const qint64 whole = value.toString().trimmed().toLongLong(&ok);
+            return ok ? Format::amount(whole, column.mask) : value.toString();
+        }
+        return Format::amount(value.toLongLong(), column.mask);
+    }
+    return {};
+}
+
+QString countText(qint64 count)
+{
+    return Format::amount(count, Mask::Grouped);
+}
+
+} // namespace
+
+void ReportDocument::Total::add(const QVariant& value)
+{
+    if (value.isNull())
+        return;
+    if (value.typeId() == QMetaType::Double) {
+        fraction += value.toDouble();
+        hasFraction = true;
+    } else {
+        whole += value.toLongLong();
+    }
+}
+
+QVariant ReportDocument::Total::value() const
+{
+    if (hasFraction)
+        return double(whole) + fraction;
+    return whole;
+}
+
+ReportDocument::ReportDocument(
+    const ReportDefinition& definition, const std::optional<QueryJoin>& join, const std::optional<Formula>& formula)
+    : m_definition(definition)
+    , m_geometry(PageGeometry::of(definition))
+    , m_query(definition, join, formula, ReportQuery::catalogOf(ReportQuery::tablesRead(definition, join)))
+    , m_filter(filterCaption(definition, formula))
+    , m_printedOn(u"Tanggal Cetak : %1"_s.arg(Format::tanggal(Clock::today())))
+    , m_totalColumns([&] {
+        QList<int> columns;
+        for (int i = 0; i < definition.columns.size(); ++i)
+            if (definition.columns.at(i).total)
+                columns.append(i);
+        return columns;
+    }())
+    , m_groups(readGroups())
+    , m_layout(groupRows(), definition.group.has_value(), m_geometry.bodyLines)
+{
+    m_grandTotals.resize(m_totalColumns.size());
+    for (const Group& group : std::as_const(m_groups))
+        for (int i = 0; i < m_totalColumns.size(); ++i)
+            m_grandTotals[i].add(group.totals.at(i).value());
+}
+
+QList<ReportDocument::Group> ReportDocument::readGroups() const
+{
+    const Statement statement = m_query.groups();
+    QSqlQuery query = db::exec(statement.sql, statement.values);
+    QList<Group> groups;
+    const int first = m_definition.group ? 1 : 0;
+    while (query.next()) {
+        Group group;
+        if (m_definition.group)
+            group.key = query.value(0);
+        group.rows = query.value(first).toLongLong();
+        for (int i = 0; i < m_totalColumns.size(); ++i) {
+            Total total;
+            total.add(query.value(first + 1 + i));
+            group.totals.append(total);
+        }
+        groups.append(group);
+    }
+    return groups;
+}
+
+QList<qint64> ReportDocument::groupRows() const
+{
+    QList<qint64> rows;
+    for (const Group& group : m_groups)
+        rows.append(group.rows);
+    return rows;
+}
+
+QString ReportDocument::groupKey(int group) const
+{
+    const QString key = m_groups.at(group).key.toString();
+    return key.isEmpty() ? m_definition.group->empty : key;
+}
+
+PageLine ReportDocument::totalLine(Kind kind, const QString& label, const QList<Total>& totals) const
+{
+    PageLine line;
+    line.kind = kind;
+    line.label = label;
+    for (int i = 0; i < m_definition.columns.size(); ++i)
+        line.cells.append(QString());
+    for (int i = 0; i < m_totalColumns.size(); ++i) {
+        const int column = m_totalColumns.at(i);
+        line.cells[column] = formatted(m_definition.columns.at(column), totals.at(i).value());
+    }
+    return line;
+}
+
+ReportPage ReportDocument::compose(int index, QSqlQuery& rows) const
+{
+    ReportPage page;
+    page.number = index + 1;
+    page.count = pageCount();
+    page.company = m_definition.company;
+    page.title = m_definition.title;
+    page.filter = m_filter;
+    page.printedOn = m_printedOn;
+    page.pageLabel = u"Halaman %1 dari %2"_s.arg(page.number).arg(page.count);
+
+    for (const ReportLayout::Line& line : m_layout.lines(index)) {
+        switch (line.kind) {
+        case Kind::GroupHeading:
+        case Kind::GroupContinued: {
+            PageLine heading;
+            heading.kind = line.kind;
+            heading.label = u"%1 : %2"_s.arg(m_definition.group->heading, groupKey(line.group));
+            if (line.kind == Kind::GroupContinued)
+                heading.label += u" (lanjutan)"_s;
+            page.lines.append(heading);
+            break;
+        }
+        case Kind::Row: {
+            PageLine row;
+            // A row gone since the report was counted leaves its line empty.
+            const bool read = rows.next();
+            for (int i = 0; i < m_definition.columns.size(); ++i) {
+                const ReportColumn& column = m_definition.columns.at(i);
+                if (column.kind == ReportColumn::Kind::Counter)
+                    row.cells.append(countText(line.rowInGroup + 1));
+                else
+                    row.cells.append(read ? formatted(column, rows.value(m_query.resultIndex(i))) : QString());
+            }
+            page.lines.append(row);
+            break;
+        }
+        case Kind::GroupTotal: {
+            const Group& group = m_groups.at(line.group);
+            QString label = m_definition.group->footer;
+            label.replace(u"{key}"_s, groupKey(line.group));
+            label.replace(u"{count}"_s, countText(group.rows));
+            page.lines.append(totalLine(line.kind, label, group.totals));
+            break;
+        }
+        case Kind::GrandTotal: {
+            QString label = m_definition.grandTotal;
+            label.replace(u"{count}"_s, countText(rowCount()));
+            page.lines.append(totalLine(line.kind, label, m_grandTotals));
+            break;
+        }
+        }
+    }
+    return page;
+}
+
+ReportPage ReportDocument::page(int index) const
+{
+    Q_ASSERT(index >= 0 && index < pageCount());
+    const qint64 count = m_layout.rowCount(index);
+    QSqlQuery rows;
+    if (count > 0) {
+        const Statement statement = m_query.rows(m_layout.firstRow(index), count);
+        rows = db::exec(statement.sql, statement.values);
+    }
+    return compose(index, rows);
+}
+
+template <typename Visit> void ReportDocument::forEachPage(int first, int last, Visit visit) const
+{
+    if (last < 0 || last >= pageCount())
+        last = pageCount() - 1;
+    first = std::max(first, 0);
+    if (first > last)
+        return;
+    const qint64 from = m_layout.firstRow(first);
+    const qint64 to = m_layout.firstRow(last) + m_layout.rowCount(last);
+    QSqlQuery rows;
+    if (to > from)
+        rows = streamed(m_query.rows(from, to - from));
+    for (int index = first; index <= last; ++index)
+        visit(compose(index, rows));
+}
+
+void ReportDocument::renderPage(int index, QPainter& painter, const QRectF& target) const
+{
+    PagePainter::render(page(index), m_definition, m_geometry, painter, target);
+}
+
+QString ReportDocument::pageText(int index) const
+{
+    return PageText::render(page(index), m_definition, m_geometry);
+}
+
+QString ReportDocument::text() const
+{
+    QStringList pages;
+    forEachPage(0, -1, [&](const ReportPage& page) { pages.append(PageText::render(page, m_definition, m_geometry)); });
+    return pages.join(u"\f\n"_s);
+}
+
+bool ReportDocument::print(QPagedPaintDevice& device, int first, int last) const
+{
+    // Paper and orientation one by one: a printer that cannot print to the edge refuses the
+    // margins of 0, and with them the whole layout.
+    device.setPageSize(pageLayout().pageSize());
+    device.setPageOrientation(pageLayout().orientation());
+    device.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Point);
+    QPainter painter;
+    if (!painter.begin(&device))
+        return false;
+    bool firstPage = true;
+    forEachPage(first, last, [&](const ReportPage& page) {
+        if (!firstPage)
+            device.newPage();
+        firstPage = false;
+        PagePainter::render(page, m_definition, m_geometry, painter, QRectF(0, 0, device.width(), device.height()));
+    });
+    return painter.end();
+}
+
+bool ReportDocument::writePdf(const QString& path, QString* error) const
+{
+    QPdfWriter writer(path);
+    writer.setTitle(m_definition.title);
+    writer.setCreator(u"Penggajian"_s);
+    // Positions at 300 dots per inch are fine enough for text and rules.
+    writer.setResolution(300);
+    if (!print(writer)) {
+        if (error)
+            *error = u"File PDF \"%1\" tidak dapat ditulis."_s.arg(QFileInfo(path).fileName());
+        return false;
+    }
+    return true;
+}
+
+} // namespace pg::reports

@@ -1,0 +1,151 @@
+#include "reports/engine/ReportLayout.h"
+
+#include <algorithm>
+
+namespace pg::reports {
+
+ReportLayout::ReportLayout(const QList<qint64>& groupRows, bool grouped, int bodyLines)
+    : m_groupRows(groupRows)
+    , m_grouped(grouped)
+{
+    if (!m_grouped) {
+        // One pseudo-group holding every row.
+        qint64 all = 0;
+        for (qint64 rows : groupRows)
+            all += rows;
+        m_groupRows = {all};
+    }
+    for (qint64 rows : m_groupRows) {
+        m_groupFirstRow.append(m_totalRows);
+        m_totalRows += rows;
+    }
+    const int capacity = std::max(bodyLines, 3);
+
+    // Walks the sequence once, line by line; whole runs of rows are taken at a time, so the
+    // walk costs per page and group, not per row.
+    const int groups = int(m_groupRows.size());
+    // Without grouping the sequence opens on the first row, or on the grand total when
+    // there is none.
+    Position position{0, m_grouped ? 0 : 1};
+    if (!m_grouped && m_totalRows == 0)
+        position = {groups, 0};
+    for (;;) {
+        Page page;
+        page.start = position;
+        page.firstRow = -1;
+        int used = 0;
+        // A page that opens on a row or a subtotal of a group repeats its heading.
+        if (m_grouped && position.group < groups && position.line > 0) {
+            page.continued = true;
+            used = 1;
+        }
+        bool end = false;
+        while (used < capacity) {
+            if (position.group >= groups) {
+                // The grand total.
+                if (position.line > 0) {
+                    end = true;
+                    break;
+                }
+                ++used;
+                ++page.lines;
+                position.line = 1;
+                continue;
+            }
+            const qint64 rows = m_groupRows.at(position.group);
+            const qint64 line = position.line;
+            if (line == 0 && m_grouped) {
+                // A heading needs its first row beside it (a group without rows needs only
+                // its subtotal).
+                if (used > 0 && used + 2 > capacity)
+                    break;
+                ++used;
+                ++page.lines;
+                position = next(position);
+            } else if (line >= 1 && line <= rows) {
+                const qint64 take = std::min<qint64>(rows - line + 1, capacity - used);
+                if (page.firstRow < 0)
+                    page.firstRow = m_groupFirstRow.at(position.group) + line - 1;
+                page.rows += take;
+                used += int(take);
+                page.lines += int(take);
+                position.line += take;
+                if (position.line > rows)
+                    position.line = rows + 1;
+                if (!m_grouped && position.line > rows)
+                    position = {position.group + 1, 0};
+            } else {
+                // The subtotal.
+                ++used;
+                ++page.lines;
+                position = {position.group + 1, 0};
+            }
+        }
+        if (page.firstRow < 0)
+            page.firstRow = m_pages.isEmpty() ? 0 : m_pages.constLast().firstRow + m_pages.constLast().rows;
+        if (page.lines > 0 || m_pages.isEmpty())
+            m_pages.append(page);
+        if (end || (position.group >= groups && position.line > 0))
+            break;
+    }
+}
+
+qint64 ReportLayout::linesOf(int group) const
+{
+    return m_groupRows.at(group) + 2;
+}
+
+ReportLayout::Position ReportLayout::next(Position position) const
+{
+    if (position.group >= m_groupRows.size()) {
+        position.line += 1;
+        return position;
+    }
+    position.line += 1;
+    const bool pastGroup
+        = m_grouped ? position.line >= linesOf(position.group) : position.line > m_groupRows.at(position.group);
+    if (pastGroup)
+        position = {position.group + 1, 0};
+    return position;
+}
+
+ReportLayout::Line ReportLayout::lineAt(const Position& position) const
+{
+    Line line;
+    line.group = std::min<int>(position.group, int(m_groupRows.size()) - 1);
+    if (position.group >= m_groupRows.size()) {
+        line.kind = Line::Kind::GrandTotal;
+        return line;
+    }
+    const qint64 rows = m_groupRows.at(position.group);
+    if (position.line == 0) {
+        line.kind = Line::Kind::GroupHeading;
+    } else if (position.line <= rows) {
+        line.kind = Line::Kind::Row;
+        line.rowInGroup = int(position.line - 1);
+        line.row = m_groupFirstRow.at(position.group) + position.line - 1;
+    } else {
+        line.kind = Line::Kind::GroupTotal;
+    }
+    return line;
+}
+
+QList<ReportLayout::Line> ReportLayout::lines(int page) const
+{
+    const Page& p = m_pages.at(page);
+    QList<Line> lines;
+    Position position = p.start;
+    if (p.continued) {
+        Line continued;
+        continued.kind = Line::Kind::GroupContinued;
+        continued.group = position.group;
+        lines.append(continued);
+    }
+    for (int i = 0; i < p.lines; ++i) {
+        lines.append(lineAt(position));
+        position = next(position);
+    }
+    return lines;
+}
+
+} // namespace pg::reports

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "reports/engine/ReportLayout.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace pg::reports {
+
+// One line of a page's body, its texts formatted and ready to draw.
+struct PageLine
+{
+    ReportLayout::Line::Kind kind = ReportLayout::Line::Kind::Row;
+    QString label; // a group's heading, or the label of a total line
+    QStringList cells; // one text per column; on total lines only the total columns have one
+};
+
+// The content of one page, shared by the painted and the plain-text rendering.
+struct ReportPage
+{
+    int number = 1; // from 1
+    int count = 1;
+    QString company;
+    QString title;
+    QString filter;
+    QString printedOn; // "Tanggal Cetak : 05-03-2024"
+    QString pageLabel; // "Halaman 1 dari 3"
+    QList<PageLine> lines;
+};
+
+} // namespace pg::reports

@@ -1,0 +1,485 @@
+#include "ReportFixture.h"
+#include "TempDataDir.h"
+#include "TestRegistry.h"
+
+#include "core/AppPaths.h"
+#include "core/Clock.h"
+#include "db/Database.h"
+#include "db/Sql.h"
+#include "reports/engine/Formula.h"
+#include "reports/engine/ReportDefinition.h"
+#include "reports/engine/ReportDocument.h"
+#include "reports/engine/ReportError.h"
+#include "reports/engine/ReportRequest.h"
+
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace pg;
+using namespace pg::reports;
+using namespace pg::test::reports;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString OfficeText
+    = u"Select Kantor.NamaKantor From Kantor INNER JOIN Pegawai ON Kantor.IDKantor=Pegawai.IDKantor"_s;
+const QString TransferText
+    = u"Select QPegawai.NamaKantor From QPegawai INNER JOIN Mutasi_Peg ON QPegawai.NIP=Mutasi_Peg.NIP"_s;
+
+std::unique_ptr<ReportDocument> run(const QString& file, const QString& formula, const QString& queryText = {})
+{
+    ReportRequest request;
+    request.reset();
+    request.setReportFile(file);
+    if (!queryText.isEmpty())
+        request.setQueryText(queryText);
+    if (!formula.isEmpty())
+        request.setSelectionFormula(formula);
+    return request.run();
+}
+
+QString errorOf(const std::function<void()>& work)
+{
+    try {
+        work();
+    } catch (const ReportError& error) {
+        return error.text();
+    }
+    return {};
+}
+
+// Compares with the golden file of the same name; PENGGAJIAN_UPDATE_GOLDEN=1 writes it instead
+// (to review with git diff when a layout changes on purpose).
+void compareGolden(const QString& name, const QString& actual)
+{
+    const QString path = QStringLiteral(PENGGAJIAN_REPORT_GOLDEN_DIR) + u'/' + name;
+    QFile file(path);
+    if (qEnvironmentVariableIsSet("PENGGAJIAN_UPDATE_GOLDEN")) {
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(actual.toUtf8());
+        qWarning("golden file written: %s", qPrintable(path));
+        return;
+    }
+    QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(path));
+    const QString expected = QString::fromUtf8(file.readAll());
+    if (actual != expected) {
+        const QStringList a = actual.split(u'\n');
+        const QStringList e = expected.split(u'\n');
+        for (int i = 0; i < std::max(a.size(), e.size()); ++i) {
+            const QString left = i < a.size() ? a.at(i) : u"<none>"_s;
+            const QString right = i < e.size() ? e.at(i) : u"<none>"_s;
+            if (left != right)
+                QFAIL(qPrintable(u"%1 line %2\nactual:   %3\nexpected: %4"_s.arg(name).arg(i + 1).arg(left, right)));
+        }
+    }
+}
+
+// A few offices and employees with their salaries of January 2024 and one of February.
+void salaryFixture()
+{
+    office(u"KTR001"_s, u"KANTOR PUSAT JAKARTA"_s);
+    office(u"KTR002"_s, u"CABANG BANDUNG"_s);
+    employee(u"07230001"_s, u"SITI RAHAYU"_s, u"KTR002"_s);
+    employee(u"07230002"_s, u"BUDI SANTOSO"_s, u"KTR001"_s);
+    employee(u"08230003"_s, u"DEWI LESTARI"_s, u"KTR002"_s);
+    employee(u"09230004"_s, u"I GEDE SUARDANA PUTRA WIRAWAN"_s, u"KTR001"_s);
+    salary(u"07230001"_s, u"Januari"_s, u"2024"_s, u"CABANG BANDUNG"_s, {3200000, 500000, 400000, 250000, 0, 100000},
+        {50000, 25000, 32000, 500000, 200000, 0, 0, 0});
+    salary(u"08230003"_s, u"Januari"_s, u"2024"_s, u"CABANG BANDUNG"_s, {2800000, 400000, 400000},
+        {50000, 0, 28000, 0, 0, 750000, 100000, 0});
+    salary(u"07230002"_s, u"Januari"_s, u"2024"_s, u"KANTOR PUSAT JAKARTA"_s,
+        {5500000, 2500000, 750000, 1000000, 500000, 0}, {50000, 0, 55000, 0, 0, 0, 0, 150000});
+    // Deductions beyond income: a negative net salary.
+    salary(u"09230004"_s, u"Januari"_s, u"2024"_s, u"KANTOR PUSAT JAKARTA"_s, {2500000, 250000, 350000},
+        {0, 0, 0, 0, 0, 0, 3500000, 0});
+    salary(u"07230001"_s, u"Februari"_s, u"2024"_s, u"CABANG BANDUNG"_s, {3200000});
+}
+
+QStringList nipsIn(const QString& text)
+{
+    QStringList nips;
+    static const QRegularExpression row(u"^ *\\d+ (\\d{8}) "_s, QRegularExpression::MultilineOption);
+    for (auto it = row.globalMatch(text); it.hasNext();)
+        nips.append(it.next().captured(1));
+    return nips;
+}
+
+} // namespace
+
+class TestReportDocument : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init() { Clock::setFixed(QDateTime(QDate(2024, 2, 5), QTime(9, 30))); }
+    void cleanup() { Clock::reset(); }
+
+    void salaryReportGolden()
+    {
+        test::TempDataDir dir;
+        salaryFixture();
+        const auto report = run(u"\\Lap Gaji All.rpt"_s, u"{QGaji.Periode}='Januari' and {QGaji.Tahun}='2024'"_s);
+        QCOMPARE(report->rowCount(), 4);
+        QCOMPARE(report->pageCount(), 1);
+        compareGolden(u"gaji-januari-2024.txt"_s, report->text());
+    }
+
+    void thrReportGolden()
+    {
+        test::TempDataDir dir;
+        allowance(u"07230001"_s, u"SITI RAHAYU"_s, u"CABANG BANDUNG"_s, 3200000, 3200000, u"Maret"_s, u"2024"_s, 49);
+        allowance(u"08230003"_s, u"DEWI LESTARI"_s, u"CABANG BANDUNG"_s, 2800000, 1400000, u"Maret"_s, u"2024"_s, 6);
+        allowance(u"08230005"_s, u"ANDI MAULANA"_s, u"CABANG BANDUNG"_s, 2500000, 0, u"Maret"_s, u"2024"_s, 0);
+        allowance(
+            u"07230002"_s, u"BUDI SANTOSO"_s, u"KANTOR PUSAT JAKARTA"_s, 5500000, 5500000, u"Maret"_s, u"2024"_s, 120);
+        allowance(u"07230001"_s, u"SITI RAHAYU"_s, u"CABANG BANDUNG"_s, 3000000, 3000000, u"April"_s, u"2023"_s, 37);
+        const auto report = run(u"\\Lap THR All.rpt"_s,
+            u"{THR.Kantor}='CABANG BANDUNG' and {THR.Periode}='Maret' and {THR.Tahun}='2024'"_s);
+        QCOMPARE(report->rowCount(), 3);
+        compareGolden(u"thr-bandung-maret-2024.txt"_s, report->text());
+    }
+
+    // Every report of the menus with the formulas and query texts the report screens hand
+    // over, over the demo company: each definition reads fields that exist.
+    void everyReportRuns_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("queryText");
+        QTest::addColumn<QString>("formula");
+        QTest::addColumn<bool>("hasRows");
+        const QString k = Formula::quote(u"CABANG BANDUNG"_s);
+        QTest::newRow("employees") << u"\\lap all Peg.rpt"_s << QString() << QString() << true;
+        QTest::newRow("employees by status")
+            << u"\\lap all Peg.rpt"_s << QString() << u"{QPegawai.StatusPegawai}='Kontrak'"_s << true;
+        QTest::newRow("employees of an office")
+            << u"\\lap all Peg.rpt"_s << QString() << u"{Qpegawai.NamaKantor}="_s + k << true;
+        QTest::newRow("resigned") << u"\\Lap All Resign.rpt"_s << QString() << u"{QPegawai.StatusPegawai}='Keluar'"_s
+                                  << true;
+        QTest::newRow("resigned of an office")
+            << u"\\Lap All Resign.rpt"_s << QString()
+            << u"{QPegawai.NamaKantor}="_s + k + u" and {QPegawai.StatusPegawai}='Keluar'"_s << false;
+        QTest::newRow("transfers") << u"\\Lap All Mutasi.rpt"_s << QString()
+                                   << u"{QPegawai.Cab_Mut_1}<>'' Or {QPegawai.Tgl_Mut_1}<>''"_s << true;
+        QTest::newRow("transfers of an office")
+            << u"\\Lap All Mutasi.rpt"_s << TransferText
+            << u"{QPegawai.NamaKantor}="_s + k + u" And ({QPegawai.Cab_Mut_1}<>'' Or {QPegawai.Tgl_Mut_1}<>'')"_s
+            << true;
+        QTest::newRow("salaries") << u"\\Lap Gaji All.rpt"_s << QString()
+                                  << u"{QGaji.Periode}='Januari' and {QGaji.Tahun}='2024'"_s << true;
+        QTest::newRow("salaries of an office")
+            << u"\\Lap Gaji All.rpt"_s << QString()
+            << u"{QGaji.Kantor}="_s + k + u" and {QGaji.Periode}='Januari' and {QGaji.Tahun}='2024'"_s << true;
+        QTest::newRow("allowances") << u"\\Lap THR All.rpt"_s << QString()
+                                    << u"{THR.Periode}='Maret' and {THR.Tahun}='2024'"_s << true;
+        QTest::newRow("loans") << u"\\Lap Pinjaman.rpt"_s << QString() << u"{Pinjaman.Sisa_Pinjaman}>0"_s << true;
+        QTest::newRow("loans of a month")
+            << u"\\Lap Pinjaman.rpt"_s << QString()
+            << u"{Pinjaman.Sisa_Pinjaman}>0 and {Pinjaman.Periode}='Desember' and {Pinjaman.Tahun}='2023'"_s << true;
+        QTest::newRow("loans of an office")
+            << u"\\Lap Pinjaman.rpt"_s << OfficeText
+            << u"{Kantor.NamaKantor}="_s + k + u" and {Pinjaman.Sisa_Pinjaman}>0"_s << true;
+        QTest::newRow("loans of an office and month") << u"\\Lap Pinjaman.rpt"_s << OfficeText
+                                                      << u"{Kantor.NamaKantor}="_s + k
+                + u" and {Pinjaman.Sisa_Pinjaman}>0 and {Pinjaman.Periode}='Januari' and {Pinjaman.Tahun}='2024'"_s
+                                                      << true;
+        QTest::newRow("loan instalments") << u"\\Lap PotPinjaman.rpt"_s << QString() << QString() << true;
+        QTest::newRow("loan instalments of an office") << u"\\Lap PotPinjaman.rpt"_s << OfficeText
+                                                       << u"{Kantor.NamaKantor}= "_s + k
+                + u" and {Pot_Pinjaman.Periode}='Januari' and {Pot_Pinjaman.Tahun}='2024'"_s
+                                                       << true;
+        QTest::newRow("advances") << u"\\Lap Kasbon.rpt"_s << QString() << u"{Kasbon.Jml_Kasbon}>0"_s << true;
+        QTest::newRow("advances of an office") << u"\\Lap Kasbon.rpt"_s << OfficeText
+                                               << u"{Kantor.NamaKantor}="_s + k
+                + u" and {Kasbon.Jml_Kasbon}>0 and {Kasbon.Periode}='Februari' and {Kasbon.Tahun}='2024'"_s
+                                               << true;
+        QTest::newRow("vehicle loans") << u"\\Lap Kendaraan.rpt"_s << QString() << u"{Kendaraan.Sisa_Kendaraan}>0"_s
+                                       << true;
+        QTest::newRow("vehicle loans of an office")
+            << u"\\Lap Kendaraan.rpt"_s << OfficeText
+            << u"{Kantor.NamaKantor}='CABANG MEDAN' and {Kendaraan.Sisa_Kendaraan}>0"_s << true;
+        QTest::newRow("vehicle instalments")
+            << u"\\Lap PotKendaraan.rpt"_s << QString()
+            << u"{Pot_Kendaraan.Periode}='Januari' and {Pot_Kendaraan.Tahun}='2024'"_s << true;
+        QTest::newRow("vehicle instalments of an office")
+            << u"\\Lap PotKendaraan.rpt"_s << OfficeText << u"{Kantor.NamaKantor}= 'CABANG MEDAN'"_s << true;
+    }
+    void everyReportRuns()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, queryText);
+        QFETCH(QString, formula);
+        QFETCH(bool, hasRows);
+        test::TempDataDir dir(test::TempDataDir::Empty);
+        db::createDatabase(dir.databaseFile());
+        db::fillDemoData(dir.databaseFile());
+        db::BukaKoneksi();
+        // The demo company has no payroll yet: a salary, an allowance and instalments.
+        QSqlQuery employee = db::exec(u"SELECT NIP, NamaKantor FROM QPegawai WHERE NamaKantor = 'CABANG BANDUNG'"_s);
+        QVERIFY(employee.next());
+        const QString nip = employee.value(0).toString();
+        salary(nip, u"Januari"_s, u"2024"_s, u"CABANG BANDUNG"_s, {3200000, 500000});
+        allowance(nip, u"X"_s, u"CABANG BANDUNG"_s, 3200000, 3200000, u"Maret"_s, u"2024"_s, 12);
+        db::exec(u"INSERT INTO Pot_Pinjaman SELECT Kode, NIP, '25-01-2024', 'Januari', '2024', Jml_Angsuran, "
+                 "Sisa_Pinjaman - Jml_Angsuran FROM Pinjaman"_s);
+        db::exec(u"INSERT INTO Pot_Kendaraan SELECT Kode, NIP, '25-01-2024', 'Januari', '2024', Jml_Angsuran, "
+                 "Sisa_Kendaraan - Jml_Angsuran FROM Kendaraan"_s);
+
+        const auto report = run(file, formula, queryText);
+        QCOMPARE(report->rowCount() > 0, hasRows);
+        const QString text = report->pageText(0);
+        QVERIFY(text.contains(report->definition().title));
+        QVERIFY(text.startsWith(u"PT. QLV"_s));
+        QVERIFY(text.contains(u"Tanggal Cetak : 05-02-2024"_s));
+        QVERIFY(text.contains(u"Halaman 1 dari %1"_s.arg(report->pageCount())));
+    }
+
+    // The loans report's test accepts any balance other than 0, its formula only positive ones:
+    // a table of negative balances passes the test and gives an empty report.
+    void loansKeepPositiveBalancesOnly_data()
+    {
+        QTest::addColumn<QList<qint64>>("balances");
+        QTest::addColumn<QStringList>("shown");
+        QTest::newRow("only negative") << QList<qint64>{-50000, -1} << QStringList{};
+        QTest::newRow("mixed") << QList<qint64>{-50000, 0, 1, 250000} << QStringList{u"PJM-0003"_s, u"PJM-0004"_s};
+    }
+    void loansKeepPositiveBalancesOnly()
+    {
+        QFETCH(QList<qint64>, balances);
+        QFETCH(QStringList, shown);
+        test::TempDataDir dir;
+        office(u"KTR002"_s, u"CABANG BANDUNG"_s);
+        employee(u"07230001"_s, u"SITI RAHAYU"_s, u"KTR002"_s);
+        for (int i = 0; i < balances.size(); ++i)
+            loan(u"PJM-%1"_s.arg(i + 1, 4, 10, QLatin1Char('0')), u"07230001"_s, u"Januari"_s, u"2024"_s, 1000000, 4,
+                balances.at(i));
+
+        const auto report = run(u"\\Lap Pinjaman.rpt"_s, u"{Pinjaman.Sisa_Pinjaman}>0"_s);
+        QCOMPARE(report->rowCount(), shown.size());
+        QCOMPARE(report->pageCount(), 1);
+        const QString text = report->text();
+        for (int i = 0; i < balances.size(); ++i) {
+            const QString code = u"PJM-%1"_s.arg(i + 1, 4, 10, QLatin1Char('0'));
+            QCOMPARE(text.contains(code), shown.contains(code));
+        }
+        QVERIFY(text.contains(u"TOTAL SELURUHNYA (%1 pinjaman)"_s.arg(shown.size())));
+    }
+
+    // The office's query text makes the employee's office a condition of every row: a loan
+    // whose employee is gone shows without an office in the report of all offices, and in no
+    // office's report.
+    void officeQueryTextJoinsTheOffice()
+    {
+        test::TempDataDir dir;
+        office(u"KTR001"_s, u"KANTOR PUSAT JAKARTA"_s);
+        office(u"KTR002"_s, u"CABANG BANDUNG"_s);
+        employee(u"07230001"_s, u"SITI RAHAYU"_s, u"KTR002"_s);
+        employee(u"07230002"_s, u"BUDI SANTOSO"_s, u"KTR001"_s);
+        loan(u"PJM-0001"_s, u"07230001"_s, u"Januari"_s, u"2024"_s, 1000000, 4, 750000);
+        loan(u"PJM-0002"_s, u"07230002"_s, u"Januari"_s, u"2024"_s, 2000000, 4, 1500000);
+        loan(u"PJM-0003"_s, u"99990001"_s, u"Januari"_s, u"2024"_s, 500000, 5, 400000);
+
+        const auto all = run(u"\\Lap Pinjaman.rpt"_s, u"{Pinjaman.Sisa_Pinjaman}>0"_s);
+        QCOMPARE(all->rowCount(), 3);
+        QVERIFY(all->text().contains(u"Kantor : (tanpa kantor)"_s));
+        QVERIFY(!all->query().from().contains(u"INNER JOIN"_s));
+
+        const auto joined = run(u"\\Lap Pinjaman.rpt"_s, u"{Pinjaman.Sisa_Pinjaman}>0"_s, OfficeText);
+        QCOMPARE(joined->rowCount(), 2);
+        QVERIFY(joined->query().from().contains(
+            u"INNER JOIN \"Kantor\" ON \"Pegawai\".\"IDKantor\" = \"Kantor\".\"IDKantor\""_s));
+
+        const auto bandung = run(u"\\Lap Pinjaman.rpt"_s,
+            u"{Kantor.NamaKantor}='CABANG BANDUNG' and {Pinjaman.Sisa_Pinjaman}>0"_s, OfficeText);
+        QCOMPARE(bandung->rowCount(), 1);
+        const QString text = bandung->text();
+        QVERIFY(text.contains(u"PJM-0001"_s));
+        QVERIFY(text.contains(u"Kantor: CABANG BANDUNG   Periode: SEMUA   Tahun: SEMUA"_s));
+    }
+
+    void queryTextForAnotherSourceRefused()
+    {
+        test::TempDataDir dir;
+        QCOMPARE(errorOf([] { run(u"\\Lap Pinjaman.rpt"_s, QString(), TransferText); }),
+            u"Teks query tidak cocok dengan sumber data laporan \"Lap Pinjaman.rpt\"."_s);
+        QVERIFY(errorOf([] {
+            run(u"\\Lap Pinjaman.rpt"_s, QString(), u"SELECT * FROM Login"_s);
+        }).startsWith(u"Teks query laporan tidak dikenal"_s));
+    }
+
+    // A transfer record whose first slot is empty passes the screen's existence test but not
+    // the formula: the empty text is bound as '' and compared as such.
+    void transferWithEmptyFirstSlotLeftOut()
+    {
+        test::TempDataDir dir;
+        office(u"KTR002"_s, u"CABANG BANDUNG"_s);
+        employee(u"07230001"_s, u"SITI RAHAYU"_s, u"KTR002"_s);
+        employee(u"07230002"_s, u"BUDI SANTOSO"_s, u"KTR002"_s);
+        transfer(u"07230001"_s, u"02-01-2019"_s, u"CABANG BANDUNG"_s);
+        transfer(u"07230002"_s, u""_s, u""_s);
+        const auto report = run(u"\\Lap All Mutasi.rpt"_s,
+            u"{QPegawai.NamaKantor}='CABANG BANDUNG' And ({QPegawai.Cab_Mut_1}<>'' Or {QPegawai.Tgl_Mut_1}<>'')"_s,
+            TransferText);
+        QCOMPARE(report->rowCount(), 1);
+        QCOMPARE(nipsIn(report->text()), QStringList{u"07230001"_s});
+
+        const auto onlyEmpty = run(u"\\Lap All Mutasi.rpt"_s,
+            u"{QPegawai.NIP}='07230002' and ({QPegawai.Cab_Mut_1}<>'' Or {QPegawai.Tgl_Mut_1}<>'')"_s);
+        QCOMPARE(onlyEmpty->rowCount(), 0);
+        QCOMPARE(onlyEmpty->pageCount(), 1);
+    }
+
+    // Formulas may name only fields of the tables the report reads (and its aliases); each
+    // reaches the SQL as the database spells it.
+    void fieldWhitelist_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("formula");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("table the report does not read") << u"\\Lap Gaji All.rpt"_s << u"{Login.password}<>''"_s
+                                                        << u"Field {Login.password} tidak dikenal pada laporan ini."_s;
+        QTest::newRow("column the view does not have") << u"\\Lap Gaji All.rpt"_s << u"{QGaji.Password}='x'"_s
+                                                       << u"Field {QGaji.Password} tidak dikenal pada laporan ini."_s;
+        QTest::newRow("alias of another report") << u"\\lap all Peg.rpt"_s << u"{QPegawai.Cab_Mut_1}<>''"_s
+                                                 << u"Field {QPegawai.Cab_Mut_1} tidak dikenal pada laporan ini."_s;
+        QTest::newRow("engine's own table") << u"\\lap all Peg.rpt"_s << u"{sqlite_master.name}<>''"_s
+                                            << u"Field {sqlite_master.name} tidak dikenal pada laporan ini."_s;
+        QTest::newRow("alias") << u"\\Lap All Mutasi.rpt"_s << u"{qpegawai.cab_mut_1}<>''"_s << QString();
+        QTest::newRow("any letter case") << u"\\Lap Gaji All.rpt"_s << u"{qgaji.TAHUN}='2024'"_s << QString();
+    }
+    void fieldWhitelist()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, formula);
+        QFETCH(QString, error);
+        test::TempDataDir dir;
+        QCOMPARE(errorOf([&] { run(file, formula); }), error);
+    }
+
+    void resolvedFieldsAreQuotedIdentifiers()
+    {
+        test::TempDataDir dir;
+        const auto transfers = run(u"\\Lap All Mutasi.rpt"_s, u"{qpegawai.cab_mut_1}<>''"_s);
+        QCOMPARE(transfers->query().condition().sql, u"\"Mutasi_Peg\".\"Cab_Mut_1\" <> ?"_s);
+        const auto salaries = run(u"\\Lap Gaji All.rpt"_s, u"{qgaji.TAHUN}='2024'"_s);
+        QCOMPARE(salaries->query().condition().sql, u"\"QGaji\".\"Tahun\" = ?"_s);
+        QCOMPARE(salaries->query().condition().values, QVariantList{u"2024"_s});
+    }
+
+    void definitionFieldMissingFromTheDatabaseRefused()
+    {
+        test::TempDataDir dir;
+        const ReportDefinition definition = ReportDefinition::fromJson(
+            R"({"title": "T", "source": {"table": "QGaji"}, "columns": [{"heading": "N", "field": "QGaji.Nope", "width": 3}]})",
+            u"x.rpt"_s);
+        QCOMPARE(errorOf([&] { ReportDocument(definition, std::nullopt, std::nullopt); }),
+            u"Definisi laporan \"x.rpt\" salah: kolom \"N\" memakai field QGaji.Nope yang tidak ada di sumber datanya."_s);
+        const ReportDefinition missingTable = ReportDefinition::fromJson(
+            R"({"title": "T", "source": {"table": "QGajiLama"}, "columns": [{"heading": "N", "field": "QGajiLama.NIP", "width": 3}]})",
+            u"y.rpt"_s);
+        QCOMPARE(errorOf([&] { ReportDocument(missingTable, std::nullopt, std::nullopt); }),
+            u"Tabel atau query \"QGajiLama\" tidak ada di database."_s);
+    }
+
+    void requestNeedsAFile()
+    {
+        test::TempDataDir dir;
+        ReportRequest request;
+        request.setReportFile(u"\\Lap Gaji All.rpt"_s);
+        request.setSelectionFormula(u"{QGaji.Tahun}='2024'"_s);
+        request.reset();
+        QVERIFY(request.selectionFormula().isEmpty());
+        QCOMPARE(errorOf([&] { request.run(); }), u"File laporan belum ditentukan."_s);
+    }
+
+    // Printing reads the rows once, in order; each page alone reads its own. Both give the
+    // same pages, every row once, in the groups counted first.
+    void longReportPagesAgree()
+    {
+        test::TempDataDir dir;
+        const QStringList offices{u"CABANG BANDUNG"_s, u"CABANG MEDAN"_s, u"KANTOR PUSAT JAKARTA"_s};
+        for (int i = 0; i < 3; ++i)
+            office(u"KTR00%1"_s.arg(i + 1), offices.at(i));
+        QStringList expected;
+        for (int i = 0; i < 300; ++i) {
+            const QString nip = u"%1"_s.arg(10000000 + i * 7 % 300);
+            // Offices of unequal size: 150, 100 and 50 salaries.
+            const int which = i < 150 ? 0 : (i < 250 ? 1 : 2);
+            employee(nip, u"PEGAWAI %1"_s.arg(i), u"KTR00%1"_s.arg(which + 1));
+            salary(nip, u"Januari"_s, u"2024"_s, offices.at(which), {1000000 + i});
+        }
+        const auto report = run(u"\\Lap Gaji All.rpt"_s, u"{QGaji.Periode}='Januari' and {QGaji.Tahun}='2024'"_s);
+        QCOMPARE(report->rowCount(), 300);
+        QVERIFY(report->pageCount() > 5);
+
+        QStringList pages;
+        for (int page = 0; page < report->pageCount(); ++page)
+            pages.append(report->pageText(page));
+        const QString whole = report->text();
+        QCOMPARE(whole, pages.join(u"\f\n"_s));
+
+        const QStringList nips = nipsIn(whole);
+        QCOMPARE(nips.size(), 300);
+        QCOMPARE(QSet<QString>(nips.cbegin(), nips.cend()).size(), 300);
+        // By office, then by NIP within each office.
+        for (int i = 1; i < 150; ++i)
+            QVERIFY(nips.at(i - 1) < nips.at(i));
+        QVERIFY(whole.contains(u"Kantor : CABANG BANDUNG (lanjutan)"_s));
+        QVERIFY(whole.contains(u"Jumlah CABANG MEDAN"_s));
+        QVERIFY(whole.contains(u"TOTAL (300 pegawai)"_s));
+        // The sum of 1.000.000 + i over 300 salaries.
+        QVERIFY(whole.contains(u"300.044.850"_s));
+    }
+
+    void writesPdf()
+    {
+        test::TempDataDir dir;
+        salaryFixture();
+        const auto report = run(u"\\Lap Gaji All.rpt"_s, u"{QGaji.Tahun}='2024'"_s);
+        QTemporaryDir out;
+        const QString path = out.filePath(u"laporan.pdf"_s);
+        QString error;
+        QVERIFY(report->writePdf(path, &error));
+        QVERIFY(error.isEmpty());
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray pdf = file.readAll();
+        QVERIFY(pdf.startsWith("%PDF-"));
+        QVERIFY(pdf.contains("/Count 1"));
+
+        QTest::ignoreMessage(QtWarningMsg, "QPainter::begin(): Returned false");
+        QVERIFY(!report->writePdf(out.filePath(u"tidak/ada/laporan.pdf"_s), &error));
+        QCOMPARE(error, u"File PDF \"laporan.pdf\" tidak dapat ditulis."_s);
+    }
+
+    // A preview paints page N into any rectangle: the sheet is fitted, white, with text on it.
+    void paintsAPage()
+    {
+        test::TempDataDir dir;
+        salaryFixture();
+        const auto report = run(u"\\Lap Gaji All.rpt"_s, QString());
+        QImage image(800, 800, QImage::Format_RGB32);
+        image.fill(Qt::darkGray);
+        {
+            QPainter painter(&image);
+            report->renderPage(0, painter, QRectF(0, 0, 800, 800));
+        }
+        // Landscape Folio in a square: grey bands above and below the sheet.
+        QCOMPARE(image.pixelColor(400, 5), QColor(Qt::darkGray));
+        QCOMPARE(image.pixelColor(400, 795), QColor(Qt::darkGray));
+        QCOMPARE(image.pixelColor(5, 400), QColor(Qt::white));
+        int dark = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (qGray(image.pixel(x, y)) < 100)
+                    ++dark;
+        QVERIFY(dark > 1000);
+    }
+};
+
+PG_TEST(TestReportDocument)
+#include "tst_reportdocument.moc"

@@ -1,0 +1,146 @@
+#include "TestRegistry.h"
+
+#include "reports/engine/ReportLayout.h"
+
+#include <QTest>
+
+using namespace pg::reports;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+using Kind = ReportLayout::Line::Kind;
+
+// A page as letters: H heading, C continued heading, r row, S subtotal, T grand total.
+QString pictureOf(const ReportLayout& layout, int page)
+{
+    QString text;
+    for (const ReportLayout::Line& line : layout.lines(page)) {
+        switch (line.kind) {
+        case Kind::GroupHeading:
+            text += u'H';
+            break;
+        case Kind::GroupContinued:
+            text += u'C';
+            break;
+        case Kind::Row:
+            text += u'r';
+            break;
+        case Kind::GroupTotal:
+            text += u'S';
+            break;
+        case Kind::GrandTotal:
+            text += u'T';
+            break;
+        }
+    }
+    return text;
+}
+
+QStringList picturesOf(const ReportLayout& layout)
+{
+    QStringList pages;
+    for (int page = 0; page < layout.pageCount(); ++page)
+        pages.append(pictureOf(layout, page));
+    return pages;
+}
+
+} // namespace
+
+class TestReportLayout : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void pages_data()
+    {
+        QTest::addColumn<QList<qint64>>("groups");
+        QTest::addColumn<bool>("grouped");
+        QTest::addColumn<int>("capacity");
+        QTest::addColumn<QStringList>("pages");
+
+        QTest::newRow("no rows, grouped") << QList<qint64>{} << true << 5 << QStringList{u"T"_s};
+        QTest::newRow("no rows, ungrouped") << QList<qint64>{} << false << 5 << QStringList{u"T"_s};
+        QTest::newRow("one page") << QList<qint64>{2, 1} << true << 10 << QStringList{u"HrrSHrST"_s};
+        QTest::newRow("exactly full") << QList<qint64>{2, 1} << true << 8 << QStringList{u"HrrSHrST"_s};
+        QTest::newRow("grand total alone") << QList<qint64>{2, 1} << true << 7 << QStringList{u"HrrSHrS"_s, u"T"_s};
+        QTest::newRow("rows run over") << QList<qint64>{7} << true << 5 << QStringList{u"Hrrrr"_s, u"CrrrS"_s, u"T"_s};
+        // The second group's heading would be the page's last line: it moves to the next page.
+        QTest::newRow("no lonely heading")
+            << QList<qint64>{2, 3} << true << 5 << QStringList{u"HrrS"_s, u"HrrrS"_s, u"T"_s};
+        QTest::newRow("subtotal on the next page")
+            << QList<qint64>{4, 1} << true << 5 << QStringList{u"Hrrrr"_s, u"CSHrS"_s, u"T"_s};
+        QTest::newRow("ungrouped") << QList<qint64>{3, 4} << false << 3 << QStringList{u"rrr"_s, u"rrr"_s, u"rT"_s};
+        QTest::newRow("smallest page") << QList<qint64>{3} << true << 1 << QStringList{u"Hrr"_s, u"CrS"_s, u"T"_s};
+    }
+    void pages()
+    {
+        QFETCH(QList<qint64>, groups);
+        QFETCH(bool, grouped);
+        QFETCH(int, capacity);
+        QFETCH(QStringList, pages);
+        const ReportLayout layout(groups, grouped, capacity);
+        QCOMPARE(picturesOf(layout), pages);
+    }
+
+    // Every row is on exactly one page, in order, and each page knows which rows it shows.
+    void rowsAreCountedOnce_data()
+    {
+        QTest::addColumn<QList<qint64>>("groups");
+        QTest::addColumn<bool>("grouped");
+        QTest::addColumn<int>("capacity");
+        QTest::newRow("many groups") << QList<qint64>{1, 40, 3, 120, 1, 1, 77} << true << 44;
+        QTest::newRow("small pages") << QList<qint64>{5, 9, 2} << true << 3;
+        QTest::newRow("ungrouped") << QList<qint64>{10000} << false << 43;
+        QTest::newRow("large") << QList<qint64>{2500, 2500, 2500, 2500} << true << 43;
+    }
+    void rowsAreCountedOnce()
+    {
+        QFETCH(QList<qint64>, groups);
+        QFETCH(bool, grouped);
+        QFETCH(int, capacity);
+        const ReportLayout layout(groups, grouped, capacity);
+        qint64 expected = 0;
+        for (qint64 rows : groups)
+            expected += rows;
+        QCOMPARE(layout.totalRows(), expected);
+
+        qint64 next = 0;
+        for (int page = 0; page < layout.pageCount(); ++page) {
+            const QList<ReportLayout::Line> lines = layout.lines(page);
+            QVERIFY(lines.size() <= std::max(capacity, 3));
+            QCOMPARE(layout.firstRow(page), next);
+            qint64 rows = 0;
+            for (const ReportLayout::Line& line : lines) {
+                if (line.kind != Kind::Row)
+                    continue;
+                QCOMPARE(line.row, next);
+                ++next;
+                ++rows;
+            }
+            QCOMPARE(layout.rowCount(page), rows);
+            // A heading is never a page's last line.
+            QVERIFY(lines.constLast().kind != Kind::GroupHeading);
+        }
+        QCOMPARE(next, expected);
+        QCOMPARE(layout.lines(layout.pageCount() - 1).constLast().kind, Kind::GrandTotal);
+    }
+
+    void rowNumbersRestartInEachGroup()
+    {
+        const ReportLayout layout({3, 2}, true, 20);
+        QList<int> numbers;
+        QList<int> groups;
+        for (const ReportLayout::Line& line : layout.lines(0)) {
+            if (line.kind == Kind::Row) {
+                numbers.append(line.rowInGroup);
+                groups.append(line.group);
+            }
+        }
+        QCOMPARE(numbers, (QList<int>{0, 1, 2, 0, 1}));
+        QCOMPARE(groups, (QList<int>{0, 0, 0, 1, 1}));
+    }
+};
+
+PG_TEST(TestReportLayout)
+#include "tst_reportlayout.moc"
