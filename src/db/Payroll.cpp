@@ -133,4 +133,21 @@ void insert(const Potongan& row)
 
 } // namespace potKendaraan
 
+namespace potKasbon {
+
+const Table<PotKasbon>& table()
+{
+    static const Table<PotKasbon> table(u"Pot_Kasbon"_s,
+        {{u"NIP"_s, ColumnType::Text, &PotKasbon::nip}, {u"Periode"_s, ColumnType::Text, &PotKasbon::periode},
+            {u"Tahun"_s, ColumnType::Text, &PotKasbon::tahun},
+            {u"Kasbon_Periode"_s, ColumnType::Text, &PotKasbon::kasbonPeriode},
+            {u"Kasbon_Tahun"_s, ColumnType::Text, &PotKasbon::kasbonTahun},
+            {u"Jml_Kasbon"_s, ColumnType::Amount, &PotKasbon::jumlah}},
+        {u"NIP"_s, u"Periode"_s, u"Tahun"_s, u"Kasbon_Periode"_s, u"Kasbon_Tahun"_s},
+        {u"UNIQUE (NIP, Periode, Tahun, Kasbon_Periode, Kasbon_Tahun)"_s});
+    return table;
+}
+
+} // namespace potKasbon
+
 } // namespace pg::db

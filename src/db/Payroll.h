@@ -51,6 +51,19 @@ struct Potongan
     double sisa = 0; // Sisa_Pinjaman or Sisa_Kendaraan after the deduction
 };
 
+// One advance row that a salary cleared, and what the row held: deleting the salary adds exactly
+// that back to exactly that row. The salary is NIP, Periode and Tahun; the advance row is the same
+// employee's row of KasbonPeriode and KasbonTahun.
+struct PotKasbon
+{
+    QString nip;
+    QString periode;
+    QString tahun;
+    QString kasbonPeriode;
+    QString kasbonTahun;
+    qint64 jumlah = 0;
+};
+
 namespace gaji {
 // One salary per employee and month: NIP, Periode and Tahun identify it.
 const Table<Gaji>& table();
@@ -81,5 +94,9 @@ namespace potKendaraan {
 const Table<Potongan>& table();
 void insert(const Potongan& row);
 } // namespace potKendaraan
+
+namespace potKasbon {
+const Table<PotKasbon>& table();
+} // namespace potKasbon
 
 } // namespace pg::db

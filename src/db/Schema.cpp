@@ -28,7 +28,7 @@ QList<TableInfo> tables()
         login::table().info(), pegawai::table().info(), mutasi::table().info(), resign::table().info(),
         loans::table(JenisPinjaman::Pinjaman).info(), loans::table(JenisPinjaman::Kendaraan).info(),
         kasbon::table().info(), gaji::table().info(), gajiTemp::table().info(), potPinjaman::table().info(),
-        potKendaraan::table().info(), thr::table().info()};
+        potKendaraan::table().info(), thr::table().info(), potKasbon::table().info()};
 }
 
 QString createTable(const TableInfo& table)
@@ -48,18 +48,27 @@ const QStringList Indexes = {
     u"CREATE INDEX Pinjaman_Periode ON Pinjaman (Periode, Tahun)"_s,
     u"CREATE INDEX Kendaraan_NIP ON Kendaraan (NIP)"_s,
     u"CREATE INDEX Kendaraan_Periode ON Kendaraan (Periode, Tahun)"_s,
-    u"CREATE INDEX Kasbon_NIP ON Kasbon (NIP, Periode, Tahun)"_s,
+    u"CREATE UNIQUE INDEX Kasbon_NIP ON Kasbon (NIP, Periode, Tahun)"_s,
     u"CREATE INDEX Kasbon_Periode ON Kasbon (Periode, Tahun)"_s,
     u"CREATE INDEX Gaji_Periode ON Gaji (Periode, Tahun, Kantor)"_s,
     u"CREATE INDEX Gaji_temp_NIP ON Gaji_temp (NIP, Periode, Tahun)"_s,
     u"CREATE INDEX Gaji_temp_Periode ON Gaji_temp (Periode, Tahun, Kantor)"_s,
-    u"CREATE INDEX Pot_Pinjaman_NIP ON Pot_Pinjaman (NIP, Periode, Tahun)"_s,
+    u"CREATE UNIQUE INDEX Pot_Pinjaman_NIP ON Pot_Pinjaman (NIP, Periode, Tahun)"_s,
     u"CREATE INDEX Pot_Pinjaman_Periode ON Pot_Pinjaman (Periode, Tahun)"_s,
-    u"CREATE INDEX Pot_Kendaraan_NIP ON Pot_Kendaraan (NIP, Periode, Tahun)"_s,
+    u"CREATE UNIQUE INDEX Pot_Kendaraan_NIP ON Pot_Kendaraan (NIP, Periode, Tahun)"_s,
     u"CREATE INDEX Pot_Kendaraan_Periode ON Pot_Kendaraan (Periode, Tahun)"_s,
-    u"CREATE INDEX THR_NIP ON THR (NIP, Tahun)"_s,
+    u"CREATE UNIQUE INDEX THR_NIP ON THR (NIP, Tahun)"_s,
     u"CREATE INDEX THR_Periode ON THR (Tahun, Kantor)"_s,
 };
+
+QString indexNamed(const QString& name)
+{
+    for (const QString& index : Indexes) {
+        if (index.contains(u" INDEX "_s + name + u" ON "_s))
+            return index;
+    }
+    throw DbError(u"No index %1"_s.arg(name));
+}
 
 // The employee with the names of office, department and position. Left joins: an employee
 // whose office, department or position row is gone still shows, with an empty name.
@@ -119,9 +128,21 @@ int applicationId(const QSqlDatabase& db)
 
 QList<Step> steps()
 {
-    // Version 1 is the first schema; nothing to upgrade yet. The next change goes here as
-    //     {2, [](const QSqlDatabase& db) { execOn(db, u"ALTER TABLE ..."_s); }},
-    return {};
+    // A schema change adds its step here, raises SchemaVersion and changes the tables and
+    // Indexes above, which create() writes directly.
+    return {
+        // One advance per employee and period, one instalment of each kind per salary, one THR per
+        // employee and year; and the record of the advances each salary cleared.
+        {2,
+            [](const QSqlDatabase& db) {
+                for (const QString& index :
+                    {u"Kasbon_NIP"_s, u"Pot_Pinjaman_NIP"_s, u"Pot_Kendaraan_NIP"_s, u"THR_NIP"_s}) {
+                    execOn(db, u"DROP INDEX "_s + index);
+                    execOn(db, indexNamed(index));
+                }
+                execOn(db, createTable(potKasbon::table().info()));
+            }},
+    };
 }
 
 void upgrade(const QSqlDatabase& db, int from, int to, const QList<Step>& steps)
