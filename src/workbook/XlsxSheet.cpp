@@ -102,7 +102,8 @@ void unescape(QString& text)
                 hex = hex && digit >= 0;
                 code = code * 16 + digit;
             }
-            if (hex) {
+            // A lone surrogate would make the text invalid: such an escape stays as written.
+            if (hex && (code < 0xD800 || code > 0xDFFF)) {
                 result.append(QStringView(text).sliced(done, i - done));
                 result.append(QChar(char16_t(code)));
                 i += 7;

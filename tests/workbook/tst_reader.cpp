@@ -291,10 +291,10 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("sheetData");
         QTest::addColumn<QByteArray>("sharedStrings");
         QTest::addColumn<QList<QStringList>>("expected");
-        const QByteArray sst
-            = "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
-              "<si><t>A</t></si><si><r><t>Ka</t></r><r><rPr><b/></rPr><t>ntor</t></r>"
-              "<rPh sb=\"0\" eb=\"1\"><t>yomi</t></rPh></si><si><t>a_x000D_b _x005F_x0041_</t></si></sst>";
+        const QByteArray sst = "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
+                               "<si><t>A</t></si><si><r><t>Ka</t></r><r><rPr><b/></rPr><t>ntor</t></r>"
+                               "<rPh sb=\"0\" eb=\"1\"><t>yomi</t></rPh></si><si><t>a_x000D_b "
+                               "_x005F_x0041_</t></si><si><t>_xD800_</t></si></sst>";
         QTest::newRow("rows and cells without references")
             << QByteArray("<row><c t=\"s\"><v>0</v></c></row><row><c><v>1</v></c><c><v>2</v></c></row>") << sst
             << QList<QStringList>{{u"number:1"_s, u"number:2"_s}};
@@ -303,8 +303,8 @@ private Q_SLOTS:
             "</row>") << sst << QList<QStringList>{{}, {}, {u"empty:"_s, u"empty:"_s, u"number:3"_s}};
         QTest::newRow("rich text and escapes")
             << QByteArray("<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c></row><row r=\"2\"><c r=\"A2\" t=\"s\"><v>1</v>"
-                          "</c><c r=\"B2\" t=\"s\"><v>2</v></c></row>")
-            << sst << QList<QStringList>{{u"text:Kantor"_s, u"text:a\rb _x0041_"_s}};
+                          "</c><c r=\"B2\" t=\"s\"><v>2</v></c><c r=\"C2\" t=\"s\"><v>3</v></c></row>")
+            << sst << QList<QStringList>{{u"text:Kantor"_s, u"text:a\rb _x0041_"_s, u"text:_xD800_"_s}};
         QTest::newRow("kinds") << QByteArray(
             "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c></row><row r=\"2\"><c r=\"A2\" t=\"b\"><v>0</v>"
             "</c><c r=\"B2\" t=\"e\"><v>#DIV/0!</v></c><c r=\"C2\" t=\"str\"><f>A1</f><v>dari rumus</v>"
