@@ -1,5 +1,7 @@
 #include "workbook/OdsSheet.h"
 
+#include "workbook/XmlNumber.h"
+
 #include <algorithm>
 #include <utility>
 
@@ -173,11 +175,10 @@ bool OdsSheet::readCell(Row& row, qint64& column)
     Cell cell;
     bool needText = false;
     if (type == u"float" || type == u"percentage" || type == u"currency") {
-        bool ok = false;
-        const double number = m_content.attribute(u"value").toDouble(&ok);
-        if (ok)
-            cell = Cell::number(number);
-        needText = !ok;
+        const std::optional<double> number = xmlNumber(m_content.attribute(u"value"));
+        if (number)
+            cell = Cell::number(*number);
+        needText = !number;
     } else if (type == u"date") {
         const QDate date = QDate::fromString(m_content.attribute(u"date-value").left(10).toString(), Qt::ISODate);
         if (date.isValid())

@@ -12,6 +12,7 @@ set(WORKBOOK_READER_SOURCES
     XlsSheet.cpp XlsSheet.h
     XlsxSheet.cpp XlsxSheet.h
     XlsxStyles.cpp XlsxStyles.h
+    XmlNumber.cpp XmlNumber.h
     XmlPart.cpp XmlPart.h
     ZipEntry.cpp ZipEntry.h
     ZipPackage.cpp ZipPackage.h

@@ -1,5 +1,7 @@
 #include "workbook/XlsxSheet.h"
 
+#include "workbook/XmlNumber.h"
+
 #include <QStringList>
 
 #include <limits>
@@ -411,17 +413,20 @@ bool XlsxSheet::readCell(Row& row, qint64& lastColumn)
     QStringView reference;
     QStringView t;
     QStringView s;
-    const QXmlStreamAttributes attributes = m_sheet.attributes();
-    for (const QXmlStreamAttribute& attribute : attributes) {
-        const QStringView name = attribute.name();
-        if (name.size() != 1)
-            continue;
-        if (name.front() == u'r')
-            reference = attribute.value();
-        else if (name.front() == u't')
-            t = attribute.value();
-        else if (name.front() == u's')
-            s = attribute.value();
+    {
+        // Released before the reader moves on, which would otherwise copy its list to refill it.
+        const QXmlStreamAttributes attributes = m_sheet.attributes();
+        for (const QXmlStreamAttribute& attribute : attributes) {
+            const QStringView name = attribute.name();
+            if (name.size() != 1)
+                continue;
+            if (name.front() == u'r')
+                reference = attribute.value();
+            else if (name.front() == u't')
+                t = attribute.value();
+            else if (name.front() == u's')
+                s = attribute.value();
+        }
     }
     qint64 column = lastColumn + 1;
     if (!reference.isEmpty()) {
@@ -506,17 +511,16 @@ bool XlsxSheet::cellValue(ValueType type, qsizetype style, Cell& cell)
     case ValueType::Number: {
         if (m_value.isEmpty())
             return true;
-        bool ok = false;
-        const double number = m_value.toDouble(&ok);
-        if (!ok)
+        const std::optional<double> number = xmlNumber(m_value);
+        if (!number)
             return fail(Fault::Damaged);
         if (m_styles.isDateStyle(style)) {
-            if (const auto date = XlsxStyles::serialDate(number, m_from1904)) {
+            if (const auto date = XlsxStyles::serialDate(*number, m_from1904)) {
                 cell = Cell::date(*date);
                 return true;
             }
         }
-        cell = Cell::number(number);
+        cell = Cell::number(*number);
         return true;
     }
     case ValueType::SharedString: {

@@ -6,6 +6,7 @@
 #include "workbook/CellText.h"
 #include "workbook/WorkbookReader.h"
 #include "workbook/XlsxStyles.h"
+#include "workbook/XmlNumber.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -415,6 +416,34 @@ private Q_SLOTS:
         QFETCH(bool, from1904);
         QFETCH(QDate, date);
         QCOMPARE(XlsxStyles::serialDate(serial, from1904).value_or(QDate()), date);
+    }
+
+    void xmlNumbers_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("valid");
+        QTest::addColumn<double>("value");
+        QTest::newRow("whole") << u"1500000"_s << true << 1500000.0;
+        QTest::newRow("negative fraction") << u"-2.5"_s << true << -2.5;
+        QTest::newRow("exponent") << u"1.5E-3"_s << true << 0.0015;
+        QTest::newRow("plus sign and blanks") << u" +7 "_s << true << 7.0;
+        QTest::newRow("empty") << QString() << false << 0.0;
+        QTest::newRow("decimal comma") << u"1,5"_s << false << 0.0;
+        QTest::newRow("not a number") << u"nan"_s << false << 0.0;
+        QTest::newRow("infinity") << u"inf"_s << false << 0.0;
+        QTest::newRow("beyond a double") << u"1e999"_s << false << 0.0;
+        QTest::newRow("hexadecimal") << u"0x10"_s << false << 0.0;
+        QTest::newRow("trailing text") << u"12abc"_s << false << 0.0;
+    }
+    void xmlNumbers()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, valid);
+        QFETCH(double, value);
+        const std::optional<double> number = xmlNumber(text);
+        QCOMPARE(number.has_value(), valid);
+        if (valid)
+            QCOMPARE(*number, value);
     }
 
     void xlsxDateStyles()
