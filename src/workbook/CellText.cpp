@@ -1,0 +1,130 @@
+#include "workbook/CellText.h"
+
+#include "core/Format.h"
+#include "core/RegionalSettings.h"
+
+#include <cfloat>
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
+namespace pg::workbook {
+
+namespace {
+
+// Whole numbers up to here are exact in a double and fit a qint64.
+constexpr double WholeLimit = 9007199254740992.0; // 2^53
+
+bool isDigits(QStringView text)
+{
+    if (text.isEmpty())
+        return false;
+    for (const QChar c : text) {
+        if (c < u'0' || c > u'9')
+            return false;
+    }
+    return true;
+}
+
+QString numberText(double value)
+{
+    if (!std::isfinite(value))
+        return {};
+    if (value == std::trunc(value) && std::fabs(value) < WholeLimit)
+        return QString::number(static_cast<qint64>(value));
+    QString text = QString::number(value, 'f', QLocale::FloatingPointShortest);
+    // The decimal sign is the one the thousands separator leaves free.
+    if (RegionalSettings::current().thousandsSeparator == u'.')
+        text.replace(u'.', u',');
+    return text;
+}
+
+} // namespace
+
+QString displayText(const Cell& cell)
+{
+    switch (cell.kind()) {
+    case Cell::Kind::Empty:
+        return {};
+    case Cell::Kind::Text:
+        return cell.textValue();
+    case Cell::Kind::Number:
+        return numberText(cell.numberValue());
+    case Cell::Kind::Date:
+        return Format::textDate(cell.dateValue());
+    }
+    return {};
+}
+
+QString nipText(const Cell& cell)
+{
+    constexpr int NipLength = 8;
+    if (cell.kind() == Cell::Kind::Number) {
+        const double value = cell.numberValue();
+        if (value >= 0 && value == std::trunc(value) && value < 1e8)
+            return QString::number(static_cast<qint64>(value)).rightJustified(NipLength, u'0');
+    } else if (cell.kind() == Cell::Kind::Text) {
+        const QString trimmed = cell.textValue().trimmed();
+        if (isDigits(trimmed) && trimmed.size() < NipLength)
+            return trimmed.rightJustified(NipLength, u'0');
+    }
+    return displayText(cell);
+}
+
+std::optional<QDate> dateOf(const Cell& cell)
+{
+    if (cell.kind() == Cell::Kind::Date)
+        return cell.dateValue();
+    if (cell.kind() != Cell::Kind::Text)
+        return std::nullopt;
+    const QString text = cell.textValue().trimmed();
+    for (const QString& format : {u"dd-MM-yyyy"_s, u"d-M-yyyy"_s, u"dd/MM/yyyy"_s, u"d/M/yyyy"_s, u"yyyy-MM-dd"_s}) {
+        const QDate date = QDate::fromString(text, format);
+        if (date.isValid())
+            return date;
+    }
+    return std::nullopt;
+}
+
+std::optional<qint64> amountOf(const Cell& cell, AmountFault* why)
+{
+    auto refuse = [why](AmountFault fault) -> std::optional<qint64> {
+        if (why)
+            *why = fault;
+        return std::nullopt;
+    };
+    if (why)
+        *why = AmountFault::None;
+    switch (cell.kind()) {
+    case Cell::Kind::Empty:
+        return 0;
+    case Cell::Kind::Date:
+        return refuse(AmountFault::NotANumber);
+    case Cell::Kind::Number: {
+        const double value = cell.numberValue();
+        if (!std::isfinite(value) || std::fabs(value) >= WholeLimit)
+            return refuse(AmountFault::NotANumber);
+        const double whole = std::round(value);
+        // A formula such as =A2*10% leaves 150000.00000000003: the last bits of the double, not
+        // a fraction anyone typed.
+        if (std::fabs(value - whole) > std::max(1e-6, std::fabs(value) * 4 * DBL_EPSILON))
+            return refuse(AmountFault::Fraction);
+        if (whole < 0)
+            return refuse(AmountFault::Negative);
+        return static_cast<qint64>(whole);
+    }
+    case Cell::Kind::Text: {
+        if (cell.textValue().trimmed().isEmpty())
+            return 0;
+        const std::optional<qint64> amount = Format::parseAmount(cell.textValue());
+        if (!amount)
+            return refuse(AmountFault::NotANumber);
+        if (*amount < 0)
+            return refuse(AmountFault::Negative);
+        return amount;
+    }
+    }
+    return refuse(AmountFault::NotANumber);
+}
+
+} // namespace pg::workbook
