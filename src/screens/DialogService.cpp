@@ -1,11 +1,16 @@
 #include "screens/DialogService.h"
 
+#include <QApplication>
 #include <QFileDialog>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPushButton>
+#include <QScreen>
+#include <QSpacerItem>
 
 namespace pg {
 
@@ -72,6 +77,12 @@ public:
         box.setDefaultButton(choices.constFirst().button);
         // Escape and the window's close button give the last choice: Cancel, No or the lone OK.
         box.setEscapeButton(box.button(choices.constLast().button));
+        // The box fixes its own size from its text when it shows, leaving the title only a little
+        // room; a row as wide as the title in its layout makes it keep the whole title.
+        if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
+            grid->addItem(new QSpacerItem(widthForTitle(box.windowTitle()), 0, QSizePolicy::Minimum), grid->rowCount(),
+                0, 1, grid->columnCount());
+        }
 
         const int pressed = box.exec();
         for (const Choice& choice : choices) {
@@ -96,6 +107,12 @@ public:
         dialog.setTextValue(initial);
         dialog.setOkButtonText(QStringLiteral("OK"));
         dialog.setCancelButtonText(QStringLiteral("Batal"));
+        // The dialog's layout sets its least size from its contents; a box as wide as the title
+        // makes it keep the whole title.
+        if (auto* edit = dialog.findChild<QLineEdit*>()) {
+            const QMargins margins = dialog.layout() ? dialog.layout()->contentsMargins() : QMargins();
+            edit->setMinimumWidth(widthForTitle(dialog.windowTitle()) - margins.left() - margins.right());
+        }
         if (dialog.exec() != QDialog::Accepted)
             return std::nullopt;
         return maxLength > 0 ? dialog.textValue().left(maxLength) : dialog.textValue();
@@ -116,6 +133,8 @@ public:
         QPrintDialog dialog(printer, parent);
         return dialog.exec() == QDialog::Accepted;
     }
+
+    int exec(QDialog* window) override { return window->exec(); }
 };
 
 DialogService*& installed()
@@ -129,6 +148,21 @@ DialogService*& installed()
 QString DialogService::applicationTitle()
 {
     return QStringLiteral("Penggajian");
+}
+
+int DialogService::widthForTitle(const QString& title)
+{
+    // Qt's own guess at the font of a title bar; window managers often draw it bold.
+    QFont font = QApplication::font("QMdiSubWindowTitleBar");
+    font.setBold(true);
+    const QFontMetrics metrics(font);
+    // An icon and up to three buttons beside the title, each about one and a half lines square,
+    // and a margin on either side.
+    const int frame = 4 * (metrics.height() * 3 / 2) + 2 * metrics.height();
+    int width = metrics.horizontalAdvance(title) + frame;
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        width = qMin(width, screen->availableGeometry().width());
+    return width;
 }
 
 DialogService& DialogService::instance()

@@ -5,6 +5,7 @@
 
 #include <optional>
 
+class QDialog;
 class QWidget;
 class QPrinter;
 
@@ -58,6 +59,13 @@ public:
     virtual QString saveFile(QWidget* parent, const QString& title, const QString& path, const QString& filter) = 0;
     // The printer dialog; false when the user cancels.
     virtual bool choosePrinter(QWidget* parent, QPrinter* printer) = 0;
+    // One of the program's own modal windows (regional settings, first account, About), run
+    // until it closes; gives its result (QDialog::Accepted or Rejected).
+    virtual int exec(QDialog* window) = 0;
+
+    // The least width of a box with this title, so that the frame shows the whole title beside
+    // its buttons: the title in a bold title-bar font and room for the frame's icon and buttons.
+    static int widthForTitle(const QString& title);
 
     // The service in force; the real one unless a test installed another.
     static DialogService& instance();
