@@ -286,7 +286,7 @@ bool FrmUtama::tutupSendiri()
 void FrmUtama::mnuTentang_Click()
 {
     FrmTentang tentang(this);
-    tentang.exec();
+    dialogs().exec(&tentang);
 }
 
 void FrmUtama::closeEvent(QCloseEvent* event)

@@ -27,7 +27,7 @@ frmLoading::frmLoading(QWidget* parent)
 
     const struct
     {
-        QTimer* timer;
+        QTimer** timer;
         const char16_t* name;
         int interval;
         void (frmLoading::*step)();
@@ -38,9 +38,11 @@ frmLoading::frmLoading(QWidget* parent)
         {&m_timer4, u"Timer4", 1000, &frmLoading::Timer4_Timer},
     };
     for (const auto& t : timers) {
-        t.timer->setObjectName(QString::fromUtf16(t.name));
-        t.timer->setInterval(Timing::ms(t.interval));
-        connect(t.timer, &QTimer::timeout, this, t.step);
+        auto* timer = new QTimer(this);
+        timer->setObjectName(QString::fromUtf16(t.name));
+        timer->setInterval(Timing::ms(t.interval));
+        connect(timer, &QTimer::timeout, this, t.step);
+        *t.timer = timer;
     }
 }
 
@@ -57,7 +59,7 @@ void frmLoading::showEvent(QShowEvent* event)
 
 void frmLoading::mulai()
 {
-    m_timer1.start();
+    m_timer1->start();
 }
 
 void frmLoading::setStatus(const QString& text)
@@ -69,20 +71,20 @@ void frmLoading::setStatus(const QString& text)
 void frmLoading::Timer1_Timer()
 {
     setStatus(u"Tunggu: Pemeriksaan File.."_s);
-    m_timer1.stop();
-    m_timer2.start();
+    m_timer1->stop();
+    m_timer2->start();
 }
 
 void frmLoading::Timer2_Timer()
 {
     setStatus(u"Tunggu: Periksa Database.."_s);
-    m_timer2.stop();
-    m_timer3.start();
+    m_timer2->stop();
+    m_timer3->start();
 }
 
 void frmLoading::Timer3_Timer()
 {
-    m_timer3.stop();
+    m_timer3->stop();
     // The hourglass stays on the splash until it closes.
     setCursor(Qt::WaitCursor);
     try {
@@ -92,13 +94,13 @@ void frmLoading::Timer3_Timer()
         return;
     }
     setStatus(u"Koneksi Database Sukses.."_s);
-    m_timer4.start();
+    m_timer4->start();
 }
 
 void frmLoading::Timer4_Timer()
 {
     setStatus(u"Koneksi Database Sukses.."_s);
-    m_timer4.stop();
+    m_timer4->stop();
     setStatus(u"Exit.."_s);
     close();
     emit selesai();
@@ -106,7 +108,7 @@ void frmLoading::Timer4_Timer()
 
 void frmLoading::koneksiGagal()
 {
-    for (QTimer* timer : {&m_timer1, &m_timer2, &m_timer3, &m_timer4})
+    for (QTimer* timer : {m_timer1, m_timer2, m_timer3, m_timer4})
         timer->stop();
     setStatus(u"Koneksi Gagal; Periksa Setting Database..."_s);
     dialogs().message(this, u"Koneksi Database Penggajian Gagal.., Coba Periksa Setting Database.."_s,

@@ -46,10 +46,11 @@ private:
     void setStatus(const QString& text);
 
     std::unique_ptr<Ui::frmLoading> ui;
-    QTimer m_timer1;
-    QTimer m_timer2;
-    QTimer m_timer3;
-    QTimer m_timer4;
+    // Children, so that they can be found by their names like the window's controls.
+    QTimer* m_timer1 = nullptr;
+    QTimer* m_timer2 = nullptr;
+    QTimer* m_timer3 = nullptr;
+    QTimer* m_timer4 = nullptr;
 };
 
 } // namespace pg

@@ -37,7 +37,8 @@ frmSecurity::frmSecurity(QWidget* parent)
     ui->imgKunci->setPixmap(QPixmap(u":/icons/kunci-48.png"_s));
     ui->cmdLogin->setIcon(style()->standardIcon(QStyle::SP_DialogApplyButton));
     ui->cmdTutup->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
-    const QString hijauTebal = u"QLineEdit { color: #007a00; font-weight: bold; }"_s;
+    // The password shows a star for each character, as the password boxes of the setup screens do.
+    const QString hijauTebal = u"QLineEdit { color: #007a00; font-weight: bold; lineedit-password-character: 42; }"_s;
     ui->txtNama->setStyleSheet(hijauTebal);
     ui->txtPassword->setStyleSheet(hijauTebal);
     ui->txtPassword->clear();
@@ -211,7 +212,7 @@ void frmSecurity::PeriksaTanggal()
         {
             // The program's own settings stand in for the host's control panel.
             FrmRegional regional(this);
-            regional.exec();
+            dialogs().exec(&regional);
         }
         if (!self)
             return;
@@ -237,9 +238,17 @@ void frmSecurity::tawarkanAkunPertama()
     }
     const QPointer<frmSecurity> self(this);
     FrmAkunPertama akun(this);
-    const bool dibuat = akun.exec() == QDialog::Accepted;
-    if (!self || !dibuat)
+    const bool dibuat = dialogs().exec(&akun) == QDialog::Accepted;
+    if (!self || m_berakhir || m_berhasil || !isVisible())
         return;
+    // Window managers do not always hand the focus back to the window under a modal one that
+    // closed; without it the keys typed next would go nowhere.
+    raise();
+    activateWindow();
+    if (!dibuat) {
+        ui->txtNama->setFocus();
+        return;
+    }
     ui->cmdAkun->hide();
     // The name is known to exist now: straight on to the password.
     ui->txtNama->setText(akun.userName());

@@ -10,13 +10,11 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
-
-#include <functional>
-#include <memory>
 
 namespace pg::test {
 
@@ -78,24 +76,12 @@ inline QAction* action(QWidget* window, const char* name)
     return window->findChild<QAction*>(QLatin1String(name));
 }
 
-// Runs `act` on the modal window of that object name as soon as it shows; gives up with the
-// test after a few seconds.
-inline void whenModal(const QString& objectName, std::function<void(QWidget*)> act)
+// Fires the window's timer of that name once, as if its interval had just passed.
+inline void fireTimer(QObject* window, const char* name)
 {
-    auto* poll = new QTimer(qApp);
-    poll->setInterval(5);
-    auto deadline = std::make_shared<int>(1000);
-    QObject::connect(poll, &QTimer::timeout, poll, [poll, objectName, act = std::move(act), deadline] {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (modal && modal->objectName() == objectName) {
-            poll->stop();
-            poll->deleteLater();
-            act(modal);
-        } else if (--*deadline <= 0) {
-            poll->deleteLater();
-        }
-    });
-    poll->start();
+    auto* timer = window->findChild<QTimer*>(QLatin1String(name));
+    QVERIFY2(timer, name);
+    QVERIFY(QMetaObject::invokeMethod(timer, "timeout"));
 }
 
 // Logs in as that user, who is added first.

@@ -20,6 +20,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+const QString DateQuestion = u"Ubah Format tanggal jadi dd-mm-yyyy di Control Panel, Regional Settings \n"
+                             u"Customize.., Date, Short Date Style, karena program tidak dapat dijalankan!"_s;
+
 // Day/month/year with slashes: the short date format the login window refuses.
 void useDatesWithSlashes()
 {
@@ -49,6 +52,7 @@ private slots:
     void dateQuestionOkOpensRegionalSettings();
     void dateCheckWaitsForItsQuestionsAndAsksAgain();
     void firstAccountOnEmptyUserTable();
+    void firstAccountCancelledLeavesTheNameToType();
     void dateRefusedWhileFirstAccountIsOpen();
 };
 
@@ -253,16 +257,15 @@ void TestLogin::wrongDateFormatAsksWithinHalfASecond()
 
     // The first tick asks.
     program.dialogs.answer(u"Cek Tanggal"_s, Answer::Cancel);
-    QTRY_VERIFY(!program.dialogs.shown.isEmpty());
+    fireTimer(login, "Timer1");
+    QCOMPARE(program.dialogs.shown.size(), 1);
     const ShownBox& question = program.dialogs.shown.constFirst();
-    QCOMPARE(question.text,
-        u"Ubah Format tanggal jadi dd-mm-yyyy di Control Panel, Regional Settings \n"
-        u"Customize.., Date, Short Date Style, karena program tidak dapat dijalankan!"_s);
+    QCOMPARE(question.text, DateQuestion);
     QCOMPARE(question.icon, Icon::Critical);
     QCOMPARE(question.buttons, Buttons::OkCancel);
     QCOMPARE(question.title, u"Cek Tanggal"_s);
     QCOMPARE(program.exitCode(), int(KodeKeluar::TanggalDitolak));
-    QCOMPARE(program.dialogs.shown.size(), 1);
+    QVERIFY(!timer1->isActive());
 }
 
 void TestLogin::dateQuestionOkOpensRegionalSettings()
@@ -270,23 +273,22 @@ void TestLogin::dateQuestionOkOpensRegionalSettings()
     Program program;
     db::login::insert(u"ANI"_s, u"RAHASIA"_s, db::LevelUser);
     useDatesWithSlashes();
+    const QPointer<frmSecurity> login = program.login();
 
     program.dialogs.answer(u"Cek Tanggal"_s, Answer::Ok);
-    program.dialogs.answer(u"Format Tanggal Sudah diganti..?"_s, Answer::Yes);
-    bool changed = false;
-    whenModal(u"FrmRegional"_s, [&changed](QWidget* regional) {
+    program.dialogs.answerWindow(u"FrmRegional"_s, [](QDialog* regional) {
+        QCOMPARE(regional->windowTitle(), u"Setting Regional"_s);
         auto* format = regional->findChild<QComboBox*>(u"cmbTanggal"_s);
         QCOMPARE(format->currentText(), u"dd/MM/yy"_s);
         format->setCurrentText(u"dd-MM-yyyy"_s);
         QTest::mouseClick(regional->findChild<QPushButton*>(u"cmdSimpan"_s), Qt::LeftButton);
-        changed = true;
     });
-    program.login();
+    program.dialogs.answer(u"Format Tanggal Sudah diganti..?"_s, Answer::Yes);
+    fireTimer(login, "Timer1");
 
-    QTRY_VERIFY(changed);
-    QTRY_COMPARE(program.dialogs.shown.size(), 2);
+    QCOMPARE(
+        program.dialogs.texts(), (QStringList{DateQuestion, u"FrmRegional"_s, u"Format Tanggal Sudah diganti..?"_s}));
     const ShownBox& confirm = program.dialogs.last();
-    QCOMPARE(confirm.text, u"Format Tanggal Sudah diganti..?"_s);
     QCOMPARE(confirm.icon, Icon::None);
     QCOMPARE(confirm.buttons, Buttons::YesNo);
     QCOMPARE(confirm.title, u"Konfirmasi"_s);
@@ -294,11 +296,11 @@ void TestLogin::dateQuestionOkOpensRegionalSettings()
     QSettings saved(AppPaths::settingsFile(), QSettings::IniFormat);
     QCOMPARE(saved.value(u"Regional/ShortDate"_s).toString(), u"dd-MM-yyyy"_s);
 
-    // The format now passes: no further question, and the login goes on.
-    QTest::qWait(50);
-    QCOMPARE(program.dialogs.shown.size(), 2);
+    // The format now passes: the next tick asks nothing, and the login goes on.
+    fireTimer(login, "Timer1");
+    QCOMPARE(program.dialogs.shown.size(), 3);
     QCOMPARE(program.exitCode(), -1);
-    QVERIFY(program.app.loginWindow()->isVisible());
+    QVERIFY(login->isVisible());
 }
 
 void TestLogin::dateCheckWaitsForItsQuestionsAndAsksAgain()
@@ -306,44 +308,42 @@ void TestLogin::dateCheckWaitsForItsQuestionsAndAsksAgain()
     Program program;
     db::login::insert(u"ANI"_s, u"RAHASIA"_s, db::LevelUser);
     useDatesWithSlashes();
+    const QPointer<frmSecurity> login = program.login();
 
-    // While the first question is open the check's timer fires many times over; none of those
-    // ticks may ask again.
-    qsizetype shownAfterWaiting = -1;
-    program.dialogs.onShow = [&program, &shownAfterWaiting](const ShownBox&) {
-        if (shownAfterWaiting >= 0)
+    // While the first question is open the check's timer goes on firing; none of those ticks
+    // may ask again.
+    qsizetype shownWhileOpen = -1;
+    program.dialogs.onShow = [&program, &login, &shownWhileOpen](const ShownBox&) {
+        if (shownWhileOpen >= 0)
             return;
-        shownAfterWaiting = 0;
-        QTest::qWait(100);
-        shownAfterWaiting = program.dialogs.shown.size();
+        shownWhileOpen = 0;
+        for (int tick = 0; tick < 3; ++tick)
+            fireTimer(login, "Timer1");
+        shownWhileOpen = program.dialogs.shown.size();
     };
     // OK, the settings window left with "Batal", "Yes, changed": the format is still wrong, so
     // the check asks again; Cancel then ends the program.
     program.dialogs.answer(u"Cek Tanggal"_s, Answer::Ok);
+    program.dialogs.answerWindow(u"FrmRegional"_s,
+        [](QDialog* regional) { QTest::mouseClick(regional->findChild<QPushButton*>(u"cmdBatal"_s), Qt::LeftButton); });
     program.dialogs.answer(u"Format Tanggal Sudah diganti..?"_s, Answer::Yes);
     program.dialogs.answer(u"Cek Tanggal"_s, Answer::Cancel);
-    bool regionalSeen = false;
-    whenModal(u"FrmRegional"_s, [&regionalSeen](QWidget* regional) {
-        QTest::mouseClick(regional->findChild<QPushButton*>(u"cmdBatal"_s), Qt::LeftButton);
-        regionalSeen = true;
-    });
-    program.login();
+    fireTimer(login, "Timer1");
 
-    QTRY_COMPARE(program.exitCode(), int(KodeKeluar::TanggalDitolak));
-    QCOMPARE(shownAfterWaiting, 1);
-    QVERIFY(regionalSeen);
-    const QString question = u"Ubah Format tanggal jadi dd-mm-yyyy di Control Panel, Regional Settings \n"
-                             u"Customize.., Date, Short Date Style, karena program tidak dapat dijalankan!"_s;
-    QCOMPARE(program.dialogs.texts(), (QStringList{question, u"Format Tanggal Sudah diganti..?"_s, question}));
+    QCOMPARE(program.exitCode(), int(KodeKeluar::TanggalDitolak));
+    QCOMPARE(shownWhileOpen, 1);
+    QCOMPARE(program.dialogs.texts(),
+        (QStringList{DateQuestion, u"FrmRegional"_s, u"Format Tanggal Sudah diganti..?"_s, DateQuestion}));
     QCOMPARE(program.dialogs.unscripted, 0);
-    QVERIFY(!program.app.loginWindow() || !program.app.loginWindow()->isVisible());
+    QVERIFY(!login || !login->isVisible());
 }
 
 void TestLogin::firstAccountOnEmptyUserTable()
 {
     Program program;
     bool created = false;
-    whenModal(u"FrmAkunPertama"_s, [&program, &created](QWidget* dialog) {
+    program.dialogs.answerWindow(u"FrmAkunPertama"_s, [&program, &created](QDialog* dialog) {
+        QCOMPARE(dialog->windowTitle(), u"User Pertama"_s);
         auto* simpan = dialog->findChild<QPushButton*>(u"cmdSimpan"_s);
         QTest::mouseClick(simpan, Qt::LeftButton);
         QCOMPARE(program.dialogs.last().text, u"User Name belum diisi.."_s);
@@ -352,6 +352,9 @@ void TestLogin::firstAccountOnEmptyUserTable()
         QCOMPARE(box(dialog, "txtUser")->text(), u"BOSSBESA"_s);
         QTest::keyClicks(box(dialog, "txtPassword"), u"abc"_s);
         QTest::keyClicks(box(dialog, "txtUlang"), u"abd"_s);
+        // Both password boxes show a star for each character.
+        QCOMPARE(box(dialog, "txtPassword")->displayText(), u"***"_s);
+        QCOMPARE(box(dialog, "txtUlang")->displayText(), u"***"_s);
         QTest::mouseClick(simpan, Qt::LeftButton);
         QCOMPARE(program.dialogs.last().text, u"Ulangan password tidak sama, ketik ulang.."_s);
         QVERIFY(db::login::isEmpty());
@@ -362,8 +365,9 @@ void TestLogin::firstAccountOnEmptyUserTable()
         created = true;
     });
     frmSecurity* login = program.login();
+    // The window is offered from the login window's first turn of the event loop.
     QTRY_VERIFY(created);
-    QTRY_VERIFY(!QApplication::activeModalWidget());
+    QVERIFY(!QApplication::activeModalWidget());
 
     const auto user = db::login::find(u"BOSSBESA"_s);
     QVERIFY(user);
@@ -371,24 +375,51 @@ void TestLogin::firstAccountOnEmptyUserTable()
     QCOMPARE(box(login, "txtNama")->text(), u"BOSSBESA"_s);
     QVERIFY(!box(login, "txtNama")->isEnabled());
 
-    enterPassword(login, u"abc"_s);
+    // The login window is active again and what is typed goes into its password box.
+    QCOMPARE(QApplication::activeWindow(), login);
+    QCOMPARE(QApplication::focusWidget(), box(login, "txtPassword"));
+    QTest::keyClicks(QApplication::focusWidget(), u"abc"_s);
+    QCOMPARE(box(login, "txtPassword")->displayText(), u"***"_s);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     FrmUtama* main = FrmUtama::current();
     QVERIFY(main);
     QVERIFY(action(main, "mnuUser")->isEnabled());
     QCOMPARE(frame::panel(7), u"BOSSBESA"_s);
 }
 
+void TestLogin::firstAccountCancelledLeavesTheNameToType()
+{
+    Program program;
+    program.dialogs.answerWindow(u"FrmAkunPertama"_s,
+        [](QDialog* dialog) { QTest::mouseClick(dialog->findChild<QPushButton*>(u"cmdBatal"_s), Qt::LeftButton); });
+    frmSecurity* login = program.login();
+    QTRY_VERIFY(program.dialogs.pending().isEmpty());
+
+    QVERIFY(db::login::isEmpty());
+    QVERIFY(login->findChild<QPushButton*>(u"cmdAkun"_s)->isVisible());
+    QCOMPARE(QApplication::activeWindow(), login);
+    QCOMPARE(QApplication::focusWidget(), box(login, "txtNama"));
+    QCOMPARE(program.exitCode(), -1);
+}
+
 void TestLogin::dateRefusedWhileFirstAccountIsOpen()
 {
     Program program;
     useDatesWithSlashes();
-    program.dialogs.answer(u"Cek Tanggal"_s, Answer::Cancel);
-    bool accountShown = false;
-    whenModal(u"FrmAkunPertama"_s, [&accountShown](QWidget*) { accountShown = true; });
-    const QPointer<frmSecurity> login = program.login();
+    QPointer<frmSecurity> login;
+    bool closedWithTheProgram = false;
+    program.dialogs.answerWindow(u"FrmAkunPertama"_s, [&](QDialog* account) {
+        // The check's timer fires under the first-account window; Cancel ends the program and
+        // closes this window with every other one.
+        program.dialogs.answer(u"Cek Tanggal"_s, Answer::Cancel);
+        fireTimer(login, "Timer1");
+        closedWithTheProgram = !account->isVisible();
+    });
+    login = program.login();
 
     QTRY_COMPARE(program.exitCode(), int(KodeKeluar::TanggalDitolak));
-    QVERIFY(accountShown);
+    QVERIFY(closedWithTheProgram);
+    QCOMPARE(program.dialogs.texts(), (QStringList{u"FrmAkunPertama"_s, DateQuestion}));
     QTRY_VERIFY(!login);
     QVERIFY(!QApplication::activeModalWidget());
 }

@@ -437,9 +437,10 @@ void TestMainWindow::aboutBox()
     Program program;
     FrmUtama* main = loginAs(program, u"ANI"_s, u"RAHASIA"_s, db::LevelUser);
     bool seen = false;
-    whenModal(u"FrmTentang"_s, [&seen, main](QWidget* about) {
+    program.dialogs.answerWindow(u"FrmTentang"_s, [&seen, main](QDialog* about) {
         QCOMPARE(about->windowTitle(), u"Tentang"_s);
         QCOMPARE(about->parentWidget(), main);
+        QVERIFY(about->isModal());
         QCOMPARE(about->findChild<QLabel*>(u"lblNama"_s)->text(), u"Aplikasi Penggajian PT. QLV"_s);
         QCOMPARE(about->findChild<QLabel*>(u"lblVersi"_s)->text(), u"Versi 1.0.6"_s);
         QCOMPARE(frame::panel(1), u"Ready"_s);
@@ -451,6 +452,7 @@ void TestMainWindow::aboutBox()
     });
     action(main, "mnuTentang")->trigger();
     QVERIFY(seen);
+    QCOMPARE(program.dialogs.texts(), QStringList{u"FrmTentang"_s});
     QCOMPARE(frame::panel(1), u"Ready"_s);
     QCOMPARE(frame::panel(2), QString());
 }

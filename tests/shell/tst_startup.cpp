@@ -72,9 +72,9 @@ void TestStartup::splashLeadsToLogin()
 {
     Program program;
     db::login::insert(u"ANI"_s, u"RAHASIA"_s, db::LevelUser);
-    // Steps long enough to see each of their texts.
+    // The steps' own pace; the test fires each timer itself.
     const double scale = Timing::scale();
-    Timing::setScale(0.1);
+    Timing::setScale(1.0);
     program.app.start();
     Timing::setScale(scale);
 
@@ -88,10 +88,10 @@ void TestStartup::splashLeadsToLogin()
     QVERIFY(!program.app.loginWindow());
 
     // Every step's text as it shows, and the last one with the pointer as the splash closes.
-    QStringList steps{label(loading, "lblStatus")};
-    connect(loading, &frmLoading::statusBerubah, loading, [&steps](const QString& text) {
-        if (steps.constLast() != text)
-            steps << text;
+    QStringList texts{label(loading, "lblStatus")};
+    connect(loading, &frmLoading::statusBerubah, loading, [&texts](const QString& text) {
+        if (texts.constLast() != text)
+            texts << text;
     });
     QString atClose;
     bool hourglassAtClose = false;
@@ -100,9 +100,22 @@ void TestStartup::splashLeadsToLogin()
         hourglassAtClose = loading->cursor().shape() == Qt::WaitCursor;
     });
 
-    QTRY_VERIFY(program.app.loginWindow() && program.app.loginWindow()->isVisible());
+    // One timer runs at a time, each with its interval, and each hands on to the next.
+    const QList<std::pair<const char*, int>> steps{
+        {"Timer1", 1500}, {"Timer2", 1000}, {"Timer3", 1000}, {"Timer4", 1000}};
+    for (const auto& [step, interval] : steps) {
+        for (const auto& [name, unused] : steps) {
+            Q_UNUSED(unused)
+            QVERIFY2(loading->findChild<QTimer*>(QLatin1String(name))->isActive() == (name == step), name);
+        }
+        QCOMPARE(loading->findChild<QTimer*>(QLatin1String(step))->interval(), interval);
+        QVERIFY(!program.app.loginWindow());
+        fireTimer(loading, step);
+    }
+
+    QVERIFY(program.app.loginWindow() && program.app.loginWindow()->isVisible());
     QVERIFY(!loading || !loading->isVisible());
-    QCOMPARE(steps,
+    QCOMPARE(texts,
         (QStringList{u"Tunggu: .."_s, u"Tunggu: Pemeriksaan File.."_s, u"Tunggu: Periksa Database.."_s,
             u"Koneksi Database Sukses.."_s, u"Exit.."_s}));
     QCOMPARE(atClose, u"Exit.."_s);
@@ -132,9 +145,14 @@ void TestStartup::missingDatabaseEndsTheProgram()
     if (removedAfterStart) {
         QVERIFY(program.dialogs.shown.isEmpty());
         QVERIFY(QFile::remove(program.dir.databaseFile()));
+        // The third step opens the database again.
+        const QPointer<frmLoading> loading = splash();
+        QVERIFY(loading);
+        for (const char* step : {"Timer1", "Timer2", "Timer3"})
+            fireTimer(loading, step);
     }
 
-    QTRY_COMPARE(program.dialogs.shown.size(), 1);
+    QCOMPARE(program.dialogs.shown.size(), 1);
     const ShownBox& message = program.dialogs.last();
     QCOMPARE(message.text, u"Koneksi Database Penggajian Gagal.., Coba Periksa Setting Database.."_s);
     QCOMPARE(message.icon, Icon::Information);

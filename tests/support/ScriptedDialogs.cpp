@@ -1,6 +1,8 @@
 #include "ScriptedDialogs.h"
 
 #include <QDebug>
+#include <QDialog>
+#include <QPointer>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -51,6 +53,11 @@ void ScriptedDialogs::answerPrinter(bool accepted)
     m_printers.enqueue(accepted);
 }
 
+void ScriptedDialogs::answerWindow(const QString& window, std::function<void(QDialog*)> act)
+{
+    m_windows.enqueue({window, std::move(act)});
+}
+
 QStringList ScriptedDialogs::pending() const
 {
     QStringList result;
@@ -62,6 +69,8 @@ QStringList ScriptedDialogs::pending() const
         result << u"file for \"%1\""_s.arg(scripted.box);
     if (!m_printers.isEmpty())
         result << u"%1 printer answer(s)"_s.arg(m_printers.size());
+    for (const auto& scripted : m_windows)
+        result << u"window \"%1\""_s.arg(scripted.box);
     return result;
 }
 
@@ -164,6 +173,37 @@ bool ScriptedDialogs::choosePrinter(QWidget*, QPrinter*)
         return m_printers.dequeue();
     noteUnscripted(shown.constLast());
     return false;
+}
+
+int ScriptedDialogs::exec(QDialog* window)
+{
+    ShownBox box{ShownBox::Window, window->objectName(), Icon::None, Buttons::OkCancel, window->windowTitle()};
+    shown.append(box);
+    if (onShow)
+        onShow(box);
+    const std::optional<std::function<void(QDialog*)>> act = take(m_windows, box);
+    if (!act) {
+        noteUnscripted(box);
+        return QDialog::Rejected;
+    }
+
+    // As QDialog::exec() shows it: modal, no result yet. The script stands in for its event loop.
+    const bool wasShowModal = window->testAttribute(Qt::WA_ShowModal);
+    window->setAttribute(Qt::WA_ShowModal, true);
+    window->setResult(QDialog::Rejected);
+    window->show();
+    const QPointer<QDialog> guard(window);
+    (*act)(window);
+    if (!guard) {
+        fail(u"the window \"%1\" was deleted by its script"_s.arg(box.text));
+        return QDialog::Rejected;
+    }
+    if (window->isVisible()) {
+        fail(u"the window \"%1\" is still open after its script"_s.arg(box.text));
+        window->reject();
+    }
+    window->setAttribute(Qt::WA_ShowModal, wasShowModal);
+    return window->result();
 }
 
 } // namespace pg::test

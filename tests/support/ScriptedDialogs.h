@@ -19,10 +19,11 @@ struct ShownBox
         Input,
         OpenFile,
         SaveFile,
-        Printer
+        Printer,
+        Window
     };
     Kind kind = Message;
-    QString text; // message text, input prompt or file dialog title
+    QString text; // message text, input prompt, file dialog title or a window's object name
     Icon icon = Icon::None;
     Buttons buttons = Buttons::Ok;
     QString title; // as shown: an untitled box carries the application title
@@ -46,6 +47,11 @@ public:
     void answerInput(const QString& box, std::optional<QString> text);
     void answerFile(const QString& box, const QString& path);
     void answerPrinter(bool accepted);
+    // One of the program's own modal windows, named by its object name or its title: it shows
+    // as it would, without an event loop of its own, and `act` works it as the user would (its
+    // boxes, its buttons) until it closes; its result is what exec() gives. A window that `act`
+    // leaves open fails the test and is closed with Rejected.
+    void answerWindow(const QString& window, std::function<void(QDialog*)> act);
 
     // Questions left unscripted are answered Cancel or No without failing the test.
     bool allowUnscripted = false;
@@ -66,6 +72,7 @@ public:
     QString openFile(QWidget* parent, const QString& title, const QString& dir, const QString& filter) override;
     QString saveFile(QWidget* parent, const QString& title, const QString& path, const QString& filter) override;
     bool choosePrinter(QWidget* parent, QPrinter* printer) override;
+    int exec(QDialog* window) override;
 
     // The answers not used yet, described for a failure message.
     QStringList pending() const;
@@ -86,6 +93,7 @@ private:
     QQueue<Scripted<std::optional<QString>>> m_inputs;
     QQueue<Scripted<QString>> m_files;
     QQueue<bool> m_printers;
+    QQueue<Scripted<std::function<void(QDialog*)>>> m_windows;
 };
 
 } // namespace pg::test
