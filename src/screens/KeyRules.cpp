@@ -8,9 +8,13 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QTextEdit>
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 namespace pg::keys {
@@ -45,6 +49,40 @@ bool typesCharacter(const QKeyEvent* event)
 bool isEnter(const QKeyEvent* event)
 {
     return event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+}
+
+// A line break as a single-line box may receive it from the clipboard.
+bool breaksLine(QChar c)
+{
+    return c == QLatin1Char('\n') || c == QLatin1Char('\r') || c == QLatin1Char('\t') || c == QLatin1Char('\v')
+        || c == QLatin1Char('\f') || c == QChar::LineSeparator || c == QChar::ParagraphSeparator || c == QChar(0x85);
+}
+
+bool isControl(QChar c)
+{
+    return c.category() == QChar::Other_Control || c == QChar::LineSeparator || c == QChar::ParagraphSeparator;
+}
+
+// The type-ahead's work for one typed character (an empty text for Backspace).
+void typeAheadKey(QComboBox* list, const QString& typed);
+
+// The text box a single-line rule works on: the box itself or an editable list's line edit.
+QLineEdit* lineEditOf(QWidget* box)
+{
+    if (auto* edit = qobject_cast<QLineEdit*>(box))
+        return edit;
+    if (auto* combo = qobject_cast<QComboBox*>(box))
+        return combo->lineEdit();
+    return nullptr;
+}
+
+QTextDocument* documentOf(QWidget* box)
+{
+    if (auto* plain = qobject_cast<QPlainTextEdit*>(box))
+        return plain->document();
+    if (auto* rich = qobject_cast<QTextEdit*>(box))
+        return rich->document();
+    return nullptr;
 }
 
 // All rules of one box live in one filter, so that they combine in a fixed order whatever
@@ -137,6 +175,113 @@ private:
         // that has the focus; either way they pass here first.
         if (auto* combo = qobject_cast<QComboBox*>(box); combo && combo->lineEdit())
             combo->lineEdit()->installEventFilter(this);
+
+        // Pasted, dropped and composed text reaches the box without a key: the rules also
+        // follow the text as the user changes it.
+        if (QLineEdit* edit = lineEditOf(box)) {
+            m_current = edit->text();
+            connect(edit, &QLineEdit::textChanged, this, [this](const QString& text) {
+                m_previous = m_current;
+                m_current = text;
+            });
+            connect(edit, &QLineEdit::textEdited, this, [this, edit](const QString& text) { edited(edit, text); });
+        } else if (QTextDocument* document = documentOf(box)) {
+            connect(document, &QTextDocument::contentsChange, this, [this, document](int position, int, int added) {
+                // The screen's own setPlainText() and clear() run with undo switched off; only
+                // what the user changes follows the rules.
+                if (!m_fixing && added > 0 && document->isUndoRedoEnabled())
+                    m_changed = std::pair{position, added};
+            });
+            connect(document, &QTextDocument::contentsChanged, this, [this, document] { changed(document); });
+        }
+    }
+
+    // What the rules make of a text as the user gave it: upper case, only the allowed
+    // characters, and in a single-line box no control characters (a line break or tab becomes
+    // a space). `refused` tells whether a character was refused by the character rule.
+    QString ruled(const QString& text, bool singleLine, bool* refused = nullptr) const
+    {
+        QString result;
+        result.reserve(text.size());
+        for (const QChar c : text) {
+            if (singleLine && isControl(c)) {
+                if (breaksLine(c) && !result.endsWith(QLatin1Char(' ')))
+                    result += QLatin1Char(' ');
+                continue;
+            }
+            if (!singleLine && (breaksLine(c) || isControl(c))) {
+                result += c;
+                continue;
+            }
+            const QString piece = m_upperCase || m_charset == Charset::Letters ? QString(c).toUpper() : QString(c);
+            if (!allowed(piece)) {
+                if (refused)
+                    *refused = true;
+                continue;
+            }
+            result += piece;
+        }
+        return result;
+    }
+
+    void edited(QLineEdit* edit, const QString& text)
+    {
+        // textChanged may come before or after textEdited; either way one of the two is the
+        // text before this edit.
+        const QString before = m_current == text ? m_previous : m_current;
+        if (m_typeAhead) {
+            // Text put in without keys (a paste) is typed again from the start, character by
+            // character, as the type-ahead would have taken it; what only removes text stays.
+            qsizetype same = 0;
+            while (same < text.size() && same < before.size() && text[same] == before[same])
+                ++same;
+            qsizetype sameEnd = 0;
+            while (sameEnd < text.size() - same && sameEnd < before.size() - same
+                && text[text.size() - 1 - sameEnd] == before[before.size() - 1 - sameEnd])
+                ++sameEnd;
+            if (text.size() - same - sameEnd <= 0)
+                return;
+            const QString typed = ruled(text, true);
+            edit->clear();
+            for (const QChar c : typed)
+                typeAheadKey(m_typeAhead, QString(c));
+            return;
+        }
+        bool refused = false;
+        const QString fixed = ruled(text, true, &refused);
+        if (fixed == text)
+            return;
+        const int caret = int(ruled(text.left(edit->cursorPosition()), true).size());
+        edit->setText(fixed);
+        edit->setCursorPosition(caret);
+        // setText() counts as the program's own change; this one was the user's.
+        edit->setModified(true);
+        if (refused)
+            QApplication::beep();
+    }
+
+    void changed(QTextDocument* document)
+    {
+        if (!m_changed)
+            return;
+        const auto [position, added] = *m_changed;
+        m_changed.reset();
+        QTextCursor cursor(document);
+        cursor.setPosition(position);
+        cursor.setPosition(qMin(position + added, document->characterCount() - 1), QTextCursor::KeepAnchor);
+        const QString text = cursor.selectedText();
+        bool refused = false;
+        const QString fixed = ruled(text, false, &refused);
+        if (fixed == text)
+            return;
+        m_fixing = true;
+        // One undo step with the change it mends.
+        cursor.joinPreviousEditBlock();
+        cursor.insertText(fixed);
+        cursor.endEditBlock();
+        m_fixing = false;
+        if (refused)
+            QApplication::beep();
     }
 
     bool allowed(const QString& text) const
@@ -171,6 +316,10 @@ private:
     }
 
     QWidget* m_box;
+    QString m_current;
+    QString m_previous;
+    std::optional<std::pair<int, int>> m_changed;
+    bool m_fixing = false;
     bool m_upperCase = false;
     Charset m_charset = Charset::Any;
     bool m_apostrophe = false;
@@ -230,6 +379,18 @@ void typeAhead(QComboBox* list)
 void AutoLengkap(QComboBox* list, QKeyEvent* event)
 {
     event->accept();
+    if (event->key() == Qt::Key_Backspace) {
+        typeAheadKey(list, QString());
+        return;
+    }
+    if (!event->text().isEmpty())
+        typeAheadKey(list, event->text());
+}
+
+namespace {
+
+void typeAheadKey(QComboBox* list, const QString& key)
+{
     QLineEdit* edit = list ? list->lineEdit() : nullptr;
     if (!edit)
         return;
@@ -240,15 +401,13 @@ void AutoLengkap(QComboBox* list, QKeyEvent* event)
     int rememberedPos = 0;
     int caret = 0;
 
-    if (event->key() == Qt::Key_Backspace) {
+    if (key.isEmpty()) {
         if (selStart == 0)
             return;
         caret = selStart - 1;
         text.truncate(caret);
     } else {
-        const QString typed = event->text().toUpper();
-        if (typed.isEmpty())
-            return;
+        const QString typed = key.toUpper();
         remembered = text;
         rememberedPos = selStart;
         text.replace(selStart, edit->selectedText().size(), typed);
@@ -280,6 +439,8 @@ void AutoLengkap(QComboBox* list, QKeyEvent* event)
     // Exactly the completed characters selected, the caret behind what was typed.
     edit->setSelection(caret + missing, -missing);
 }
+
+} // namespace
 
 } // namespace pg::keys
 

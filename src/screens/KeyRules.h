@@ -9,7 +9,10 @@ class QWidget;
 
 // The keyboard rules shared by every screen. Each rule is attached to a box with one call and
 // lives as long as the box. Boxes: QLineEdit, QPlainTextEdit and editable QComboBox where it
-// makes sense.
+// makes sense. The character rules also hold for text that arrives without keys (pasted,
+// dropped, composed): it ends up as typing the same characters would leave it, and a
+// single-line box with any rule takes no control characters (a line break or tab becomes one
+// space). Text the screen sets itself is left as it is.
 namespace pg::keys {
 
 // Typed characters are upper-cased before the box takes them.

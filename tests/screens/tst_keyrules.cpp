@@ -2,9 +2,12 @@
 #include "TestRegistry.h"
 #include "screens/KeyRules.h"
 
+#include <QClipboard>
 #include <QComboBox>
 #include <QDialog>
+#include <QGuiApplication>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QVBoxLayout>
@@ -14,6 +17,13 @@
 using namespace pg;
 
 namespace {
+
+// Pastes the text into the box with Ctrl+V, as a user would.
+void paste(QWidget* box, const QString& text)
+{
+    QGuiApplication::clipboard()->setText(text);
+    QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+}
 
 const QStringList Months
     = {QStringLiteral("Januari"), QStringLiteral("Februari"), QStringLiteral("Maret"), QStringLiteral("April"),
@@ -285,6 +295,139 @@ private slots:
         QCOMPARE(moves, 1);
         QCOMPARE(m_list->currentText(), QStringLiteral("AGustus"));
         QCOMPARE(m_list->count(), Months.size());
+    }
+
+    // A paste ends up as typing the same characters would, and a single-line box takes no
+    // control characters (a line break or tab becomes one space).
+    void pasteFollowsTheRules_data()
+    {
+        QTest::addColumn<QString>("rule");
+        QTest::addColumn<QString>("pasted");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("upper case") << "upper"
+                                    << "jl. merdeka 1"
+                                    << "JL. MERDEKA 1";
+        QTest::newRow("upper case, lines and controls")
+            << "upper" << QStringLiteral("jl. merdeka\r\nno 5\tx\u0007\u0000y") << "JL. MERDEKA NO 5 XY";
+        QTest::newRow("digits") << "digits"
+                                << "Rp 1,500,000.-"
+                                << " 1500000.";
+        QTest::newRow("letters") << "letters"
+                                 << "o'neil 2x"
+                                 << "ONEIL X";
+        QTest::newRow("letters with apostrophe") << "name"
+                                                 << "o'neil 2x"
+                                                 << "O'NEIL X";
+        QTest::newRow("Enter only: case kept, controls gone")
+            << "enter" << QStringLiteral("Jl. Merdeka\nNo 5") << "Jl. Merdeka No 5";
+    }
+
+    void pasteFollowsTheRules()
+    {
+        QFETCH(QString, rule);
+        QFETCH(QString, pasted);
+        QFETCH(QString, expected);
+        if (rule == QLatin1String("upper"))
+            keys::upperCase(m_edit);
+        else if (rule == QLatin1String("digits"))
+            keys::digitsOnly(m_edit);
+        else if (rule == QLatin1String("enter"))
+            keys::onEnter(m_edit, [] {});
+        else
+            keys::lettersOnly(m_edit, rule == QLatin1String("name"));
+
+        paste(m_edit, pasted);
+        QCOMPARE(m_edit->text(), expected);
+        QCOMPARE(m_edit->cursorPosition(), expected.size());
+        QVERIFY(m_edit->isModified());
+
+        // The box's own text, set by the screen, is left as it is.
+        m_edit->setText(QStringLiteral("abc"));
+        QCOMPARE(m_edit->text(), QStringLiteral("abc"));
+    }
+
+    void pasteInTheMiddleKeepsTheCaretBehindIt()
+    {
+        keys::upperCase(m_edit);
+        m_edit->setMaxLength(6);
+        QTest::keyClicks(m_edit, QStringLiteral("ab"));
+        m_edit->setCursorPosition(1);
+        paste(m_edit, QStringLiteral("x\ny"));
+        QCOMPARE(m_edit->text(), QStringLiteral("AX YB"));
+        QCOMPARE(m_edit->cursorPosition(), 4);
+        // The box's length limit holds for pasted text as for typed text.
+        paste(m_edit, QStringLiteral("zzzz"));
+        QCOMPARE(m_edit->text(), QStringLiteral("AX YZB"));
+    }
+
+    void pasteIntoAnEditableList()
+    {
+        keys::upperCase(m_list);
+        paste(m_list->lineEdit(), QStringLiteral("2024a\t"));
+        QCOMPARE(m_list->currentText(), QStringLiteral("2024A "));
+    }
+
+    void pasteIntoAMultiLineBox()
+    {
+        auto* address = new QPlainTextEdit(m_window.get());
+        address->show();
+        keys::upperCase(address);
+        // Loaded by the screen: stays as stored.
+        address->setPlainText(QStringLiteral("Jl. Lama"));
+        QCOMPARE(address->toPlainText(), QStringLiteral("Jl. Lama"));
+
+        address->clear();
+        address->setFocus();
+        paste(address, QStringLiteral("jl. merdeka\nno 5"));
+        QCOMPARE(address->toPlainText(), QStringLiteral("JL. MERDEKA\nNO 5"));
+        QTest::keyClicks(address, QStringLiteral("a"));
+        QCOMPARE(address->toPlainText(), QStringLiteral("JL. MERDEKA\nNO 5A"));
+        // The paste and its upper-casing are one step to undo.
+        address->undo();
+        address->undo();
+        QCOMPARE(address->toPlainText(), QString());
+    }
+
+    // A paste into a type-ahead list is typed through the type-ahead: completed from the
+    // entries, and a text no entry begins with is refused as its keys would be.
+    void pasteIntoATypeAheadList_data()
+    {
+        QTest::addColumn<QString>("pasted");
+        QTest::addColumn<QString>("expected");
+        QTest::addColumn<QString>("selected");
+        QTest::newRow("completed") << "agu"
+                                   << "AGUstus"
+                                   << "stus";
+        QTest::newRow("whole name") << "oktober"
+                                    << "OKTOBER" << QString();
+        QTest::newRow("no entry") << "xyz" << QString() << QString();
+        QTest::newRow("taken up to the first refused character") << "mex"
+                                                                 << "MEi"
+                                                                 << "i";
+    }
+
+    void pasteIntoATypeAheadList()
+    {
+        QFETCH(QString, pasted);
+        QFETCH(QString, expected);
+        QFETCH(QString, selected);
+        keys::typeAhead(m_list);
+        QLineEdit* edit = m_list->lineEdit();
+        paste(edit, pasted);
+        QCOMPARE(edit->text(), expected);
+        QCOMPARE(edit->selectedText(), selected);
+        QCOMPARE(m_list->count(), Months.size());
+    }
+
+    // Delete takes the completion away as in any box; the type-ahead does not put it back.
+    void typeAheadDeleteIsLeftToTheBox()
+    {
+        keys::typeAhead(m_list);
+        QLineEdit* edit = m_list->lineEdit();
+        QTest::keyClicks(m_list, QStringLiteral("ja"));
+        QCOMPARE(edit->text(), QStringLiteral("JAnuari"));
+        QTest::keyClick(m_list, Qt::Key_Delete);
+        QCOMPARE(edit->text(), QStringLiteral("JA"));
     }
 
 private:
