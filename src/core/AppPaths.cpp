@@ -2,6 +2,8 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
+#include <QStringList>
 
 namespace pg {
 
@@ -43,6 +45,26 @@ QString AppPaths::programDir()
     if (QCoreApplication::instance())
         return QCoreApplication::applicationDirPath();
     return QDir::currentPath();
+}
+
+bool AppPaths::makePrivateDir(const QString& dir)
+{
+    const QString target = QDir(dir).absolutePath();
+    QStringList missing;
+    for (QString folder = target; !QFileInfo::exists(folder);) {
+        missing.prepend(folder);
+        const QString parent = QFileInfo(folder).absolutePath();
+        if (parent == folder)
+            break;
+        folder = parent;
+    }
+    for (const QString& folder : missing) {
+        // Another program may make the same folder meanwhile; what counts is that it is there.
+        if (!QDir().mkdir(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner)
+            && !QFileInfo(folder).isDir())
+            return false;
+    }
+    return QFileInfo(target).isDir();
 }
 
 } // namespace pg

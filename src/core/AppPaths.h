@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFileDevice>
 #include <QString>
 
 namespace pg {
@@ -20,6 +21,13 @@ public:
     static QString settingsFile();
     // Directory of the executable: the clips and other shipped files lie beside it.
     static QString programDir();
+
+    // Creates the folder with every missing folder above it, each readable by its owner only
+    // (payroll data and password hashes live there); a folder that exists is left as it is.
+    // False when it cannot be made.
+    static bool makePrivateDir(const QString& dir);
+    // Owner-only permissions for the program's own files.
+    static inline constexpr auto PrivateFile = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 };
 
 } // namespace pg

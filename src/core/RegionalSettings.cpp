@@ -2,8 +2,11 @@
 
 #include "core/AppPaths.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 
+#include <algorithm>
 #include <optional>
 
 namespace pg {
@@ -18,14 +21,20 @@ std::optional<RegionalSettings>& loaded()
 RegionalSettings readFile()
 {
     RegionalSettings s;
+    if (QFileInfo(AppPaths::settingsFile()).size() > RegionalSettings::MaxFileSize)
+        return s;
     QSettings file(AppPaths::settingsFile(), QSettings::IniFormat);
     file.beginGroup(QStringLiteral("Regional"));
-    s.shortDateFormat = file.value(QStringLiteral("ShortDate"), s.shortDateFormat).toString();
+    const QString format = file.value(QStringLiteral("ShortDate"), s.shortDateFormat).toString();
+    if (format.size() <= RegionalSettings::MaxShortDateLength)
+        s.shortDateFormat = format;
     const QString sep = file.value(QStringLiteral("ThousandsSeparator"), QString(s.thousandsSeparator)).toString();
     if (sep.size() == 1)
         s.thousandsSeparator = sep.at(0);
     const QStringList months = file.value(QStringLiteral("MonthNames")).toStringList();
-    if (months.size() == 12)
+    if (months.size() == 12 && std::all_of(months.cbegin(), months.cend(), [](const QString& name) {
+            return name.size() <= RegionalSettings::MaxMonthNameLength;
+        }))
         s.monthNames = months;
     file.endGroup();
     // A hand-edited file that would break amounts or dates counts as no file.
@@ -51,7 +60,17 @@ bool RegionalSettings::save(const RegionalSettings& settings)
 {
     if (!settings.isValid())
         return false;
-    QSettings file(AppPaths::settingsFile(), QSettings::IniFormat);
+    const QString path = AppPaths::settingsFile();
+    // Created owner-only before anything is written to it; the settings writer keeps the
+    // permissions of the file it replaces.
+    if (!AppPaths::makePrivateDir(QFileInfo(path).absolutePath()))
+        return false;
+    if (!QFileInfo::exists(path)) {
+        QFile created(path);
+        if (created.open(QIODevice::WriteOnly | QIODevice::NewOnly, AppPaths::PrivateFile))
+            created.close();
+    }
+    QSettings file(path, QSettings::IniFormat);
     file.beginGroup(QStringLiteral("Regional"));
     file.setValue(QStringLiteral("ShortDate"), settings.shortDateFormat);
     file.setValue(QStringLiteral("ThousandsSeparator"), QString(settings.thousandsSeparator));
@@ -60,6 +79,8 @@ bool RegionalSettings::save(const RegionalSettings& settings)
     file.sync();
     if (file.status() != QSettings::NoError)
         return false;
+    // A file written by an older version may still be readable by everybody.
+    QFile::setPermissions(path, AppPaths::PrivateFile);
     loaded() = settings;
     return true;
 }
@@ -88,7 +109,10 @@ QString RegionalSettings::shortDate(const QDate& date) const
 bool RegionalSettings::isValid() const
 {
     // A digit or a minus sign as separator would make amount texts ambiguous.
-    return !shortDateFormat.trimmed().isEmpty() && monthNames.size() == 12 && !monthNames.contains(QString())
+    return !shortDateFormat.trimmed().isEmpty() && shortDateFormat.size() <= MaxShortDateLength
+        && monthNames.size() == 12 && !monthNames.contains(QString())
+        && std::all_of(monthNames.cbegin(), monthNames.cend(),
+            [](const QString& name) { return name.size() <= MaxMonthNameLength; })
         && !thousandsSeparator.isNull() && !thousandsSeparator.isDigit() && thousandsSeparator != QLatin1Char('-');
 }
 

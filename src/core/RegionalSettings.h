@@ -19,11 +19,17 @@ struct RegionalSettings
 
     static QStringList defaultMonthNames();
     static inline const QString RequiredDateFormat = QStringLiteral("dd-MM-yyyy");
+    // Longer values are no settings anyone typed: formatting a date with a format of a few
+    // hundred kilobytes takes minutes. A file or a value beyond these counts as none.
+    static inline constexpr int MaxShortDateLength = 32;
+    static inline constexpr int MaxMonthNameLength = 20;
+    static inline constexpr qint64 MaxFileSize = 64 * 1024;
 
     // The settings in force; loaded from the settings file on first use.
     static const RegionalSettings& current();
-    // Writes the settings to the settings file and puts them in force. Settings that are not
-    // valid, or a file that cannot be written, change nothing and give false.
+    // Writes the settings to the settings file (readable by its owner only) and puts them in
+    // force. Settings that are not valid, or a file that cannot be written, change nothing and
+    // give false.
     static bool save(const RegionalSettings& settings);
     // Reads the settings file again (after the data directory changed).
     static void reload();

@@ -5,6 +5,7 @@
 #include "screens/DialogService.h"
 #include "screens/ScreenRoutines.h"
 
+#include <QLineEdit>
 #include <QPointer>
 
 using namespace Qt::StringLiterals;
@@ -27,6 +28,10 @@ FrmRegional::FrmRegional(QWidget* parent)
 
     ui->cmbTanggal->addItems({RegionalSettings::RequiredDateFormat, u"dd/MM/yyyy"_s, u"dd/MM/yy"_s, u"dd.MM.yyyy"_s,
         u"MM/dd/yyyy"_s, u"yyyy-MM-dd"_s});
+    // No longer than the settings file would take back.
+    ui->cmbTanggal->lineEdit()->setMaxLength(RegionalSettings::MaxShortDateLength);
+    for (QLineEdit* box : m_bulan)
+        box->setMaxLength(RegionalSettings::MaxMonthNameLength);
     ui->cmbPemisah->addItem(u". (titik)"_s, u"."_s);
     ui->cmbPemisah->addItem(u", (koma)"_s, u","_s);
     ui->cmbPemisah->addItem(u"  (spasi)"_s, u" "_s);

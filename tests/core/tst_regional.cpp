@@ -5,9 +5,34 @@
 #include "core/RegionalSettings.h"
 #include "core/Timing.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
+
+namespace {
+
+// Writes a settings file by hand, as an editor or another program would.
+void writeSettingsFile(const QByteArray& content)
+{
+    QFile file(pg::AppPaths::settingsFile());
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(content);
+}
+
+// The file's permission bits as `ls -l` shows them.
+int mode(const QString& path)
+{
+    struct stat info
+    {
+    };
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? int(info.st_mode & 07777) : -1;
+}
+
+} // namespace
 
 using namespace pg;
 
@@ -88,6 +113,76 @@ private Q_SLOTS:
         RegionalSettings::reload();
         QCOMPARE(RegionalSettings::current().shortDate(QDate(2026, 12, 13)), QStringLiteral("13-12-2026"));
         QCOMPARE(RegionalSettings::current().thousandsSeparator, QLatin1Char('.'));
+    }
+
+    // A value no one would type falls back to its default; a short date format of a few hundred
+    // kilobytes would otherwise freeze every screen that shows a date.
+    void overlongValuesFallBackToTheDefaults_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("shortDate");
+        QTest::addColumn<QString>("firstMonth");
+        const QByteArray months = "MonthNames=Jan, Feb, Mar, Apr, Mei, Jun, Jul, Agu, Sep, Okt, Nov, Des\n";
+        QTest::newRow("short date of 300 KB")
+            << QByteArray("[Regional]\nShortDate=" + QByteArray(300 * 1024, 'd') + "\n") << QStringLiteral("13-12-2026")
+            << QStringLiteral("Januari");
+        QTest::newRow("short date one too long")
+            << QByteArray("[Regional]\nShortDate=dd/MM/yyyy'" + QByteArray(21, 'x') + "'\n" + months)
+            << QStringLiteral("13-12-2026") << QStringLiteral("Jan");
+        QTest::newRow("short date at the limit")
+            << QByteArray("[Regional]\nShortDate=dd/MM/yyyy'" + QByteArray(20, 'x') + "'\n")
+            << QStringLiteral("13/12/2026") + QString(20, QLatin1Char('x')) << QStringLiteral("Januari");
+        QTest::newRow("month name too long") << QByteArray("[Regional]\nShortDate=dd/MM/yy\nMonthNames="
+            + QByteArray(21, 'J') + ", Feb, Mar, Apr, Mei, Jun, Jul, Agu, Sep, Okt, Nov, Des\n")
+                                             << QStringLiteral("13/12/26") << QStringLiteral("Januari");
+        QTest::newRow("file larger than any settings file")
+            << QByteArray("[Regional]\nShortDate=dd/MM/yy\n[Lain]\nCatatan=" + QByteArray(70 * 1024, 'x') + "\n")
+            << QStringLiteral("13-12-2026") << QStringLiteral("Januari");
+    }
+
+    void overlongValuesFallBackToTheDefaults()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, shortDate);
+        QFETCH(QString, firstMonth);
+        QTemporaryDir dir;
+        AppPaths::setDataDir(dir.path());
+        writeSettingsFile(content);
+        RegionalSettings::reload();
+        const RegionalSettings& loaded = RegionalSettings::current();
+        QVERIFY(loaded.shortDateFormat.size() <= RegionalSettings::MaxShortDateLength);
+        QCOMPARE(loaded.shortDate(QDate(2026, 12, 13)), shortDate);
+        QCOMPARE(loaded.monthNames.first(), firstMonth);
+    }
+
+    void overlongValuesAreNotSaved()
+    {
+        QTemporaryDir dir;
+        AppPaths::setDataDir(dir.path());
+        RegionalSettings format;
+        format.shortDateFormat = QStringLiteral("dd-MM-yyyy'") + QString(22, QLatin1Char('x')) + QLatin1Char('\'');
+        QVERIFY(!RegionalSettings::save(format));
+        RegionalSettings month;
+        month.monthNames[4] = QString(RegionalSettings::MaxMonthNameLength + 1, QLatin1Char('M'));
+        QVERIFY(!RegionalSettings::save(month));
+        QVERIFY(!QFile::exists(AppPaths::settingsFile()));
+    }
+
+    // The settings file and a data folder made for it are readable by their owner only.
+    void savedFileIsOwnerOnly()
+    {
+        QTemporaryDir dir;
+        const QString data = dir.filePath(QStringLiteral("kantor/data"));
+        AppPaths::setDataDir(data);
+        QVERIFY(RegionalSettings::save(RegionalSettings()));
+        QCOMPARE(mode(data), 0700);
+        QCOMPARE(mode(dir.filePath(QStringLiteral("kantor"))), 0700);
+        QCOMPARE(mode(AppPaths::settingsFile()), 0600);
+
+        // A file left readable by an older version is closed at the next save.
+        QVERIFY(::chmod(QFile::encodeName(AppPaths::settingsFile()).constData(), 0644) == 0);
+        QVERIFY(RegionalSettings::save(RegionalSettings()));
+        QCOMPARE(mode(AppPaths::settingsFile()), 0600);
     }
 
     void dataDirectoryAndDatabaseName()
