@@ -2,8 +2,13 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLocalSocket>
+#include <QStandardPaths>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -13,6 +18,28 @@ namespace {
 
 const QByteArray PesanTampil = "tampil\n"_ba;
 constexpr int BatasTunggu = 1000; // ms; the running copy answers from its event loop
+
+bool milikSendiri(const struct stat& info)
+{
+    return info.st_uid == ::geteuid();
+}
+
+// The user's private runtime folder: a folder of this user's own that nobody else may enter,
+// or none. In the shared temporary folder another user could make the socket first and so keep
+// the program from starting, or answer in its place.
+QString folderPribadi()
+{
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (folder.isEmpty())
+        return {};
+    struct stat info
+    {
+    };
+    if (::lstat(QFile::encodeName(folder).constData(), &info) != 0 || !S_ISDIR(info.st_mode) || !milikSendiri(info)
+        || (info.st_mode & 077) != 0)
+        return {};
+    return folder;
+}
 
 } // namespace
 
@@ -40,11 +67,29 @@ QString CekAplikasi::namaServer(const QString& dataDir)
     if (path.isEmpty())
         path = QDir(dataDir).absolutePath();
     const QByteArray hash = QCryptographicHash::hash(path.toUtf8(), QCryptographicHash::Sha256).toHex();
-    return u"penggajian-"_s + QString::fromLatin1(hash.left(24));
+    const QString folder = folderPribadi();
+    if (folder.isEmpty())
+        return {};
+    return QDir(folder).filePath(u"penggajian-"_s + QString::fromLatin1(hash.left(24)));
 }
 
 bool CekAplikasi::mulai()
 {
+    if (m_nama.isEmpty()) {
+        // Better two copies on one data directory than none at all.
+        qWarning("No private runtime folder for the single-instance socket; other copies are not looked for.");
+        return true;
+    }
+    // Only a socket of this user's own is a running copy; anything else in its place is not.
+    struct stat info
+    {
+    };
+    if (::lstat(QFile::encodeName(m_nama).constData(), &info) == 0
+        && (!S_ISSOCK(info.st_mode) || !milikSendiri(info))) {
+        QFile::remove(m_nama);
+        return dengarkan();
+    }
+
     auto* socket = new QLocalSocket(this);
     socket->connectToServer(m_nama);
     if (socket->waitForConnected(BatasTunggu)) {
@@ -52,7 +97,11 @@ bool CekAplikasi::mulai()
         return false;
     }
     delete socket;
+    return dengarkan();
+}
 
+bool CekAplikasi::dengarkan()
+{
     // Nobody answered: a socket file left by a copy that crashed is in the way of listening.
     QLocalServer::removeServer(m_nama);
     if (!m_server.listen(m_nama))

@@ -8,9 +8,10 @@ class QLocalSocket;
 
 namespace pg {
 
-// One running copy per data directory. The first copy listens on a local socket whose name is
-// derived from the data directory; a second copy finds it there, asks it to come to the front
-// and ends. Copies on different data directories do not see each other.
+// One running copy per data directory. The first copy listens on a local socket in the user's
+// private runtime folder, named after the data directory; a second copy finds it there, asks it
+// to come to the front and ends. Copies on different data directories do not see each other,
+// nor do copies of other users.
 class CekAplikasi : public QObject
 {
     Q_OBJECT
@@ -20,7 +21,7 @@ public:
     explicit CekAplikasi(const QString& dataDir, QObject* parent = nullptr);
     ~CekAplikasi() override;
 
-    // The socket name for a data directory.
+    // The socket's path for a data directory; empty when the user has no private runtime folder.
     static QString namaServer(const QString& dataDir);
 
     // True when no other copy runs on this data directory; this copy then listens for later ones.
@@ -36,6 +37,7 @@ signals:
     void dimintaTampil();
 
 private:
+    bool dengarkan();
     void terimaKoneksi();
 
     QString m_nama;

@@ -8,10 +8,13 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QLocalServer>
 #include <QPointer>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -40,7 +43,7 @@ QString label(QWidget* window, const char* name)
 // Leaves a socket file behind with nobody listening on it, as a copy that crashed would.
 bool leaveStaleSocket(const QString& serverName)
 {
-    const QByteArray path = QDir(QDir::tempPath()).filePath(serverName).toLocal8Bit();
+    const QByteArray path = QFile::encodeName(serverName);
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
     if (size_t(path.size()) >= sizeof(address.sun_path))
@@ -50,7 +53,15 @@ bool leaveStaleSocket(const QString& serverName)
     const bool bound = fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0;
     if (fd >= 0)
         ::close(fd);
-    return bound && QFile::exists(QString::fromLocal8Bit(path));
+    return bound && QFile::exists(serverName);
+}
+
+int mode(const QString& path)
+{
+    struct stat info
+    {
+    };
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? int(info.st_mode & 07777) : -1;
 }
 
 } // namespace
@@ -66,6 +77,8 @@ private slots:
     void secondCopyOnSameDataDirectoryEnds();
     void copiesOnDifferentDataDirectoriesRun();
     void staleSocketDoesNotBlock();
+    void socketLivesInThePrivateRuntimeFolder();
+    void socketOfAnotherUserCountsAsAbsent();
 };
 
 void TestStartup::splashLeadsToLogin()
@@ -211,6 +224,42 @@ void TestStartup::staleSocketDoesNotBlock()
 
     CekAplikasi copy(dir.path());
     QVERIFY(copy.mulai());
+    CekAplikasi later(dir.path());
+    QVERIFY(!later.mulai());
+}
+
+// Another local user cannot reach the socket's folder, so cannot make the socket first.
+void TestStartup::socketLivesInThePrivateRuntimeFolder()
+{
+    QTemporaryDir dir;
+    const QString name = CekAplikasi::namaServer(dir.path());
+    const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    QVERIFY(!runtime.isEmpty());
+    QCOMPARE(QFileInfo(name).absolutePath(), QFileInfo(runtime).absoluteFilePath());
+    QCOMPARE(mode(runtime), 0700);
+    QCOMPARE(QFileInfo(runtime).ownerId(), uint(::geteuid()));
+
+    CekAplikasi copy(dir.path());
+    QVERIFY(copy.mulai());
+    QVERIFY(QFileInfo(name).exists());
+}
+
+// A socket in the place of the running copy's that another user made is no running copy: the
+// program starts, takes the place over, and later copies of this user find it there.
+void TestStartup::socketOfAnotherUserCountsAsAbsent()
+{
+    QTemporaryDir dir;
+    const QString name = CekAplikasi::namaServer(dir.path());
+    QLocalServer intruder;
+    QVERIFY(intruder.listen(name));
+    const QString socketFile = intruder.fullServerName();
+    if (::chown(QFile::encodeName(socketFile).constData(), 65534, 65534) != 0)
+        QSKIP("only the super-user can give a socket to another user");
+
+    CekAplikasi copy(dir.path());
+    QVERIFY(copy.mulai());
+    QCOMPARE(QFileInfo(socketFile).ownerId(), uint(::geteuid()));
+    QVERIFY(!intruder.hasPendingConnections());
     CekAplikasi later(dir.path());
     QVERIFY(!later.mulai());
 }
