@@ -13,7 +13,14 @@
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <QSqlError>
+#include <QTemporaryFile>
 #include <QUrl>
+
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -160,34 +167,93 @@ void closeConnection()
         release(previous);
 }
 
-void createDatabase(const QString& path)
+bool isReadOnly()
+{
+    return engine::isReadOnly(connection());
+}
+
+namespace {
+
+// The file's data on the disk before it takes its name, so that a crash right after the rename
+// cannot leave an empty file under it.
+void syncToDisk(const QString& path, int flags)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), flags | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+// Gives the finished file its name; never replaces a file that appeared there meanwhile.
+void moveIntoPlace(const QString& from, const QString& to)
+{
+    const QByteArray source = QFile::encodeName(from);
+    const QByteArray target = QFile::encodeName(to);
+    bool moved = ::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0;
+    if (!moved && (errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP)) {
+        // A file system without the refusing rename: a second name refuses an existing one too.
+        moved = ::link(source.constData(), target.constData()) == 0;
+        if (moved)
+            ::unlink(source.constData());
+    }
+    if (!moved && errno == EEXIST)
+        throw DbError(u"%1 exists already; it is not overwritten"_s.arg(to));
+    if (!moved)
+        throw DbError(u"Cannot rename %1 to %2: %3"_s.arg(from, to, QString::fromLocal8Bit(std::strerror(errno))));
+    syncToDisk(QFileInfo(to).absolutePath(), O_RDONLY | O_DIRECTORY);
+}
+
+} // namespace
+
+void createDatabase(const QString& path, const std::function<void(const QSqlDatabase&)>& fill)
 {
     const QFileInfo info(path);
     if (info.exists())
         throw DbError(u"%1 exists already; it is not overwritten"_s.arg(path));
-    if (!QDir().mkpath(info.absolutePath()))
+    if (!AppPaths::makePrivateDir(info.absolutePath()))
         throw DbError(u"Cannot create the folder %1"_s.arg(info.absolutePath()));
+
+    // A temporary file is made owner-only, and SQLite gives its journal files the permissions
+    // of the database file.
+    QString building;
+    {
+        QTemporaryFile file(info.absoluteFilePath() + u".baru-XXXXXX"_s);
+        file.setAutoRemove(false);
+        if (!file.open())
+            throw DbError(u"Cannot create %1: %2"_s.arg(file.fileTemplate(), file.errorString()));
+        building = file.fileName();
+    }
 
     const QString name = newConnectionName();
     try {
         {
             QSqlDatabase db = QSqlDatabase::addDatabase(engine::driver(), name);
-            db.setDatabaseName(info.absoluteFilePath());
+            db.setDatabaseName(building);
             db.setConnectOptions(engine::connectOptions());
             if (!db.open())
-                throw DbError(u"Cannot create %1: %2"_s.arg(path, db.lastError().text()));
+                throw DbError(u"Cannot create %1: %2"_s.arg(building, db.lastError().text()));
+            {
+                Transaction transaction(db);
+                schema::create(db);
+                if (fill)
+                    fill(db);
+                transaction.commit();
+            }
             // WAL cannot be switched on inside a transaction; it stays with the file.
             useWriteAheadLog(db, path);
-            Transaction transaction(db);
-            schema::create(db);
-            transaction.commit();
         }
         release(name);
+        // Closing the only connection folded the log back into the file; a log left beside it
+        // would be lost with the rename.
+        if (QFileInfo::exists(building + u"-wal"_s))
+            throw DbError(u"The write-ahead log of %1 was not folded back"_s.arg(building));
+        syncToDisk(building, O_RDONLY);
+        moveIntoPlace(building, info.absoluteFilePath());
     } catch (...) {
         release(name);
-        // Leave nothing behind that a later open could take for a database.
-        for (const QString& suffix : {QString(), u"-wal"_s, u"-shm"_s})
-            QFile::remove(info.absoluteFilePath() + suffix);
+        for (const QString& suffix : {QString(), u"-journal"_s, u"-wal"_s, u"-shm"_s})
+            QFile::remove(building + suffix);
         throw;
     }
 }

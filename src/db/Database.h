@@ -3,6 +3,8 @@
 #include <QSqlDatabase>
 #include <QString>
 
+#include <functional>
+
 namespace pg::db {
 
 // The current schema version, kept in PRAGMA user_version.
@@ -20,9 +22,16 @@ bool isOpen();
 // Closes and removes the shared connection (tests, shutdown).
 void closeConnection();
 
-// Creates a new database file with the whole schema. Refuses (throws DbError) when the file
-// exists already. Does not open the shared connection.
-void createDatabase(const QString& path);
+// Whether the shared connection can only read its file: SQLite opens a write-protected file
+// read-only without a word, and only the first save would fail.
+bool isReadOnly();
+
+// Creates a new database file with the whole schema; `fill`, when given, writes the first rows
+// in the same transaction (the sample company). The file is built under a temporary name beside
+// `path`, readable by its owner only, and takes its name only once complete, so a run that fails
+// or is killed half-way leaves nothing under `path`. A missing folder is made owner-only.
+// Refuses (throws DbError) when the file exists already. Does not open the shared connection.
+void createDatabase(const QString& path, const std::function<void(const QSqlDatabase&)>& fill = {});
 // Fills a new database with a small sample company so that every screen can be tried at once.
 void fillDemoData(const QString& path);
 

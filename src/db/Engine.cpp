@@ -3,6 +3,7 @@
 #include "db/DbError.h"
 #include "db/Sql.h"
 
+#include <QSqlError>
 #include <QSqlQuery>
 
 using namespace Qt::StringLiterals;
@@ -91,6 +92,21 @@ bool enableWriteAheadLog(const QSqlDatabase& db)
 {
     QSqlQuery query = execOn(db, u"PRAGMA journal_mode = WAL"_s);
     return query.next() && query.value(0).toString().compare(u"wal"_s, Qt::CaseInsensitive) == 0;
+}
+
+bool isReadOnly(const QSqlDatabase& db)
+{
+    // A file opened read-only still takes the write lock of its log, so only writing a page
+    // tells. The page written is the schema version, set to what it is, and rolled back.
+    const QString readOnly = QString::number(8); // SQLITE_READONLY
+    const int version = schemaVersion(db);
+    QSqlQuery query(db);
+    if (!query.exec(beginTransaction()))
+        return query.lastError().nativeErrorCode() == readOnly;
+    const bool written = query.exec(u"PRAGMA user_version = %1"_s.arg(version));
+    const QString error = query.lastError().nativeErrorCode();
+    QSqlQuery(db).exec(u"ROLLBACK"_s);
+    return !written && error == readOnly;
 }
 
 } // namespace pg::db::engine

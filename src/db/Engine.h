@@ -36,4 +36,8 @@ void setApplicationId(const QSqlDatabase& db, int id);
 // False when the engine kept another journal mode (a read-only medium, a network share).
 bool enableWriteAheadLog(const QSqlDatabase& db);
 
+// Whether the connection can only read its file: SQLite opens a write-protected file read-only
+// without a word, and only the first save would fail.
+bool isReadOnly(const QSqlDatabase& db);
+
 } // namespace pg::db::engine
