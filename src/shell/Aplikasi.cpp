@@ -1,18 +1,19 @@
 #include "shell/Aplikasi.h"
 
 #include "core/AppPaths.h"
-#include "db/Database.h"
-#include "db/DbError.h"
 #include "screens/DialogService.h"
 #include "screens/MainFrame.h"
 #include "screens/ScreenRoutines.h"
 #include "shell/CekAplikasi.h"
 #include "shell/FrmUtama.h"
+#include "shell/KoneksiAwal.h"
 #include "shell/frmLoading.h"
 #include "shell/frmSecurity.h"
 
 #include <QApplication>
 #include <QScreen>
+
+#include <cstdio>
 
 using namespace Qt::StringLiterals;
 
@@ -42,10 +43,8 @@ void Aplikasi::start()
     if (!cekAplikasi())
         return;
 
-    try {
-        db::BukaKoneksi();
-    } catch (const db::DbError&) {
-        m_splash->koneksiGagal();
+    if (const std::optional<QString> sebab = bukaKoneksiAwal()) {
+        m_splash->koneksiGagal(*sebab);
         return;
     }
     m_splash->mulai();
@@ -135,12 +134,42 @@ FrmUtama* Aplikasi::openMainWindow(const std::optional<db::User>& user)
     return utama;
 }
 
+namespace {
+
+// Why the program ends, for whoever started it; the boxes keep their fixed texts. A failed
+// connection says its own reason, with the file's name, as it happens.
+QString sebabAkhir(KodeKeluar kode)
+{
+    switch (kode) {
+    case KodeKeluar::Selesai:
+    case KodeKeluar::KoneksiGagal:
+        return {};
+    case KodeKeluar::NamaSalah:
+        return u"Tiga kali user name tidak terdaftar; program berakhir."_s;
+    case KodeKeluar::PasswordSalah:
+        return u"Tiga kali password salah; program berakhir."_s;
+    case KodeKeluar::LevelDitolak:
+        return u"Level user bukan \"Menejer\" atau \"User\"; program berakhir."_s;
+    case KodeKeluar::TanggalDitolak:
+        return u"Format tanggal pendek bukan dd-mm-yyyy dan tidak diganti; program berakhir."_s;
+    case KodeKeluar::SudahBerjalan:
+        return u"Program sudah berjalan pada folder data %1."_s.arg(AppPaths::dataDir());
+    }
+    return {};
+}
+
+} // namespace
+
 void Aplikasi::end(KodeKeluar kode)
 {
     if (m_berakhir)
         return;
     m_berakhir = true;
     m_kode = kode;
+    if (const QString sebab = sebabAkhir(kode); !sebab.isEmpty()) {
+        std::fprintf(stderr, "%s\n", qPrintable(sebab));
+        std::fflush(stderr);
+    }
     if (!isClosingAll())
         TutupSemua();
     emit finished(static_cast<int>(kode));

@@ -2,13 +2,14 @@
 #include "ui_frmLoading.h"
 
 #include "core/Timing.h"
-#include "db/Database.h"
-#include "db/DbError.h"
 #include "screens/DialogService.h"
 #include "screens/ScreenRoutines.h"
 #include "shell/AppInfo.h"
+#include "shell/KoneksiAwal.h"
 
 #include <QScreen>
+
+#include <cstdio>
 
 using namespace Qt::StringLiterals;
 
@@ -87,10 +88,8 @@ void frmLoading::Timer3_Timer()
     m_timer3->stop();
     // The hourglass stays on the splash until it closes.
     setCursor(Qt::WaitCursor);
-    try {
-        db::BukaKoneksi();
-    } catch (const db::DbError&) {
-        koneksiGagal();
+    if (const std::optional<QString> sebab = bukaKoneksiAwal()) {
+        koneksiGagal(*sebab);
         return;
     }
     setStatus(u"Koneksi Database Sukses.."_s);
@@ -106,8 +105,12 @@ void frmLoading::Timer4_Timer()
     emit selesai();
 }
 
-void frmLoading::koneksiGagal()
+void frmLoading::koneksiGagal(const QString& sebab)
 {
+    // The box says only that the connection failed; whoever started the program, a script
+    // above all, learns why here.
+    std::fprintf(stderr, "%s\n", qPrintable(sebab));
+    std::fflush(stderr);
     for (QTimer* timer : {m_timer1, m_timer2, m_timer3, m_timer4})
         timer->stop();
     setStatus(u"Koneksi Gagal; Periksa Setting Database..."_s);

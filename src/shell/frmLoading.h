@@ -24,8 +24,9 @@ public:
 
     // Starts the steps (Timer1).
     void mulai();
-    // The database could not be opened: the status text and the message, and no further step.
-    void koneksiGagal();
+    // The database could not be opened: the reason on standard error, the status text and the
+    // message, and no further step.
+    void koneksiGagal(const QString& sebab);
 
 signals:
     // The last step is done and the splash has closed: the login window is next.

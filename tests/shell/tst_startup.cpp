@@ -1,6 +1,7 @@
 #include "ShellFixture.h"
 #include "TestRegistry.h"
 #include "core/Timing.h"
+#include "db/Database.h"
 #include "screens/DialogService.h"
 #include "shell/CekAplikasi.h"
 #include "shell/frmLoading.h"
@@ -13,11 +14,17 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <QTemporaryFile>
+
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstring>
 
 using namespace pg;
@@ -56,6 +63,89 @@ bool leaveStaleSocket(const QString& serverName)
     return bound && QFile::exists(serverName);
 }
 
+// What the program writes to standard error while it lives.
+class CapturedStderr
+{
+public:
+    CapturedStderr()
+    {
+        std::fflush(stderr);
+        if (m_file.open()) {
+            m_saved = ::dup(STDERR_FILENO);
+            ::dup2(m_file.handle(), STDERR_FILENO);
+        }
+    }
+    ~CapturedStderr() { restore(); }
+    Q_DISABLE_COPY_MOVE(CapturedStderr)
+
+    QString text()
+    {
+        restore();
+        m_file.seek(0);
+        return QString::fromLocal8Bit(m_file.readAll());
+    }
+
+private:
+    void restore()
+    {
+        if (m_saved < 0)
+            return;
+        std::fflush(stderr);
+        ::dup2(m_saved, STDERR_FILENO);
+        ::close(m_saved);
+        m_saved = -1;
+    }
+
+    QTemporaryFile m_file;
+    int m_saved = -1;
+};
+
+// A file this process can read but not write: its permissions for a user, and for the
+// super-user, whom permissions do not stop, the file system's immutable flag.
+class ReadOnlyFile
+{
+public:
+    explicit ReadOnlyFile(const QString& path)
+        : m_path(QFile::encodeName(path))
+    {
+        ::chmod(m_path.constData(), 0444);
+        if (::access(m_path.constData(), W_OK) != 0) {
+            ok = true;
+            return;
+        }
+        m_immutable = setImmutable(true);
+        ok = m_immutable;
+    }
+    ~ReadOnlyFile()
+    {
+        if (m_immutable)
+            setImmutable(false);
+        ::chmod(m_path.constData(), 0600);
+    }
+    Q_DISABLE_COPY_MOVE(ReadOnlyFile)
+
+    bool ok = false;
+
+private:
+    bool setImmutable(bool on) const
+    {
+        const int fd = ::open(m_path.constData(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            return false;
+        int flags = 0;
+        bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+        if (done) {
+            flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+            done = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+        }
+        ::close(fd);
+        return done;
+    }
+
+    QByteArray m_path;
+    bool m_immutable = false;
+};
+
 int mode(const QString& path)
 {
     struct stat info
@@ -79,6 +169,7 @@ private slots:
     void staleSocketDoesNotBlock();
     void socketLivesInThePrivateRuntimeFolder();
     void socketOfAnotherUserCountsAsAbsent();
+    void readOnlyDatabaseEndsTheProgramWithItsReason();
 };
 
 void TestStartup::splashLeadsToLogin()
@@ -154,6 +245,7 @@ void TestStartup::missingDatabaseEndsTheProgram()
             statusDuringMessage = label(loading, "lblStatus");
     };
 
+    CapturedStderr errors;
     program.app.start();
     if (removedAfterStart) {
         QVERIFY(program.dialogs.shown.isEmpty());
@@ -173,6 +265,9 @@ void TestStartup::missingDatabaseEndsTheProgram()
     QCOMPARE(message.title, u"Connection Database Error.."_s);
     QCOMPARE(statusDuringMessage, u"Koneksi Gagal; Periksa Setting Database..."_s);
     QCOMPARE(program.exitCode(), int(KodeKeluar::KoneksiGagal));
+    // The box says only that it failed; standard error says why.
+    QCOMPARE(errors.text(),
+        u"File database %1 tidak ada; database baru dibuat dengan --init-db.\n"_s.arg(program.dir.databaseFile()));
     QVERIFY(!splash());
     QVERIFY(!program.app.loginWindow());
     // The connection step never creates the file it looks for.
@@ -186,11 +281,13 @@ void TestStartup::secondCopyOnSameDataDirectoryEnds()
     QVERIFY(running.mulai());
     QSignalSpy askedForward(&running, &CekAplikasi::dimintaTampil);
 
+    CapturedStderr errors;
     program.app.start();
 
     QCOMPARE(program.dialogs.shown.size(), 1);
     const ShownBox& message = program.dialogs.last();
     QCOMPARE(message.text, u"Sistem ini sedang di jalankan.."_s);
+    QCOMPARE(errors.text(), u"Program sudah berjalan pada folder data %1.\n"_s.arg(program.dir.path()));
     QCOMPARE(message.icon, Icon::None);
     QCOMPARE(message.buttons, Buttons::Ok);
     QCOMPARE(message.title, DialogService::applicationTitle());
@@ -262,6 +359,29 @@ void TestStartup::socketOfAnotherUserCountsAsAbsent()
     QVERIFY(!intruder.hasPendingConnections());
     CekAplikasi later(dir.path());
     QVERIFY(!later.mulai());
+}
+
+// A database that can only be read would open without a word and refuse every save later.
+void TestStartup::readOnlyDatabaseEndsTheProgramWithItsReason()
+{
+    Program program;
+    db::closeConnection();
+    const ReadOnlyFile readOnly(program.dir.databaseFile());
+    if (!readOnly.ok)
+        QSKIP("this file system cannot make the file read-only for the super-user");
+
+    CapturedStderr errors;
+    program.app.start();
+
+    QCOMPARE(program.dialogs.shown.size(), 1);
+    QCOMPARE(program.dialogs.last().text, u"Koneksi Database Penggajian Gagal.., Coba Periksa Setting Database.."_s);
+    QCOMPARE(program.dialogs.last().title, u"Connection Database Error.."_s);
+    QCOMPARE(program.exitCode(), int(KodeKeluar::KoneksiGagal));
+    QVERIFY(!db::isOpen());
+    const QString reason = errors.text();
+    const QString start = u"Database %1 hanya dapat dibaca karena "_s.arg(program.dir.databaseFile());
+    QVERIFY2(reason.startsWith(start), qPrintable(reason));
+    QVERIFY2(reason.endsWith(u"; perubahan tidak dapat disimpan.\n"_s), qPrintable(reason));
 }
 
 PG_TEST(TestStartup)

@@ -1,0 +1,76 @@
+#include "shell/KoneksiAwal.h"
+
+#include "core/AppPaths.h"
+#include "db/Database.h"
+#include "db/DbError.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
+
+namespace pg {
+
+namespace {
+
+bool boleh(const QString& path, int mode)
+{
+    return ::access(QFile::encodeName(path).constData(), mode) == 0;
+}
+
+// Why the file refuses to be written, as far as the system tells.
+QString sebabHanyaBaca(const QString& path)
+{
+    if (boleh(path, W_OK))
+        return {};
+    switch (errno) {
+    case EROFS:
+        return u" karena tersimpan di media yang hanya dapat dibaca"_s;
+    case EACCES:
+        return u" karena file tidak boleh ditulisi oleh user ini"_s;
+    case EPERM:
+        return u" karena file dikunci terhadap perubahan"_s;
+    default:
+        return {};
+    }
+}
+
+// Why the file did not open, told from what the system shows of it; the engine's own words
+// when nothing there explains it.
+QString sebabGagal(const QString& path, const db::DbError& error)
+{
+    const QString folder = QFileInfo(path).absolutePath();
+    if (!QFileInfo(folder).isDir())
+        return u"Folder data %1 tidak ada."_s.arg(folder);
+    if (!QFileInfo::exists(path))
+        return u"File database %1 tidak ada; database baru dibuat dengan --init-db."_s.arg(path);
+    if (!boleh(path, R_OK))
+        return u"File database %1 tidak boleh dibaca oleh user ini."_s.arg(path);
+    // The journal files lie beside the database; without them it cannot be opened.
+    if (!boleh(folder, W_OK | X_OK))
+        return u"Folder %1 tidak boleh ditulisi, jadi database di dalamnya tidak dapat dibuka."_s.arg(folder);
+    return u"Database %1 tidak dapat dibuka: %2"_s.arg(path, error.text());
+}
+
+} // namespace
+
+std::optional<QString> bukaKoneksiAwal()
+{
+    const QString path = QFileInfo(AppPaths::databaseFile()).absoluteFilePath();
+    try {
+        db::BukaKoneksi();
+        if (!db::isReadOnly())
+            return std::nullopt;
+    } catch (const db::DbError& error) {
+        db::closeConnection();
+        return sebabGagal(path, error);
+    }
+    db::closeConnection();
+    return u"Database %1 hanya dapat dibaca%2; perubahan tidak dapat disimpan."_s.arg(path, sebabHanyaBaca(path));
+}
+
+} // namespace pg
