@@ -1,6 +1,7 @@
 #include "core/AppPaths.h"
 #include "db/Database.h"
 #include "db/DbError.h"
+#include "db/DemoData.h"
 #include "screens/Application.h"
 #include "setup/SetupScreens.h"
 #include "shell/Aplikasi.h"
@@ -11,85 +12,205 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QIcon>
+#include <QLoggingCategory>
+#include <QStorageInfo>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
-#include <cstring>
-#include <memory>
+#include <functional>
+
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
+// The engine's own words on a failed --init-db, for whoever looks into it
+// (QT_LOGGING_RULES="penggajian.init.info=true"); the user reads the Indonesian sentence.
+Q_LOGGING_CATEGORY(lcInit, "penggajian.init", QtWarningMsg)
+
+void say(std::FILE* stream, const QString& text)
+{
+    std::fprintf(stream, "%s\n", qPrintable(text));
+}
+
+// The command line. Parsed before any application object exists, so that --help and --version
+// need no window system, and in the program's own language.
+struct CommandLine
+{
+    QCommandLineOption help{{u"h"_s, u"help"_s}, u"Tampilkan bantuan ini lalu keluar."_s};
+    QCommandLineOption version{{u"v"_s, u"version"_s}, u"Tampilkan versi program lalu keluar."_s};
+    QCommandLineOption dataDir{u"data-dir"_s, u"Folder data (database dan setting)."_s, u"DIR"_s};
+    QCommandLineOption initDb{u"init-db"_s, u"Buat database baru lalu keluar."_s};
+    QCommandLineOption demo{u"demo"_s, u"Isi database baru dengan data contoh (bersama --init-db)."_s};
+    QCommandLineParser parser;
+
+    CommandLine()
+    {
+        // "-platform xcb" is one option of the window system, not eight letters.
+        parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+        parser.addOptions({help, version, dataDir, initDb, demo});
+    }
+
+    // Whether the window system may take the options not known here: its own are written with
+    // one dash ("-platform", "-style").
+    bool leftToWindowSystem(const QStringList& arguments) const
+    {
+        const QStringList unknown = parser.unknownOptionNames();
+        return !unknown.isEmpty() && std::all_of(unknown.cbegin(), unknown.cend(), [&arguments](const QString& name) {
+            return arguments.contains(u"-"_s + name)
+                || std::any_of(arguments.cbegin(), arguments.cend(),
+                    [&name](const QString& argument) { return argument.startsWith(u"-"_s + name + u'='); });
+        });
+    }
+
+    // What is wrong with the arguments, or an empty text.
+    QString parse(const QStringList& arguments)
+    {
+        if (parser.parse(arguments))
+            return {};
+        if (!parser.unknownOptionNames().isEmpty())
+            return u"Opsi tidak dikenal: %1. Lihat --help."_s.arg(parser.unknownOptionNames().join(u", "_s));
+        return u"Baris perintah tidak dapat dibaca (opsi tanpa nilai, atau nilai pada opsi yang tidak memakainya). "
+               u"Lihat --help."_s;
+    }
+
+    QString helpText(const QString& program) const
+    {
+        QString text = u"Pemakaian: %1 [opsi]\nSistem Informasi Penggajian Pegawai\n\nOpsi:\n"_s.arg(program);
+        QList<std::pair<QString, QString>> lines;
+        qsizetype width = 0;
+        for (const QCommandLineOption* option : {&help, &version, &dataDir, &initDb, &demo}) {
+            QStringList names;
+            for (const QString& name : option->names())
+                names << (name.size() == 1 ? u"-"_s : u"--"_s) + name;
+            QString left = names.join(u", "_s);
+            if (!option->valueName().isEmpty())
+                left += u" <"_s + option->valueName() + u'>';
+            width = qMax(width, left.size());
+            lines.append({left, option->description()});
+        }
+        for (const auto& [left, description] : lines)
+            text += u"  "_s + left.leftJustified(width + 2) + description + u'\n';
+        return text;
+    }
+};
+
+// --init-db: a new database, with the sample company when asked. Every message in Indonesian.
 int initDatabase(bool demo)
 {
-    const QString path = pg::AppPaths::databaseFile();
+    const QString path = QFileInfo(pg::AppPaths::databaseFile()).absoluteFilePath();
+    const QString folder = QFileInfo(path).absolutePath();
     if (QFileInfo::exists(path)) {
-        std::fprintf(stderr, "Database %s sudah ada; tidak ditimpa.\n", qPrintable(path));
+        say(stderr, u"Database %1 sudah ada; tidak ditimpa."_s.arg(path));
         return 1;
+    }
+    if (!pg::AppPaths::makePrivateDir(folder)) {
+        say(stderr, u"Folder %1 tidak dapat dibuat."_s.arg(folder));
+        return 1;
+    }
+    if (::access(QFile::encodeName(folder).constData(), W_OK | X_OK) != 0) {
+        say(stderr, u"Folder %1 tidak boleh ditulisi oleh user ini."_s.arg(folder));
+        return 1;
+    }
+    bool filling = false;
+    std::function<void(const QSqlDatabase&)> fill;
+    if (demo) {
+        fill = [&filling](const QSqlDatabase& db) {
+            filling = true;
+            pg::db::writeDemoData(db);
+        };
     }
     try {
-        pg::db::createDatabase(path);
+        pg::db::createDatabase(path, fill);
     } catch (const pg::db::DbError& e) {
-        std::fprintf(stderr, "Database %s tidak dapat dibuat: %s\n", qPrintable(path), qPrintable(e.text()));
+        qCInfo(lcInit, "%s", qPrintable(e.text()));
+        // Small enough that SQLite could not have written the new file.
+        constexpr qint64 Sempit = 4 * 1024 * 1024;
+        if (QFileInfo::exists(path))
+            say(stderr, u"Database %1 sudah ada; tidak ditimpa."_s.arg(path));
+        else if (QStorageInfo(folder).bytesAvailable() < Sempit)
+            say(stderr, u"Database %1 tidak dapat dibuat: ruang disk tidak cukup."_s.arg(path));
+        else if (filling)
+            say(stderr, u"Data contoh tidak dapat diisi; database %1 tidak dibuat."_s.arg(path));
+        else
+            say(stderr, u"Database %1 tidak dapat dibuat."_s.arg(path));
         return 1;
     }
-    if (demo) {
-        try {
-            pg::db::fillDemoData(path);
-        } catch (const pg::db::DbError& e) {
-            // An empty file left behind would make the next --init-db --demo refuse to run.
-            for (const QString& suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
-                QFile::remove(path + suffix);
-            std::fprintf(stderr, "Data contoh tidak dapat diisi: %s\n", qPrintable(e.text()));
-            return 1;
-        }
-    }
-    std::printf("%s\n", qPrintable(QFileInfo(path).absoluteFilePath()));
+    say(stdout, path);
     return 0;
+}
+
+QStringList argumentsOf(int argc, char** argv)
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    return arguments;
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    // Creating the database needs no window, so it also runs on a machine without a display.
-    bool onlyInitDb = false;
-    for (int i = 1; i < argc; ++i)
-        onlyInitDb = onlyInitDb || std::strcmp(argv[i], "--init-db") == 0;
-    const std::unique_ptr<QCoreApplication> app = onlyInitDb
-        ? std::make_unique<QCoreApplication>(argc, argv)
-        : std::unique_ptr<QCoreApplication>(std::make_unique<pg::screens::Application>(argc, argv));
-    QCoreApplication::setApplicationName(QStringLiteral("Penggajian"));
-    QCoreApplication::setApplicationVersion(QStringLiteral(PENGGAJIAN_VERSION));
+    CommandLine line;
+    const QStringList arguments = argumentsOf(argc, argv);
+    const QString error = line.parse(arguments);
+    const QString program = QFileInfo(QString::fromLocal8Bit(argv[0])).fileName();
+    if (line.parser.isSet(line.help)) {
+        std::fputs(qPrintable(line.helpText(program)), stdout);
+        return 0;
+    }
+    if (line.parser.isSet(line.version)) {
+        say(stdout, u"Penggajian " PENGGAJIAN_VERSION ""_s);
+        return 0;
+    }
 
-    QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Sistem Informasi Penggajian Pegawai"));
-    parser.addHelpOption();
-    parser.addVersionOption();
-    const QCommandLineOption dataDir(
-        QStringLiteral("data-dir"), QStringLiteral("Folder data (database dan setting)."), QStringLiteral("DIR"));
-    const QCommandLineOption initDb(QStringLiteral("init-db"), QStringLiteral("Buat database baru lalu keluar."));
-    const QCommandLineOption demo(QStringLiteral("demo"), QStringLiteral("Isi database baru dengan data contoh."));
-    parser.addOptions({dataDir, initDb, demo});
-    parser.process(*app);
-
-    if (parser.isSet(dataDir))
-        pg::AppPaths::setDataDir(parser.value(dataDir));
-    if (parser.isSet(initDb))
-        return initDatabase(parser.isSet(demo));
-    if (parser.isSet(demo)) {
-        std::fprintf(stderr, "%s\n", "--demo hanya berlaku bersama --init-db.");
+    if (!error.isEmpty() && !line.leftToWindowSystem(arguments)) {
+        say(stderr, error);
         return 1;
     }
+
+    if (line.parser.isSet(line.demo) && !line.parser.isSet(line.initDb)) {
+        say(stderr, u"--demo hanya berlaku bersama --init-db."_s);
+        return 1;
+    }
+
+    // Creating the database needs no window, so it also runs on a machine without a display.
+    if (line.parser.isSet(line.initDb)) {
+        QCoreApplication app(argc, argv);
+        QCoreApplication::setApplicationName(u"Penggajian"_s);
+        if (!error.isEmpty()) {
+            say(stderr, error);
+            return 1;
+        }
+        if (line.parser.isSet(line.dataDir))
+            pg::AppPaths::setDataDir(line.parser.value(line.dataDir));
+        return initDatabase(line.parser.isSet(line.demo));
+    }
+
+    pg::screens::Application app(argc, argv);
+    QCoreApplication::setApplicationName(u"Penggajian"_s);
+    QCoreApplication::setApplicationVersion(u"" PENGGAJIAN_VERSION ""_s);
+    // The window system has taken its own options (-platform, -style, ...) out of the list now.
+    const QString remaining = line.parse(QCoreApplication::arguments());
+    if (!remaining.isEmpty()) {
+        say(stderr, remaining);
+        return 1;
+    }
+    if (line.parser.isSet(line.dataDir))
+        pg::AppPaths::setDataDir(line.parser.value(line.dataDir));
 
     // Windows come and go between splash, login and main window; the program ends only when
     // the controller says so, with the status it chose.
     QApplication::setQuitOnLastWindowClosed(false);
     pg::app::initResources();
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/penggajian-64.png")));
+    QApplication::setWindowIcon(QIcon(u":/icons/penggajian-64.png"_s));
     pg::setup::registerScreens();
 
     pg::Aplikasi aplikasi;
-    QObject::connect(&aplikasi, &pg::Aplikasi::finished, app.get(), [](int code) { QCoreApplication::exit(code); });
+    QObject::connect(&aplikasi, &pg::Aplikasi::finished, &app, [](int code) { QCoreApplication::exit(code); });
     // Started from the event loop, so that an end during start-up reaches a running loop.
     QTimer::singleShot(0, &aplikasi, &pg::Aplikasi::start);
     return QCoreApplication::exec();
