@@ -26,6 +26,9 @@ FrmAnimasi::FrmAnimasi(QWidget* owner, const QString& clipFile)
         delete movie;
     }
 
+    // A child, so that it can be found by its name like the window's controls.
+    m_timer.setParent(this);
+    m_timer.setObjectName(QStringLiteral("Timer1"));
     m_timer.setInterval(Timing::ms(15));
     connect(&m_timer, &QTimer::timeout, this, &FrmAnimasi::tick);
 }

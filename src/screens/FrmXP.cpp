@@ -22,6 +22,8 @@ FrmXP::FrmXP(QWidget* parent)
     ui->XP->setValue(0);
     ui->Label2->setText(u"0%"_s);
 
+    // A child, so that it can be found by its name like the window's controls.
+    m_timer1.setParent(this);
     m_timer1.setObjectName(u"Timer1"_s);
     m_timer1.setInterval(Timing::ms(10));
     connect(&m_timer1, &QTimer::timeout, this, &FrmXP::Timer1_Timer);

@@ -1,3 +1,4 @@
+#include "ShellFixture.h"
 #include "TempDataDir.h"
 #include "TestRegistry.h"
 #include "core/AppPaths.h"
@@ -38,7 +39,16 @@ struct Seen
     bool finished = false;
 };
 
-// Acts inside the modal window once it shows: tries to end it early and records its end.
+// Ticks the window's counting timer until the window has closed itself; the count is 100
+// ticks, so more than that means it never closes.
+void countToTheEnd(QWidget* window)
+{
+    for (int tick = 0; tick < 150 && window->isVisible(); ++tick)
+        test::fireTimer(window, "Timer1");
+}
+
+// Acts inside the modal window once it shows: tries to end it early, ticks its timer and
+// records its end.
 void watchModalWindow(Seen& seen)
 {
     QTimer::singleShot(0, qApp, [&seen] {
@@ -54,12 +64,16 @@ void watchModalWindow(Seen& seen)
         seen.openAfterEscape = window->isVisible();
         auto* bar = window->findChild<QProgressBar*>(QStringLiteral("Bar1"));
         auto* label = window->findChild<QLabel*>(QStringLiteral("Label1"));
-        seen.labelFollowsBar = bar->value() < 100 && label->text() == QString::number(bar->value());
+        const int before = bar->value();
+        for (int tick = 0; tick < 3; ++tick)
+            test::fireTimer(window, "Timer1");
+        seen.labelFollowsBar = bar->value() == before + 3 && label->text() == QString::number(bar->value());
         QObject::connect(window, &QDialog::finished, window, [&seen, bar, label] {
             seen.finished = true;
             seen.labelAtEnd = label->text();
             seen.barAtEnd = bar->value();
         });
+        countToTheEnd(window);
     });
 }
 
@@ -73,9 +87,9 @@ private slots:
     void init()
     {
         m_data = std::make_unique<test::TempDataDir>(test::TempDataDir::Empty);
-        // Slow enough that the test acts long before the count ends, fast enough to stay short.
+        // The tests tick the windows' timers themselves; the windows' own pace stays out of the way.
         m_scale = Timing::scale();
-        Timing::setScale(0.1);
+        Timing::setScale(100.0);
     }
 
     void cleanup()
@@ -158,6 +172,7 @@ private slots:
             } else {
                 expected = main->mapToGlobal(main->rect().center()) - QPoint(window->width() / 2, window->height() / 2);
             }
+            countToTheEnd(window);
         });
 
         if (copy)
@@ -175,11 +190,16 @@ private slots:
     {
         const QString clip = QFINDTESTDATA("../../resources/clips/filecopy.gif");
         QVERIFY(!clip.isEmpty());
+        Timing::setScale(1.0);
         FrmAnimasi window(nullptr, clip);
+        QCOMPARE(window.findChild<QTimer*>(QStringLiteral("Timer1"))->interval(), 15);
         auto* animation = window.findChild<QLabel*>(QStringLiteral("Animation1"));
         QVERIFY(animation->movie());
         QMovie::MovieState playing = QMovie::NotRunning;
-        QTimer::singleShot(0, &window, [&] { playing = animation->movie()->state(); });
+        QTimer::singleShot(0, &window, [&] {
+            playing = animation->movie()->state();
+            countToTheEnd(&window);
+        });
 
         window.exec();
         QCOMPARE(playing, QMovie::Running);
@@ -191,6 +211,7 @@ private slots:
     {
         FrmAnimasi window(nullptr, QDir(m_data->path()).filePath(QStringLiteral("filedel.gif")));
         QCOMPARE(window.findChild<QLabel*>(QStringLiteral("Animation1"))->movie(), nullptr);
+        QTimer::singleShot(0, &window, [&window] { countToTheEnd(&window); });
         window.exec();
         QVERIFY(window.isDone());
         QCOMPARE(window.findChild<QLabel*>(QStringLiteral("Label1"))->text(), QStringLiteral("100"));

@@ -2,6 +2,7 @@
 #include "TestRegistry.h"
 #include "core/Clock.h"
 #include "core/Format.h"
+#include "core/Timing.h"
 #include "screens/FrmXP.h"
 #include "screens/MainFrame.h"
 
@@ -460,12 +461,20 @@ void TestMainWindow::aboutBox()
 void TestMainWindow::progressWindowClosesItselfAt99()
 {
     Program program;
+    // The window's own pace; the test ticks the timer itself.
+    const double scale = Timing::scale();
+    Timing::setScale(1.0);
     FrmXP window;
+    Timing::setScale(scale);
+    QCOMPARE(window.findChild<QTimer*>(u"Timer1"_s)->interval(), 10);
     bool stayedOpen = false;
     QTimer::singleShot(0, &window, [&window, &stayedOpen] {
         QTest::keyClick(&window, Qt::Key_Escape);
         window.close();
         stayedOpen = window.isVisible();
+        // Ticks of 10 ms each; the 100th closes the window.
+        for (int tick = 0; tick < 150 && window.isVisible(); ++tick)
+            fireTimer(&window, "Timer1");
     });
     QCOMPARE(window.windowTitle(), u" "_s);
     QCOMPARE(window.exec(), int(QDialog::Accepted));
