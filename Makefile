@@ -21,7 +21,6 @@ build: deps $(BUILD_DIR)/CMakeCache.txt
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
 run: build
-	@mkdir -p $(DATA_DIR)
 	@if [ ! -f $(DATA_DIR)/QLV.Mdb ]; then \
 	    $(BUILD_DIR)/penggajian --init-db --demo --data-dir $(DATA_DIR); \
 	fi
