@@ -32,6 +32,7 @@ public:
     QString openFile(QWidget* parent, const QString& title, const QString& dir, const QString& filter) override;
     QString saveFile(QWidget* parent, const QString& title, const QString& path, const QString& filter) override;
     bool choosePrinter(QWidget* parent, QPrinter* printer) override;
+    int exec(QDialog* window) override;
 
 private:
     QQueue<Answer> m_answers;
