@@ -1,6 +1,7 @@
 #include "core/CompanySettings.h"
 
 #include "core/AppPaths.h"
+#include "core/RegionalSettings.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -16,8 +17,6 @@ namespace {
 const QString Group = QStringLiteral("Perusahaan");
 const QString TigaBulan = QStringLiteral("TigaBulan");
 const QString SatuBulan = QStringLiteral("SatuBulan");
-// No settings file anyone wrote by hand is this large; a larger one counts as none.
-constexpr qint64 MaxFileSize = 64 * 1024;
 
 std::optional<CompanySettings>& loaded()
 {
@@ -42,7 +41,8 @@ CompanySettings readFile()
 {
     CompanySettings settings;
     const QString path = AppPaths::settingsFile();
-    if (QFileInfo(path).size() > MaxFileSize)
+    // A file larger than any settings file counts as none, as for the regional settings.
+    if (QFileInfo(path).size() > RegionalSettings::MaxFileSize)
         return settings;
     QSettings file(path, QSettings::IniFormat);
     file.beginGroup(Group);
@@ -103,11 +103,13 @@ const CompanySettings& CompanySettings::current()
 bool CompanySettings::save(const CompanySettings& settings)
 {
     const QString path = AppPaths::settingsFile();
-    // A settings file made here is readable by its owner only; the settings writer keeps the
-    // permissions of a file that exists.
+    // Owner-only like the regional settings of the same file: created so before anything is
+    // written to it, as the settings writer keeps the permissions of the file it replaces.
+    if (!AppPaths::makePrivateDir(QFileInfo(path).absolutePath()))
+        return false;
     if (!QFileInfo::exists(path)) {
         QFile created(path);
-        if (created.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+        if (created.open(QIODevice::WriteOnly | QIODevice::NewOnly, AppPaths::PrivateFile))
             created.close();
     }
     QSettings file(path, QSettings::IniFormat);
@@ -118,6 +120,7 @@ bool CompanySettings::save(const CompanySettings& settings)
     file.sync();
     if (file.status() != QSettings::NoError)
         return false;
+    QFile::setPermissions(path, AppPaths::PrivateFile);
     loaded() = settings;
     return true;
 }

@@ -112,6 +112,20 @@ private Q_SLOTS:
         QCOMPARE(CompanySettings::current().aturanThr(), AturanThr::TigaBulan);
     }
 
+    // A file larger than any settings file is not read at all.
+    void oversizedFileCountsAsNone()
+    {
+        QTemporaryDir dir;
+        AppPaths::setDataDir(dir.path());
+        {
+            QSettings file(AppPaths::settingsFile(), QSettings::IniFormat);
+            file.setValue(u"Perusahaan/AturanThr"_s, u"SatuBulan"_s);
+            file.setValue(u"Catatan/Isi"_s, QString(RegionalSettings::MaxFileSize, u'x'));
+        }
+        CompanySettings::reload();
+        QCOMPARE(CompanySettings::current().aturanThr(), AturanThr::TigaBulan);
+    }
+
     // A save that does not reach the file leaves the settings in force as they were.
     void failedSaveChangesNothing()
     {
