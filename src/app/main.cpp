@@ -6,6 +6,7 @@
 #include "setup/SetupScreens.h"
 #include "shell/Aplikasi.h"
 #include "shell/AppInfo.h"
+#include "thr/ThrScreens.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -208,6 +209,7 @@ int main(int argc, char** argv)
     pg::app::initResources();
     QApplication::setWindowIcon(QIcon(u":/icons/penggajian-64.png"_s));
     pg::setup::registerScreens();
+    pg::thr::registerScreens();
 
     pg::Aplikasi aplikasi;
     QObject::connect(&aplikasi, &pg::Aplikasi::finished, &app, [](int code) { QCoreApplication::exit(code); });

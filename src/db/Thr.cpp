@@ -36,6 +36,11 @@ void remove(const QString& nip)
     exec(u"DELETE FROM THR WHERE NIP = ?"_s, {nip});
 }
 
+void removeOfYear(const QString& nip, const QString& tahun)
+{
+    table().remove({nip, tahun});
+}
+
 std::optional<Thr> find(const QString& nip, const QString& tahun)
 {
     return table().find({nip, tahun});

@@ -35,8 +35,10 @@ const Table<Thr>& table();
 void insert(const Thr& row);
 // Every column but NIP and Tahun, which identify the allowance.
 void update(const Thr& row);
-// Every allowance of the employee, of all years.
+// Every allowance of the employee, of all years (with the employee).
 void remove(const QString& nip);
+// The employee's allowance of that year only; a year without one fails.
+void removeOfYear(const QString& nip, const QString& tahun);
 // The allowance of the employee in that year (the THR and slip screens).
 std::optional<Thr> find(const QString& nip, const QString& tahun);
 // The allowance of the employee in that month and year (the import's duplicate test).

@@ -115,7 +115,8 @@ template <typename T> T* RecordScreen::control(const QString& name, bool require
 void RecordScreen::setupRecordScreen(Settings settings)
 {
     m_settings = std::move(settings);
-    m_tambah = control<QPushButton>(QStringLiteral("cmdTambah"), true);
+    if (m_settings.addButton)
+        m_tambah = control<QPushButton>(QStringLiteral("cmdTambah"), true);
     m_simpan = control<QPushButton>(QStringLiteral("cmdSimpan"), true);
     m_edit = control<QPushButton>(QStringLiteral("cmdEdit"), true);
     m_hapus = control<QPushButton>(QStringLiteral("cmdHapus"), m_settings.deletes);

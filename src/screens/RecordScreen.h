@@ -96,6 +96,9 @@ public:
 
         // The screen deletes rows (cmdHapus in its frame).
         bool deletes = true;
+        // Work starts with "&Baru" (cmdTambah). Screens on which it starts from a chosen
+        // employee (payroll, THR) have none; their cmdTutup reads "&Batal" while working.
+        bool addButton = true;
 
         Box saveFailed{
             QStringLiteral("Data tidak bisa di simpan.., Ada data yang salah.."), Icon::Information, InformasiSystem};

@@ -5,6 +5,9 @@
 #include "screens/DialogService.h"
 #include "screens/ScreenRoutines.h"
 
+#include <QComboBox>
+#include <QFormLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 
@@ -38,6 +41,17 @@ FrmRegional::FrmRegional(QWidget* parent)
     ui->cmbPemisah->addItem(u"' (petik)"_s, u"'"_s);
 
     tampilkan(RegionalSettings::current());
+    for (const CompanyChoice& choice : CompanySettings::choices()) {
+        auto* list = new QComboBox(ui->Frame3);
+        list->setObjectName(u"cmb"_s + choice.key);
+        for (const CompanyChoice::Option& option : choice.options)
+            list->addItem(option.text, option.value);
+        list->setCurrentIndex(list->findData(CompanySettings::current().value(choice.key)));
+        auto* label = new QLabel(choice.caption, ui->Frame3);
+        label->setBuddy(list);
+        ui->formPerusahaan->addRow(label, list);
+        m_perusahaan.push_back(list);
+    }
 
     connect(ui->cmbTanggal, &QComboBox::currentTextChanged, this, &FrmRegional::perbaruiContoh);
     connect(ui->cmbPemisah, &QComboBox::currentIndexChanged, this, &FrmRegional::perbaruiContoh);
@@ -78,6 +92,14 @@ RegionalSettings FrmRegional::isian() const
     return settings;
 }
 
+CompanySettings FrmRegional::isianPerusahaan() const
+{
+    CompanySettings settings;
+    for (std::size_t i = 0; i < m_perusahaan.size(); ++i)
+        settings.setValue(CompanySettings::choices().at(qsizetype(i)).key, m_perusahaan[i]->currentData().toString());
+    return settings;
+}
+
 void FrmRegional::perbaruiContoh()
 {
     const RegionalSettings settings = isian();
@@ -103,7 +125,7 @@ void FrmRegional::cmdSimpan_Click()
             return;
         }
     }
-    if (!RegionalSettings::save(settings)) {
+    if (!RegionalSettings::save(settings) || !CompanySettings::save(isianPerusahaan())) {
         dialogs().message(this, u"Setting regional gagal di simpan.."_s, Icon::Critical, Buttons::Ok, InformasiSystem);
         return;
     }

@@ -1,12 +1,15 @@
 #pragma once
 
+#include "core/CompanySettings.h"
 #include "core/RegionalSettings.h"
 
 #include <QDialog>
 
 #include <array>
 #include <memory>
+#include <vector>
 
+class QComboBox;
 class QLineEdit;
 
 namespace Ui {
@@ -16,7 +19,7 @@ class FrmRegional;
 namespace pg {
 
 // The program's own regional settings: the short date format, the thousands separator and
-// the month names that every screen, list and slip uses.
+// the month names that every screen, list and slip uses; and the company's settings.
 class FrmRegional : public QDialog
 {
     Q_OBJECT
@@ -29,11 +32,14 @@ public:
 private:
     void tampilkan(const RegionalSettings& settings);
     RegionalSettings isian() const;
+    CompanySettings isianPerusahaan() const;
     void perbaruiContoh();
     void cmdSimpan_Click();
 
     std::unique_ptr<Ui::FrmRegional> ui;
     std::array<QLineEdit*, 12> m_bulan{};
+    // One list per company setting, in the order of CompanySettings::choices().
+    std::vector<QComboBox*> m_perusahaan;
 };
 
 } // namespace pg

@@ -7,6 +7,7 @@
 #include "screens/MainFrame.h"
 #include "screens/ScreenRoutines.h"
 #include "shell/AppInfo.h"
+#include "shell/FrmRegional.h"
 #include "shell/FrmTentang.h"
 
 #include <QCloseEvent>
@@ -193,6 +194,11 @@ void FrmUtama::hubungkanMenu()
     connect(ui->mnuexit, &QAction::triggered, this, &FrmUtama::mnuexit_Click);
     connect(ui->mnuLog, &QAction::triggered, this, &FrmUtama::mnuLog_Click);
     connect(ui->mnuTentang, &QAction::triggered, this, &FrmUtama::mnuTentang_Click);
+    // The company settings (the THR rule) are changed here; the regional ones share the window.
+    connect(ui->mnuRegional, &QAction::triggered, this, [this] {
+        FrmRegional regional(this);
+        dialogs().exec(&regional);
+    });
 }
 
 QWidget* FrmUtama::buka(const QString& formName, bool hourglass)
@@ -233,7 +239,7 @@ void FrmUtama::bukaDenganPertanyaan(
 void FrmUtama::setLoggedIn(const db::User& user)
 {
     const bool menejer = user.level == db::LevelManager;
-    for (QAction* entry : {ui->mnuPegawai, ui->mnuKantor, ui->mnuPegawaiSetup, ui->mnuUser})
+    for (QAction* entry : {ui->mnuPegawai, ui->mnuKantor, ui->mnuPegawaiSetup, ui->mnuUser, ui->mnuRegional})
         entry->setEnabled(menejer);
     ui->mnuLog->setText(u"Logout"_s);
     m_userName = user.userName;

@@ -4,7 +4,9 @@
 #include "screens/MainFrame.h"
 #include "setup/SetupScreens.h"
 #include "shell/FrmUtama.h"
+#include "thr/ThrScreens.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -19,8 +21,8 @@ using namespace pg;
 using namespace pg::test;
 using namespace Qt::StringLiterals;
 
-// The setup screens as the main window opens them: child windows with their status texts,
-// and the hub's modal screens.
+// The screens as the main window opens them: child windows with their status texts, the
+// entries that ask first, and the hub's modal screens.
 class TestSetupMenu : public ScreenTestCase
 {
     Q_OBJECT
@@ -31,7 +33,11 @@ private:
     QString status() const { return frame::panel(1) + u" / "_s + frame::panel(2); }
 
 private Q_SLOTS:
-    void initTestCase() { setup::registerScreens(); }
+    void initTestCase()
+    {
+        setup::registerScreens();
+        thr::registerScreens();
+    }
     void init()
     {
         startTest();
@@ -76,6 +82,45 @@ private Q_SLOTS:
         QTest::mouseClick(screen->findChild<QPushButton*>(u"cmdTutup"_s), Qt::LeftButton);
         QTRY_VERIFY(!screen);
         QVERIFY(m_main->mdiArea()->subWindowList().isEmpty());
+        QCOMPARE(status(), closed);
+    }
+
+    // The entries that first ask whether to work in bulk.
+    void entriesWithAQuestion_data()
+    {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QString>("question");
+        QTest::addColumn<Answer>("answer");
+        QTest::addColumn<QString>("form");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("opened");
+        QTest::addColumn<QString>("closed");
+        QTest::newRow("Proses THR, No") << u"mnuTHR"_s << u"Apakah anda akan memproses THR masal ?"_s << Answer::No
+                                        << u"FrmTHR"_s << u"Proses - THR Pegawai"_s
+                                        << u"Ready.. / Entry Slip THR Pegawai.."_s << u"Ready / Master"_s;
+    }
+    void entriesWithAQuestion()
+    {
+        QFETCH(QString, entry);
+        QFETCH(QString, question);
+        QFETCH(Answer, answer);
+        QFETCH(QString, form);
+        QFETCH(QString, caption);
+        QFETCH(QString, opened);
+        QFETCH(QString, closed);
+        m_dialogs->answer(question, answer);
+        m_main->findChild<QAction*>(entry)->trigger();
+        verifyLastBox(question, Icon::Question, u"Informasi System"_s, Buttons::YesNo);
+
+        QMdiSubWindow* child = m_main->mdiArea()->activeSubWindow();
+        QVERIFY(child);
+        QPointer<QWidget> screen = child->widget();
+        QCOMPARE(screen->objectName(), form);
+        QCOMPARE(screen->windowTitle(), caption);
+        QCOMPARE(status(), opened);
+
+        QTest::mouseClick(screen->findChild<QPushButton*>(u"cmdTutup"_s), Qt::LeftButton);
+        QTRY_VERIFY(!screen);
         QCOMPARE(status(), closed);
     }
 

@@ -463,6 +463,15 @@ private Q_SLOTS:
         QVERIFY(db::thr::existsInPeriod(u"Maret"_s, u"2024"_s));
         QVERIFY(!db::thr::existsInPeriod(u"Maret"_s, u"2022"_s));
 
+        // One year of the employee goes, the other years and the other employees stay; a year
+        // without an allowance fails rather than deleting nothing.
+        db::thr::removeOfYear(u"01240002"_s, u"2024"_s);
+        QVERIFY(!db::thr::find(u"01240002"_s, u"2024"_s));
+        QVERIFY(db::thr::find(u"01240002"_s, u"2023"_s));
+        QCOMPARE(countOf(u"THR"_s), 3);
+        QVERIFY_THROWS_EXCEPTION(db::DbError, db::thr::removeOfYear(u"01240002"_s, u"2024"_s));
+        db::thr::insert(allowance(u"01240002"_s, u"2024"_s, u"CABANG MEDAN"_s));
+
         // Every year of the employee goes, the others stay.
         db::thr::remove(u"01240002"_s);
         QCOMPARE(countOf(u"THR"_s), 2);

@@ -1,11 +1,14 @@
 #include "ShellFixture.h"
 #include "TestRegistry.h"
+#include "core/AppPaths.h"
 #include "core/Clock.h"
+#include "core/CompanySettings.h"
 #include "core/Format.h"
 #include "core/Timing.h"
 #include "screens/FrmXP.h"
 #include "screens/MainFrame.h"
 
+#include <QComboBox>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -14,6 +17,7 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSettings>
 #include <QStatusBar>
 
 using namespace pg;
@@ -95,6 +99,7 @@ private slots:
     void entriesOpenTheirScreensWithStatusTexts();
     void screenOpensOnce();
     void aboutBox();
+    void companySettingsFromTheSetupMenu();
     void progressWindowClosesItselfAt99();
 };
 
@@ -120,6 +125,7 @@ void TestMainWindow::menuHasEveryEntry()
         {"mnuPegawaiSetup", u"Setup Pegawai"_s},
         {"mnuUser", u"Setup User"_s},
         {"mnuPassword", u"Setup Password"_s},
+        {"mnuRegional", u"Setting Regional dan Perusahaan"_s},
         {"mnuLapPegawai", u"Laporan Pegawai"_s},
         {"mnuLapMutPegawai", u"Laporan Mutasi Pegawai"_s},
         {"mnuLapPinjaman", u"Laporan Pinjaman / Kasbon"_s},
@@ -147,7 +153,8 @@ void TestMainWindow::menuHasEveryEntry()
             u"mnuSlip"_s, u"mnuTHR"_s, u"-"_s, u"mnuPrintSlip"_s, u"mnuPrintTHR"_s, u"mnuImportAbsen"_s, u"-"_s,
             u"mnuBackup"_s, u"mnuexit"_s}));
     QCOMPARE(layout("mnuSetup"),
-        (QStringList{u"mnuKantor"_s, u"mnuPegawaiSetup"_s, u"-"_s, u"mnuUser"_s, u"mnuPassword"_s}));
+        (QStringList{
+            u"mnuKantor"_s, u"mnuPegawaiSetup"_s, u"-"_s, u"mnuUser"_s, u"mnuPassword"_s, u"-"_s, u"mnuRegional"_s}));
     QCOMPARE(layout("mnuReport"),
         (QStringList{u"mnuLapPegawai"_s, u"mnuLapMutPegawai"_s, u"-"_s, u"mnuLapPinjaman"_s, u"mnuLapKendaraan"_s,
             u"-"_s, u"mnuSlipGajiPeg"_s, u"mnuSlipTHRPeg"_s}));
@@ -456,6 +463,31 @@ void TestMainWindow::aboutBox()
     QCOMPARE(program.dialogs.texts(), QStringList{u"FrmTentang"_s});
     QCOMPARE(frame::panel(1), u"Ready"_s);
     QCOMPARE(frame::panel(2), QString());
+}
+
+// The THR rule is chosen in the settings window, which the Setup menu opens; the choice is kept
+// in the settings file and applies at once.
+void TestMainWindow::companySettingsFromTheSetupMenu()
+{
+    Program program;
+    FrmUtama* main = loginAs(program, u"ANI"_s, u"RAHASIA"_s, db::LevelManager);
+    bool seen = false;
+    program.dialogs.answerWindow(u"FrmRegional"_s, [&seen](QDialog* regional) {
+        auto* aturan = regional->findChild<QComboBox*>(u"cmbAturanThr"_s);
+        QVERIFY(aturan);
+        QCOMPARE(aturan->count(), 2);
+        QCOMPARE(aturan->currentData().toString(), u"TigaBulan"_s);
+        aturan->setCurrentIndex(aturan->findData(u"SatuBulan"_s));
+        QTest::mouseClick(regional->findChild<QPushButton*>(u"cmdSimpan"_s), Qt::LeftButton);
+        seen = true;
+    });
+    action(main, "mnuRegional")->trigger();
+    QVERIFY(seen);
+    QCOMPARE(program.dialogs.texts(), QStringList{u"FrmRegional"_s});
+    QCOMPARE(CompanySettings::current().aturanThr(), AturanThr::SatuBulan);
+    QSettings file(AppPaths::settingsFile(), QSettings::IniFormat);
+    QCOMPARE(file.value(u"Perusahaan/AturanThr"_s).toString(), u"SatuBulan"_s);
+    QCOMPARE(file.value(u"Regional/ShortDate"_s).toString(), u"dd-MM-yyyy"_s);
 }
 
 void TestMainWindow::progressWindowClosesItselfAt99()

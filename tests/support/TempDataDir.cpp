@@ -1,6 +1,7 @@
 #include "TempDataDir.h"
 
 #include "core/AppPaths.h"
+#include "core/CompanySettings.h"
 #include "core/RegionalSettings.h"
 #include "db/Database.h"
 
@@ -11,6 +12,7 @@ TempDataDir::TempDataDir(Content content)
     db::closeConnection();
     AppPaths::setDataDir(m_dir.path());
     RegionalSettings::setCurrent(RegionalSettings());
+    CompanySettings::setCurrent(CompanySettings());
     if (content == WithDatabase) {
         db::createDatabase(AppPaths::databaseFile());
         db::BukaKoneksi();

@@ -6,8 +6,8 @@
 namespace pg::test {
 
 // A fresh data directory for one test: the program's data directory points at it, the
-// regional settings are the defaults, and (unless asked otherwise) it holds a new empty
-// database opened as the shared connection. Everything is dropped when it goes away.
+// regional and company settings are the defaults, and (unless asked otherwise) it holds a new
+// empty database opened as the shared connection. Everything is dropped when it goes away.
 class TempDataDir
 {
 public:

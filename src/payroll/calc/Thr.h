@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/AturanThr.h"
+
 #include <QDate>
 
 // The religious-holiday allowance (THR): how much of the base salary an employee receives,
@@ -7,16 +9,9 @@
 
 namespace pg::payroll {
 
-// Which regulation the company applies. The setting is kept with the company's settings.
-enum class AturanThr
-{
-    // The older rule and the default: nothing below 90 days of service, pro rata by months up to
-    // 364 days, the full base salary from 365 days on.
-    TigaBulan,
-    // The current regulation: pro rata by months from one month of continuous service, the full
-    // base salary from twelve months on.
-    SatuBulan,
-};
+// Which regulation the company applies (see core/AturanThr.h); the setting is kept with the
+// company's settings.
+using pg::AturanThr;
 
 // The length of service in whole months of 30 days, from the entry date to the processing date,
 // rounded down. An entry date after the processing date, or an unknown one, gives 0 months.

@@ -1,0 +1,138 @@
+#include "core/CompanySettings.h"
+
+#include "core/AppPaths.h"
+#include "core/RegionalSettings.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSettings>
+
+#include <algorithm>
+#include <optional>
+
+namespace pg {
+
+namespace {
+
+const QString Group = QStringLiteral("Perusahaan");
+const QString TigaBulan = QStringLiteral("TigaBulan");
+const QString SatuBulan = QStringLiteral("SatuBulan");
+
+std::optional<CompanySettings>& loaded()
+{
+    static std::optional<CompanySettings> settings;
+    return settings;
+}
+
+const CompanyChoice* choiceOf(const QString& key)
+{
+    const QList<CompanyChoice>& all = CompanySettings::choices();
+    const auto found = std::find_if(all.cbegin(), all.cend(), [&key](const CompanyChoice& c) { return c.key == key; });
+    return found == all.cend() ? nullptr : &*found;
+}
+
+bool offers(const CompanyChoice& choice, const QString& value)
+{
+    return std::any_of(choice.options.cbegin(), choice.options.cend(),
+        [&value](const CompanyChoice::Option& option) { return option.value == value; });
+}
+
+CompanySettings readFile()
+{
+    CompanySettings settings;
+    const QString path = AppPaths::settingsFile();
+    // A file larger than any settings file counts as none, as for the regional settings.
+    if (QFileInfo(path).size() > RegionalSettings::MaxFileSize)
+        return settings;
+    QSettings file(path, QSettings::IniFormat);
+    file.beginGroup(Group);
+    for (const CompanyChoice& choice : CompanySettings::choices()) {
+        // A value no option has (a hand-edited file) leaves the default.
+        settings.setValue(choice.key, file.value(choice.key).toString());
+    }
+    file.endGroup();
+    return settings;
+}
+
+} // namespace
+
+const QList<CompanyChoice>& CompanySettings::choices()
+{
+    static const QList<CompanyChoice> all{
+        {AturanThrKey, QStringLiteral("Aturan THR:"),
+            {{TigaBulan, QStringLiteral("Mulai 3 bulan masa kerja, prorata (aturan lama)")},
+                {SatuBulan, QStringLiteral("Mulai 1 bulan masa kerja, prorata (peraturan baru)")}}},
+    };
+    return all;
+}
+
+QString CompanySettings::value(const QString& key) const
+{
+    if (const auto stored = m_values.constFind(key); stored != m_values.cend())
+        return *stored;
+    const CompanyChoice* choice = choiceOf(key);
+    return choice && !choice->options.isEmpty() ? choice->options.first().value : QString();
+}
+
+bool CompanySettings::setValue(const QString& key, const QString& value)
+{
+    const CompanyChoice* choice = choiceOf(key);
+    if (!choice || !offers(*choice, value))
+        return false;
+    m_values.insert(key, value);
+    return true;
+}
+
+AturanThr CompanySettings::aturanThr() const
+{
+    return value(AturanThrKey) == SatuBulan ? AturanThr::SatuBulan : AturanThr::TigaBulan;
+}
+
+void CompanySettings::setAturanThr(AturanThr aturan)
+{
+    setValue(AturanThrKey, aturan == AturanThr::SatuBulan ? SatuBulan : TigaBulan);
+}
+
+const CompanySettings& CompanySettings::current()
+{
+    if (!loaded())
+        loaded() = readFile();
+    return *loaded();
+}
+
+bool CompanySettings::save(const CompanySettings& settings)
+{
+    const QString path = AppPaths::settingsFile();
+    // Owner-only like the regional settings of the same file: created so before anything is
+    // written to it, as the settings writer keeps the permissions of the file it replaces.
+    if (!AppPaths::makePrivateDir(QFileInfo(path).absolutePath()))
+        return false;
+    if (!QFileInfo::exists(path)) {
+        QFile created(path);
+        if (created.open(QIODevice::WriteOnly | QIODevice::NewOnly, AppPaths::PrivateFile))
+            created.close();
+    }
+    QSettings file(path, QSettings::IniFormat);
+    file.beginGroup(Group);
+    for (const CompanyChoice& choice : choices())
+        file.setValue(choice.key, settings.value(choice.key));
+    file.endGroup();
+    file.sync();
+    if (file.status() != QSettings::NoError)
+        return false;
+    QFile::setPermissions(path, AppPaths::PrivateFile);
+    loaded() = settings;
+    return true;
+}
+
+void CompanySettings::reload()
+{
+    loaded().reset();
+}
+
+void CompanySettings::setCurrent(const CompanySettings& settings)
+{
+    loaded() = settings;
+}
+
+} // namespace pg

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "core/AturanThr.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+
+namespace pg {
+
+// One company setting: a choice among fixed options, kept under its key. The first option is
+// the default.
+struct CompanyChoice
+{
+    struct Option
+    {
+        QString value; // as the settings file keeps it
+        QString text; // as the settings window shows it
+    };
+    QString key;
+    QString caption; // the label in the settings window
+    QList<Option> options;
+};
+
+// The company's own rules, kept beside the regional settings in the settings file (group
+// "Perusahaan"). Every setting is one entry of choices(): the settings window shows it and the
+// file keeps it with no further code, so a new setting is one more line there.
+class CompanySettings
+{
+public:
+    static inline const QString AturanThrKey = QStringLiteral("AturanThr");
+
+    // Every company setting, in the order the settings window shows them.
+    static const QList<CompanyChoice>& choices();
+
+    // The value of a setting: the one stored, or its default when none or an unknown one is.
+    QString value(const QString& key) const;
+    // False, and nothing changes, for a key or a value that choices() does not offer.
+    bool setValue(const QString& key, const QString& value);
+
+    // The THR regulation the computation applies.
+    AturanThr aturanThr() const;
+    void setAturanThr(AturanThr aturan);
+
+    // The settings in force; read from the settings file on first use.
+    static const CompanySettings& current();
+    // Writes the settings to the settings file and puts them in force; a file that cannot be
+    // written changes nothing and gives false.
+    static bool save(const CompanySettings& settings);
+    // Reads the settings file again (after the data directory changed).
+    static void reload();
+    // Replaces the settings in force without writing them (tests).
+    static void setCurrent(const CompanySettings& settings);
+
+private:
+    QHash<QString, QString> m_values;
+};
+
+} // namespace pg

@@ -1,0 +1,456 @@
+#include "thr/FrmTHR.h"
+#include "ui_FrmTHR.h"
+
+#include "core/Clock.h"
+#include "core/CompanySettings.h"
+#include "core/Format.h"
+#include "db/DbError.h"
+#include "db/Employees.h"
+#include "payroll/calc/Salary.h"
+#include "payroll/calc/Thr.h"
+#include "screens/KeyRules.h"
+#include "screens/ScreenRoutines.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QScopedValueRollback>
+#include <QTimer>
+
+using namespace Qt::StringLiterals;
+
+namespace pg::thr {
+
+namespace {
+
+const QString Kosong = u"--"_s;
+
+QString orDashes(const QString& text)
+{
+    return text.isEmpty() ? Kosong : text;
+}
+
+} // namespace
+
+FrmTHR::FrmTHR(QWidget* parent)
+    : RecordScreen(parent)
+    , m_ui(std::make_unique<Ui::FrmTHR>())
+{
+    m_ui->setupUi(this);
+    for (QLineEdit* box : {m_ui->txtTHR, m_ui->txtGajiBersih}) {
+        QPalette blue = box->palette();
+        blue.setColor(QPalette::Text, QColor(0, 0, 192));
+        box->setPalette(blue);
+    }
+    m_ui->DTNow->setDate(Clock::today());
+    // A found allowance's NIP is shown for reading, as its fields are.
+    readableWhenDisabled(m_ui->cmbNIP);
+
+    m_timer = new QTimer(this);
+    m_timer->setObjectName(u"Timer1"_s);
+    m_timer->setInterval(100);
+    connect(m_timer, &QTimer::timeout, this, &FrmTHR::Timer1_Timer);
+
+    keys::typeAhead(m_ui->cmbNIP);
+    keys::onEnter(m_ui->cmbNIP, [this] {
+        m_ditangani = m_ubah;
+        pilihNip();
+    });
+    connect(m_ui->cmbNIP, &QComboBox::editTextChanged, this, &FrmTHR::cmbNIP_Change);
+    connect(m_ui->cmbNIP->lineEdit(), &QLineEdit::selectionChanged, this, &FrmTHR::pilihNanti);
+    // A pick from the list; the list also reports a whole NIP left by the focus, which runs the
+    // choice only when that text has not run it yet.
+    connect(m_ui->cmbNIP, &QComboBox::activated, this, [this] {
+        if (m_ditangani == m_ubah)
+            return;
+        m_ditangani = m_ubah;
+        pilihNip();
+    });
+    keys::digitsOnly(m_ui->txtTHR);
+    keys::amountOnEnter(m_ui->txtTHR, [this] { nominalManual(); });
+
+    db::RowAccess<db::Thr> access;
+    // One allowance per employee and year: the search looks in the year on screen.
+    access.find = [this](const QString& nip) { return db::thr::find(nip, m_ui->txtTahun->text()); };
+    access.insert = [](const db::Thr& row) { db::thr::insert(row); };
+    access.update = [](const db::Thr& row) { db::thr::update(row); };
+    // Only the year shown; the employee's allowances of other years stay.
+    access.remove = [](const db::Thr& row) { db::thr::removeOfYear(row.nip, row.tahun); };
+    bindRows<db::Thr>(
+        access, [this] { return barisThr(); }, [this](const db::Thr& row) { DaftarPegawai(row); });
+
+    Settings settings;
+    settings.fields
+        = {m_ui->txtGajiPokok, m_ui->txtLama, m_ui->txtTHR, m_ui->txtPeriode, m_ui->txtTahun, m_ui->txtGajiBersih};
+    settings.addButton = false;
+    settings.closePanel2 = u"Master"_s;
+    settings.searchButton = u"cmdCari"_s;
+    settings.searchPrompt = u"Masukkan NIP yang akan di cari.."_s;
+    settings.searchTitle = u"NIP harus 8 digit.."_s;
+    settings.searchMaxLength = NipLength;
+    settings.notFoundLead = u"NIP = "_s;
+    settings.searchAgain = u"Apakah masih ada NIP yang akan dicari.."_s;
+    settings.deleteFailed = {u"Data tidak dapat di hapus.., coba periksa kembali.."_s, Icon::Information, QString()};
+    settings.showFailed = {u"Data THR pegawai tidak bisa di tampilkan.."_s, Icon::Critical, InformasiSystem};
+    setupRecordScreen(std::move(settings));
+}
+
+FrmTHR::~FrmTHR()
+{
+    // The window closes as it goes, which ends the editing in the list, which may report a pick.
+    m_ui->cmbNIP->disconnect(this);
+    m_ui->cmbNIP->lineEdit()->disconnect(this);
+}
+
+void FrmTHR::loadLists()
+{
+    // DaftarNIP: every employee number, in order.
+    const QList<db::Pegawai> pegawai = db::pegawai::table().list({u"NIP"_s});
+    QStringList nips;
+    nips.reserve(pegawai.size());
+    for (const db::Pegawai& row : pegawai)
+        nips << row.nip;
+    const QScopedValueRollback mengisi(m_mengisi, true);
+    m_ui->cmbNIP->clear();
+    m_ui->cmbNIP->addItems(nips);
+    m_ui->cmbNIP->setCurrentIndex(-1);
+    m_ui->cmbNIP->clearEditText();
+}
+
+void FrmTHR::startNew()
+{
+    // Work starts from a chosen NIP; the screen has no "&Baru".
+}
+
+void FrmTHR::startEdit()
+{
+    PilihFokus(m_ui->txtTHR);
+}
+
+QString FrmTHR::namaPegawai() const
+{
+    const QString nama = m_ui->lblNama->text();
+    return nama == Kosong ? QString() : nama;
+}
+
+QString FrmTHR::deleteQuestion() const
+{
+    return u"Data gaji "_s + namaPegawai() + u" akan di hapus..?"_s;
+}
+
+screens::Box FrmTHR::sudahDiproses(const QString& nip, const QString& tahun) const
+{
+    return {u"NIP = "_s + nip + u" sudah diproses THR pada periode = "_s + tahun, Icon::Information, InformasiSystem};
+}
+
+void FrmTHR::Timer1_Timer()
+{
+    const QDate date = m_ui->DTNow->date();
+    const auto put = [](auto* box, const QString& text) {
+        if (box->text() != text)
+            box->setText(text);
+    };
+    put(m_ui->lblDate, Format::textDate(date));
+    put(m_ui->txtPeriode, Format::namaBulan(date.month()));
+    put(m_ui->txtTahun, QString::number(date.year()));
+}
+
+void FrmTHR::Bersih()
+{
+    RecordScreen::Bersih();
+    for (QLabel* label :
+        {m_ui->lblNama, m_ui->lblJabatan, m_ui->lblBagian, m_ui->lblGolongan, m_ui->lblKantor, m_ui->lblTglMasuk})
+        label->setText(Kosong);
+    m_ui->LblTerbilang->clear();
+    m_ui->DTMasuk->setDate(m_ui->DTMasuk->minimumDate());
+    m_basisNol = false;
+}
+
+void FrmTHR::Semula()
+{
+    RecordScreen::Semula();
+    {
+        const QScopedValueRollback mengisi(m_mengisi, true);
+        m_ui->cmbNIP->clearEditText();
+    }
+    keIdle(true);
+}
+
+void FrmTHR::lupakanPilihan()
+{
+    if (m_keadaan != Keadaan::Baru && m_keadaan != Keadaan::Nominal)
+        return;
+    RecordScreen::Semula();
+    keIdle(false);
+}
+
+void FrmTHR::keIdle(bool focusNip)
+{
+    m_keadaan = Keadaan::Idle;
+    m_pilihan.reset();
+    m_found.reset();
+    m_ui->cmbNIP->setEnabled(true);
+    if (focusNip)
+        m_ui->cmbNIP->setFocus(Qt::OtherFocusReason);
+    cmdFind()->setEnabled(true);
+    cmdTutup()->setText(CaptionTutup);
+    cmdTutup()->setEnabled(true);
+    // The month and year follow DTNow again, at once rather than at the next tick.
+    Timer1_Timer();
+    m_timer->start();
+}
+
+void FrmTHR::cmbNIP_Change(const QString& text)
+{
+    if (m_mengisi)
+        return;
+    ++m_ubah;
+    // What the screen shows always belongs to the NIP in the box.
+    if (m_pilihan && text != m_pilihan->nip)
+        lupakanPilihan();
+    pilihNanti();
+}
+
+void FrmTHR::pilihNanti()
+{
+    if (m_mengisi || m_ui->cmbNIP->currentText().size() != NipLength)
+        return;
+    // A type-ahead proposal (its completion still selected) waits for Enter or a click, so the
+    // focus does not leave the list while the user types. Typing the proposal's last character
+    // only takes the selection away, the text stays, hence the second trigger.
+    const quint64 ubah = m_ubah;
+    QTimer::singleShot(0, this, [this, ubah] {
+        if (ubah != m_ubah || ubah == m_ditangani || m_ui->cmbNIP->lineEdit()->hasSelectedText())
+            return;
+        m_ditangani = ubah;
+        pilihNip();
+    });
+}
+
+void FrmTHR::pilihNip()
+{
+    const QString nip = m_ui->cmbNIP->currentText();
+    if (nip.size() != NipLength || m_keadaan == Keadaan::Found || m_keadaan == Keadaan::Editing)
+        return;
+    lupakanPilihan();
+    const QString tahun = m_ui->txtTahun->text();
+
+    bool sudah = false;
+    std::optional<db::PegawaiLengkap> pegawai;
+    const std::optional<bool> looked = lookUp([&] {
+        sudah = db::thr::find(nip, tahun).has_value();
+        if (!sudah)
+            pegawai = db::qpegawai::view().find({nip});
+        return true;
+    });
+    if (!looked)
+        return;
+    if (sudah) {
+        showBox(sudahDiproses(nip, tahun));
+        PilihFokus(m_ui->cmbNIP);
+        cmdFind()->setEnabled(true);
+        return;
+    }
+    if (!pegawai) {
+        showBox({u"NIP = "_s + nip + u" tidak ada dalam data pegawai. Coba periksa kembali data pegawai!"_s,
+            Icon::Information, InformasiSystem});
+        PilihFokus(m_ui->cmbNIP);
+        return;
+    }
+    tampilkanPegawai(*pegawai);
+}
+
+void FrmTHR::tampilkanPegawai(const db::PegawaiLengkap& pegawai)
+{
+    m_ui->lblNama->setText(orDashes(pegawai.namaPegawai));
+    m_ui->lblJabatan->setText(orDashes(pegawai.jabatan));
+    m_ui->lblGolongan->setText(orDashes(pegawai.idGolongan));
+    m_ui->lblBagian->setText(orDashes(pegawai.bagian));
+    m_ui->lblKantor->setText(orDashes(pegawai.namaKantor));
+    m_ui->lblTglMasuk->setText(pegawai.tglKerja.isValid() ? Format::textDate(pegawai.tglKerja) : Kosong);
+    if (pegawai.tglKerja.isValid())
+        m_ui->DTMasuk->setDate(pegawai.tglKerja);
+    m_ui->txtGajiPokok->setText(Format::amount(pegawai.gajiPokok));
+
+    const payroll::ThrAmount hasil = payroll::hitungThr(
+        pegawai.gajiPokok, pegawai.tglKerja, m_ui->DTNow->date(), CompanySettings::current().aturanThr());
+    // Computed, so shown and saved as counted: the box is read-only.
+    m_ui->txtLama->setEnabled(true);
+    m_ui->txtLama->setText(QString::number(hasil.lamaKerja));
+    m_ui->txtTHR->setEnabled(true);
+    m_ui->txtTHR->setText(Format::amount(hasil.thr));
+    tampilkanBersih();
+
+    m_pilihan = db::Thr{pegawai.nip, pegawai.namaPegawai, pegawai.idGolongan, pegawai.jabatan, pegawai.bagian,
+        pegawai.namaKantor, pegawai.gajiPokok, hasil.thr, QString(), QString(), hasil.lamaKerja};
+    m_basisNol = pegawai.gajiPokok == 0;
+    if (!m_basisNol) {
+        m_keadaan = Keadaan::Baru;
+        cmdFind()->setEnabled(false);
+        cmdTutup()->setText(CaptionBatal);
+        enableAndFocus(cmdSimpan());
+        return;
+    }
+    m_keadaan = Keadaan::Nominal;
+    showBox({u"Isi Nominal THR !"_s, Icon::Warning, InformasiSystem});
+    PilihFokus(m_ui->txtTHR);
+}
+
+void FrmTHR::tampilkanBersih()
+{
+    // The net allowance is the allowance; its words from the amount, as digits.
+    m_ui->txtGajiBersih->setText(m_ui->txtTHR->text());
+    const std::optional<qint64> net = Format::parseAmount(m_ui->txtGajiBersih->text());
+    m_ui->LblTerbilang->setText(net ? payroll::rupiahInWords(*net) : QString());
+}
+
+void FrmTHR::nominalManual()
+{
+    const std::optional<qint64> nominal = Format::parseAmount(m_ui->txtTHR->text());
+    if (!nominal || *nominal < 0) {
+        refuse(screens::Refusal{
+            {u"Jml THR harus diisi angka rupiah, contoh 1.500.000 !"_s, Icon::Warning, InformasiSystem}, m_ui->txtTHR});
+        return;
+    }
+    m_ui->txtTHR->setText(Format::amount(*nominal));
+    if (m_basisNol)
+        m_ui->txtGajiPokok->setText(m_ui->txtTHR->text());
+    tampilkanBersih();
+    enableAndFocus(cmdSimpan());
+}
+
+db::Thr FrmTHR::barisThr() const
+{
+    const std::optional<db::Thr>& shown
+        = m_keadaan == Keadaan::Found || m_keadaan == Keadaan::Editing ? m_found : m_pilihan;
+    if (!shown)
+        throw db::DbError(u"No allowance on screen"_s);
+    db::Thr row = *shown;
+    row.thr = amountField(m_ui->txtTHR->text());
+    // Without a base salary the typed allowance is saved as the base as well.
+    row.gajiPokok = m_basisNol ? row.thr : amountField(m_ui->txtGajiPokok->text());
+    row.periode = m_ui->txtPeriode->text();
+    row.tahun = m_ui->txtTahun->text();
+    return row;
+}
+
+std::optional<screens::Refusal> FrmTHR::refusal() const
+{
+    const std::optional<qint64> nominal = Format::parseAmount(m_ui->txtTHR->text());
+    if (!nominal || *nominal < 0) {
+        return screens::Refusal{
+            {u"Jml THR harus diisi angka rupiah, contoh 1.500.000 !"_s, Icon::Warning, InformasiSystem}, m_ui->txtTHR};
+    }
+    QWidget* mend = ModeEdit || m_basisNol ? static_cast<QWidget*>(m_ui->txtTHR) : m_ui->cmbNIP;
+    if (*nominal == 0) {
+        // Nothing is saved, so the year stays open for a later computation.
+        return screens::Refusal{{u"THR "_s + namaPegawai() + u" = 0: pegawai belum berhak menerima THR (masa kerja "_s
+                                        + (m_ui->txtLama->text().isEmpty() ? u"0"_s : m_ui->txtLama->text())
+                                        + u" bulan). Data THR tidak disimpan.."_s,
+                                    Icon::Information, InformasiSystem},
+            mend};
+    }
+    if (!ModeEdit && m_pilihan) {
+        // DTNow may have moved the year since the NIP was chosen.
+        const QString tahun = m_ui->txtTahun->text();
+        try {
+            if (db::thr::find(m_pilihan->nip, tahun))
+                return screens::Refusal{sudahDiproses(m_pilihan->nip, tahun), m_ui->cmbNIP};
+        } catch (const db::DbError&) {
+            // The insert fails the same way and says so.
+        }
+    }
+    return std::nullopt;
+}
+
+void FrmTHR::Simpan()
+{
+    const QString nama = namaPegawai();
+    if (!bukaKoneksi())
+        return;
+    if (inTransaction([this] { insertRow(); },
+            {u"Data THR = "_s + nama + u" tidak dapat di simpan, Ada Kesalahan..!"_s, Icon::Critical, InformasiSystem}))
+        showBox({u"Data THR = "_s + nama + u" berhasil disimpan.."_s, Icon::Information, InformasiSystem});
+}
+
+void FrmTHR::Edit()
+{
+    const QString nama = namaPegawai();
+    if (!bukaKoneksi())
+        return;
+    if (inTransaction([this] { updateRow(); },
+            {u"Data THR =  "_s + nama + u" tidak dapat di edit.., Ada Data yang salah..!"_s, Icon::Critical,
+                InformasiSystem}))
+        showBox({u"Data THR = "_s + nama + u" berhasil diedit.."_s, Icon::Information, InformasiSystem});
+}
+
+void FrmTHR::DaftarPegawai(const db::Thr& row)
+{
+    const std::optional<db::PegawaiLengkap> pegawai = db::qpegawai::view().find({row.nip});
+    m_timer->stop();
+    m_ui->lblDate->clear();
+    {
+        const QScopedValueRollback mengisi(m_mengisi, true);
+        m_ui->cmbNIP->setEditText(row.nip);
+    }
+    m_ui->lblNama->setText(orDashes(row.namaPegawai));
+    m_ui->lblJabatan->setText(orDashes(row.jabatan));
+    m_ui->lblGolongan->setText(orDashes(row.idGolongan));
+    m_ui->lblBagian->setText(orDashes(row.bagian));
+    m_ui->lblKantor->setText(orDashes(row.kantor));
+    m_ui->lblTglMasuk->setText(pegawai && pegawai->tglKerja.isValid() ? Format::tanggal(pegawai->tglKerja) : Kosong);
+    m_ui->txtGajiPokok->setText(Format::amount(row.gajiPokok));
+    m_ui->txtLama->setText(Format::amount(row.lamaKerja, Mask::Count));
+    // The stored allowance as it is, 0 included: the base salary in its place would pay a full
+    // allowance to someone not entitled to one at the next edit.
+    m_ui->txtTHR->setText(Format::amount(row.thr));
+    tampilkanBersih();
+    m_ui->txtPeriode->setText(row.periode);
+    m_found = row;
+    m_basisNol = row.gajiPokok == 0;
+}
+
+void FrmTHR::showFound(bool /*keepBatal*/)
+{
+    m_keadaan = Keadaan::Found;
+    m_pilihan.reset();
+    NotAktif();
+    m_ui->cmbNIP->setEnabled(false);
+    cmdSimpan()->setEnabled(false);
+    cmdHapus()->setEnabled(true);
+    cmdFind()->setEnabled(true);
+    cmdTutup()->setText(CaptionBatal);
+    cmdTutup()->setEnabled(true);
+    enableAndFocus(cmdEdit());
+}
+
+void FrmTHR::EditClicked()
+{
+    BelumSimpan = true;
+    ModeEdit = true;
+    m_keadaan = Keadaan::Editing;
+    for (QPushButton* button : {cmdSimpan(), cmdEdit(), cmdFind(), cmdHapus()})
+        button->setEnabled(false);
+    cmdTutup()->setText(CaptionBatal);
+    cmdTutup()->setEnabled(true);
+    startEdit();
+}
+
+bool FrmTHR::mayClose()
+{
+    if (!BelumSimpan)
+        return true;
+    const Answer answer = dialogs().message(this,
+        u"Data Penggajian Pegawai = "_s + namaPegawai()
+            + u" Belum Disimpan...Apakah Data THR Pegawai ini mau di simpan.?"_s,
+        Icon::Information, Buttons::YesNo, u"Confirm.."_s);
+    if (answer != Answer::Yes)
+        return true;
+    cmdSimpan()->setEnabled(true);
+    // An allowance that must not be saved keeps the window open, to be mended or cancelled.
+    if (refuse(refusal()))
+        return false;
+    SimpanClicked();
+    return true;
+}
+
+} // namespace pg::thr

@@ -1,0 +1,100 @@
+#pragma once
+
+#include "db/Thr.h"
+#include "screens/RecordScreen.h"
+
+#include <memory>
+#include <optional>
+
+class QTimer;
+
+namespace Ui {
+class FrmTHR;
+}
+
+namespace pg::db {
+struct PegawaiLengkap;
+}
+
+namespace pg::thr {
+
+// The holiday allowance (THR) of one employee for the year of the processing date: chosen by
+// NIP, computed from the base salary and the length of service under the company's THR rule,
+// saved once per employee and year, found again by NIP in that year, edited and deleted.
+//
+// Work starts from the NIP rather than from "&Baru", so the screen has no cmdTambah and its
+// cmdTutup reads "&Batal" while working. Timer1 keeps the month and year in step with DTNow
+// until a saved allowance is shown.
+class FrmTHR : public screens::RecordScreen
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(FrmTHR)
+
+public:
+    explicit FrmTHR(QWidget* parent = nullptr);
+    ~FrmTHR() override;
+
+    static constexpr int NipLength = 8;
+
+protected:
+    void startNew() override;
+    void startEdit() override;
+    QString deleteQuestion() const override;
+    std::optional<screens::Refusal> refusal() const override;
+    bool mayClose() override;
+    void loadLists() override;
+
+    void Bersih() override;
+    void Semula() override;
+    void Simpan() override;
+    void Edit() override;
+    void EditClicked() override;
+    void showFound(bool keepBatal) override;
+
+private:
+    enum class Keadaan
+    {
+        Idle,
+        Baru, // a computed allowance shown, ready to save
+        Nominal, // the base salary is 0: the amount is typed
+        Found,
+        Editing,
+    };
+
+    // The steps of the screen's events.
+    void cmbNIP_Change(const QString& text);
+    // Runs the choice once the key is handled, when the NIP is whole and no proposal waits.
+    void pilihNanti();
+    void pilihNip();
+    void nominalManual();
+    void Timer1_Timer();
+
+    // Back to idle after the chosen NIP was changed: what it showed goes, the text stays.
+    void lupakanPilihan();
+    void keIdle(bool focusNip);
+    void tampilkanPegawai(const db::PegawaiLengkap& pegawai);
+    void DaftarPegawai(const db::Thr& row);
+    void tampilkanBersih();
+    // The row the boxes hold: the chosen employee's or the found row, with the amounts shown,
+    // the month and year on screen. Throws db::DbError when the boxes hold none.
+    db::Thr barisThr() const;
+    QString namaPegawai() const;
+    screens::Box sudahDiproses(const QString& nip, const QString& tahun) const;
+
+    std::unique_ptr<Ui::FrmTHR> m_ui;
+    QTimer* m_timer = nullptr;
+    Keadaan m_keadaan = Keadaan::Idle;
+    // The allowance being made (the chosen employee) and the saved one shown.
+    std::optional<db::Thr> m_pilihan;
+    std::optional<db::Thr> m_found;
+    // The employee has no base salary: the typed allowance stands in for it.
+    bool m_basisNol = false;
+    // Changes of the NIP text, counted, and the last one that already ran the choice, so that a
+    // change runs it once and a type-ahead proposal not at all.
+    quint64 m_ubah = 0;
+    quint64 m_ditangani = 0;
+    // The program, not the user, is writing cmbNIP.
+    bool m_mengisi = false;
+};
+
+} // namespace pg::thr
