@@ -3,6 +3,7 @@
 #include "core/Format.h"
 
 #include <QComboBox>
+#include <QStringListModel>
 
 using namespace Qt::StringLiterals;
 
@@ -10,8 +11,10 @@ namespace pg::loans {
 
 void DaftarNIP(QComboBox* list)
 {
-    list->clear();
-    list->addItems(db::qpegawai::nips());
+    // One model of plain strings: a large company has thousands of employees, and an item
+    // object for each would make the window slow to open.
+    // The list deletes the model it had made itself.
+    list->setModel(new QStringListModel(db::qpegawai::nips(), list));
     list->setCurrentIndex(-1);
 }
 
