@@ -1,5 +1,7 @@
 #include "BenchDialogs.h"
 
+#include <QDialog>
+
 using namespace Qt::StringLiterals;
 
 namespace pg::bench {
@@ -48,6 +50,12 @@ bool BenchDialogs::choosePrinter(QWidget*, QPrinter*)
 {
     unanswered.append(u"printer dialog"_s);
     return false;
+}
+
+int BenchDialogs::exec(QDialog* window)
+{
+    unanswered.append(u"window "_s + window->objectName());
+    return QDialog::Rejected;
 }
 
 } // namespace pg::bench
