@@ -32,6 +32,7 @@ public:
     QString openFile(QWidget* parent, const QString& title, const QString& dir, const QString& filter) override;
     QString saveFile(QWidget* parent, const QString& title, const QString& path, const QString& filter) override;
     bool choosePrinter(QWidget* parent, QPrinter* printer) override;
+    // No scenario opens one of the program's own windows; one that does is not waited for.
     int exec(QDialog* window) override;
 
 private:

@@ -14,5 +14,6 @@ Scenario employeeList(int employees);
 Scenario salaryList(int employees);
 Scenario salaryInsert(int lines);
 Scenario officeScreenOpen();
+Scenario loanScreenOpen(int employees);
 
 } // namespace pg::bench

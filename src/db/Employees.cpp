@@ -67,6 +67,14 @@ const Table<PegawaiLengkap>& view()
     return view;
 }
 
+QStringList nips()
+{
+    // Only the one column, and from the table: the view holds every employee of it, and the list
+    // is read each time an entry screen opens.
+    return readRows(
+        exec(u"SELECT NIP FROM Pegawai ORDER BY NIP"_s), [](const QSqlQuery& q) { return q.value(0).toString(); });
+}
+
 } // namespace qpegawai
 
 namespace mutasi {

@@ -84,6 +84,8 @@ const Table<Pegawai>& table();
 namespace qpegawai {
 // The view, read only.
 const Table<PegawaiLengkap>& view();
+// Every NIP on record, in order: the employee lists of the entry screens.
+QStringList nips();
 } // namespace qpegawai
 
 namespace mutasi {

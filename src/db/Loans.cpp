@@ -1,8 +1,28 @@
 #include "db/Loans.h"
 
+#include "db/Payroll.h"
+#include "db/Transaction.h"
+
+#include <cmath>
+
 using namespace Qt::StringLiterals;
 
 namespace pg::db {
+
+namespace {
+
+const Table<Potongan>& instalments(JenisPinjaman jenis)
+{
+    return jenis == JenisPinjaman::Pinjaman ? potPinjaman::table() : potKendaraan::table();
+}
+
+void expectOne(const QSqlQuery& query, const QString& what)
+{
+    if (query.numRowsAffected() != 1)
+        throw DbError(u"The %1 touched %2 rows instead of one"_s.arg(what).arg(query.numRowsAffected()));
+}
+
+} // namespace
 
 namespace loans {
 
@@ -31,6 +51,45 @@ const Table<Pinjaman>& table(JenisPinjaman jenis)
     return jenis == JenisPinjaman::Pinjaman ? pinjaman : kendaraan;
 }
 
+std::optional<QString> lastCode(JenisPinjaman jenis)
+{
+    const LoanColumns& c = columns(jenis);
+    // Only codes of the kind's own form: the prefix and four characters.
+    const QString pattern = c.prefix + u"____"_s;
+    QSqlQuery query = exec(u"SELECT MAX(Kode) FROM (SELECT Kode FROM %1 WHERE Kode LIKE ? "
+                           u"UNION ALL SELECT Kode FROM %2 WHERE Kode LIKE ?) AS Codes"_s.arg(
+                               quoted(c.table), quoted(instalments(jenis).name())),
+        {pattern, pattern});
+    if (!query.next() || query.value(0).isNull())
+        return std::nullopt;
+    return query.value(0).toString();
+}
+
+std::optional<Pinjaman> outstanding(JenisPinjaman jenis, const QString& nip, const QString& except)
+{
+    const QList<Pinjaman> rows = table(jenis).where(
+        u"NIP = ? AND %1 > 0 AND Kode <> ?"_s.arg(quoted(columns(jenis).sisa)), {nip, except}, {u"Kode"_s});
+    if (rows.isEmpty())
+        return std::nullopt;
+    return rows.first();
+}
+
+qint64 deducted(JenisPinjaman jenis, const QString& kode)
+{
+    QSqlQuery query
+        = exec(u"SELECT SUM(Jml_Angsuran) FROM %1 WHERE Kode = ?"_s.arg(quoted(instalments(jenis).name())), {kode});
+    if (!query.next())
+        return 0;
+    // Each instalment row holds whole rupiah; the sum of the stored values is rounded back to them.
+    return std::llround(query.value(0).toDouble());
+}
+
+QList<Pinjaman> ofDate(JenisPinjaman jenis, const QDate& date)
+{
+    return table(jenis).where(
+        u"%1 = ?"_s.arg(quoted(columns(jenis).tanggal)), {dateValue(date, ColumnType::Date)}, {u"Kode"_s});
+}
+
 } // namespace loans
 
 namespace kasbon {
@@ -43,6 +102,45 @@ const Table<Kasbon>& table()
             {u"Jml_Kasbon"_s, ColumnType::Amount, &Kasbon::jmlKasbon}},
         {u"NIP"_s, u"Periode"_s, u"Tahun"_s});
     return table;
+}
+
+std::optional<Kasbon> find(const QString& nip, const QString& periode, const QString& tahun)
+{
+    return table().find({nip, periode, tahun});
+}
+
+QList<Kasbon> ofEmployee(const QString& nip)
+{
+    return table().where(u"NIP = ?"_s, {nip});
+}
+
+QList<Kasbon> outstanding(const QString& nip)
+{
+    return table().where(u"NIP = ? AND Jml_Kasbon > 0"_s, {nip}, {u"Tahun"_s, u"Tgl_Kasbon"_s});
+}
+
+QList<Kasbon> ofDate(const QDate& date)
+{
+    return table().where(u"Tgl_Kasbon = ?"_s, {dateValue(date, ColumnType::Date)}, {u"NIP"_s});
+}
+
+void change(const QString& periode, const QString& tahun, const Kasbon& row)
+{
+    Transaction transaction;
+    expectOne(exec(u"UPDATE Kasbon SET Tgl_Kasbon = ?, Periode = ?, Tahun = ?, Jml_Kasbon = ? "
+                   u"WHERE NIP = ? AND Periode = ? AND Tahun = ?"_s,
+                  {dateValue(row.tglKasbon, ColumnType::Date), row.periode, row.tahun, qlonglong(row.jmlKasbon),
+                      row.nip, periode, tahun}),
+        u"change of an advance"_s);
+    exec(u"UPDATE %1 SET Kasbon_Periode = ?, Kasbon_Tahun = ? WHERE NIP = ? AND Kasbon_Periode = ? "
+         u"AND Kasbon_Tahun = ?"_s.arg(quoted(potKasbon::table().name())),
+        {row.periode, row.tahun, row.nip, periode, tahun});
+    transaction.commit();
+}
+
+void remove(const QString& nip, const QString& periode, const QString& tahun)
+{
+    table().remove({nip, periode, tahun});
 }
 
 } // namespace kasbon

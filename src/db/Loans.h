@@ -3,7 +3,10 @@
 #include "db/Table.h"
 
 #include <QDate>
+#include <QList>
 #include <QString>
+
+#include <optional>
 
 // The loan tables Pinjaman and Kendaraan (vehicle loans: the same columns under other names)
 // and the cash advances of Kasbon. Every operation throws DbError.
@@ -56,11 +59,38 @@ namespace loans {
 const LoanColumns& columns(JenisPinjaman jenis);
 // Pinjaman or Kendaraan, keyed by Kode.
 const Table<Pinjaman>& table(JenisPinjaman jenis);
+
+// The greatest code ever given to a loan of this kind, among the loans and the instalment rows
+// that name them: a deleted loan's code stays taken while its old instalment rows name it.
+// None when no code of the kind's prefix was ever given.
+std::optional<QString> lastCode(JenisPinjaman jenis);
+// The employee's loan of this kind that is owed (balance above 0); of several, the lowest
+// code, which payroll deducts first. `except` leaves one loan out of the search.
+std::optional<Pinjaman> outstanding(JenisPinjaman jenis, const QString& nip, const QString& except = {});
+// What payroll has deducted from the loan so far: its instalment rows, in whole rupiah.
+qint64 deducted(JenisPinjaman jenis, const QString& kode);
+// The loans dated on that day, by code.
+QList<Pinjaman> ofDate(JenisPinjaman jenis, const QDate& date);
 } // namespace loans
 
 namespace kasbon {
 // One row per employee and period: NIP, Periode and Tahun identify an advance.
 const Table<Kasbon>& table();
+
+std::optional<Kasbon> find(const QString& nip, const QString& periode, const QString& tahun);
+// Every advance row of the employee, settled ones included, in no particular order.
+QList<Kasbon> ofEmployee(const QString& nip);
+// The employee's advances still to be deducted (amount above 0).
+QList<Kasbon> outstanding(const QString& nip);
+// The advances dated on that day, by NIP.
+QList<Kasbon> ofDate(const QDate& date);
+// Rewrites the advance of `nip`, `periode` and `tahun` as `row` (same employee), moving it to
+// another period when row's differs. The salaries' records of having cleared the advance move
+// with it, so that deleting such a salary still gives back to this row. Exactly one row
+// changes, or DbError; a row of the new period already there makes the statement fail.
+void change(const QString& periode, const QString& tahun, const Kasbon& row);
+// Exactly the advance of that employee and period.
+void remove(const QString& nip, const QString& periode, const QString& tahun);
 } // namespace kasbon
 
 } // namespace pg::db

@@ -1,6 +1,7 @@
 #include "ScreenTestCase.h"
 #include "TestRegistry.h"
 
+#include "loans/LoanScreens.h"
 #include "screens/MainFrame.h"
 #include "setup/SetupScreens.h"
 #include "shell/FrmUtama.h"
@@ -37,6 +38,7 @@ private Q_SLOTS:
     {
         setup::registerScreens();
         thr::registerScreens();
+        loans::registerScreens();
     }
     void init()
     {
@@ -64,6 +66,11 @@ private Q_SLOTS:
         QTest::newRow("FrmUser") << u"FrmUser"_s << u"Setup - User"_s << u"Ready / User"_s << u"Ready / Setup.."_s;
         QTest::newRow("FrmPassword") << u"FrmPassword"_s << u"Setup - Edit Password"_s << u"Ready / Password"_s
                                      << u"Ready / Setup.."_s;
+        QTest::newRow("FrmPinjaman") << u"FrmPinjaman"_s << u"Form Pinjaman"_s << u"Ready / Pinjaman"_s
+                                     << u"Ready / Setup.."_s;
+        QTest::newRow("FrmKendaraan") << u"FrmKendaraan"_s << u"Form Kendaraan"_s << u"Ready / Kendaraan"_s
+                                      << u"Ready / Setup.."_s;
+        QTest::newRow("FrmKasbon") << u"FrmKasbon"_s << u"Form Kasbon"_s << u"Ready / Kasbon"_s << u"Ready / Setup.."_s;
     }
     void childWindows()
     {
@@ -122,6 +129,32 @@ private Q_SLOTS:
         QTest::mouseClick(screen->findChild<QPushButton*>(u"cmdTutup"_s), Qt::LeftButton);
         QTRY_VERIFY(!screen);
         QCOMPARE(status(), closed);
+    }
+
+    // The menu entries of the loan screens; "Kasbon" asks first and opens the advance screen on No.
+    void menuEntriesOpenTheLoanScreens_data()
+    {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QString>("form");
+        QTest::addColumn<QString>("statusAfter");
+        QTest::newRow("mnuPinjaman") << u"mnuPinjaman"_s << u"FrmPinjaman"_s << u"Ready / Pinjaman"_s;
+        QTest::newRow("mnuKendaraan") << u"mnuKendaraan"_s << u"FrmKendaraan"_s << u"Ready / Kendaraan"_s;
+        QTest::newRow("mnuKasbon") << u"mnuKasbon"_s << u"FrmKasbon"_s << u"Ready.. / Entry Kasbon Pegawai.."_s;
+    }
+    void menuEntriesOpenTheLoanScreens()
+    {
+        QFETCH(QString, entry);
+        QFETCH(QString, form);
+        QFETCH(QString, statusAfter);
+        if (form == u"FrmKasbon"_s)
+            m_dialogs->answer(u"Apakah anda akan memproses Kasbon masal ?"_s, Answer::No);
+        auto* action = m_main->findChild<QAction*>(entry);
+        QVERIFY(action);
+        action->trigger();
+        const QList<QMdiSubWindow*> windows = m_main->mdiArea()->subWindowList();
+        QCOMPARE(windows.size(), 1);
+        QCOMPARE(windows.first()->widget()->objectName(), form);
+        QCOMPARE(status(), statusAfter);
     }
 
     void hubOpensModalScreens_data()

@@ -1,0 +1,286 @@
+#include "loans/FrmKasbon.h"
+#include "ui_FrmKasbon.h"
+
+#include "core/Clock.h"
+#include "core/Format.h"
+#include "db/DbError.h"
+#include "loans/Employee.h"
+#include "screens/KeyRules.h"
+#include "screens/ScreenRoutines.h"
+
+#include <QScopedValueRollback>
+
+#include <algorithm>
+#include <tuple>
+
+using namespace Qt::StringLiterals;
+
+namespace pg::loans {
+
+namespace {
+
+db::RowAccess<db::Kasbon> advanceAccess(std::function<QDate()> screenDate)
+{
+    db::RowAccess<db::Kasbon> access;
+    access.list = [screenDate] { return db::kasbon::ofDate(screenDate()); };
+    access.key = [](const db::Kasbon& row) { return row.nip; };
+    return access;
+}
+
+QStringList listCells(const db::Kasbon& row)
+{
+    return {row.nip, Format::tanggal(row.tglKasbon), row.periode, row.tahun, Format::amount(row.jmlKasbon, Mask::List)};
+}
+
+bool samePeriod(const db::Kasbon& row, const QString& periode, const QString& tahun)
+{
+    return row.periode.compare(periode, Qt::CaseInsensitive) == 0 && row.tahun == tahun;
+}
+
+// Latest first: by year, month and date.
+auto recency(const db::Kasbon& row)
+{
+    const qsizetype month = Format::daftarBulan().indexOf(row.periode, Qt::CaseInsensitive);
+    return std::make_tuple(row.tahun.toInt(), month, row.tglKasbon);
+}
+
+// The advance a search shows: the latest one still to be deducted, otherwise the latest row.
+db::Kasbon latest(QList<db::Kasbon> rows)
+{
+    std::sort(rows.begin(), rows.end(), [](const db::Kasbon& a, const db::Kasbon& b) {
+        if ((a.jmlKasbon > 0) != (b.jmlKasbon > 0))
+            return a.jmlKasbon > 0;
+        return recency(a) > recency(b);
+    });
+    return rows.first();
+}
+
+} // namespace
+
+FrmKasbon::FrmKasbon(QWidget* parent)
+    : RecordScreen(parent)
+    , m_tanggal(Clock::today())
+    , m_ui(std::make_unique<Ui::FrmKasbon>())
+{
+    m_ui->setupUi(this);
+    m_ui->DTKasbon->setDate(m_tanggal);
+    m_ui->DTKasbon->setEnabled(false);
+    readableWhenDisabled(m_ui->DTKasbon);
+
+    keys::typeAhead(m_ui->cmbNIP);
+    keys::onEnter(m_ui->cmbNIP, [this] { CekPegawai(); });
+    connect(m_ui->cmbNIP, &QComboBox::activated, this, [this] { CekPegawai(); });
+    keys::digitsOnly(m_ui->txtKasbon);
+    keys::amountOnEnter(m_ui->txtKasbon, [this] { enableAndFocus(cmdSimpan()); });
+
+    bindRows<db::Kasbon>(
+        advanceAccess([this] { return m_tanggal; }), [this] { return shownRow(); },
+        [this](const db::Kasbon& row) { DaftarKasbon(row); }, listCells);
+
+    Settings settings;
+    settings.fields = {m_ui->cmbNIP, m_ui->txtNama, m_ui->txtJabatan, m_ui->txtCabang, m_ui->txtKasbon,
+        m_ui->txtPeriode, m_ui->txtTahun};
+    settings.openPanel2 = u"Kasbon"_s;
+    settings.searchPrompt = u"Masukkan NIP yang akan di cari.."_s;
+    settings.searchTitle = u"Kode Harus 8 digit.."_s;
+    settings.searchMaxLength = 8;
+    settings.notFoundLead = u"NIP = "_s;
+    settings.searchAgain = u"Apakah masih ada NIP yang akan dicari.."_s;
+    settings.saveFailed = {u"Data tidak bisa di simpan.., Ada data yang salah."_s, Icon::Critical, InformasiSystem};
+    settings.editFailed = {u"Data tidak bisa di edit.., ada data yang salah."_s, Icon::None, QString()};
+    settings.deleteFailed
+        = {u"Data tidak dapat di hapus.., coba periksa kembali."_s, Icon::Information, InformasiSystem};
+    settings.showFailed = {u"Data kasbon tidak bisa di tampilkan."_s, Icon::Critical, InformasiSystem};
+    settings.saved = screens::Box{u"Data kasbon berhasil di simpan."_s, Icon::Information, InformasiSystem};
+    settings.edited = screens::Box{u"Data kasbon berhasil di edit."_s, Icon::Information, InformasiSystem};
+    settings.copyWindowBeforeSave = true;
+    settings.columns = {{u"NIP"_s, 1000, Qt::AlignHCenter}, {u"TGL KASBON"_s, 1200, Qt::AlignHCenter},
+        {u"PERIODE"_s, 1200, Qt::AlignHCenter}, {u"TAHUN"_s, 800, Qt::AlignHCenter},
+        {u"JUMLAH"_s, 1200, Qt::AlignRight}};
+    setupRecordScreen(std::move(settings));
+}
+
+FrmKasbon::~FrmKasbon()
+{
+    // Closing the window takes the focus from the list, which would report a choice to a screen
+    // that is going away.
+    disconnect(m_ui->cmbNIP, nullptr, this, nullptr);
+}
+
+void FrmKasbon::loadLists()
+{
+    DaftarNIP(m_ui->cmbNIP);
+}
+
+void FrmKasbon::Semula()
+{
+    RecordScreen::Semula();
+    m_acceptedNip.clear();
+    m_found.reset();
+    m_employeeMissing = false;
+}
+
+void FrmKasbon::startNew()
+{
+    PilihFokus(m_ui->cmbNIP);
+}
+
+void FrmKasbon::startEdit()
+{
+    PilihFokus(m_ui->txtKasbon);
+}
+
+QString FrmKasbon::deleteQuestion() const
+{
+    return u"Data Kasbon "_s + (m_found ? m_found->nip : m_ui->cmbNIP->currentText()) + u" Akan di hapus..?"_s;
+}
+
+void FrmKasbon::CekPegawai()
+{
+    const QString nip = m_ui->cmbNIP->currentText();
+    if (nip.isEmpty() || m_checking)
+        return;
+    if (nip == m_acceptedNip) {
+        PilihFokus(m_ui->txtKasbon);
+        return;
+    }
+    const QScopedValueRollback checking(m_checking, true);
+    bool owes = false;
+    std::optional<db::PegawaiLengkap> employee;
+    const std::optional<bool> checked = lookUp([&] {
+        owes = !db::kasbon::outstanding(nip).isEmpty();
+        if (!owes)
+            employee = pegawai(nip);
+        return true;
+    });
+    if (!checked)
+        return;
+    if (owes) {
+        showBox({u"NIP = "_s + nip + u" sudah melakukan kasbon."_s, Icon::Critical, InformasiSystem});
+        Semula();
+        cmdTutup()->setEnabled(true);
+        return;
+    }
+    if (!employee) {
+        showBox({unknownEmployee(nip), Icon::Information, InformasiSystem});
+        m_ui->cmbNIP->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    m_ui->txtNama->setText(employee->namaPegawai);
+    m_ui->txtJabatan->setText(employee->jabatan);
+    m_ui->txtCabang->setText(employee->namaKantor);
+    m_ui->txtPeriode->setText(periodeOf(m_tanggal));
+    m_ui->txtTahun->setText(tahunOf(m_tanggal));
+    m_acceptedNip = nip;
+    PilihFokus(m_ui->txtKasbon);
+}
+
+db::Kasbon FrmKasbon::shownRow() const
+{
+    db::Kasbon row;
+    row.nip = ModeEdit && m_found ? m_found->nip : m_ui->cmbNIP->currentText();
+    row.tglKasbon = m_tanggal;
+    row.periode = periodeOf(m_tanggal);
+    row.tahun = tahunOf(m_tanggal);
+    row.jmlKasbon = amountField(m_ui->txtKasbon->text());
+    return row;
+}
+
+std::optional<screens::Refusal> FrmKasbon::refusal() const
+{
+    try {
+        if (!ModeEdit) {
+            // The NIP may have been changed after the check, without Enter.
+            const QString nip = m_ui->cmbNIP->currentText();
+            if (!db::kasbon::outstanding(nip).isEmpty())
+                return screens::Refusal{
+                    {u"NIP = "_s + nip + u" sudah melakukan kasbon."_s, Icon::Critical, InformasiSystem}, m_ui->cmbNIP};
+            if (!pegawai(nip))
+                return screens::Refusal{{unknownEmployee(nip), Icon::Information, InformasiSystem}, m_ui->cmbNIP};
+            return std::nullopt;
+        }
+        if (!m_found)
+            return std::nullopt;
+        // The edit moves the advance to the screen's period; another advance of the employee
+        // there would be two rows for one period.
+        const QString periode = periodeOf(m_tanggal);
+        const QString tahun = tahunOf(m_tanggal);
+        if (!samePeriod(*m_found, periode, tahun) && db::kasbon::find(m_found->nip, periode, tahun)) {
+            return screens::Refusal{{u"NIP = %1 sudah punya kasbon periode %2 %3, kasbon ini tidak bisa di edit."_s.arg(
+                                         m_found->nip, periode, tahun),
+                                        Icon::Critical, InformasiSystem},
+                m_ui->txtKasbon};
+        }
+    } catch (const db::DbError&) {
+        // The save itself reports a database that cannot be read.
+    }
+    return std::nullopt;
+}
+
+void FrmKasbon::SimpanClicked()
+{
+    cmdSimpan()->setEnabled(false);
+    RecordScreen::SimpanClicked();
+}
+
+void FrmKasbon::insertRow()
+{
+    const db::Kasbon row = shownRow();
+    // A settled advance of this period takes the new amount and keeps its date.
+    std::optional<db::Kasbon> settled = db::kasbon::find(row.nip, row.periode, row.tahun);
+    if (settled && settled->jmlKasbon == 0) {
+        settled->jmlKasbon = row.jmlKasbon;
+        db::kasbon::table().update(*settled);
+    } else {
+        db::kasbon::table().insert(row);
+    }
+}
+
+void FrmKasbon::updateRow()
+{
+    if (!m_found)
+        throw db::DbError(u"No advance shown"_s);
+    db::kasbon::change(m_found->periode, m_found->tahun, shownRow());
+}
+
+void FrmKasbon::removeRow()
+{
+    if (!m_found)
+        throw db::DbError(u"No advance shown"_s);
+    db::kasbon::remove(m_found->nip, m_found->periode, m_found->tahun);
+}
+
+bool FrmKasbon::findRow(const QString& key)
+{
+    m_found.reset();
+    m_employeeMissing = false;
+    const QList<db::Kasbon> rows = db::kasbon::ofEmployee(key);
+    if (rows.isEmpty())
+        return false;
+    m_found = latest(rows);
+    m_ui->txtPeriode->setText(periodeOf(m_tanggal));
+    m_ui->txtTahun->setText(tahunOf(m_tanggal));
+    DaftarKasbon(*m_found);
+    return true;
+}
+
+void FrmKasbon::DaftarKasbon(const db::Kasbon& row)
+{
+    m_ui->cmbNIP->setEditText(row.nip);
+    m_ui->txtKasbon->setText(Format::amount(row.jmlKasbon, Mask::List));
+    const std::optional<db::PegawaiLengkap> employee = pegawai(row.nip);
+    m_employeeMissing = !employee;
+    m_ui->txtNama->setText(employee ? employee->namaPegawai : QString());
+    m_ui->txtJabatan->setText(employee ? employee->jabatan : QString());
+    m_ui->txtCabang->setText(employee ? employee->namaKantor : QString());
+}
+
+void FrmKasbon::showFound(bool keepBatal)
+{
+    RecordScreen::showFound(keepBatal);
+    // The advance is shown without its employee; it can still be edited or deleted.
+    if (m_employeeMissing)
+        showBox(settings().showFailed);
+}
+
+} // namespace pg::loans

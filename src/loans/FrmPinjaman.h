@@ -1,0 +1,77 @@
+#pragma once
+
+#include "db/Loans.h"
+#include "loans/LoanScreenText.h"
+#include "screens/RecordScreen.h"
+
+#include <QDate>
+
+#include <memory>
+#include <optional>
+
+class QDateEdit;
+class QLineEdit;
+
+namespace Ui {
+class FrmPinjaman;
+}
+
+namespace pg::loans {
+
+// Loans (FrmPinjaman, table Pinjaman) and vehicle loans (FrmKendaraan, table Kendaraan): one
+// screen, configured by the kind of loan. A loan is recorded on the day the window was opened,
+// with the next code of its kind, for an employee who owes no loan of that kind; payroll then
+// deducts it in instalments of amount ÷ tenor.
+class FrmPinjaman : public screens::RecordScreen
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(FrmPinjaman)
+
+public:
+    explicit FrmPinjaman(db::JenisPinjaman jenis, QWidget* parent = nullptr);
+    ~FrmPinjaman() override;
+
+    // The screen's date: the day the window was opened, given to every loan saved or edited in it.
+    QDate tanggal() const { return m_tanggal; }
+
+protected:
+    void Semula() override;
+    QString KodeAuto() override;
+    void startNew() override;
+    void startEdit() override;
+    QString deleteQuestion() const override;
+    std::optional<screens::Refusal> refusal() const override;
+    void loadLists() override;
+    bool findRow(const QString& key) override;
+    void showFound(bool keepBatal) override;
+    // Exactly the loan the search showed, by its code.
+    void removeRow() override;
+
+private:
+    // The employee check of a chosen NIP: refused while the employee owes a loan of this kind or
+    // is not on record; otherwise the employee is shown and the amount comes next.
+    void CekPegawai();
+    void DaftarPinjaman(const db::Pinjaman& row);
+    // The loan the boxes hold, as it is written: the instalment from amount and tenor, and the
+    // balance from the amount less what payroll has already deducted. A tenor that is no
+    // positive number throws db::DbError, which fails the save.
+    db::Pinjaman shownRow() const;
+    QString nip() const;
+
+    const db::JenisPinjaman m_jenis;
+    const LoanScreenText& m_text;
+    const QDate m_tanggal;
+    std::unique_ptr<Ui::FrmPinjaman> m_ui;
+    QDateEdit* m_date = nullptr; // DTPinjaman or DTKendaraan
+    QLineEdit* m_amount = nullptr; // txtPinjaman or txtKendaraan
+    // The loan the search showed, which an edit or a delete changes.
+    std::optional<db::Pinjaman> m_found;
+    // The loan was found but its employee is not on record.
+    bool m_employeeMissing = false;
+    // The employee the check accepted, and a check in progress: the list also reports a
+    // choice when the focus leaves it, which a box of the check itself makes it do.
+    QString m_acceptedNip;
+    bool m_checking = false;
+};
+
+} // namespace pg::loans
