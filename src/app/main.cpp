@@ -2,6 +2,7 @@
 #include "db/Database.h"
 #include "db/DbError.h"
 #include "db/DemoData.h"
+#include "reports/ReportScreens.h"
 #include "screens/Application.h"
 #include "setup/SetupScreens.h"
 #include "shell/Aplikasi.h"
@@ -210,6 +211,7 @@ int main(int argc, char** argv)
     QApplication::setWindowIcon(QIcon(u":/icons/penggajian-64.png"_s));
     pg::setup::registerScreens();
     pg::thr::registerScreens();
+    pg::reports::registerScreens();
 
     pg::Aplikasi aplikasi;
     QObject::connect(&aplikasi, &pg::Aplikasi::finished, &app, [](int code) { QCoreApplication::exit(code); });
