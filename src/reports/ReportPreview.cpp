@@ -134,7 +134,6 @@ ReportPreview* ReportPreview::open(
         sub->showMaximized();
     } else {
         preview->showMaximized();
-        preview->raise();
         preview->activateWindow();
     }
     preview->m_ui->scrHalaman->setFocus(Qt::OtherFocusReason);

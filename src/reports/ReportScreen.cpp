@@ -10,6 +10,7 @@
 #include "screens/ScreenRoutines.h"
 
 #include <QComboBox>
+#include <QLineEdit>
 #include <QLoggingCategory>
 #include <QMdiSubWindow>
 #include <QPushButton>
@@ -28,6 +29,10 @@ const QString InformasiSystem = u"Informasi System"_s;
 void moveTo(QWidget* next)
 {
     next->setFocus(Qt::OtherFocusReason);
+    // A list arrives with its text selected, so that typing replaces it and the type-ahead
+    // completes from the first letter.
+    if (auto* list = qobject_cast<QComboBox*>(next); list && list->lineEdit())
+        list->lineEdit()->selectAll();
 }
 
 void enableAndMoveTo(QWidget* next)
@@ -53,8 +58,11 @@ QString ReportScreen::previewName() const
     return u"Preview"_s + objectName();
 }
 
-void ReportScreen::setupReportScreen(QPushButton* cmdTampilkan, QPushButton* cmdTutup, std::function<void()> tampilkan)
+void ReportScreen::setupReportScreen(
+    QWidget* first, QPushButton* cmdTampilkan, QPushButton* cmdTutup, std::function<void()> tampilkan)
 {
+    setFocusProxy(first);
+    moveTo(first);
     cmdTampilkan->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
     cmdTutup->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
     connect(cmdTampilkan, &QPushButton::clicked, this, std::move(tampilkan));
@@ -82,6 +90,15 @@ void ReportScreen::fillPeriod(
     cmbPeriode->setEditText(periode);
     cmbTahun->addItems(all + Format::daftarTahun(Clock::today()));
     cmbTahun->setEditText(tahun);
+}
+
+QString ReportScreen::entryText(const QComboBox* list)
+{
+    const int index = list->findText(list->currentText(), Qt::MatchFixedString);
+    // "SEMUA" means all months only when written so.
+    if (index < 0 || list->itemText(index) == Semua)
+        return list->currentText();
+    return list->itemText(index);
 }
 
 void ReportScreen::showReport(const std::optional<ReportChoice>& choice)

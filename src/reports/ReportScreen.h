@@ -29,8 +29,9 @@ public:
     QString previewName() const;
 
 protected:
-    // `tampilkan` runs when cmdTampilkan is pressed.
-    void setupReportScreen(QPushButton* cmdTampilkan, QPushButton* cmdTutup, std::function<void()> tampilkan);
+    // `tampilkan` runs when cmdTampilkan is pressed; `first` is the box the screen opens in.
+    void setupReportScreen(
+        QWidget* first, QPushButton* cmdTampilkan, QPushButton* cmdTutup, std::function<void()> tampilkan);
 
     // Fills a list with the names read by `read`; a database that cannot be read leaves it
     // empty, and the screen opens all the same.
@@ -40,6 +41,10 @@ protected:
     // year), each with "SEMUA" first when `withAll`. The boxes show `periode` and `tahun`.
     static void fillPeriod(
         QComboBox* cmbPeriode, QComboBox* cmbTahun, bool withAll, const QString& periode, const QString& tahun);
+
+    // The text of a list as the report takes it: the entry it names, spelt as the list spells
+    // it ("JAnuari" as the type-ahead leaves it is "Januari"), or the text as typed.
+    static QString entryText(const QComboBox* list);
 
     // The existence test, then the report in the preview; "Data tidak ditemukan." when the
     // test finds no row. Nothing happens without a choice.

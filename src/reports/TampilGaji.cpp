@@ -40,16 +40,16 @@ TampilGaji::TampilGaji(QWidget* parent)
     connect(m_ui->cmbPeriode, &QComboBox::activated, this, [this] { moveTo(m_ui->cmbTahun); });
     keys::onEnter(m_ui->cmbTahun, [this] { moveTo(m_ui->cmdTampilkan); });
 
-    setupReportScreen(m_ui->cmdTampilkan, m_ui->cmdTutup, [this] { cmdTampilkan_Click(); });
+    setupReportScreen(m_ui->cmbKantor, m_ui->cmdTampilkan, m_ui->cmdTutup, [this] { cmdTampilkan_Click(); });
 }
 
 TampilGaji::~TampilGaji() = default;
 
 void TampilGaji::cmdTampilkan_Click()
 {
-    const QString kantor = m_ui->cmbKantor->currentText();
-    const QString periode = m_ui->cmbPeriode->currentText();
-    const QString tahun = m_ui->cmbTahun->currentText();
+    const QString kantor = entryText(m_ui->cmbKantor);
+    const QString periode = entryText(m_ui->cmbPeriode);
+    const QString tahun = entryText(m_ui->cmbTahun);
     if (m_ui->Check1->isChecked())
         Excel(kantor, periode, tahun);
     else

@@ -17,14 +17,14 @@ TampilMutPegawai::TampilMutPegawai(QWidget* parent)
     fillList(m_ui->cmbKantor, lists::officesOfTransfers);
     keys::onEnter(m_ui->cmbKantor, [this] { enableAndMoveTo(m_ui->cmdTampilkan); });
 
-    setupReportScreen(m_ui->cmdTampilkan, m_ui->cmdTutup, [this] { cmdTampilkan_Click(); });
+    setupReportScreen(m_ui->cmbKantor, m_ui->cmdTampilkan, m_ui->cmdTutup, [this] { cmdTampilkan_Click(); });
 }
 
 TampilMutPegawai::~TampilMutPegawai() = default;
 
 void TampilMutPegawai::cmdTampilkan_Click()
 {
-    showReport(choice::mutasiPegawai(m_ui->cmbKantor->currentText()));
+    showReport(choice::mutasiPegawai(entryText(m_ui->cmbKantor)));
 }
 
 } // namespace pg::reports

@@ -22,7 +22,7 @@ TampilPegawai::TampilPegawai(QWidget* parent)
     m_ui->cmbStatus->addItems(statuses());
     m_ui->cmbStatus->setCurrentText(SemuaStatus);
 
-    setupReportScreen(m_ui->cmdTampilkan, m_ui->cmdTutup, [this] { cmdTampilkan_Click(); });
+    setupReportScreen(m_ui->cmbKantor, m_ui->cmdTampilkan, m_ui->cmdTutup, [this] { cmdTampilkan_Click(); });
 }
 
 TampilPegawai::~TampilPegawai() = default;
@@ -34,7 +34,7 @@ QStringList TampilPegawai::statuses()
 
 void TampilPegawai::cmdTampilkan_Click()
 {
-    showReport(choice::pegawai(m_ui->cmbKantor->currentText(), m_ui->cmbStatus->currentText()));
+    showReport(choice::pegawai(entryText(m_ui->cmbKantor), m_ui->cmbStatus->currentText()));
 }
 
 } // namespace pg::reports

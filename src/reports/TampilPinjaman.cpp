@@ -41,15 +41,15 @@ TampilPinjaman::TampilPinjaman(db::JenisPinjaman jenis, QWidget* parent)
     step(m_ui->cmbPeriode, m_ui->cmbTahun, true);
     keys::onEnter(m_ui->cmbTahun, [this] { enableAndMoveTo(m_ui->cmdTampilkan); });
 
-    setupReportScreen(m_ui->cmdTampilkan, m_ui->cmdTutup, [this] { cmdTampilkan_Click(); });
+    setupReportScreen(m_ui->cmbKriteria, m_ui->cmdTampilkan, m_ui->cmdTutup, [this] { cmdTampilkan_Click(); });
 }
 
 TampilPinjaman::~TampilPinjaman() = default;
 
 void TampilPinjaman::cmdTampilkan_Click()
 {
-    showReport(choice::pinjaman(m_jenis, m_ui->cmbKriteria->currentText(), m_ui->cmbKantor->currentText(),
-        m_ui->cmbPeriode->currentText(), m_ui->cmbTahun->currentText()));
+    showReport(choice::pinjaman(m_jenis, m_ui->cmbKriteria->currentText(), entryText(m_ui->cmbKantor),
+        entryText(m_ui->cmbPeriode), entryText(m_ui->cmbTahun)));
 }
 
 } // namespace pg::reports

@@ -28,15 +28,14 @@ TampilTHR::TampilTHR(QWidget* parent)
     connect(m_ui->cmbPeriode, &QComboBox::activated, this, [this] { moveTo(m_ui->cmbTahun); });
     keys::onEnter(m_ui->cmbTahun, [this] { moveTo(m_ui->cmdTampilkan); });
 
-    setupReportScreen(m_ui->cmdTampilkan, m_ui->cmdTutup, [this] { cmdTampilkan_Click(); });
+    setupReportScreen(m_ui->cmbKantor, m_ui->cmdTampilkan, m_ui->cmdTutup, [this] { cmdTampilkan_Click(); });
 }
 
 TampilTHR::~TampilTHR() = default;
 
 void TampilTHR::cmdTampilkan_Click()
 {
-    showReport(
-        choice::thr(m_ui->cmbKantor->currentText(), m_ui->cmbPeriode->currentText(), m_ui->cmbTahun->currentText()));
+    showReport(choice::thr(entryText(m_ui->cmbKantor), entryText(m_ui->cmbPeriode), entryText(m_ui->cmbTahun)));
 }
 
 } // namespace pg::reports
