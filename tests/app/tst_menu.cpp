@@ -1,6 +1,10 @@
 #include "ScreenTestCase.h"
 #include "TestRegistry.h"
 
+#include "db/Sql.h"
+#include "reports/ReportPreview.h"
+#include "reports/ReportScreens.h"
+#include "reports/engine/ReportDocument.h"
 #include "screens/MainFrame.h"
 #include "setup/SetupScreens.h"
 #include "shell/FrmUtama.h"
@@ -8,6 +12,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
@@ -37,6 +42,7 @@ private Q_SLOTS:
     {
         setup::registerScreens();
         thr::registerScreens();
+        reports::registerScreens();
     }
     void init()
     {
@@ -64,6 +70,16 @@ private Q_SLOTS:
         QTest::newRow("FrmUser") << u"FrmUser"_s << u"Setup - User"_s << u"Ready / User"_s << u"Ready / Setup.."_s;
         QTest::newRow("FrmPassword") << u"FrmPassword"_s << u"Setup - Edit Password"_s << u"Ready / Password"_s
                                      << u"Ready / Setup.."_s;
+        // The report screens leave the status bar as it is.
+        QTest::newRow("TampilPegawai") << u"TampilPegawai"_s << u"Laporan Data Pegawai"_s << u"- / -"_s << u"- / -"_s;
+        QTest::newRow("TampilMutPegawai")
+            << u"TampilMutPegawai"_s << u"Laporan Data Mutasi Pegawai"_s << u"- / -"_s << u"- / -"_s;
+        QTest::newRow("TampilGaji") << u"TampilGaji"_s << u"Laporan Gaji Pegawai"_s << u"- / -"_s << u"- / -"_s;
+        QTest::newRow("TampilTHR") << u"TampilTHR"_s << u"Laporan THR Pegawai"_s << u"- / -"_s << u"- / -"_s;
+        QTest::newRow("TampilPinjaman") << u"TampilPinjaman"_s << u"Laporan Pinjaman / Kasbon"_s << u"- / -"_s
+                                        << u"- / -"_s;
+        QTest::newRow("TampilKendaraan") << u"TampilKendaraan"_s << u"Laporan Pinjaman Kendaraan"_s << u"- / -"_s
+                                         << u"- / -"_s;
     }
     void childWindows()
     {
@@ -122,6 +138,38 @@ private Q_SLOTS:
         QTest::mouseClick(screen->findChild<QPushButton*>(u"cmdTutup"_s), Qt::LeftButton);
         QTRY_VERIFY(!screen);
         QCOMPARE(status(), closed);
+    }
+
+    // A report opens in a maximised child window beside its screen; closed, it gives the screen
+    // its own size back.
+    void reportPreviewInTheMainWindow()
+    {
+        db::exec(u"INSERT INTO Kantor (IDKantor, NamaKantor, Alamat) VALUES ('KTR001', 'CABANG BANDUNG', 'JL. A')"_s);
+        db::exec(u"INSERT INTO Pegawai (NIP, NamaPegawai, StatusPegawai, IDKantor) VALUES "
+                 "('07230001', 'SITI RAHAYU', 'Tetap', 'KTR001')"_s);
+        db::exec(u"INSERT INTO Gaji (NIP, Periode, Tahun, Kantor, GajiPokok) VALUES "
+                 "('07230001', 'Januari', '2024', 'CABANG BANDUNG', 3200000)"_s);
+        QWidget* screen = frame::openScreen(u"TampilGaji"_s);
+        QVERIFY(screen);
+        auto* screenFrame = qobject_cast<QMdiSubWindow*>(screen->parentWidget());
+        screen->findChild<QComboBox*>(u"cmbPeriode"_s)->setEditText(u"Januari"_s);
+        screen->findChild<QComboBox*>(u"cmbTahun"_s)->setEditText(u"2024"_s);
+        QTest::mouseClick(screen->findChild<QPushButton*>(u"cmdTampilkan"_s), Qt::LeftButton);
+
+        QMdiSubWindow* previewFrame = m_main->mdiArea()->activeSubWindow();
+        QVERIFY(previewFrame);
+        QPointer<reports::ReportPreview> preview = qobject_cast<reports::ReportPreview*>(previewFrame->widget());
+        QVERIFY(preview);
+        QCOMPARE(preview->windowTitle(), u"Laporan Gaji Pegawai"_s);
+        QVERIFY(previewFrame->isMaximized());
+        QCOMPARE(preview->document()->rowCount(), 1);
+        QCOMPARE(m_main->mdiArea()->subWindowList().size(), 2);
+
+        QTest::mouseClick(preview->findChild<QPushButton*>(u"cmdTutup"_s), Qt::LeftButton);
+        QTRY_VERIFY(!preview);
+        QCOMPARE(m_main->mdiArea()->subWindowList(), QList<QMdiSubWindow*>{screenFrame});
+        QTRY_VERIFY(!screenFrame->isMaximized());
+        QVERIFY(screen->isVisible());
     }
 
     void hubOpensModalScreens_data()
