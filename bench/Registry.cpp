@@ -22,6 +22,8 @@ QList<Scenario> allScenarios()
         salaryList(10'000),
         salaryInsert(5'000),
         officeScreenOpen(),
+        salaryReportPreview(),
+        salaryReportPdf(),
     };
 }
 

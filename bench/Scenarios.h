@@ -14,5 +14,7 @@ Scenario employeeList(int employees);
 Scenario salaryList(int employees);
 Scenario salaryInsert(int lines);
 Scenario officeScreenOpen();
+Scenario salaryReportPreview();
+Scenario salaryReportPdf();
 
 } // namespace pg::bench
