@@ -92,18 +92,20 @@ ReportPreview::ReportPreview(QWidget* parent)
 ReportPreview::~ReportPreview()
 {
     QMdiArea* area = frame::mdiArea();
-    if (m_normalWindows.isEmpty() || !area)
+    if (!area)
         return;
     // After the main window has chosen the next child, which it shows maximised.
-    QTimer::singleShot(0, area, [windows = m_normalWindows] {
+    QTimer::singleShot(0, area, [area, windows = m_normalWindows, opener = m_opener] {
         for (const QPointer<QMdiSubWindow>& window : windows)
             if (window && window->isMaximized())
                 window->showNormal();
+        if (opener)
+            area->setActiveSubWindow(opener);
     });
 }
 
 ReportPreview* ReportPreview::open(
-    const QString& objectName, const QString& caption, std::unique_ptr<ReportDocument> document)
+    const QString& objectName, const QString& caption, std::unique_ptr<ReportDocument> document, QWidget* opener)
 {
     ReportPreview* preview
         = qobject_cast<ReportPreview*>(frame::openChild(objectName, [] { return new ReportPreview; }));
@@ -125,6 +127,7 @@ ReportPreview* ReportPreview::open(
     preview->setWindowTitle(caption);
     preview->setDocument(std::move(document));
     if (auto* sub = qobject_cast<QMdiSubWindow*>(preview->parentWidget())) {
+        preview->m_opener = opener ? qobject_cast<QMdiSubWindow*>(opener->parentWidget()) : nullptr;
         if (!sub->isMaximized()) {
             preview->m_normalWindows.clear();
             for (QMdiSubWindow* window : sub->mdiArea()->subWindowList())

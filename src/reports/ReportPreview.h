@@ -37,9 +37,10 @@ public:
 
     // Shows the report in the preview named `objectName`, opened maximised as a child of the
     // main window (a window of its own without one); an open one shows the new report in place
-    // of the old. Returns the preview.
-    static ReportPreview* open(
-        const QString& objectName, const QString& caption, std::unique_ptr<ReportDocument> document);
+    // of the old. Closed, it hands the main window back to `opener`, the screen that asked for
+    // the report. Returns the preview.
+    static ReportPreview* open(const QString& objectName, const QString& caption,
+        std::unique_ptr<ReportDocument> document, QWidget* opener = nullptr);
 
     void setDocument(std::unique_ptr<ReportDocument> document);
     const ReportDocument* document() const { return m_document.get(); }
@@ -77,6 +78,7 @@ private:
     // The child windows that were not maximised when the preview opened. The main window shows
     // every child maximised while one is; when the preview goes, they get their own size back.
     QList<QPointer<QMdiSubWindow>> m_normalWindows;
+    QPointer<QMdiSubWindow> m_opener;
 };
 
 } // namespace pg::reports

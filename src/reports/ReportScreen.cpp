@@ -132,7 +132,7 @@ void ReportScreen::showReport(const std::optional<ReportChoice>& choice)
         return showBox(failure, Icon::Critical);
     if (!found)
         return showBox(u"Data tidak ditemukan."_s, Icon::Critical);
-    ReportPreview::open(previewName(), windowTitle(), std::move(document));
+    ReportPreview::open(previewName(), windowTitle(), std::move(document), this);
 }
 
 void ReportScreen::showBox(const QString& text, Icon icon)

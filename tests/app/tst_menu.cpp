@@ -149,6 +149,9 @@ private Q_SLOTS:
                  "('07230001', 'SITI RAHAYU', 'Tetap', 'KTR001')"_s);
         db::exec(u"INSERT INTO Gaji (NIP, Periode, Tahun, Kantor, GajiPokok) VALUES "
                  "('07230001', 'Januari', '2024', 'CABANG BANDUNG', 3200000)"_s);
+        QWidget* other = frame::openScreen(u"TampilPegawai"_s);
+        QVERIFY(other);
+        auto* otherFrame = qobject_cast<QMdiSubWindow*>(other->parentWidget());
         QWidget* screen = frame::openScreen(u"TampilGaji"_s);
         QVERIFY(screen);
         auto* screenFrame = qobject_cast<QMdiSubWindow*>(screen->parentWidget());
@@ -163,12 +166,15 @@ private Q_SLOTS:
         QCOMPARE(preview->windowTitle(), u"Laporan Gaji Pegawai"_s);
         QVERIFY(previewFrame->isMaximized());
         QCOMPARE(preview->document()->rowCount(), 1);
-        QCOMPARE(m_main->mdiArea()->subWindowList().size(), 2);
+        QCOMPARE(m_main->mdiArea()->subWindowList().size(), 3);
 
+        // Closed, the preview hands back to the screen that asked for it.
         QTest::mouseClick(preview->findChild<QPushButton*>(u"cmdTutup"_s), Qt::LeftButton);
         QTRY_VERIFY(!preview);
-        QCOMPARE(m_main->mdiArea()->subWindowList(), QList<QMdiSubWindow*>{screenFrame});
+        QCOMPARE(m_main->mdiArea()->subWindowList(), (QList<QMdiSubWindow*>{otherFrame, screenFrame}));
+        QTRY_COMPARE(m_main->mdiArea()->activeSubWindow(), screenFrame);
         QTRY_VERIFY(!screenFrame->isMaximized());
+        QVERIFY(!otherFrame->isMaximized());
         QVERIFY(screen->isVisible());
     }
 
