@@ -23,6 +23,8 @@ QList<Scenario> allScenarios()
         salaryInsert(5'000),
         officeScreenOpen(),
         loanScreenOpen(10'000),
+        salaryReportPreview(),
+        salaryReportPdf(),
     };
 }
 

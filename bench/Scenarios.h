@@ -15,5 +15,7 @@ Scenario salaryList(int employees);
 Scenario salaryInsert(int lines);
 Scenario officeScreenOpen();
 Scenario loanScreenOpen(int employees);
+Scenario salaryReportPreview();
+Scenario salaryReportPdf();
 
 } // namespace pg::bench

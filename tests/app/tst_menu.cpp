@@ -2,6 +2,10 @@
 #include "TestRegistry.h"
 
 #include "loans/LoanScreens.h"
+#include "db/Sql.h"
+#include "reports/ReportPreview.h"
+#include "reports/ReportScreens.h"
+#include "reports/engine/ReportDocument.h"
 #include "screens/MainFrame.h"
 #include "setup/SetupScreens.h"
 #include "shell/FrmUtama.h"
@@ -9,6 +13,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
@@ -39,6 +44,7 @@ private Q_SLOTS:
         setup::registerScreens();
         thr::registerScreens();
         loans::registerScreens();
+        reports::registerScreens();
     }
     void init()
     {
@@ -71,6 +77,16 @@ private Q_SLOTS:
         QTest::newRow("FrmKendaraan") << u"FrmKendaraan"_s << u"Form Kendaraan"_s << u"Ready / Kendaraan"_s
                                       << u"Ready / Setup.."_s;
         QTest::newRow("FrmKasbon") << u"FrmKasbon"_s << u"Form Kasbon"_s << u"Ready / Kasbon"_s << u"Ready / Setup.."_s;
+        // The report screens leave the status bar as it is.
+        QTest::newRow("TampilPegawai") << u"TampilPegawai"_s << u"Laporan Data Pegawai"_s << u"- / -"_s << u"- / -"_s;
+        QTest::newRow("TampilMutPegawai")
+            << u"TampilMutPegawai"_s << u"Laporan Data Mutasi Pegawai"_s << u"- / -"_s << u"- / -"_s;
+        QTest::newRow("TampilGaji") << u"TampilGaji"_s << u"Laporan Gaji Pegawai"_s << u"- / -"_s << u"- / -"_s;
+        QTest::newRow("TampilTHR") << u"TampilTHR"_s << u"Laporan THR Pegawai"_s << u"- / -"_s << u"- / -"_s;
+        QTest::newRow("TampilPinjaman") << u"TampilPinjaman"_s << u"Laporan Pinjaman / Kasbon"_s << u"- / -"_s
+                                        << u"- / -"_s;
+        QTest::newRow("TampilKendaraan") << u"TampilKendaraan"_s << u"Laporan Pinjaman Kendaraan"_s << u"- / -"_s
+                                         << u"- / -"_s;
     }
     void childWindows()
     {
@@ -155,6 +171,44 @@ private Q_SLOTS:
         QCOMPARE(windows.size(), 1);
         QCOMPARE(windows.first()->widget()->objectName(), form);
         QCOMPARE(status(), statusAfter);
+    }
+
+    // A report opens in a maximised child window beside its screen; closed, it gives the screen
+    // its own size back.
+    void reportPreviewInTheMainWindow()
+    {
+        db::exec(u"INSERT INTO Kantor (IDKantor, NamaKantor, Alamat) VALUES ('KTR001', 'CABANG BANDUNG', 'JL. A')"_s);
+        db::exec(u"INSERT INTO Pegawai (NIP, NamaPegawai, StatusPegawai, IDKantor) VALUES "
+                 "('07230001', 'SITI RAHAYU', 'Tetap', 'KTR001')"_s);
+        db::exec(u"INSERT INTO Gaji (NIP, Periode, Tahun, Kantor, GajiPokok) VALUES "
+                 "('07230001', 'Januari', '2024', 'CABANG BANDUNG', 3200000)"_s);
+        QWidget* other = frame::openScreen(u"TampilPegawai"_s);
+        QVERIFY(other);
+        auto* otherFrame = qobject_cast<QMdiSubWindow*>(other->parentWidget());
+        QWidget* screen = frame::openScreen(u"TampilGaji"_s);
+        QVERIFY(screen);
+        auto* screenFrame = qobject_cast<QMdiSubWindow*>(screen->parentWidget());
+        screen->findChild<QComboBox*>(u"cmbPeriode"_s)->setEditText(u"Januari"_s);
+        screen->findChild<QComboBox*>(u"cmbTahun"_s)->setEditText(u"2024"_s);
+        QTest::mouseClick(screen->findChild<QPushButton*>(u"cmdTampilkan"_s), Qt::LeftButton);
+
+        QMdiSubWindow* previewFrame = m_main->mdiArea()->activeSubWindow();
+        QVERIFY(previewFrame);
+        QPointer<reports::ReportPreview> preview = qobject_cast<reports::ReportPreview*>(previewFrame->widget());
+        QVERIFY(preview);
+        QCOMPARE(preview->windowTitle(), u"Laporan Gaji Pegawai"_s);
+        QVERIFY(previewFrame->isMaximized());
+        QCOMPARE(preview->document()->rowCount(), 1);
+        QCOMPARE(m_main->mdiArea()->subWindowList().size(), 3);
+
+        // Closed, the preview hands back to the screen that asked for it.
+        QTest::mouseClick(preview->findChild<QPushButton*>(u"cmdTutup"_s), Qt::LeftButton);
+        QTRY_VERIFY(!preview);
+        QCOMPARE(m_main->mdiArea()->subWindowList(), (QList<QMdiSubWindow*>{otherFrame, screenFrame}));
+        QTRY_COMPARE(m_main->mdiArea()->activeSubWindow(), screenFrame);
+        QTRY_VERIFY(!screenFrame->isMaximized());
+        QVERIFY(!otherFrame->isMaximized());
+        QVERIFY(screen->isVisible());
     }
 
     void hubOpensModalScreens_data()

@@ -50,6 +50,30 @@ void loan(const QString& kode, const QString& nip, const QString& periode, const
         {kode, nip, periode, tahun, amount, tenor, tenor > 0 ? double(amount) / tenor : 0.0, balance});
 }
 
+void vehicleLoan(const QString& kode, const QString& nip, const QString& periode, const QString& tahun, qint64 amount,
+    int tenor, qint64 balance)
+{
+    db::exec(u"INSERT INTO Kendaraan (Kode, NIP, Tgl_Kendaraan, Periode, Tahun, Jml_Kendaraan, Tenor, Jml_Angsuran, "
+             "Sisa_Kendaraan, Alasan_Kendaraan) VALUES (?, ?, '2024-01-10', ?, ?, ?, ?, ?, ?, 'SEPEDA MOTOR')"_s,
+        {kode, nip, periode, tahun, amount, tenor, tenor > 0 ? double(amount) / tenor : 0.0, balance});
+}
+
+void advance(const QString& nip, const QString& periode, const QString& tahun, qint64 amount)
+{
+    db::exec(u"INSERT INTO Kasbon (NIP, Tgl_Kasbon, Periode, Tahun, Jml_Kasbon) VALUES (?, '2024-01-15', ?, ?, ?)"_s,
+        {nip, periode, tahun, amount});
+}
+
+void instalment(const QString& table, const QString& kode, const QString& nip, const QString& periode,
+    const QString& tahun, double amount, qint64 balance)
+{
+    // The table is one of the two instalment tables, named by the test itself.
+    const QString balanceColumn = table == u"Pot_Kendaraan"_s ? u"Sisa_Kendaraan"_s : u"Sisa_Pinjaman"_s;
+    db::exec(u"INSERT INTO %1 (Kode, NIP, Tgl_Bayar, Periode, Tahun, Jml_Angsuran, %2) "
+             "VALUES (?, ?, '25-01-2024', ?, ?, ?, ?)"_s.arg(table, balanceColumn),
+        {kode, nip, periode, tahun, amount, balance});
+}
+
 void transfer(const QString& nip, const QString& firstDate, const QString& firstOffice)
 {
     db::exec(u"INSERT INTO Mutasi_Peg (NIP, Tgl_Mut_1, Cab_Mut_1, Tgl_Mut_2, Cab_Mut_2, Tgl_Mut_3, Cab_Mut_3, "

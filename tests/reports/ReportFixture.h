@@ -18,6 +18,12 @@ void allowance(const QString& nip, const QString& name, const QString& kantor, q
     const QString& periode, const QString& tahun, int months);
 void loan(const QString& kode, const QString& nip, const QString& periode, const QString& tahun, qint64 amount,
     int tenor, qint64 balance);
+void vehicleLoan(const QString& kode, const QString& nip, const QString& periode, const QString& tahun, qint64 amount,
+    int tenor, qint64 balance);
+void advance(const QString& nip, const QString& periode, const QString& tahun, qint64 amount);
+// An instalment row of Pot_Pinjaman or Pot_Kendaraan.
+void instalment(const QString& table, const QString& kode, const QString& nip, const QString& periode,
+    const QString& tahun, double amount, qint64 balance);
 void transfer(const QString& nip, const QString& firstDate, const QString& firstOffice);
 
 } // namespace pg::test::reports

@@ -48,9 +48,9 @@ void ScriptedDialogs::answerFile(const QString& box, const QString& path)
     m_files.enqueue({box, path});
 }
 
-void ScriptedDialogs::answerPrinter(bool accepted)
+void ScriptedDialogs::answerPrinter(bool accepted, std::function<void(QPrinter*)> choose)
 {
-    m_printers.enqueue(accepted);
+    m_printers.enqueue({accepted, std::move(choose)});
 }
 
 void ScriptedDialogs::answerWindow(const QString& window, std::function<void(QDialog*)> act)
@@ -164,13 +164,17 @@ QString ScriptedDialogs::saveFile(QWidget*, const QString& title, const QString&
     return fileDialog(ShownBox::SaveFile, title);
 }
 
-bool ScriptedDialogs::choosePrinter(QWidget*, QPrinter*)
+bool ScriptedDialogs::choosePrinter(QWidget*, QPrinter* printer)
 {
     shown.append({ShownBox::Printer, QString(), Icon::None, Buttons::OkCancel, QString()});
     if (onShow)
         onShow(shown.constLast());
-    if (!m_printers.isEmpty())
-        return m_printers.dequeue();
+    if (!m_printers.isEmpty()) {
+        const PrinterAnswer answer = m_printers.dequeue();
+        if (answer.accepted && answer.choose)
+            answer.choose(printer);
+        return answer.accepted;
+    }
     noteUnscripted(shown.constLast());
     return false;
 }

@@ -46,7 +46,9 @@ public:
     void answer(const QString& box, Answer answer);
     void answerInput(const QString& box, std::optional<QString> text);
     void answerFile(const QString& box, const QString& path);
-    void answerPrinter(bool accepted);
+    // `choose` acts as the user in an accepted printer dialog: it may print to a file or
+    // choose the pages.
+    void answerPrinter(bool accepted, std::function<void(QPrinter*)> choose = {});
     // One of the program's own modal windows, named by its object name or its title: it shows
     // as it would, without an event loop of its own, and `act` works it as the user would (its
     // boxes, its buttons) until it closes; its result is what exec() gives. A window that `act`
@@ -92,7 +94,12 @@ private:
     QQueue<Scripted<Answer>> m_answers;
     QQueue<Scripted<std::optional<QString>>> m_inputs;
     QQueue<Scripted<QString>> m_files;
-    QQueue<bool> m_printers;
+    struct PrinterAnswer
+    {
+        bool accepted = false;
+        std::function<void(QPrinter*)> choose;
+    };
+    QQueue<PrinterAnswer> m_printers;
     QQueue<Scripted<std::function<void(QDialog*)>>> m_windows;
 };
 

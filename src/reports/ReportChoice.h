@@ -1,0 +1,56 @@
+#pragma once
+
+#include "db/Loans.h"
+#include "reports/engine/ReportQuery.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// What a press of "&Tampilkan" on a report screen asks for, decided from the screen's boxes
+// without any widget: the test that the report has rows, and the request for the engine.
+namespace pg::reports {
+
+// The texts that stand for "everything". They are recognised by exact comparison, letter case
+// included: "Semua Kantor" typed by hand is taken as an office's name.
+inline const QString SemuaKantor = QStringLiteral("SEMUA KANTOR");
+inline const QString SemuaStatus = QStringLiteral("SEMUA STATUS");
+inline const QString Semua = QStringLiteral("SEMUA");
+// The status of employees who have left; their report has a layout of its own.
+inline const QString StatusKeluar = QStringLiteral("Keluar");
+
+struct ReportChoice
+{
+    // A statement that finds some row of the report's data ("SELECT 1 FROM ... WHERE ..."),
+    // with the values for its "?". When it finds none the report is not produced.
+    Statement existence;
+    QString reportFile;
+    QString queryText; // empty when the report needs none
+    QString formula; // empty for no filter
+};
+
+namespace choice {
+
+// The employee report, by office K and employment status S.
+ReportChoice pegawai(const QString& kantor, const QString& status);
+// The transfer report, by office.
+ReportChoice mutasiPegawai(const QString& kantor);
+// The salary and THR reports of one month; none when the month or the year is empty.
+std::optional<ReportChoice> gaji(const QString& kantor, const QString& periode, const QString& tahun);
+std::optional<ReportChoice> thr(const QString& kantor, const QString& periode, const QString& tahun);
+
+// The criteria of the loan report screens: "POTONGAN PINJAMAN", "PINJAMAN", "KASBON" for the
+// loans and advances, "POTONGAN KENDARAAN", "KENDARAAN" for the vehicle loans.
+QStringList criteria(db::JenisPinjaman jenis);
+// The loan, advance and instalment reports. None when the criterion is not one of the screen's
+// or when only one of month and year is "SEMUA": they are chosen together or not at all.
+std::optional<ReportChoice> pinjaman(db::JenisPinjaman jenis, const QString& kriteria, const QString& kantor,
+    const QString& periode, const QString& tahun);
+
+} // namespace choice
+
+// Whether the choice's existence test finds a row. Throws DbError.
+bool exists(const ReportChoice& choice);
+
+} // namespace pg::reports

@@ -1,0 +1,151 @@
+#include "reports/ReportScreen.h"
+
+#include "core/Clock.h"
+#include "core/Format.h"
+#include "db/Database.h"
+#include "db/DbError.h"
+#include "reports/ReportPreview.h"
+#include "reports/engine/ReportDocument.h"
+#include "reports/engine/ReportError.h"
+#include "screens/ScreenRoutines.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QLoggingCategory>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QStyle>
+
+using namespace Qt::StringLiterals;
+
+Q_LOGGING_CATEGORY(lcReportScreen, "penggajian.reports.screen")
+
+namespace pg::reports {
+
+namespace {
+const QString InformasiSystem = u"Informasi System"_s;
+} // namespace
+
+void moveTo(QWidget* next)
+{
+    next->setFocus(Qt::OtherFocusReason);
+    // A list arrives with its text selected, so that typing replaces it and the type-ahead
+    // completes from the first letter.
+    if (auto* list = qobject_cast<QComboBox*>(next); list && list->lineEdit())
+        list->lineEdit()->selectAll();
+}
+
+void enableAndMoveTo(QWidget* next)
+{
+    next->setEnabled(true);
+    moveTo(next);
+}
+
+ReportScreen::ReportScreen(QWidget* parent)
+    : QWidget(parent)
+{
+    try {
+        if (!db::isOpen())
+            db::BukaKoneksi();
+    } catch (const db::DbError& e) {
+        // The lists stay empty; "&Tampilkan" tells that there is nothing to show.
+        qCWarning(lcReportScreen).noquote() << "cannot open the database:" << e.text();
+    }
+}
+
+QString ReportScreen::previewName() const
+{
+    return u"Preview"_s + objectName();
+}
+
+void ReportScreen::setupReportScreen(
+    QWidget* first, QPushButton* cmdTampilkan, QPushButton* cmdTutup, std::function<void()> tampilkan)
+{
+    setFocusProxy(first);
+    moveTo(first);
+    cmdTampilkan->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
+    cmdTutup->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
+    connect(cmdTampilkan, &QPushButton::clicked, this, std::move(tampilkan));
+    connect(cmdTutup, &QPushButton::clicked, this, &ReportScreen::closeScreen);
+    TengahForm(this);
+}
+
+void ReportScreen::fillList(QComboBox* list, const std::function<QStringList()>& read)
+{
+    const QString text = list->currentText();
+    try {
+        list->addItems(read());
+    } catch (const db::DbError& e) {
+        qCWarning(lcReportScreen).noquote() << "cannot read the list" << list->objectName() << e.text();
+    }
+    // Filling a list selects its first entry; the box keeps the text it opened with.
+    list->setEditText(text);
+}
+
+void ReportScreen::fillPeriod(
+    QComboBox* cmbPeriode, QComboBox* cmbTahun, bool withAll, const QString& periode, const QString& tahun)
+{
+    const QStringList all = withAll ? QStringList{Semua} : QStringList();
+    cmbPeriode->addItems(all + Format::daftarBulan());
+    cmbPeriode->setEditText(periode);
+    cmbTahun->addItems(all + Format::daftarTahun(Clock::today()));
+    cmbTahun->setEditText(tahun);
+}
+
+QString ReportScreen::entryText(const QComboBox* list)
+{
+    const int index = list->findText(list->currentText(), Qt::MatchFixedString);
+    // "SEMUA" means all months only when written so.
+    if (index < 0 || list->itemText(index) == Semua)
+        return list->currentText();
+    return list->itemText(index);
+}
+
+void ReportScreen::showReport(const std::optional<ReportChoice>& choice)
+{
+    if (!choice)
+        return;
+    std::unique_ptr<ReportDocument> document;
+    QString failure;
+    bool found = false;
+    {
+        Hourglass hourglass;
+        try {
+            found = exists(*choice);
+            if (found) {
+                m_request.reset();
+                m_request.setReportFile(choice->reportFile);
+                if (!choice->queryText.isEmpty())
+                    m_request.setQueryText(choice->queryText);
+                if (!choice->formula.isEmpty())
+                    m_request.setSelectionFormula(choice->formula);
+                document = m_request.run();
+            }
+        } catch (const ReportError& e) {
+            failure = e.text();
+        } catch (const db::DbError& e) {
+            qCWarning(lcReportScreen).noquote() << "cannot produce the report" << choice->reportFile << e.text();
+            failure = u"Data laporan tidak dapat dibaca dari database."_s;
+        }
+    }
+    if (!failure.isEmpty())
+        return showBox(failure, Icon::Critical);
+    if (!found)
+        return showBox(u"Data tidak ditemukan."_s, Icon::Critical);
+    ReportPreview::open(previewName(), windowTitle(), std::move(document), this);
+}
+
+void ReportScreen::showBox(const QString& text, Icon icon)
+{
+    dialogs().message(this, text, icon, Buttons::Ok, InformasiSystem);
+}
+
+void ReportScreen::closeScreen()
+{
+    if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget()))
+        frame->close();
+    else
+        close();
+}
+
+} // namespace pg::reports

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "reports/ReportChoice.h"
+#include "reports/engine/ReportRequest.h"
+#include "screens/DialogService.h"
+
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class QComboBox;
+class QPushButton;
+
+namespace pg::reports {
+
+// What the report screens share: they open centred, close with "&Tutup", and a press of
+// "&Tampilkan" runs the screen's choice: its existence test, then the report in the preview.
+// A screen builds its form, fills its lists and hands its two buttons to setupReportScreen().
+class ReportScreen : public QWidget
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(ReportScreen)
+
+public:
+    explicit ReportScreen(QWidget* parent = nullptr);
+
+    // The preview of this screen's reports: one for each screen, replaced by the next report.
+    QString previewName() const;
+
+protected:
+    // `tampilkan` runs when cmdTampilkan is pressed; `first` is the box the screen opens in.
+    void setupReportScreen(
+        QWidget* first, QPushButton* cmdTampilkan, QPushButton* cmdTutup, std::function<void()> tampilkan);
+
+    // Fills a list with the names read by `read`; a database that cannot be read leaves it
+    // empty, and the screen opens all the same.
+    static void fillList(QComboBox* list, const std::function<QStringList()>& read);
+
+    // The month list ("Januari" .. "Desember") and the year list (two years back to this
+    // year), each with "SEMUA" first when `withAll`. The boxes show `periode` and `tahun`.
+    static void fillPeriod(
+        QComboBox* cmbPeriode, QComboBox* cmbTahun, bool withAll, const QString& periode, const QString& tahun);
+
+    // The text of a list as the report takes it: the entry it names, spelt as the list spells
+    // it ("JAnuari" as the type-ahead leaves it is "Januari"), or the text as typed.
+    static QString entryText(const QComboBox* list);
+
+    // The existence test, then the report in the preview; "Data tidak ditemukan." when the
+    // test finds no row. Nothing happens without a choice.
+    void showReport(const std::optional<ReportChoice>& choice);
+
+    // A box of the report screens: "Informasi System".
+    void showBox(const QString& text, Icon icon);
+
+    void closeScreen();
+
+private:
+    // The same request serves every report of the screen, reset before each.
+    ReportRequest m_request;
+};
+
+// Moving to the next box, as Enter and a choice from a list do on the report screens; some
+// steps also enable the box they move to.
+void moveTo(QWidget* next);
+void enableAndMoveTo(QWidget* next);
+
+} // namespace pg::reports

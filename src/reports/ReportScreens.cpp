@@ -1,0 +1,24 @@
+#include "reports/ReportScreens.h"
+
+#include "reports/TampilGaji.h"
+#include "reports/TampilMutPegawai.h"
+#include "reports/TampilPegawai.h"
+#include "reports/TampilPinjaman.h"
+#include "reports/TampilTHR.h"
+#include "screens/MainFrame.h"
+
+using namespace Qt::StringLiterals;
+
+namespace pg::reports {
+
+void registerScreens()
+{
+    frame::registerScreen(u"TampilPegawai"_s, [] { return new TampilPegawai; });
+    frame::registerScreen(u"TampilMutPegawai"_s, [] { return new TampilMutPegawai; });
+    frame::registerScreen(u"TampilGaji"_s, [] { return new TampilGaji; });
+    frame::registerScreen(u"TampilTHR"_s, [] { return new TampilTHR; });
+    frame::registerScreen(u"TampilPinjaman"_s, [] { return new TampilPinjaman(db::JenisPinjaman::Pinjaman); });
+    frame::registerScreen(u"TampilKendaraan"_s, [] { return new TampilPinjaman(db::JenisPinjaman::Kendaraan); });
+}
+
+} // namespace pg::reports

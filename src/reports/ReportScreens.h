@@ -1,0 +1,9 @@
+#pragma once
+
+namespace pg::reports {
+
+// Registers the report screens (TampilPegawai, TampilMutPegawai, TampilGaji, TampilTHR,
+// TampilPinjaman, TampilKendaraan) with the main window's menu.
+void registerScreens();
+
+} // namespace pg::reports

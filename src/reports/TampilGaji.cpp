@@ -1,0 +1,94 @@
+#include "reports/TampilGaji.h"
+#include "ui_TampilGaji.h"
+
+#include "core/Clock.h"
+#include "core/Format.h"
+#include "db/DbError.h"
+#include "reports/DesktopFiles.h"
+#include "reports/ReportLists.h"
+#include "reports/SalaryExport.h"
+#include "reports/SalaryWorkbook.h"
+#include "screens/KeyRules.h"
+#include "screens/ScreenRoutines.h"
+
+#include <QDir>
+#include <QLoggingCategory>
+
+using namespace Qt::StringLiterals;
+
+Q_LOGGING_CATEGORY(lcSalaryExport, "penggajian.reports.export")
+
+namespace pg::reports {
+
+TampilGaji::TampilGaji(QWidget* parent)
+    : ReportScreen(parent)
+    , m_ui(std::make_unique<Ui::TampilGaji>())
+{
+    m_ui->setupUi(this);
+
+    keys::typeAhead(m_ui->cmbKantor);
+    m_ui->cmbKantor->setEditText(SemuaKantor);
+    fillList(m_ui->cmbKantor, lists::officesOfSalaries);
+    keys::typeAhead(m_ui->cmbPeriode);
+    const QDate today = Clock::today();
+    fillPeriod(
+        m_ui->cmbPeriode, m_ui->cmbTahun, false, Format::namaBulan(today.month()), QString::number(today.year()));
+    keys::upperCase(m_ui->cmbTahun);
+
+    keys::onEnter(m_ui->cmbKantor, [this] { enableAndMoveTo(m_ui->cmbPeriode); });
+    keys::onEnter(m_ui->cmbPeriode, [this] { moveTo(m_ui->cmbTahun); });
+    connect(m_ui->cmbPeriode, &QComboBox::activated, this, [this] { moveTo(m_ui->cmbTahun); });
+    keys::onEnter(m_ui->cmbTahun, [this] { moveTo(m_ui->cmdTampilkan); });
+
+    setupReportScreen(m_ui->cmbKantor, m_ui->cmdTampilkan, m_ui->cmdTutup, [this] { cmdTampilkan_Click(); });
+}
+
+TampilGaji::~TampilGaji() = default;
+
+void TampilGaji::cmdTampilkan_Click()
+{
+    const QString kantor = entryText(m_ui->cmbKantor);
+    const QString periode = entryText(m_ui->cmbPeriode);
+    const QString tahun = entryText(m_ui->cmbTahun);
+    if (m_ui->Check1->isChecked())
+        Excel(kantor, periode, tahun);
+    else
+        showReport(choice::gaji(kantor, periode, tahun));
+}
+
+void TampilGaji::Excel(const QString& kantor, const QString& periode, const QString& tahun)
+{
+    if (periode.isEmpty() || tahun.isEmpty())
+        return;
+    QList<SalaryExportRow> rows;
+    QString path;
+    QString failure;
+    {
+        Hourglass hourglass;
+        try {
+            // "SEMUA KANTOR" exports every office of the month.
+            rows = salaryExport::read(
+                kantor == SemuaKantor ? std::nullopt : std::optional<QString>(kantor), periode, tahun);
+        } catch (const db::DbError& e) {
+            qCWarning(lcSalaryExport).noquote() << "cannot read the salaries:" << e.text();
+            failure = u"Data gaji tidak dapat dibaca dari database."_s;
+        }
+        if (failure.isEmpty() && !rows.isEmpty()) {
+            path = salaryExport::reserveFile(desktop::documentsFolder(), kantor, periode, tahun, &failure);
+            const QString title = u"Gaji Pegawai %1 %2 %3"_s.arg(kantor, periode, tahun);
+            if (!path.isEmpty() && !salaryWorkbook::write(path, rows, title, &failure))
+                path.clear();
+        }
+    }
+    if (!failure.isEmpty())
+        return showBox(failure, Icon::Critical);
+    if (rows.isEmpty())
+        return showBox(u"Data tidak ditemukan"_s, Icon::Information);
+    if (!desktop::openFile(path)) {
+        showBox(u"File gaji sudah disimpan di:\n%1\n\nTidak ada program spreadsheet yang dapat membukanya; "
+                "buka file itu dari folder tersebut."_s.arg(QDir::toNativeSeparators(path)),
+            Icon::Information);
+    }
+}
+
+} // namespace pg::reports
