@@ -29,7 +29,8 @@ TampilPegawai::~TampilPegawai() = default;
 
 QStringList TampilPegawai::statuses()
 {
-    return {SemuaStatus, u"Trainning"_s, u"Kontrak"_s, u"Tetap"_s, u"Freelance"_s, StatusKeluar};
+    // "Training" as the employee screen stores it: a status spelt otherwise would find nobody.
+    return {SemuaStatus, u"Training"_s, u"Kontrak"_s, u"Tetap"_s, u"Freelance"_s, StatusKeluar};
 }
 
 void TampilPegawai::cmdTampilkan_Click()

@@ -195,7 +195,7 @@ private Q_SLOTS:
         ScreenUnderTest pegawai(new TampilPegawai);
         QCOMPARE(pegawai.text("cmbStatus"), u"SEMUA STATUS"_s);
         QCOMPARE(itemsOf(pegawai.get<QComboBox>("cmbStatus")),
-            (QStringList{u"SEMUA STATUS"_s, u"Trainning"_s, u"Kontrak"_s, u"Tetap"_s, u"Freelance"_s, u"Keluar"_s}));
+            (QStringList{u"SEMUA STATUS"_s, u"Training"_s, u"Kontrak"_s, u"Tetap"_s, u"Freelance"_s, u"Keluar"_s}));
     }
 
     // Enter goes from box to box, each arriving with its text selected for the type-ahead.
