@@ -1,3 +1,4 @@
+#include "backup/BackupScreens.h"
 #include "core/AppPaths.h"
 #include "db/Database.h"
 #include "db/DbError.h"
@@ -210,6 +211,7 @@ int main(int argc, char** argv)
     QApplication::setWindowIcon(QIcon(u":/icons/penggajian-64.png"_s));
     pg::setup::registerScreens();
     pg::thr::registerScreens();
+    pg::backup::registerScreens();
 
     pg::Aplikasi aplikasi;
     QObject::connect(&aplikasi, &pg::Aplikasi::finished, &app, [](int code) { QCoreApplication::exit(code); });

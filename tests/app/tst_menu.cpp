@@ -1,6 +1,7 @@
 #include "ScreenTestCase.h"
 #include "TestRegistry.h"
 
+#include "backup/BackupScreens.h"
 #include "screens/MainFrame.h"
 #include "setup/SetupScreens.h"
 #include "shell/FrmUtama.h"
@@ -37,6 +38,7 @@ private Q_SLOTS:
     {
         setup::registerScreens();
         thr::registerScreens();
+        backup::registerScreens();
     }
     void init()
     {
@@ -58,12 +60,17 @@ private Q_SLOTS:
         QTest::addColumn<QString>("caption");
         QTest::addColumn<QString>("opened");
         QTest::addColumn<QString>("closed");
+        QTest::addColumn<QString>("closeButton");
         QTest::newRow("FrmKantor") << u"FrmKantor"_s << u"Setup - Kantor"_s << u"Ready / Kantor"_s
-                                   << u"Ready / Setup.."_s;
-        QTest::newRow("FrmSetup") << u"FrmSetup"_s << u"Setup Pegawai"_s << u"- / -"_s << u"- / Sistem Penggajian..."_s;
-        QTest::newRow("FrmUser") << u"FrmUser"_s << u"Setup - User"_s << u"Ready / User"_s << u"Ready / Setup.."_s;
+                                   << u"Ready / Setup.."_s << u"cmdTutup"_s;
+        QTest::newRow("FrmSetup") << u"FrmSetup"_s << u"Setup Pegawai"_s << u"- / -"_s << u"- / Sistem Penggajian..."_s
+                                  << u"cmdTutup"_s;
+        QTest::newRow("FrmUser") << u"FrmUser"_s << u"Setup - User"_s << u"Ready / User"_s << u"Ready / Setup.."_s
+                                 << u"cmdTutup"_s;
         QTest::newRow("FrmPassword") << u"FrmPassword"_s << u"Setup - Edit Password"_s << u"Ready / Password"_s
-                                     << u"Ready / Setup.."_s;
+                                     << u"Ready / Setup.."_s << u"cmdTutup"_s;
+        QTest::newRow("FrmBackup") << u"FrmBackup"_s << u"Back Up Database"_s << u"- / -"_s << u"- / -"_s
+                                   << u"cmdBatal"_s;
     }
     void childWindows()
     {
@@ -71,6 +78,7 @@ private Q_SLOTS:
         QFETCH(QString, caption);
         QFETCH(QString, opened);
         QFETCH(QString, closed);
+        QFETCH(QString, closeButton);
         QPointer<QWidget> screen = frame::openScreen(form);
         QVERIFY(screen);
         QCOMPARE(screen->objectName(), form);
@@ -79,7 +87,9 @@ private Q_SLOTS:
         QCOMPARE(status(), opened);
         QCOMPARE(frame::openScreen(form), screen.data()); // opened once
 
-        QTest::mouseClick(screen->findChild<QPushButton*>(u"cmdTutup"_s), Qt::LeftButton);
+        auto* close = screen->findChild<QPushButton*>(closeButton);
+        QCOMPARE(close->text(), u"&Tutup"_s);
+        QTest::mouseClick(close, Qt::LeftButton);
         QTRY_VERIFY(!screen);
         QVERIFY(m_main->mdiArea()->subWindowList().isEmpty());
         QCOMPARE(status(), closed);
