@@ -131,7 +131,7 @@ std::optional<CopyResult> copyDatabase(const QString& source, const QString& tar
         if (!db::copyDatabase(source, target, hooks.progress))
             return cancelled(u"Copy file dihentikan."_s);
     } catch (const db::DbError& e) {
-        return failed(u"Database sumber tidak dapat di copy."_s, e.text());
+        return failed(u"Database tidak dapat di copy."_s, e.text());
     }
     try {
         db::verifyDatabase(target);
@@ -198,6 +198,10 @@ CopyResult copyFile(const QString& source, const QString& target, const CopyHook
     }
     if (fault)
         return *fault;
+    // A stop asked for while the copy was checked still counts: the copy has no name yet.
+    const qint64 size = QFileInfo(pending.path()).size();
+    if (hooks.progress && !hooks.progress(size, size))
+        return cancelled(u"Copy file dihentikan."_s);
     if (!QFile::setPermissions(pending.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner))
         return failed(u"Hak akses salinan tidak dapat diatur."_s);
     if (const std::optional<CopyResult> notMoved = moveIntoPlace(pending.path(), to.absoluteFilePath(), replace))

@@ -25,7 +25,8 @@ struct CopyHooks
 {
     // Asked before an existing target is replaced; false keeps it.
     std::function<bool(const QString& target)> confirmReplace;
-    // How far the copy has come, in bytes, first with nothing done; false stops the copy.
+    // How far the copy has come, in bytes, first with nothing done and last once the copy was
+    // checked, before it takes the target's name; false stops the copy.
     std::function<bool(qint64 done, qint64 total)> progress;
 };
 

@@ -59,4 +59,9 @@ bool DriveFilter::filterAcceptsRow(int sourceRow, const QModelIndex& sourceParen
     return true;
 }
 
+bool DriveFilter::filterAcceptsColumn(int sourceColumn, const QModelIndex&) const
+{
+    return sourceColumn == 0;
+}
+
 } // namespace pg::backup

@@ -4,9 +4,10 @@
 #include "backup/Drives.h"
 
 #include <QDir>
+#include <QEvent>
 #include <QFileSystemModel>
-#include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QTimer>
 #include <QTreeView>
 
 namespace pg::backup {
@@ -17,13 +18,28 @@ FolderTree::FolderTree(QTreeView* view, QFileSystemModel* folders, QObject* pare
     , m_filter(new DriveFilter(folders, this))
 {
     m_view->setModel(m_filter);
+    // One column of names as wide as the list; a name too long for it ends in "...".
     m_view->setHeaderHidden(true);
-    // The name alone: size, kind and date say nothing about a folder to back up into.
-    for (int column = 1; column < m_filter->columnCount(); ++column)
-        m_view->hideColumn(column);
-    m_view->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
-    m_view->header()->setStretchLastSection(false);
     connect(m_view->selectionModel(), &QItemSelectionModel::currentChanged, this, &FolderTree::currentChanged);
+    connect(folders, &QFileSystemModel::directoryLoaded, this, &FolderTree::directoryLoaded);
+    // The model sorts the rows of a folder some time after it read them.
+    connect(m_filter, &QAbstractItemModel::layoutChanged, this, &FolderTree::revealLater);
+    m_view->installEventFilter(this);
+    m_view->viewport()->installEventFilter(this);
+}
+
+bool FolderTree::eventFilter(QObject*, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::Wheel:
+    case QEvent::KeyPress:
+        m_revealing = false;
+        break;
+    default:
+        break;
+    }
+    return false;
 }
 
 void FolderTree::showDrive(const QString& rootPath)
@@ -45,12 +61,40 @@ void FolderTree::startIn(const QString& folder)
 
 void FolderTree::select(const QString& folder)
 {
-    const QModelIndex index = m_filter->indexOf(folder);
+    m_view->setCurrentIndex(m_filter->indexOf(folder));
+    reveal();
+    m_revealing = true;
+}
+
+void FolderTree::reveal()
+{
+    const QModelIndex index = m_view->currentIndex();
+    if (!index.isValid())
+        return;
     for (QModelIndex above = index.parent(); above.isValid(); above = above.parent())
         m_view->expand(above);
     m_view->expand(index);
-    m_view->setCurrentIndex(index);
-    m_view->scrollTo(index);
+    m_view->scrollTo(index, QAbstractItemView::PositionAtCenter);
+}
+
+void FolderTree::directoryLoaded(const QString& path)
+{
+    const QString current = m_filter->pathOf(m_view->currentIndex());
+    if (current == path || current.startsWith(path.endsWith(u'/') ? path : path + u'/'))
+        revealLater();
+}
+
+void FolderTree::revealLater()
+{
+    if (!m_revealing || m_revealPending)
+        return;
+    m_revealPending = true;
+    // After the model has placed and sorted the rows it just read.
+    QTimer::singleShot(0, this, [this] {
+        m_revealPending = false;
+        if (m_revealing)
+            reveal();
+    });
 }
 
 void FolderTree::currentChanged()

@@ -27,17 +27,28 @@ public:
     // change: the folder the list starts in.
     void startIn(const QString& folder);
     const QString& folder() const { return m_folder; }
+    // Brings the current folder into view, its folders above it open.
+    void reveal();
 
 Q_SIGNALS:
     void folderChanged(const QString& folder);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void select(const QString& folder);
     void currentChanged();
+    void directoryLoaded(const QString& path);
+    void revealLater();
 
     QTreeView* m_view;
     DriveFilter* m_filter;
     QString m_folder;
+    // The folders are read in the background: a folder selected before the folders above it were
+    // read is brought into view again as they come in, until the user takes the list in hand.
+    bool m_revealing = false;
+    bool m_revealPending = false;
 };
 
 } // namespace pg::backup

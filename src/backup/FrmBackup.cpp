@@ -19,8 +19,10 @@
 #include <QItemSelectionModel>
 #include <QMdiSubWindow>
 #include <QProgressDialog>
+#include <QTimer>
 
 #include <optional>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -97,15 +99,31 @@ FrmBackup::FrmBackup(QWidget* parent)
 
 FrmBackup::~FrmBackup() = default;
 
+void FrmBackup::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (m_shown)
+        return;
+    m_shown = true;
+    // The trees could not scroll while hidden; they scroll once their frame has its final size.
+    QTimer::singleShot(0, m_source, &FolderTree::reveal);
+    QTimer::singleShot(0, m_target, &FolderTree::reveal);
+}
+
 void FrmBackup::fillDrives()
 {
     const QList<Drive> drives = mountedDrives();
-    for (QComboBox* list : {m_ui->Drive1, m_ui->Drive2}) {
+    const std::pair<QComboBox*, FolderTree*> lists[] = {{m_ui->Drive1, m_source}, {m_ui->Drive2, m_target}};
+    for (const auto& [list, tree] : lists) {
         const QString shown = list->currentData().toString();
         list->clear();
         for (const Drive& drive : drives)
             list->addItem(drive.name, drive.rootPath);
-        showDrive(list, shown);
+        // A drive taken out meanwhile leaves its folder list for the first drive there is.
+        if (list->findData(shown) >= 0)
+            showDrive(list, shown);
+        else if (!shown.isEmpty() && list->count() > 0)
+            tree->showDrive(list->currentData().toString());
     }
 }
 

@@ -28,6 +28,9 @@ public:
     explicit FrmBackup(QWidget* parent = nullptr);
     ~FrmBackup() override;
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     // The mounted volumes in both drive lists, each list keeping the drive it shows.
     void fillDrives();
@@ -45,8 +48,9 @@ private:
     std::unique_ptr<Ui::FrmBackup> m_ui;
     QFileSystemModel* m_folders;
     QFileSystemModel* m_files;
-    FolderTree* m_source;
-    FolderTree* m_target;
+    FolderTree* m_source = nullptr;
+    FolderTree* m_target = nullptr;
+    bool m_shown = false;
 };
 
 } // namespace pg::backup

@@ -275,17 +275,21 @@ private Q_SLOTS:
         db::verifyDatabase(m_data->databaseFile());
     }
 
-    // Stopped from the progress window: no copy and no temporary file, and an earlier copy the
-    // user agreed to replace is still there.
+    // Stopped from the progress window, while copying or while the copy is checked: no copy and
+    // no temporary file, and an earlier copy the user agreed to replace is still there.
     void stoppedCopyLeavesNothing_data()
     {
         QTest::addColumn<bool>("database");
-        QTest::newRow("database") << true;
-        QTest::newRow("other file") << false;
+        QTest::addColumn<bool>("whileChecked");
+        QTest::newRow("database") << true << false;
+        QTest::newRow("database being checked") << true << true;
+        QTest::newRow("other file") << false << false;
+        QTest::newRow("other file being checked") << false << true;
     }
     void stoppedCopyLeavesNothing()
     {
         QFETCH(bool, database);
+        QFETCH(bool, whileChecked);
         QString source = m_data->databaseFile();
         if (!database) {
             source = QDir(m_data->path()).filePath(u"arsip.mdb"_s);
@@ -295,10 +299,17 @@ private Q_SLOTS:
         writeFile(targetFile(), earlier);
         CopyHooks hooks;
         hooks.confirmReplace = [](const QString&) { return true; };
-        hooks.progress = [](qint64 done, qint64) { return done == 0; };
+        // The copy reports all done twice: when the last byte is written and once it was checked.
+        int allDone = 0;
+        hooks.progress = [&](qint64 done, qint64 total) {
+            if (done > 0 && done == total)
+                ++allDone;
+            return whileChecked ? allDone < 2 : done == 0;
+        };
         const CopyResult result = copyFile(source, targetFile(), hooks);
         QCOMPARE(result.outcome, CopyResult::Cancelled);
         QCOMPARE(result.reason, u"Copy file dihentikan."_s);
+        QCOMPARE(allDone == 2, whileChecked);
         QCOMPARE(contentOf(targetFile()), earlier);
         QCOMPARE(entriesOf(m_folder->path()), QStringList{u"BackUp_QLV.Mdb"_s});
     }
@@ -340,7 +351,7 @@ private Q_SLOTS:
         writeFile(source, content);
         const CopyResult result = copyFile(source, targetFile());
         QCOMPARE(result.outcome, CopyResult::Failed);
-        QCOMPARE(result.reason, u"Database sumber tidak dapat di copy."_s);
+        QCOMPARE(result.reason, u"Database tidak dapat di copy."_s);
         QVERIFY(!result.detail.isEmpty());
         QCOMPARE(entriesOf(m_folder->path()), QStringList());
     }
