@@ -1,5 +1,6 @@
 #include "backup/Copy.h"
 
+#include "core/AppPaths.h"
 #include "db/Database.h"
 #include "db/DbError.h"
 
@@ -202,7 +203,7 @@ CopyResult copyFile(const QString& source, const QString& target, const CopyHook
     const qint64 size = QFileInfo(pending.path()).size();
     if (hooks.progress && !hooks.progress(size, size))
         return cancelled(u"Copy file dihentikan."_s);
-    if (!QFile::setPermissions(pending.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+    if (!QFile::setPermissions(pending.path(), AppPaths::PrivateFile))
         return failed(u"Hak akses salinan tidak dapat diatur."_s);
     if (const std::optional<CopyResult> notMoved = moveIntoPlace(pending.path(), to.absoluteFilePath(), replace))
         return *notMoved;
