@@ -1,3 +1,4 @@
+#include "backup/BackupScreens.h"
 #include "core/AppPaths.h"
 #include "db/Database.h"
 #include "db/DbError.h"
@@ -214,6 +215,7 @@ int main(int argc, char** argv)
     pg::thr::registerScreens();
     pg::loans::registerScreens();
     pg::reports::registerScreens();
+    pg::backup::registerScreens();
 
     pg::Aplikasi aplikasi;
     QObject::connect(&aplikasi, &pg::Aplikasi::finished, &app, [](int code) { QCoreApplication::exit(code); });

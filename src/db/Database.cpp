@@ -55,14 +55,14 @@ void release(const QString& name)
 }
 
 // Opens an existing file without ever creating it: the URI's mode=rw makes SQLite fail on a
-// missing file instead of making an empty one.
-void openExisting(const QString& name, const QString& path)
+// missing file instead of making an empty one. mode=ro opens it for reading only.
+void openExisting(const QString& name, const QString& path, const QString& mode = u"rw"_s)
 {
     if (!QFileInfo(path).isFile())
         throw DbError(u"Database file not found: %1"_s.arg(path));
     QSqlDatabase db = QSqlDatabase::addDatabase(engine::driver(), name);
     QUrl uri = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath());
-    uri.setQuery(u"mode=rw"_s);
+    uri.setQuery(u"mode="_s + mode);
     db.setDatabaseName(uri.toString(QUrl::FullyEncoded));
     db.setConnectOptions(engine::connectOptions() + u";QSQLITE_OPEN_URI"_s);
     if (!db.open())
@@ -126,6 +126,23 @@ public:
 
 private:
     Q_DISABLE_COPY_MOVE(FileConnection)
+    QString m_name;
+};
+
+// A connection of its own for one piece of work, dropped when it goes out of scope, also when
+// it never opened.
+class ScopedConnection
+{
+public:
+    ScopedConnection()
+        : m_name(newConnectionName())
+    { }
+    ~ScopedConnection() { release(m_name); }
+    const QString& name() const { return m_name; }
+    QSqlDatabase db() const { return QSqlDatabase::database(m_name, false); }
+
+private:
+    Q_DISABLE_COPY_MOVE(ScopedConnection)
     QString m_name;
 };
 
@@ -265,6 +282,64 @@ void fillDemoData(const QString& path)
     Transaction transaction(db);
     writeDemoData(db);
     transaction.commit();
+}
+
+bool isDatabaseFile(const QString& path)
+{
+    return engine::isDatabaseFile(path);
+}
+
+QStringList companionFiles(const QString& path)
+{
+    QStringList files;
+    for (const QString& suffix : engine::companionSuffixes())
+        files.append(path + suffix);
+    return files;
+}
+
+bool copyDatabase(const QString& source, const QString& target, const CopyProgress& progress)
+{
+    if (!engine::isDatabaseFile(source))
+        throw DbError(u"%1 is no database file"_s.arg(source));
+    bool finished = false;
+    {
+        const ScopedConnection from;
+        try {
+            // Read-write lets the engine finish a save that a crash interrupted and take its log
+            // away when done; a medium that takes no writing is still read.
+            openExisting(from.name(), source);
+        } catch (const DbError&) {
+            release(from.name());
+            openExisting(from.name(), source, u"ro"_s);
+        }
+        const ScopedConnection to;
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(engine::driver(), to.name());
+            db.setDatabaseName(QFileInfo(target).absoluteFilePath());
+            db.setConnectOptions(engine::connectOptions());
+            if (!db.open())
+                throw DbError(u"Cannot open %1: %2"_s.arg(target, db.lastError().text()));
+        }
+        finished = engine::backup(from.db(), to.db(), progress);
+        if (finished)
+            engine::useSingleFile(to.db());
+    }
+    if (finished) {
+        for (const QString& companion : companionFiles(target)) {
+            if (QFileInfo::exists(companion))
+                throw DbError(u"%1 was left beside the copy"_s.arg(companion));
+        }
+    }
+    return finished;
+}
+
+void verifyDatabase(const QString& path)
+{
+    const ScopedConnection file;
+    openExisting(file.name(), path, u"ro"_s);
+    const QString fault = engine::checkIntegrity(file.db());
+    if (!fault.isEmpty())
+        throw DbError(u"%1 is damaged: %2"_s.arg(path, fault));
 }
 
 } // namespace pg::db

@@ -2,6 +2,7 @@
 
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -34,5 +35,23 @@ bool isReadOnly();
 void createDatabase(const QString& path, const std::function<void(const QSqlDatabase&)>& fill = {});
 // Fills a new database with a small sample company so that every screen can be tried at once.
 void fillDemoData(const QString& path);
+
+// How far a copy has come, in bytes; false from it stops the copy.
+using CopyProgress = std::function<bool(qint64 done, qint64 total)>;
+
+// Whether the file is a database of the engine the program uses, this program's or not.
+bool isDatabaseFile(const QString& path);
+// The files the engine keeps beside the database file at `path` while it writes it (journal,
+// log), whether they exist or not. They belong to that file: one left behind when the file is
+// replaced would be applied to its successor.
+QStringList companionFiles(const QString& path);
+// Copies the database file `source` into `target`, an empty file, as it stood at its last commit:
+// this program or another one may go on saving meanwhile, and the copy has none of a save still
+// in progress. The copy holds everything in its one file. False when `progress` stopped it;
+// failures throw DbError. Either way an unfinished target is left for the caller to remove.
+bool copyDatabase(const QString& source, const QString& target, const CopyProgress& progress = {});
+// Opens the file read-only and runs the engine's check of its structure; throws DbError saying
+// what is wrong when it is no sound database.
+void verifyDatabase(const QString& path);
 
 } // namespace pg::db

@@ -3,8 +3,15 @@
 #include "db/DbError.h"
 #include "db/Sql.h"
 
+#include <QFile>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QThread>
+
+#include <sqlite3.h>
+
+#include <chrono>
 
 using namespace Qt::StringLiterals;
 
@@ -19,6 +26,62 @@ int pragma(const QSqlDatabase& db, const QString& name)
         throw DbError(u"PRAGMA %1 gave no value"_s.arg(name));
     return query.value(0).toInt();
 }
+
+// The engine's handle behind a connection of the Qt driver.
+sqlite3* handleOf(const QSqlDatabase& db)
+{
+    const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        throw DbError(u"Connection %1 has no SQLite handle"_s.arg(db.connectionName()));
+    sqlite3* engine = *static_cast<sqlite3* const*>(handle.constData());
+    if (!engine)
+        throw DbError(u"Connection %1 is not open"_s.arg(db.connectionName()));
+    return engine;
+}
+
+// A handle may only be given to the library that made it: the Qt driver must use the SQLite
+// library this program is linked with, not a copy of its own.
+void requireSameLibrary(const QSqlDatabase& db)
+{
+    QSqlQuery query = execOn(db, u"SELECT sqlite_version()"_s);
+    const QString driverVersion = query.next() ? query.value(0).toString() : QString();
+    const QString linkedVersion = QString::fromLatin1(sqlite3_libversion());
+    if (driverVersion != linkedVersion)
+        throw DbError(u"The Qt SQLite driver uses SQLite %1, the program %2"_s.arg(driverVersion, linkedVersion));
+}
+
+// A read transaction held from the first page copied to the last, so that every page comes from
+// the same committed state. Other connections go on writing: with the write-ahead log a reader
+// holds back no writer.
+class ReadSnapshot
+{
+public:
+    explicit ReadSnapshot(const QSqlDatabase& db)
+        : m_db(db)
+    {
+        execOn(db, u"BEGIN"_s);
+        try {
+            // The snapshot is taken at the first read, not at BEGIN.
+            QSqlQuery query = execOn(db, u"SELECT count(*) FROM sqlite_master"_s);
+            query.next();
+        } catch (...) {
+            end();
+            throw;
+        }
+    }
+    ~ReadSnapshot() { end(); }
+
+private:
+    Q_DISABLE_COPY_MOVE(ReadSnapshot)
+    void end() { QSqlQuery(m_db).exec(u"ROLLBACK"_s); }
+    QSqlDatabase m_db;
+};
+
+// Pages copied per step: about a megabyte at the usual page size, so progress moves often and
+// the program stays responsive between steps.
+constexpr int PagesPerStep = 256;
+// How long a step waits for a lock held elsewhere before the copy counts as failed.
+constexpr std::chrono::milliseconds LockWait{5000};
 
 } // namespace
 
@@ -107,6 +170,79 @@ bool isReadOnly(const QSqlDatabase& db)
     const QString error = query.lastError().nativeErrorCode();
     QSqlQuery(db).exec(u"ROLLBACK"_s);
     return !written && error == readOnly;
+}
+
+bool isDatabaseFile(const QString& path)
+{
+    static const QByteArray Mark("SQLite format 3\0", 16);
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) && file.read(Mark.size()) == Mark;
+}
+
+QStringList companionSuffixes()
+{
+    return {u"-journal"_s, u"-wal"_s, u"-shm"_s};
+}
+
+bool backup(const QSqlDatabase& source, const QSqlDatabase& target, const std::function<bool(qint64, qint64)>& progress)
+{
+    requireSameLibrary(source);
+    sqlite3* from = handleOf(source);
+    sqlite3* to = handleOf(target);
+    const qint64 pageSize = pragma(source, u"page_size"_s);
+
+    const ReadSnapshot snapshot(source);
+    sqlite3_backup* copy = sqlite3_backup_init(to, "main", from, "main");
+    if (!copy)
+        throw DbError(u"Cannot start the copy: %1"_s.arg(QString::fromUtf8(sqlite3_errmsg(to))));
+
+    bool stopped = false;
+    int step = SQLITE_OK;
+    auto waitedSince = std::chrono::steady_clock::now();
+    for (;;) {
+        step = sqlite3_backup_step(copy, PagesPerStep);
+        if (step == SQLITE_BUSY || step == SQLITE_LOCKED) {
+            if (std::chrono::steady_clock::now() - waitedSince > LockWait)
+                break;
+            QThread::msleep(20);
+            continue;
+        }
+        if (step != SQLITE_OK && step != SQLITE_DONE)
+            break;
+        waitedSince = std::chrono::steady_clock::now();
+        const qint64 total = qint64(sqlite3_backup_pagecount(copy)) * pageSize;
+        const qint64 done = total - qint64(sqlite3_backup_remaining(copy)) * pageSize;
+        if (progress && !progress(done, total)) {
+            stopped = true;
+            break;
+        }
+        if (step == SQLITE_DONE)
+            break;
+    }
+    const int finished = sqlite3_backup_finish(copy);
+    if (stopped)
+        return false;
+    if (step != SQLITE_DONE)
+        throw DbError(u"The copy failed: %1"_s.arg(QString::fromUtf8(sqlite3_errstr(step))));
+    if (finished != SQLITE_OK)
+        throw DbError(u"The copy failed: %1"_s.arg(QString::fromUtf8(sqlite3_errmsg(to))));
+    return true;
+}
+
+void useSingleFile(const QSqlDatabase& db)
+{
+    QSqlQuery query = execOn(db, u"PRAGMA journal_mode = DELETE"_s);
+    if (!query.next() || query.value(0).toString().compare(u"delete"_s, Qt::CaseInsensitive) != 0)
+        throw DbError(u"%1 keeps its log beside it"_s.arg(db.databaseName()));
+}
+
+QString checkIntegrity(const QSqlDatabase& db)
+{
+    QSqlQuery query = execOn(db, u"PRAGMA quick_check"_s);
+    if (!query.next())
+        return u"no answer from the check"_s;
+    const QString first = query.value(0).toString();
+    return first == u"ok"_s ? QString() : first;
 }
 
 } // namespace pg::db::engine

@@ -2,6 +2,9 @@
 
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
+
+#include <functional>
 
 // Everything particular to the database engine lives here, so that the rest of the data store
 // speaks standard SQL with bound values. The engine is SQLite; a server engine for offices that
@@ -39,5 +42,25 @@ bool enableWriteAheadLog(const QSqlDatabase& db);
 // Whether the connection can only read its file: SQLite opens a write-protected file read-only
 // without a word, and only the first save would fail.
 bool isReadOnly(const QSqlDatabase& db);
+
+// Whether the file holds a database of this engine (this program's or another's), by the mark
+// the engine writes at its start.
+bool isDatabaseFile(const QString& path);
+// The files the engine keeps beside a database file while it writes (journal, log, shared index),
+// as suffixes of the database file's name.
+QStringList companionSuffixes();
+
+// Copies the committed content of `source` into `target`, a connection to an empty file. The
+// source is read under one snapshot from the first page to the last: a save committed by another
+// connection meanwhile neither restarts the copy nor ends up half in it, and a transaction still
+// open is not in it. `progress(bytesDone, bytesTotal)` runs after every step; false from it stops
+// the copy, and backup gives false. Failures throw DbError.
+bool backup(
+    const QSqlDatabase& source, const QSqlDatabase& target, const std::function<bool(qint64, qint64)>& progress);
+// Keeps the whole database in its one file, with no log beside it that would have to travel with
+// it: what a copy carried away on a removable drive needs.
+void useSingleFile(const QSqlDatabase& db);
+// The engine's own check of the file's structure: empty when sound, else the first fault found.
+QString checkIntegrity(const QSqlDatabase& db);
 
 } // namespace pg::db::engine

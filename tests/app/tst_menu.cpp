@@ -1,8 +1,9 @@
 #include "ScreenTestCase.h"
 #include "TestRegistry.h"
 
-#include "loans/LoanScreens.h"
+#include "backup/BackupScreens.h"
 #include "db/Sql.h"
+#include "loans/LoanScreens.h"
 #include "reports/ReportPreview.h"
 #include "reports/ReportScreens.h"
 #include "reports/engine/ReportDocument.h"
@@ -45,6 +46,7 @@ private Q_SLOTS:
         thr::registerScreens();
         loans::registerScreens();
         reports::registerScreens();
+        backup::registerScreens();
     }
     void init()
     {
@@ -66,27 +68,36 @@ private Q_SLOTS:
         QTest::addColumn<QString>("caption");
         QTest::addColumn<QString>("opened");
         QTest::addColumn<QString>("closed");
+        QTest::addColumn<QString>("closeButton");
         QTest::newRow("FrmKantor") << u"FrmKantor"_s << u"Setup - Kantor"_s << u"Ready / Kantor"_s
-                                   << u"Ready / Setup.."_s;
-        QTest::newRow("FrmSetup") << u"FrmSetup"_s << u"Setup Pegawai"_s << u"- / -"_s << u"- / Sistem Penggajian..."_s;
-        QTest::newRow("FrmUser") << u"FrmUser"_s << u"Setup - User"_s << u"Ready / User"_s << u"Ready / Setup.."_s;
+                                   << u"Ready / Setup.."_s << u"cmdTutup"_s;
+        QTest::newRow("FrmSetup") << u"FrmSetup"_s << u"Setup Pegawai"_s << u"- / -"_s << u"- / Sistem Penggajian..."_s
+                                  << u"cmdTutup"_s;
+        QTest::newRow("FrmUser") << u"FrmUser"_s << u"Setup - User"_s << u"Ready / User"_s << u"Ready / Setup.."_s
+                                 << u"cmdTutup"_s;
         QTest::newRow("FrmPassword") << u"FrmPassword"_s << u"Setup - Edit Password"_s << u"Ready / Password"_s
-                                     << u"Ready / Setup.."_s;
+                                     << u"Ready / Setup.."_s << u"cmdTutup"_s;
         QTest::newRow("FrmPinjaman") << u"FrmPinjaman"_s << u"Form Pinjaman"_s << u"Ready / Pinjaman"_s
-                                     << u"Ready / Setup.."_s;
+                                     << u"Ready / Setup.."_s << u"cmdTutup"_s;
         QTest::newRow("FrmKendaraan") << u"FrmKendaraan"_s << u"Form Kendaraan"_s << u"Ready / Kendaraan"_s
-                                      << u"Ready / Setup.."_s;
-        QTest::newRow("FrmKasbon") << u"FrmKasbon"_s << u"Form Kasbon"_s << u"Ready / Kasbon"_s << u"Ready / Setup.."_s;
+                                      << u"Ready / Setup.."_s << u"cmdTutup"_s;
+        QTest::newRow("FrmKasbon") << u"FrmKasbon"_s << u"Form Kasbon"_s << u"Ready / Kasbon"_s << u"Ready / Setup.."_s
+                                   << u"cmdTutup"_s;
         // The report screens leave the status bar as it is.
-        QTest::newRow("TampilPegawai") << u"TampilPegawai"_s << u"Laporan Data Pegawai"_s << u"- / -"_s << u"- / -"_s;
+        QTest::newRow("TampilPegawai") << u"TampilPegawai"_s << u"Laporan Data Pegawai"_s << u"- / -"_s << u"- / -"_s
+                                       << u"cmdTutup"_s;
         QTest::newRow("TampilMutPegawai")
-            << u"TampilMutPegawai"_s << u"Laporan Data Mutasi Pegawai"_s << u"- / -"_s << u"- / -"_s;
-        QTest::newRow("TampilGaji") << u"TampilGaji"_s << u"Laporan Gaji Pegawai"_s << u"- / -"_s << u"- / -"_s;
-        QTest::newRow("TampilTHR") << u"TampilTHR"_s << u"Laporan THR Pegawai"_s << u"- / -"_s << u"- / -"_s;
+            << u"TampilMutPegawai"_s << u"Laporan Data Mutasi Pegawai"_s << u"- / -"_s << u"- / -"_s << u"cmdTutup"_s;
+        QTest::newRow("TampilGaji") << u"TampilGaji"_s << u"Laporan Gaji Pegawai"_s << u"- / -"_s << u"- / -"_s
+                                    << u"cmdTutup"_s;
+        QTest::newRow("TampilTHR") << u"TampilTHR"_s << u"Laporan THR Pegawai"_s << u"- / -"_s << u"- / -"_s
+                                   << u"cmdTutup"_s;
         QTest::newRow("TampilPinjaman") << u"TampilPinjaman"_s << u"Laporan Pinjaman / Kasbon"_s << u"- / -"_s
-                                        << u"- / -"_s;
+                                        << u"- / -"_s << u"cmdTutup"_s;
         QTest::newRow("TampilKendaraan") << u"TampilKendaraan"_s << u"Laporan Pinjaman Kendaraan"_s << u"- / -"_s
-                                         << u"- / -"_s;
+                                         << u"- / -"_s << u"cmdTutup"_s;
+        QTest::newRow("FrmBackup") << u"FrmBackup"_s << u"Back Up Database"_s << u"- / -"_s << u"- / -"_s
+                                   << u"cmdBatal"_s;
     }
     void childWindows()
     {
@@ -94,6 +105,7 @@ private Q_SLOTS:
         QFETCH(QString, caption);
         QFETCH(QString, opened);
         QFETCH(QString, closed);
+        QFETCH(QString, closeButton);
         QPointer<QWidget> screen = frame::openScreen(form);
         QVERIFY(screen);
         QCOMPARE(screen->objectName(), form);
@@ -102,7 +114,9 @@ private Q_SLOTS:
         QCOMPARE(status(), opened);
         QCOMPARE(frame::openScreen(form), screen.data()); // opened once
 
-        QTest::mouseClick(screen->findChild<QPushButton*>(u"cmdTutup"_s), Qt::LeftButton);
+        auto* close = screen->findChild<QPushButton*>(closeButton);
+        QCOMPARE(close->text(), u"&Tutup"_s);
+        QTest::mouseClick(close, Qt::LeftButton);
         QTRY_VERIFY(!screen);
         QVERIFY(m_main->mdiArea()->subWindowList().isEmpty());
         QCOMPARE(status(), closed);

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+namespace pg::backup {
+
+// What became of a copy, and why when it was not made.
+struct CopyResult
+{
+    enum Outcome
+    {
+        Copied,
+        Cancelled, // the user declined to replace the target or stopped the copy
+        Failed,
+    };
+    Outcome outcome = Failed;
+    QString reason; // Indonesian, for the user; empty when copied
+    QString detail; // the system's or the engine's own words, when it gave any
+};
+
+// How the copy talks to whoever started it; both may be left empty.
+struct CopyHooks
+{
+    // Asked before an existing target is replaced; false keeps it.
+    std::function<bool(const QString& target)> confirmReplace;
+    // How far the copy has come, in bytes, first with nothing done and last once the copy was
+    // checked, before it takes the target's name; false stops the copy.
+    std::function<bool(qint64 done, qint64 total)> progress;
+};
+
+// Copies the file `source` to `target`. A database file is copied through the engine as it stood
+// at its last commit, so the database this program (or another) is writing comes out whole; any
+// other file byte by byte. The copy is built under a temporary name beside the target, checked by
+// opening it (a database by the engine's structure check, another file by reading it back), made
+// readable by its owner only, and only then takes the target's name. A copy that fails or is
+// stopped leaves the folder as it was.
+CopyResult copyFile(const QString& source, const QString& target, const CopyHooks& hooks = {});
+
+} // namespace pg::backup

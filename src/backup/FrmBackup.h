@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QWidget>
+
+#include <memory>
+
+class QComboBox;
+class QFileSystemModel;
+class QModelIndex;
+
+namespace Ui {
+class FrmBackup;
+}
+
+namespace pg::backup {
+
+class FolderTree;
+struct CopyResult;
+
+// Copies a database file into a chosen folder under a dated name: the source picked from a
+// drive, folder and file list, the target folder from a drive and folder list.
+class FrmBackup : public QWidget
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(FrmBackup)
+
+public:
+    explicit FrmBackup(QWidget* parent = nullptr);
+    ~FrmBackup() override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    // The mounted volumes in both drive lists, each list keeping the drive it shows.
+    void fillDrives();
+    void driveChosen(QComboBox* list, FolderTree* tree);
+    void sourceFolderChanged(const QString& folder);
+    void fileChosen(const QModelIndex& index);
+    void targetFolderChanged(const QString& folder);
+    void BackUp();
+    void BatalClicked();
+    void report(const CopyResult& result);
+    void showFiles(const QString& folder);
+    QString chosenFileName() const;
+    void setCaptionBatal();
+
+    std::unique_ptr<Ui::FrmBackup> m_ui;
+    QFileSystemModel* m_folders;
+    QFileSystemModel* m_files;
+    FolderTree* m_source = nullptr;
+    FolderTree* m_target = nullptr;
+    bool m_shown = false;
+};
+
+} // namespace pg::backup

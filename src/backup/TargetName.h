@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+
+namespace pg::backup {
+
+// "BackUp_05-Agu-2024_": the start of every backup copy's name, the day with the Indonesian
+// abbreviated month, whatever language the machine speaks.
+QString backupPrefix(const QDate& date);
+
+// The full path of the copy of `fileName` made in `folder` on `date`. An empty file name gives a
+// name that ends in the prefix's "_".
+QString targetPath(const QString& folder, const QString& fileName, const QDate& date);
+
+} // namespace pg::backup

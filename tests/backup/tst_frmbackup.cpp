@@ -1,0 +1,256 @@
+#include "BackupFixture.h"
+#include "ScreenTestCase.h"
+#include "ScreenUnderTest.h"
+#include "TestRegistry.h"
+
+#include "backup/Drives.h"
+#include "backup/FrmBackup.h"
+#include "core/Clock.h"
+#include "db/Database.h"
+#include "db/Sql.h"
+#include "db/Transaction.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileSystemModel>
+#include <QListView>
+#include <QSortFilterProxyModel>
+#include <QTemporaryDir>
+#include <QTreeView>
+
+#include <memory>
+
+using namespace pg;
+using namespace pg::test;
+using namespace Qt::StringLiterals;
+
+// The backup screen driven through its lists and buttons, on the fifth of August 2024.
+class TestFrmBackup : public ScreenTestCase
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<QTemporaryDir> m_folder;
+
+    QString folder(const QString& name) const
+    {
+        const QString path = m_folder->filePath(name);
+        QDir().mkpath(path);
+        return path;
+    }
+    QString dataFile(const QString& name) const { return QDir(m_data->path()).filePath(name); }
+
+    // A folder of a folder list chosen with the keys, which change the list's current entry.
+    static void chooseFolder(const ScreenUnderTest& s, const char* list, const QString& path)
+    {
+        auto* view = s.get<QTreeView>(list);
+        auto* folders = qobject_cast<QSortFilterProxyModel*>(view->model());
+        auto* files = qobject_cast<QFileSystemModel*>(folders->sourceModel());
+        const QModelIndex index = folders->mapFromSource(files->index(path));
+        QVERIFY2(index.isValid(), qPrintable(path));
+        view->setCurrentIndex(index);
+    }
+
+    // The files File1 offers, once it has read its folder.
+    static QStringList offered(const ScreenUnderTest& s)
+    {
+        auto* view = s.get<QListView>("File1");
+        QStringList names;
+        for (int row = 0; row < view->model()->rowCount(view->rootIndex()); ++row)
+            names.append(view->model()->index(row, 0, view->rootIndex()).data().toString());
+        names.sort(Qt::CaseInsensitive);
+        return names;
+    }
+
+    // A click on a file of File1, as the user picks the source.
+    static void clickFile(const ScreenUnderTest& s, const QString& name)
+    {
+        auto* view = s.get<QListView>("File1");
+        QTRY_VERIFY(offered(s).contains(name));
+        const QModelIndex root = view->rootIndex();
+        QModelIndex index;
+        for (int row = 0; row < view->model()->rowCount(root); ++row) {
+            if (view->model()->index(row, 0, root).data().toString() == name)
+                index = view->model()->index(row, 0, root);
+        }
+        view->scrollTo(index);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(index).center());
+    }
+
+    static void chooseDrive(const ScreenUnderTest& s, const char* list, const QString& root)
+    {
+        auto* drives = s.get<QComboBox>(list);
+        const int row = drives->findData(root);
+        QVERIFY(row >= 0);
+        drives->setCurrentIndex(row);
+        Q_EMIT drives->activated(row);
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        startTest();
+        m_folder = std::make_unique<QTemporaryDir>();
+        Clock::setFixed(QDateTime(QDate(2024, 8, 5), QTime(9, 30)));
+    }
+    void cleanup()
+    {
+        Clock::reset();
+        m_folder.reset();
+        endTest();
+    }
+
+    // The source lists start at the database, the target name is empty, and the caption reads
+    // "&Tutup" once the screen has loaded.
+    void startsAtTheDatabase()
+    {
+        ScreenUnderTest s(new backup::FrmBackup);
+        QCOMPARE(s.widget()->windowTitle(), u"Back Up Database"_s);
+        QCOMPARE(s.text("cmdBatal"), u"&Tutup"_s);
+        QCOMPARE(s.text("cmdBackUp"), u"&BackUp"_s);
+        QCOMPARE(s.text("Text1"), QString());
+        QCOMPARE(s.text("Text2"), QString());
+        QCOMPARE(s.get<QComboBox>("Drive1")->currentData().toString(), backup::driveOf(m_data->path()));
+        QTRY_COMPARE(offered(s), QStringList{u"QLV.Mdb"_s});
+        QCOMPARE(s.get<QComboBox>("Drive1")->count(), int(backup::mountedDrives().size()));
+    }
+
+    void offersDatabaseFilesWhateverTheCase()
+    {
+        for (const QString& name : {u"lama.MDB"_s, u"arsip.mdb"_s, u"catatan.txt"_s, u"QLV.Mdb.bak"_s, u"mdb"_s})
+            QFile(dataFile(name)).open(QIODevice::WriteOnly);
+        ScreenUnderTest s(new backup::FrmBackup);
+        QTRY_COMPARE(offered(s), (QStringList{u"arsip.mdb"_s, u"lama.MDB"_s, u"QLV.Mdb"_s}));
+        // Another folder shows its own files.
+        const QString other = folder(u"lain"_s);
+        QFile(QDir(other).filePath(u"DATA.Mdb"_s)).open(QIODevice::WriteOnly);
+        chooseFolder(s, "Dir1", other);
+        QTRY_COMPARE(offered(s), QStringList{u"DATA.Mdb"_s});
+        QCOMPARE(s.text("cmdBatal"), u"&Batal"_s);
+    }
+
+    // The name is built when the target folder changes: a target chosen first ends in "_", a file
+    // chosen afterwards leaves it, a new target folder or drive takes the file's name.
+    void targetNameBuiltOnTargetChange()
+    {
+        ScreenUnderTest s(new backup::FrmBackup);
+        const QString first = folder(u"pertama"_s);
+        chooseFolder(s, "Dir2", first);
+        QCOMPARE(s.text("Text2"), first + u"/BackUp_05-Agu-2024_"_s);
+        QCOMPARE(s.text("cmdBatal"), u"&Tutup"_s);
+
+        clickFile(s, u"QLV.Mdb"_s);
+        QCOMPARE(s.text("Text1"), dataFile(u"QLV.Mdb"_s));
+        QCOMPARE(s.text("Text2"), first + u"/BackUp_05-Agu-2024_"_s);
+        QCOMPARE(s.text("cmdBatal"), u"&Batal"_s);
+
+        const QString second = folder(u"kedua"_s);
+        chooseFolder(s, "Dir2", second);
+        QCOMPARE(s.text("Text2"), second + u"/BackUp_05-Agu-2024_QLV.Mdb"_s);
+
+        chooseDrive(s, "Drive2", u"/"_s);
+        QCOMPARE(s.text("Text2"), u"/BackUp_05-Agu-2024_QLV.Mdb"_s);
+    }
+
+    void missingField_data()
+    {
+        QTest::addColumn<bool>("chooseSource");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no source") << false << u"Anda belum memilih file yang akan dicopy"_s;
+        QTest::newRow("no target") << true << u"Anda tidak memilih direktori tujuan peng-Copy-an"_s;
+    }
+    void missingField()
+    {
+        QFETCH(bool, chooseSource);
+        QFETCH(QString, message);
+        ScreenUnderTest s(new backup::FrmBackup);
+        if (chooseSource)
+            clickFile(s, u"QLV.Mdb"_s);
+        s.click("cmdBackUp");
+        verifyLastBox(message, Icon::Information, u"Informasi"_s);
+        QCOMPARE(m_dialogs->shown.size(), 1);
+        QCOMPARE(s.text("Text1"), chooseSource ? dataFile(u"QLV.Mdb"_s) : QString());
+    }
+
+    // The open database backed up while a salary is being saved, then again the same day into
+    // the same folder: the question comes, No keeps the morning's copy, Yes replaces it.
+    void backUpTwiceOnTheSameDay()
+    {
+        {
+            db::Transaction committed;
+            addSalaries(db::connection(), 1, 20);
+            committed.commit();
+        }
+        const QStringList committedRows = rowsOf(m_data->databaseFile(), u"Gaji"_s);
+        const QString target = folder(u"arsip"_s);
+        const QString copy = target + u"/BackUp_05-Agu-2024_QLV.Mdb"_s;
+
+        ScreenUnderTest s(new backup::FrmBackup);
+        {
+            db::Transaction saving;
+            addSalaries(db::connection(), 21, 3);
+            clickFile(s, u"QLV.Mdb"_s);
+            chooseFolder(s, "Dir2", target);
+            QCOMPARE(s.text("Text2"), copy);
+            s.click("cmdBackUp");
+            verifyLastBox(u"File berhasil di copy"_s, Icon::Information, u"Information"_s);
+            saving.commit();
+        }
+        QCOMPARE(s.text("Text1"), QString());
+        QCOMPARE(s.text("Text2"), QString());
+        QCOMPARE(rowsOf(copy, u"Gaji"_s), committedRows);
+        QVERIFY(ownerOnly(copy));
+
+        const QString question = u"File %1 sudah ada.\nApakah file tersebut akan diganti ?"_s.arg(copy);
+        const auto backUpAgain = [&] {
+            clickFile(s, u"QLV.Mdb"_s);
+            chooseFolder(s, "Dir2", m_folder->path());
+            chooseFolder(s, "Dir2", target);
+            QCOMPARE(s.text("Text2"), copy);
+            s.click("cmdBackUp");
+        };
+        m_dialogs->answer(question, Answer::No);
+        backUpAgain();
+        verifyLastBox(
+            u"File tidak di copy.\nFile tujuan sudah ada dan tidak diganti."_s, Icon::Information, u"Information"_s);
+        QCOMPARE(rowsOf(copy, u"Gaji"_s), committedRows);
+        QCOMPARE(entriesOf(target), QStringList{u"BackUp_05-Agu-2024_QLV.Mdb"_s});
+
+        m_dialogs->answer(question, Answer::Yes);
+        backUpAgain();
+        verifyLastBox(u"File berhasil di copy"_s, Icon::Information, u"Information"_s);
+        QCOMPARE(rowsOf(copy, u"Gaji"_s).size(), 23);
+    }
+
+    void failedCopyReportedAsFailed()
+    {
+        const QString target = readOnlyFolder(m_folder->path());
+        ScreenUnderTest s(new backup::FrmBackup);
+        clickFile(s, u"QLV.Mdb"_s);
+        chooseFolder(s, "Dir2", target);
+        s.click("cmdBackUp");
+        QVERIFY(!m_dialogs->texts().contains(u"File berhasil di copy"_s));
+        QVERIFY(m_dialogs->last().text.startsWith(u"File gagal di copy.\nDirektori tujuan tidak dapat ditulisi.\n("_s));
+        verifyLastBox(m_dialogs->last().text, Icon::Critical, u"Information"_s);
+        QVERIFY(!QFile::exists(target + u"/BackUp_05-Agu-2024_QLV.Mdb"_s));
+    }
+
+    // "&Batal" empties the boxes and turns back into "&Tutup", which closes the screen.
+    void batalThenTutup()
+    {
+        ScreenUnderTest s(new backup::FrmBackup);
+        clickFile(s, u"QLV.Mdb"_s);
+        chooseFolder(s, "Dir2", folder(u"tujuan"_s));
+        QCOMPARE(s.text("cmdBatal"), u"&Batal"_s);
+        s.click("cmdBatal");
+        QCOMPARE(s.text("Text1"), QString());
+        QCOMPARE(s.text("Text2"), QString());
+        QCOMPARE(s.text("cmdBatal"), u"&Tutup"_s);
+        QVERIFY(s.isOpen());
+        s.click("cmdBatal");
+        QVERIFY(!s.isOpen());
+    }
+};
+
+PG_TEST(TestFrmBackup)
+#include "tst_frmbackup.moc"
