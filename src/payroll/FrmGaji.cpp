@@ -136,8 +136,7 @@ void FrmGaji::Periode()
 void FrmGaji::DaftarNIP()
 {
     m_ui->cmbNIP->clear();
-    for (const db::Pegawai& employee : db::pegawai::table().list({u"NIP"_s}))
-        m_ui->cmbNIP->addItem(employee.nip);
+    m_ui->cmbNIP->addItems(db::qpegawai::nips());
     m_ui->cmbNIP->setCurrentIndex(-1);
 }
 
