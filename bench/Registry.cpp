@@ -21,6 +21,7 @@ QList<Scenario> allScenarios()
         employeeList(10'000),
         salaryList(10'000),
         salaryInsert(5'000),
+        salarySave(10'000),
         officeScreenOpen(),
         loanScreenOpen(10'000),
         salaryReportPreview(),

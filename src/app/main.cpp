@@ -4,6 +4,7 @@
 #include "db/DbError.h"
 #include "db/DemoData.h"
 #include "loans/LoanScreens.h"
+#include "payroll/PayrollScreens.h"
 #include "reports/ReportScreens.h"
 #include "screens/Application.h"
 #include "setup/SetupScreens.h"
@@ -216,6 +217,7 @@ int main(int argc, char** argv)
     pg::loans::registerScreens();
     pg::reports::registerScreens();
     pg::backup::registerScreens();
+    pg::payroll::registerScreens();
 
     pg::Aplikasi aplikasi;
     QObject::connect(&aplikasi, &pg::Aplikasi::finished, &app, [](int code) { QCoreApplication::exit(code); });

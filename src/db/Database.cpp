@@ -46,6 +46,7 @@ QString newConnectionName()
 // queries must be gone, or Qt keeps the connection alive behind a warning.
 void release(const QString& name)
 {
+    dropKeptStatements(name);
     {
         QSqlDatabase db = QSqlDatabase::database(name, false);
         if (db.isValid())

@@ -90,6 +90,22 @@ QList<Pinjaman> ofDate(JenisPinjaman jenis, const QDate& date)
         u"%1 = ?"_s.arg(quoted(columns(jenis).tanggal)), {dateValue(date, ColumnType::Date)}, {u"Kode"_s});
 }
 
+QList<Pinjaman> ofEmployee(JenisPinjaman jenis, const QString& nip)
+{
+    return table(jenis).where(u"NIP = ?"_s, {nip}, {u"Kode"_s});
+}
+
+void addToBalance(JenisPinjaman jenis, const QString& kode, const QString& nip, qint64 before, qint64 delta)
+{
+    const LoanColumns& c = columns(jenis);
+    const QString sisa = quoted(c.sisa);
+    const int changed
+        = change(u"UPDATE %1 SET %2 = %2 + ? WHERE Kode = ? AND NIP = ? AND %2 = ?"_s.arg(quoted(c.table), sisa),
+            {qlonglong(delta), kode, nip, qlonglong(before)});
+    if (changed != 1)
+        throw DbError(u"The balance of %1 %2 of %3 is not %4 any more"_s.arg(c.table, kode, nip).arg(before));
+}
+
 } // namespace loans
 
 namespace kasbon {
@@ -141,6 +157,15 @@ void change(const QString& periode, const QString& tahun, const Kasbon& row)
 void remove(const QString& nip, const QString& periode, const QString& tahun)
 {
     table().remove({nip, periode, tahun});
+}
+
+void addToAmount(const QString& nip, const QString& periode, const QString& tahun, qint64 before, qint64 delta)
+{
+    const int changed = db::change(
+        u"UPDATE Kasbon SET Jml_Kasbon = Jml_Kasbon + ? WHERE NIP = ? AND Periode = ? AND Tahun = ? AND Jml_Kasbon = ?"_s,
+        {qlonglong(delta), nip, periode, tahun, qlonglong(before)});
+    if (changed != 1)
+        throw DbError(u"The advance of %1 in %2 %3 does not hold %4 any more"_s.arg(nip, periode, tahun).arg(before));
 }
 
 } // namespace kasbon

@@ -71,6 +71,12 @@ std::optional<Pinjaman> outstanding(JenisPinjaman jenis, const QString& nip, con
 qint64 deducted(JenisPinjaman jenis, const QString& kode);
 // The loans dated on that day, by code.
 QList<Pinjaman> ofDate(JenisPinjaman jenis, const QDate& date);
+// Every loan of the kind the employee has, settled ones included, by Kode.
+QList<Pinjaman> ofEmployee(JenisPinjaman jenis, const QString& nip);
+// Adds `delta` to the balance of the employee's loan `kode`, which must hold `before`: a salary
+// changes a balance by what it deducts or gives back and never overwrites it. Exactly one row
+// changes, or DbError.
+void addToBalance(JenisPinjaman jenis, const QString& kode, const QString& nip, qint64 before, qint64 delta);
 } // namespace loans
 
 namespace kasbon {
@@ -91,6 +97,9 @@ QList<Kasbon> ofDate(const QDate& date);
 void change(const QString& periode, const QString& tahun, const Kasbon& row);
 // Exactly the advance of that employee and period.
 void remove(const QString& nip, const QString& periode, const QString& tahun);
+// Adds `delta` to the advance of the employee's period, which must hold `before`. Exactly one row
+// changes, or DbError.
+void addToAmount(const QString& nip, const QString& periode, const QString& tahun, qint64 before, qint64 delta);
 } // namespace kasbon
 
 } // namespace pg::db

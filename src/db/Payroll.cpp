@@ -8,24 +8,24 @@ namespace {
 
 const QStringList SalaryKey{u"NIP"_s, u"Periode"_s, u"Tahun"_s};
 
+template <typename Row> QList<typename Table<Row>::Field> salaryFields()
+{
+    return {{u"NIP"_s, ColumnType::Text, &Row::nip}, {u"TglGaji"_s, ColumnType::TextDate, &Row::tglGaji},
+        {u"Periode"_s, ColumnType::Text, &Row::periode}, {u"Tahun"_s, ColumnType::Text, &Row::tahun},
+        {u"Kantor"_s, ColumnType::Text, &Row::kantor}, {u"GajiPokok"_s, ColumnType::Amount, &Row::gajiPokok},
+        {u"Tunjangan"_s, ColumnType::Amount, &Row::tunjangan}, {u"Transport"_s, ColumnType::Amount, &Row::transport},
+        {u"Insentif"_s, ColumnType::Amount, &Row::insentif}, {u"Bonus"_s, ColumnType::Amount, &Row::bonus},
+        {u"MasukLain"_s, ColumnType::Amount, &Row::masukLain},
+        {u"IuranKoperasi"_s, ColumnType::Amount, &Row::iuranKoperasi},
+        {u"PotonganKoperasi"_s, ColumnType::Amount, &Row::potonganKoperasi}, {u"JPK"_s, ColumnType::Amount, &Row::jpk},
+        {u"Pinjaman"_s, ColumnType::Amount, &Row::pinjaman}, {u"Kasbon"_s, ColumnType::Amount, &Row::kasbon},
+        {u"PotonganKendaraan"_s, ColumnType::Amount, &Row::potonganKendaraan},
+        {u"Absensi"_s, ColumnType::Amount, &Row::absensi}, {u"KeluarLain"_s, ColumnType::Amount, &Row::keluarLain}};
+}
+
 Table<Gaji> salaryTable(const QString& name, const QStringList& constraints)
 {
-    return Table<Gaji>(name,
-        {{u"NIP"_s, ColumnType::Text, &Gaji::nip}, {u"TglGaji"_s, ColumnType::TextDate, &Gaji::tglGaji},
-            {u"Periode"_s, ColumnType::Text, &Gaji::periode}, {u"Tahun"_s, ColumnType::Text, &Gaji::tahun},
-            {u"Kantor"_s, ColumnType::Text, &Gaji::kantor}, {u"GajiPokok"_s, ColumnType::Amount, &Gaji::gajiPokok},
-            {u"Tunjangan"_s, ColumnType::Amount, &Gaji::tunjangan},
-            {u"Transport"_s, ColumnType::Amount, &Gaji::transport},
-            {u"Insentif"_s, ColumnType::Amount, &Gaji::insentif}, {u"Bonus"_s, ColumnType::Amount, &Gaji::bonus},
-            {u"MasukLain"_s, ColumnType::Amount, &Gaji::masukLain},
-            {u"IuranKoperasi"_s, ColumnType::Amount, &Gaji::iuranKoperasi},
-            {u"PotonganKoperasi"_s, ColumnType::Amount, &Gaji::potonganKoperasi},
-            {u"JPK"_s, ColumnType::Amount, &Gaji::jpk}, {u"Pinjaman"_s, ColumnType::Amount, &Gaji::pinjaman},
-            {u"Kasbon"_s, ColumnType::Amount, &Gaji::kasbon},
-            {u"PotonganKendaraan"_s, ColumnType::Amount, &Gaji::potonganKendaraan},
-            {u"Absensi"_s, ColumnType::Amount, &Gaji::absensi},
-            {u"KeluarLain"_s, ColumnType::Amount, &Gaji::keluarLain}},
-        SalaryKey, constraints);
+    return Table<Gaji>(name, salaryFields<Gaji>(), SalaryKey, constraints);
 }
 
 Table<Potongan> instalmentTable(const QString& name, const QString& balance)
@@ -86,7 +86,49 @@ void removeOfEmployee(const QString& nip)
     exec(u"DELETE FROM Gaji WHERE NIP = ?"_s, {nip});
 }
 
+QList<std::pair<QString, QString>> periodsOfEmployee(const QString& nip)
+{
+    QList<std::pair<QString, QString>> periods;
+    select(u"SELECT Periode, Tahun FROM Gaji WHERE NIP = ?"_s, {nip}, [&periods](const QSqlQuery& query) {
+        periods.append({query.value(0).toString(), query.value(1).toString()});
+    });
+    return periods;
+}
+
+void setEmployeeBase(const QString& nip, qint64 gajiPokok, qint64 tunjangan, qint64 transport)
+{
+    const int changed = change(u"UPDATE Pegawai SET GajiPokok = ?, Tunjangan = ?, Transport = ? WHERE NIP = ?"_s,
+        {qlonglong(gajiPokok), qlonglong(tunjangan), qlonglong(transport), nip});
+    if (changed != 1)
+        throw DbError(u"No employee %1 to keep the base amounts"_s.arg(nip));
+}
+
 } // namespace gaji
+
+namespace qgaji {
+
+const Table<GajiLengkap>& view()
+{
+    static const Table<GajiLengkap> view = [] {
+        QList<Table<GajiLengkap>::Field> fields = salaryFields<GajiLengkap>();
+        fields.append({u"NamaPegawai"_s, ColumnType::Text, &GajiLengkap::namaPegawai});
+        fields.append({u"Jabatan"_s, ColumnType::Text, &GajiLengkap::jabatan});
+        fields.append({u"IDGolongan"_s, ColumnType::Text, &GajiLengkap::idGolongan});
+        fields.append({u"Bagian"_s, ColumnType::Text, &GajiLengkap::bagian});
+        fields.append({u"IDKantor"_s, ColumnType::Text, &GajiLengkap::idKantor});
+        fields.append({u"NamaKantor"_s, ColumnType::Text, &GajiLengkap::namaKantor});
+        fields.append({u"StatusPegawai"_s, ColumnType::Text, &GajiLengkap::statusPegawai});
+        return Table<GajiLengkap>(u"QGaji"_s, fields, SalaryKey);
+    }();
+    return view;
+}
+
+std::optional<GajiLengkap> find(const QString& nip, const QString& periode, const QString& tahun)
+{
+    return view().find({nip, periode, tahun});
+}
+
+} // namespace qgaji
 
 namespace gajiTemp {
 
@@ -116,6 +158,21 @@ void insert(const Potongan& row)
     table().insert(row);
 }
 
+std::optional<Potongan> find(const QString& nip, const QString& periode, const QString& tahun)
+{
+    return table().find({nip, periode, tahun});
+}
+
+void update(const Potongan& row)
+{
+    table().update(row);
+}
+
+void remove(const QString& nip, const QString& periode, const QString& tahun)
+{
+    table().remove({nip, periode, tahun});
+}
+
 } // namespace potPinjaman
 
 namespace potKendaraan {
@@ -129,6 +186,21 @@ const Table<Potongan>& table()
 void insert(const Potongan& row)
 {
     table().insert(row);
+}
+
+std::optional<Potongan> find(const QString& nip, const QString& periode, const QString& tahun)
+{
+    return table().find({nip, periode, tahun});
+}
+
+void update(const Potongan& row)
+{
+    table().update(row);
+}
+
+void remove(const QString& nip, const QString& periode, const QString& tahun)
+{
+    table().remove({nip, periode, tahun});
 }
 
 } // namespace potKendaraan
@@ -146,6 +218,22 @@ const Table<PotKasbon>& table()
         {u"NIP"_s, u"Periode"_s, u"Tahun"_s, u"Kasbon_Periode"_s, u"Kasbon_Tahun"_s},
         {u"UNIQUE (NIP, Periode, Tahun, Kasbon_Periode, Kasbon_Tahun)"_s});
     return table;
+}
+
+QList<PotKasbon> ofSalary(const QString& nip, const QString& periode, const QString& tahun)
+{
+    return table().where(
+        u"NIP = ? AND Periode = ? AND Tahun = ?"_s, {nip, periode, tahun}, {u"Kasbon_Tahun"_s, u"Kasbon_Periode"_s});
+}
+
+void insert(const PotKasbon& row)
+{
+    table().insert(row);
+}
+
+void removeOfSalary(const QString& nip, const QString& periode, const QString& tahun)
+{
+    change(u"DELETE FROM Pot_Kasbon WHERE NIP = ? AND Periode = ? AND Tahun = ?"_s, {nip, periode, tahun});
 }
 
 } // namespace potKasbon

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <optional>
+#include <utility>
 
 // Table access of the payroll tables Gaji, Gaji_temp, Pot_Pinjaman and Pot_Kendaraan. Inserts
 // are positional: one value per column in table order. Throws DbError on failure.
@@ -37,6 +38,19 @@ struct Gaji
     qint64 potonganKendaraan = 0;
     qint64 absensi = 0;
     qint64 keluarLain = 0;
+};
+
+// A salary as QGaji gives it: the Gaji row with the employee's current name, position, grade,
+// department and office (the office the employee is in now; the salary's own is Kantor).
+struct GajiLengkap : Gaji
+{
+    QString namaPegawai;
+    QString jabatan;
+    QString idGolongan;
+    QString bagian;
+    QString idKantor;
+    QString namaKantor;
+    QString statusPegawai;
 };
 
 // One deducted instalment of Pot_Pinjaman or Pot_Kendaraan, the 7 columns in table order.
@@ -78,7 +92,18 @@ QList<Gaji> listOfOffice(const QString& periode, const QString& tahun, const QSt
 void remove(const QString& nip, const QString& periode, const QString& tahun);
 // Every salary of the employee (when the employee is deleted).
 void removeOfEmployee(const QString& nip);
+// The months (Periode, Tahun) of every salary of the employee, in no particular order.
+QList<std::pair<QString, QString>> periodsOfEmployee(const QString& nip);
+// A salary's three base amounts written back to the employee, for the months that follow.
+// Exactly one employee changes, or DbError.
+void setEmployeeBase(const QString& nip, qint64 gajiPokok, qint64 tunjangan, qint64 transport);
 } // namespace gaji
+
+namespace qgaji {
+// The view, read only: salaries of employees on record.
+const Table<GajiLengkap>& view();
+std::optional<GajiLengkap> find(const QString& nip, const QString& periode, const QString& tahun);
+} // namespace qgaji
 
 namespace gajiTemp {
 const Table<Gaji>& table();
@@ -88,15 +113,30 @@ void insert(const Gaji& row);
 namespace potPinjaman {
 const Table<Potongan>& table();
 void insert(const Potongan& row);
+// The instalment row of one salary, which NIP, Periode and Tahun identify.
+std::optional<Potongan> find(const QString& nip, const QString& periode, const QString& tahun);
+// Every column but NIP, Periode and Tahun; exactly one row, or DbError.
+void update(const Potongan& row);
+void remove(const QString& nip, const QString& periode, const QString& tahun);
 } // namespace potPinjaman
 
 namespace potKendaraan {
 const Table<Potongan>& table();
 void insert(const Potongan& row);
+// The instalment row of one salary, which NIP, Periode and Tahun identify.
+std::optional<Potongan> find(const QString& nip, const QString& periode, const QString& tahun);
+// Every column but NIP, Periode and Tahun; exactly one row, or DbError.
+void update(const Potongan& row);
+void remove(const QString& nip, const QString& periode, const QString& tahun);
 } // namespace potKendaraan
 
 namespace potKasbon {
 const Table<PotKasbon>& table();
+// The advance rows one salary cleared, by the advance's year.
+QList<PotKasbon> ofSalary(const QString& nip, const QString& periode, const QString& tahun);
+void insert(const PotKasbon& row);
+// The salary's whole record, however many rows it has.
+void removeOfSalary(const QString& nip, const QString& periode, const QString& tahun);
 } // namespace potKasbon
 
 } // namespace pg::db

@@ -4,9 +4,13 @@
 #include "db/Database.h"
 #include "db/DbError.h"
 
+#include <QHash>
 #include <QLoggingCategory>
+#include <QScopeGuard>
 #include <QSqlError>
 #include <QStringList>
+
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -32,7 +36,79 @@ QVariant bindable(const QVariant& value)
     return value;
 }
 
+// A prepared statement kept for a connection, and whether a caller is reading it right now.
+struct Kept
+{
+    QSqlQuery query;
+    bool busy = false;
+};
+
+// By connection name, then by statement text. The texts are written by the program, so there are
+// only as many as the program has statements; the bound is a guard against a caller that builds
+// texts from values, which it must not.
+constexpr qsizetype MostKept = 512;
+
+QHash<QString, QHash<QString, std::shared_ptr<Kept>>>& keptStatements()
+{
+    static QHash<QString, QHash<QString, std::shared_ptr<Kept>>> kept;
+    return kept;
+}
+
+void bindAll(QSqlQuery& query, const QVariantList& values)
+{
+    for (qsizetype i = 0; i < values.size(); ++i)
+        query.bindValue(int(i), bindable(values[i]));
+}
+
+// Runs the statement on a kept query, or on a fresh one while the kept one is being read.
+// `use` reads what it needs; afterwards the statement is reset, so that it holds no lock.
+template <typename Use> auto runKept(const QString& statement, const QVariantList& values, Use use)
+{
+    const QSqlDatabase db = connection();
+    QHash<QString, std::shared_ptr<Kept>>& ofConnection = keptStatements()[db.connectionName()];
+    std::shared_ptr<Kept> kept = ofConnection.value(statement);
+    if (!kept || kept->busy) {
+        auto fresh = std::make_shared<Kept>(Kept{QSqlQuery(db), false});
+        if (!fresh->query.prepare(statement))
+            throw DbError(describe(statement, fresh->query.lastError()));
+        if (!kept) {
+            if (ofConnection.size() >= MostKept)
+                ofConnection.clear();
+            ofConnection.insert(statement, fresh);
+        }
+        kept = fresh;
+    }
+    bindAll(kept->query, values);
+    kept->busy = true;
+    const auto done = qScopeGuard([&kept] {
+        kept->query.finish();
+        kept->busy = false;
+    });
+    if (!kept->query.exec())
+        throw DbError(describe(statement, kept->query.lastError()));
+    return use(kept->query);
+}
+
 } // namespace
+
+int change(const QString& statement, const QVariantList& values)
+{
+    return runKept(statement, values, [](const QSqlQuery& query) { return query.numRowsAffected(); });
+}
+
+void select(const QString& statement, const QVariantList& values, const std::function<void(const QSqlQuery&)>& row)
+{
+    runKept(statement, values, [&row](QSqlQuery& query) {
+        while (query.next())
+            row(query);
+        return 0;
+    });
+}
+
+void dropKeptStatements(const QString& connectionName)
+{
+    keptStatements().remove(connectionName);
+}
 
 QSqlQuery execOn(const QSqlDatabase& db, const QString& statement, const QVariantList& values)
 {
@@ -65,7 +141,9 @@ void insertInto(const QSqlDatabase& db, const QString& table, const QVariantList
 
 void insertInto(const QString& table, const QVariantList& values)
 {
-    insertInto(connection(), table, values);
+    QStringList marks;
+    marks.fill(u"?"_s, values.size());
+    change(u"INSERT INTO \"%1\" VALUES (%2)"_s.arg(table, marks.join(u", "_s)), values);
 }
 
 qint64 amountOf(const QString& text)

@@ -23,6 +23,17 @@ QSqlQuery exec(const QString& statement, const QVariantList& values);
 // field. Bind a QVariant() to store NULL.
 QSqlQuery execOn(const QSqlDatabase& db, const QString& statement, const QVariantList& values = {});
 
+// Statements the program runs again and again (every salary saved runs the same few dozen) are
+// prepared once per connection and kept, so that the engine parses each only once. Neither of
+// these gives the query out: `change` runs a statement that returns no rows and gives the number
+// of rows it changed; `select` hands every row to `row` before it returns, after which the kept
+// statement is reset and free again. A select of the same text inside `row` runs on a fresh
+// statement of its own. Failures throw DbError, as exec does.
+int change(const QString& statement, const QVariantList& values = {});
+void select(const QString& statement, const QVariantList& values, const std::function<void(const QSqlQuery&)>& row);
+// Drops the statements kept for a connection; its owner calls this before closing it.
+void dropKeptStatements(const QString& connectionName);
+
 // Every row of a query, each turned into a value by `read`.
 template <typename Read> auto readRows(QSqlQuery query, Read read)
 {

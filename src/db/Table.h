@@ -152,7 +152,7 @@ public:
             sets << quoted(m_fields[i].name) + QStringLiteral(" = ?");
         const QVariantList all = values(row);
         const QVariantList bound = pick(all, m_rest) + pick(all, m_key);
-        expectOne(exec(QStringLiteral("UPDATE ") + quoted(m_name) + QStringLiteral(" SET ")
+        expectOne(change(QStringLiteral("UPDATE ") + quoted(m_name) + QStringLiteral(" SET ")
                           + sets.join(QStringLiteral(", ")) + QStringLiteral(" WHERE ") + keyCondition(),
                       bound),
             QStringLiteral("update"));
@@ -160,24 +160,27 @@ public:
 
     std::optional<Row> find(const QVariantList& key) const
     {
-        return readFirst(exec(select() + QStringLiteral("WHERE ") + keyCondition(), key));
+        const QList<Row> rows = selected(select() + QStringLiteral("WHERE ") + keyCondition(), key);
+        if (rows.isEmpty())
+            return std::nullopt;
+        return rows.first();
     }
 
     // Every row, in the order of the given columns (names from the program).
-    QList<Row> list(const QStringList& orderBy = {}) const { return readAll(exec(select() + orderClause(orderBy))); }
+    QList<Row> list(const QStringList& orderBy = {}) const { return selected(select() + orderClause(orderBy), {}); }
 
     // The rows that meet a condition written by the program with ? for each bound value.
     QList<Row> where(const QString& condition, const QVariantList& bound, const QStringList& orderBy = {}) const
     {
-        return readAll(
-            exec(select() + QStringLiteral("WHERE ") + condition + QLatin1Char(' ') + orderClause(orderBy), bound));
+        return selected(
+            select() + QStringLiteral("WHERE ") + condition + QLatin1Char(' ') + orderClause(orderBy), bound);
     }
 
     // Exactly the row of this key; a key that names no row fails.
     void remove(const QVariantList& key) const
     {
         expectOne(
-            exec(QStringLiteral("DELETE FROM ") + quoted(m_name) + QStringLiteral(" WHERE ") + keyCondition(), key),
+            change(QStringLiteral("DELETE FROM ") + quoted(m_name) + QStringLiteral(" WHERE ") + keyCondition(), key),
             QStringLiteral("delete"));
     }
 
@@ -186,14 +189,27 @@ public:
     std::optional<QString> greatestKey() const
     {
         const QString key = quoted(m_fields[m_key.first()].name);
-        QSqlQuery query = exec(QStringLiteral("SELECT ") + key + QStringLiteral(" FROM ") + quoted(m_name)
-            + QStringLiteral(" ORDER BY ") + key + QStringLiteral(" DESC LIMIT 1"));
-        if (!query.next())
-            return std::nullopt;
-        return query.value(0).toString();
+        std::optional<QString> greatest;
+        db::select(QStringLiteral("SELECT ") + key + QStringLiteral(" FROM ") + quoted(m_name)
+                + QStringLiteral(" ORDER BY ") + key + QStringLiteral(" DESC LIMIT 1"),
+            {}, [&greatest](const QSqlQuery& query) { greatest = query.value(0).toString(); });
+        return greatest;
     }
 
 private:
+    // The rows of a statement of this table run through a kept statement (db::select).
+    QList<Row> selected(const QString& statement, const QVariantList& bound) const
+    {
+        QList<Row> rows;
+        QList<int> columns;
+        db::select(statement, bound, [this, &rows, &columns](const QSqlQuery& query) {
+            if (rows.isEmpty())
+                columns = indexesIn(query.record());
+            rows.append(readAt(query, columns));
+        });
+        return rows;
+    }
+
     QString keyCondition() const
     {
         QStringList parts;
@@ -220,9 +236,8 @@ private:
         return QStringLiteral("ORDER BY ") + names.join(QStringLiteral(", "));
     }
 
-    void expectOne(const QSqlQuery& query, const QString& what) const
+    void expectOne(int affected, const QString& what) const
     {
-        const int affected = query.numRowsAffected();
         if (affected != 1)
             throw DbError(QStringLiteral("The %1 of %2 touched %3 rows instead of one")
                               .arg(what, m_name, QString::number(affected)));

@@ -11,7 +11,7 @@ EditingFrame::EditingFrame(QWidget* parent)
     : QGroupBox(u"Editing"_s, parent)
     , m_layout(new QBoxLayout(QBoxLayout::LeftToRight, this))
 {
-    addButton("cmdTambah", u"&Baru"_s, true);
+    m_tambah = addButton("cmdTambah", u"&Baru"_s, true);
     QPushButton* simpan = addButton("cmdSimpan", u"&Simpan"_s, false);
     QFont bold = simpan->font();
     bold.setBold(true);
@@ -31,6 +31,36 @@ QPushButton* EditingFrame::addButton(const char* name, const QString& caption, b
     button->setAutoDefault(true);
     m_layout->addWidget(button);
     return button;
+}
+
+bool EditingFrame::hasNew() const
+{
+    return m_tambah != nullptr;
+}
+
+void EditingFrame::setHasNew(bool hasNew)
+{
+    if (hasNew || !m_tambah)
+        return;
+    delete m_tambah;
+    m_tambah = nullptr;
+}
+
+QString EditingFrame::searchButton() const
+{
+    return m_search ? m_search->objectName() : QString();
+}
+
+void EditingFrame::setSearchButton(const QString& name)
+{
+    if (m_search || name.isEmpty())
+        return;
+    m_search = new QPushButton(this);
+    m_search->setObjectName(name);
+    m_search->setToolTip(u"Cari"_s);
+    m_search->setAutoDefault(true);
+    m_search->setMinimumWidth(44);
+    m_layout->insertWidget(0, m_search);
 }
 
 bool EditingFrame::hasDelete() const

@@ -5,6 +5,7 @@
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -330,6 +331,46 @@ private:
     QComboBox* m_typeAhead = nullptr;
 };
 
+// Tells a choice from the list's own report of a text that matched as the focus left it.
+class ChoiceFilter : public QObject
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(ChoiceFilter)
+
+public:
+    ChoiceFilter(QComboBox* list, std::function<void()> action)
+        : QObject(list)
+        , m_action(std::move(action))
+    {
+        // The list passes its focus events straight to its line edit; either may have the focus.
+        list->installEventFilter(this);
+        if (QLineEdit* edit = list->lineEdit())
+            edit->installEventFilter(this);
+        connect(list, &QComboBox::activated, this, [this] {
+            if (std::exchange(m_leaving, false))
+                return;
+            // The action may close the window and so delete this filter.
+            const auto action = m_action;
+            action();
+        });
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        // A drop-down taking the focus is the user picking, not leaving.
+        if (event->type() == QEvent::FocusOut)
+            m_leaving = static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason;
+        else if (event->type() == QEvent::FocusIn)
+            m_leaving = false;
+        return false;
+    }
+
+private:
+    std::function<void()> m_action;
+    bool m_leaving = false;
+};
+
 } // namespace
 
 void upperCase(QWidget* box)
@@ -374,6 +415,11 @@ void typeAhead(QComboBox* list)
     list->setCompleter(nullptr);
     list->setInsertPolicy(QComboBox::NoInsert);
     KeyRuleFilter::of(list)->setTypeAhead(list);
+}
+
+void onChosen(QComboBox* list, std::function<void()> action)
+{
+    new ChoiceFilter(list, std::move(action));
 }
 
 void AutoLengkap(QComboBox* list, QKeyEvent* event)

@@ -31,6 +31,10 @@ void amountOnEnter(QLineEdit* box, std::function<void()> next);
 void onEscape(QWidget* box, std::function<void()> action);
 // Type-ahead: typed text is completed from the list's own entries (AutoLengkap).
 void typeAhead(QComboBox* list);
+// The user chose an entry of the list: picked it from the drop-down or stepped to it with the
+// arrow keys (the list's click). An editable list also reports an entry when the focus leaves it
+// holding the text of one; that is no choice and runs nothing.
+void onChosen(QComboBox* list, std::function<void()> action);
 
 // AutoLengkap: handles one key typed into the list; always consumes it.
 void AutoLengkap(QComboBox* list, QKeyEvent* event);

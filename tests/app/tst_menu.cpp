@@ -4,6 +4,7 @@
 #include "backup/BackupScreens.h"
 #include "db/Sql.h"
 #include "loans/LoanScreens.h"
+#include "payroll/PayrollScreens.h"
 #include "reports/ReportPreview.h"
 #include "reports/ReportScreens.h"
 #include "reports/engine/ReportDocument.h"
@@ -47,6 +48,7 @@ private Q_SLOTS:
         loans::registerScreens();
         reports::registerScreens();
         backup::registerScreens();
+        payroll::registerScreens();
     }
     void init()
     {
@@ -132,6 +134,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("caption");
         QTest::addColumn<QString>("opened");
         QTest::addColumn<QString>("closed");
+        QTest::newRow("Proses &Gaji, No")
+            << u"mnuSlip"_s << u"Apakah anda akan memproses gaji masal ?"_s << Answer::No << u"FrmGaji"_s
+            << u"Proses - Gaji Pegawai"_s << u"Ready.. / Entry Slip Gaji Pegawai.."_s << u"Ready / Master"_s;
         QTest::newRow("Proses THR, No") << u"mnuTHR"_s << u"Apakah anda akan memproses THR masal ?"_s << Answer::No
                                         << u"FrmTHR"_s << u"Proses - THR Pegawai"_s
                                         << u"Ready.. / Entry Slip THR Pegawai.."_s << u"Ready / Master"_s;

@@ -183,6 +183,45 @@ private Q_SLOTS:
         QCOMPARE(countOf(table), 1);
     }
 
+    // A kept statement runs again with new values, also after it failed, and a select of the same
+    // text inside its own rows runs on a statement of its own.
+    void keptStatementsRunAgain()
+    {
+        test::TempDataDir dir;
+        const QString insert = u"INSERT INTO Bagian VALUES (?, ?)"_s;
+        const QString byName = u"SELECT IDBagian FROM Bagian WHERE Bagian >= ? ORDER BY IDBagian"_s;
+        QCOMPARE(db::change(insert, {u"BAG001"_s, u"GUDANG"_s}), 1);
+        QVERIFY_THROWS_EXCEPTION(db::DbError, db::change(insert, {u"BAG001"_s, u"KEUANGAN"_s}));
+        QCOMPARE(db::change(insert, {u"BAG002"_s, u"KEUANGAN"_s}), 1);
+        QCOMPARE(db::change(u"UPDATE Bagian SET Bagian = Bagian WHERE IDBagian <> ?"_s, {u"X"_s}), 2);
+
+        QStringList seen;
+        db::select(byName, {u"A"_s}, [&](const QSqlQuery& outer) {
+            seen << outer.value(0).toString();
+            db::select(
+                byName, {u"H"_s}, [&](const QSqlQuery& inner) { seen << u"inner "_s + inner.value(0).toString(); });
+        });
+        QCOMPARE(seen, (QStringList{u"BAG001"_s, u"inner BAG002"_s, u"BAG002"_s, u"inner BAG002"_s}));
+        seen.clear();
+        db::select(byName, {u"H"_s}, [&](const QSqlQuery& query) { seen << query.value(0).toString(); });
+        QCOMPARE(seen, QStringList{u"BAG002"_s});
+    }
+
+    // A statement kept for one connection is never run on another: after a reconnect (every
+    // screen reconnects when it opens) the same lookups and writes still work.
+    void keptStatementsGoWithTheirConnection()
+    {
+        test::TempDataDir dir;
+        db::kantor::insert({u"KTR001"_s, u"PUSAT"_s, {}});
+        QVERIFY(db::kantor::find(u"KTR001"_s));
+        db::BukaKoneksi();
+        QVERIFY(db::kantor::find(u"KTR001"_s));
+        db::kantor::insert({u"KTR002"_s, u"CABANG"_s, {}});
+        db::closeConnection();
+        db::BukaKoneksi();
+        QCOMPARE(db::kantor::list().size(), 2);
+    }
+
     void resignationsAreNeverMerged()
     {
         test::TempDataDir dir;

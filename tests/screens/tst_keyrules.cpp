@@ -430,6 +430,26 @@ private slots:
         QCOMPARE(edit->text(), QStringLiteral("JA"));
     }
 
+    // Stepping to an entry with the arrow keys is a choice; leaving the list with a text that
+    // matches an entry is none.
+    void chosenEntryIsNotAMatchingTextLeft()
+    {
+        int chosen = 0;
+        keys::typeAhead(m_list);
+        keys::onChosen(m_list, [&] { ++chosen; });
+        m_list->setFocus();
+        QTest::keyClicks(m_list, QStringLiteral("me"));
+        m_list->lineEdit()->setText(QStringLiteral("Mei"));
+        m_next->setFocus();
+        QTRY_VERIFY(m_next->hasFocus());
+        QCOMPARE(chosen, 0);
+
+        m_list->setFocus();
+        QTest::keyClick(m_list, Qt::Key_Down);
+        QCOMPARE(chosen, 1);
+        QCOMPARE(m_list->currentText(), QStringLiteral("Juni"));
+    }
+
 private:
     std::unique_ptr<test::TempDataDir> m_data;
     std::unique_ptr<QWidget> m_window;

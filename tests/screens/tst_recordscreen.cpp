@@ -44,6 +44,9 @@ public:
         bool withList = true;
         bool refuseEmptyName = false;
         bool keepOpen = false;
+        // No "&Baru" and the search button inside the frame, as on a screen whose work starts
+        // from a list.
+        bool startsElsewhere = false;
         QString deleteRefused;
     };
 
@@ -63,11 +66,18 @@ public:
         cmbPeriode->setObjectName(u"cmbPeriode"_s);
         cmbPeriode->addItems({u"Januari"_s, u"Februari"_s});
         cmbPeriode->setCurrentIndex(1);
-        auto* find = new QPushButton(this);
-        find->setObjectName(u"cmdFind"_s);
-        for (QWidget* widget : std::initializer_list<QWidget*>{txtKode, txtNama, cmbPeriode, find})
+        for (QWidget* widget : std::initializer_list<QWidget*>{txtKode, txtNama, cmbPeriode})
             layout->addWidget(widget);
-        layout->addWidget(new screens::EditingFrame(this));
+        auto* frame = new screens::EditingFrame(this);
+        if (m_options.startsElsewhere) {
+            frame->setHasNew(false);
+            frame->setSearchButton(u"cmdFind"_s);
+        } else {
+            auto* find = new QPushButton(this);
+            find->setObjectName(u"cmdFind"_s);
+            layout->addWidget(find);
+        }
+        layout->addWidget(frame);
         if (m_options.withList) {
             auto* list = new QTreeWidget(this);
             list->setObjectName(u"ListView1"_s);
@@ -95,6 +105,7 @@ public:
         settings.showFailed = {u"Data tidak bisa di tampilkan.."_s, Icon::Critical, Info};
         settings.copyWindowBeforeSave = m_options.copyWindow;
         settings.deleteInTransaction = m_options.deleteInTransaction;
+        settings.addButton = !m_options.startsElsewhere;
         settings.columns = {{u"ID"_s, 1000, Qt::AlignHCenter}, {u"NAMA"_s, 3000, Qt::AlignLeft}};
         setupRecordScreen(std::move(settings));
     }
@@ -342,6 +353,30 @@ private Q_SLOTS:
         QVERIFY(s.isOpen());
         QVERIFY(!screen->close());
         QCOMPARE(screen->closeQuestions, 2);
+    }
+
+    // A frame without "&Baru" and with the search button first: the screen finds, shows and
+    // deletes rows as any other.
+    void frameWithoutNewButtonAndWithSearch()
+    {
+        db::bagian::insert({u"BAG001"_s, u"GUDANG"_s});
+        TestScreen::Options options;
+        options.startsElsewhere = true;
+        ScreenUnderTest s(new TestScreen(options));
+        QVERIFY(!s.widget()->findChild<QPushButton*>(u"cmdTambah"_s));
+        auto* frame = s.widget()->findChild<screens::EditingFrame*>();
+        QCOMPARE(frame->searchButton(), u"cmdFind"_s);
+        QCOMPARE(frame->layout()->itemAt(0)->widget(), s.button("cmdFind"));
+        QVERIFY(!s.button("cmdFind")->icon().isNull());
+
+        m_dialogs->answerInput(SearchPrompt, u"BAG001"_s);
+        s.click("cmdFind");
+        QCOMPARE(s.text("txtNama"), u"GUDANG"_s);
+        QVERIFY(s.button("cmdEdit")->hasFocus());
+        m_dialogs->answer(u"Hapus GUDANG?"_s, Answer::Yes);
+        s.click("cmdHapus");
+        QVERIFY(!db::bagian::find(u"BAG001"_s));
+        QCOMPARE(s.text("txtNama"), QString());
     }
 
     void missingDatabaseSaysSoWhenAddingARow()

@@ -1,0 +1,215 @@
+#include "Scenarios.h"
+#include "SqliteConnection.h"
+#include "SqliteStatement.h"
+
+#include "payroll/SalaryPosting.h"
+
+#include <QDate>
+
+#include <memory>
+#include <stdexcept>
+
+using namespace Qt::StringLiterals;
+
+namespace pg::bench {
+
+namespace {
+
+// One salary saved on the single salary screen: an employee with a loan, a vehicle loan and
+// three advances, in a company whose tables hold two months of everyone's salaries. The
+// program's side is the whole posting (the rows read, the decision, the rows written, one
+// transaction); the baseline runs the same statements through the C API.
+const QString LoanCode = u"PJM-9999"_s;
+const QString VehicleCode = u"KDR-9999"_s;
+constexpr qint64 LoanAmount = 6000000; // over 12: 500.000 a month
+constexpr qint64 VehicleAmount = 9000000; // over 24: 375.000 a month
+constexpr qint64 Advance = 150000;
+const QStringList AdvanceMonths{u"Januari"_s, u"Februari"_s, u"Maret"_s};
+
+QString periode()
+{
+    return periodeOf(CompanyOptions().today);
+}
+
+QString tahun()
+{
+    return tahunOf(CompanyOptions().today);
+}
+
+// The employee and the base amounts the salary carries, found after the setup.
+struct Employee
+{
+    QString nip;
+    qint64 gajiPokok = 0;
+    qint64 tunjangan = 0;
+    qint64 transport = 0;
+};
+
+Employee employeeWithTheLoans(sqlite3* db)
+{
+    SqliteStatement select(db,
+        "SELECT p.NIP, p.GajiPokok, p.Tunjangan, p.Transport FROM Pegawai p JOIN Pinjaman l ON l.NIP = p.NIP "
+        "WHERE l.Kode = ?");
+    select.bindAll(LoanCode);
+    if (!select.step())
+        throw std::runtime_error("the employee with the loans is gone");
+    return {select.text(0), select.integer(1), select.integer(2), select.integer(3)};
+}
+
+// The statements of the save, as the bare engine runs them.
+void bareSave(sqlite3* db, const Employee& e)
+{
+    const QString date = CompanyOptions().today.toString(u"dd-MM-yyyy"_s);
+    if (sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
+        throwSqliteError(db, "begin");
+
+    // What the employee owes and what this salary took already (nothing, for a new one).
+    SqliteStatement loans(db, "SELECT Kode, Sisa_Pinjaman, Jml_Angsuran, Tenor FROM Pinjaman WHERE NIP = ?");
+    loans.bindAll(e.nip);
+    qint64 loanBalance = 0;
+    while (loans.step()) {
+        if (loans.text(0) == LoanCode)
+            loanBalance = loans.integer(1);
+    }
+    SqliteStatement vehicles(db, "SELECT Kode, Sisa_Kendaraan, Jml_Angsuran, Tenor FROM Kendaraan WHERE NIP = ?");
+    vehicles.bindAll(e.nip);
+    qint64 vehicleBalance = 0;
+    while (vehicles.step()) {
+        if (vehicles.text(0) == VehicleCode)
+            vehicleBalance = vehicles.integer(1);
+    }
+    SqliteStatement advances(db, "SELECT Periode, Tahun, Jml_Kasbon FROM Kasbon WHERE NIP = ?");
+    advances.bindAll(e.nip);
+    QList<QPair<QString, qint64>> due;
+    while (advances.step()) {
+        if (advances.integer(2) > 0 && advances.text(1) <= tahun())
+            due.append({advances.text(0), advances.integer(2)});
+    }
+    for (const char* sql : {"SELECT * FROM Pot_Pinjaman WHERE NIP = ? AND Periode = ? AND Tahun = ?",
+             "SELECT * FROM Pot_Kendaraan WHERE NIP = ? AND Periode = ? AND Tahun = ?",
+             "SELECT * FROM Pot_Kasbon WHERE NIP = ? AND Periode = ? AND Tahun = ?"}) {
+        SqliteStatement saved(db, sql);
+        saved.bindAll(e.nip, periode(), tahun());
+        if (saved.step())
+            throw std::runtime_error("the salary was saved before");
+    }
+    qint64 kasbon = 0;
+    for (const auto& [month, amount] : due)
+        kasbon += amount;
+    const qint64 loan = LoanAmount / 12;
+    const qint64 vehicle = VehicleAmount / 24;
+
+    SqliteStatement salary(db, "INSERT INTO Gaji VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    salary.run(e.nip, date, periode(), tahun(), u"KANTOR PUSAT"_s, e.gajiPokok, e.tunjangan, e.transport, qint64(0),
+        qint64(0), qint64(0), qint64(50000), qint64(0), qint64(25000), loan, kasbon, vehicle, qint64(0), qint64(0));
+    SqliteStatement employee(db, "SELECT * FROM Pegawai WHERE NIP = ?");
+    employee.bindAll(e.nip);
+    if (!employee.step())
+        throw std::runtime_error("no employee");
+    SqliteStatement months(db, "SELECT Periode, Tahun FROM Gaji WHERE NIP = ?");
+    months.bindAll(e.nip);
+    while (months.step()) { }
+    SqliteStatement base(db, "UPDATE Pegawai SET GajiPokok = ?, Tunjangan = ?, Transport = ? WHERE NIP = ?");
+    base.run(e.gajiPokok, e.tunjangan, e.transport, e.nip);
+
+    SqliteStatement loanUpdate(
+        db, "UPDATE Pinjaman SET Sisa_Pinjaman = Sisa_Pinjaman + ? WHERE Kode = ? AND NIP = ? AND Sisa_Pinjaman = ?");
+    loanUpdate.run(-loan, LoanCode, e.nip, loanBalance);
+    SqliteStatement loanRow(db, "INSERT INTO Pot_Pinjaman VALUES (?, ?, ?, ?, ?, ?, ?)");
+    loanRow.run(LoanCode, e.nip, date, periode(), tahun(), double(loan), loanBalance - loan);
+    SqliteStatement vehicleUpdate(db,
+        "UPDATE Kendaraan SET Sisa_Kendaraan = Sisa_Kendaraan + ? WHERE Kode = ? AND NIP = ? AND Sisa_Kendaraan = ?");
+    vehicleUpdate.run(-vehicle, VehicleCode, e.nip, vehicleBalance);
+    SqliteStatement vehicleRow(db, "INSERT INTO Pot_Kendaraan VALUES (?, ?, ?, ?, ?, ?, ?)");
+    vehicleRow.run(VehicleCode, e.nip, date, periode(), tahun(), double(vehicle), vehicleBalance - vehicle);
+
+    SqliteStatement clear(db,
+        "UPDATE Kasbon SET Jml_Kasbon = Jml_Kasbon + ? WHERE NIP = ? AND Periode = ? AND Tahun = ? AND Jml_Kasbon = ?");
+    for (const auto& [month, amount] : due)
+        clear.run(-amount, e.nip, month, tahun(), amount);
+    SqliteStatement forget(db, "DELETE FROM Pot_Kasbon WHERE NIP = ? AND Periode = ? AND Tahun = ?");
+    forget.run(e.nip, periode(), tahun());
+    SqliteStatement record(db, "INSERT INTO Pot_Kasbon VALUES (?, ?, ?, ?, ?, ?)");
+    for (const auto& [month, amount] : due)
+        record.run(e.nip, periode(), tahun(), month, tahun(), amount);
+
+    if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
+        throwSqliteError(db, "commit");
+    expectRows("advances cleared", due.size(), AdvanceMonths.size());
+}
+
+} // namespace
+
+Scenario salarySave(int employees)
+{
+    auto employee = std::make_shared<Employee>();
+    Scenario s;
+    s.name = u"salary-save"_s;
+    s.size = employees;
+    s.setup = [employees](Context& context) {
+        generateCompany(context.databaseFile, {.employees = employees, .salaryMonths = 2});
+        SqliteConnection connection(context.databaseFile);
+        sqlite3* db = connection.handle();
+        // Someone still employed who owes nothing yet gets the loan, the vehicle loan and the
+        // advances of the scenario.
+        SqliteStatement pick(db,
+            "SELECT NIP FROM Pegawai WHERE StatusPegawai <> 'Keluar' AND NIP NOT IN (SELECT NIP FROM Pinjaman) "
+            "AND NIP NOT IN (SELECT NIP FROM Kendaraan) AND NIP NOT IN (SELECT NIP FROM Kasbon) ORDER BY NIP "
+            "LIMIT 1");
+        if (!pick.step())
+            throw std::runtime_error("nobody without debts");
+        const QString nip = pick.text(0);
+        const QString date = CompanyOptions().today.addMonths(-4).toString(Qt::ISODate);
+        SqliteStatement loan(db, "INSERT INTO Pinjaman VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+        loan.run(LoanCode, nip, date, u"Februari"_s, tahun(), LoanAmount, 12, LoanAmount / 12.0, LoanAmount,
+            u"BIAYA SEKOLAH"_s);
+        SqliteStatement vehicle(db, "INSERT INTO Kendaraan VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+        vehicle.run(VehicleCode, nip, date, u"Februari"_s, tahun(), VehicleAmount, 24, VehicleAmount / 24.0,
+            VehicleAmount, u"SEPEDA MOTOR"_s);
+        SqliteStatement advance(db, "INSERT INTO Kasbon VALUES (?, ?, ?, ?, ?)");
+        for (int month = 0; month < AdvanceMonths.size(); ++month)
+            advance.run(nip, QDate(CompanyOptions().today.year(), month + 1, 10).toString(Qt::ISODate),
+                AdvanceMonths.at(month), tahun(), Advance);
+    };
+    s.prepare = [employee](Context& context) { *employee = employeeWithTheLoans(context.raw); };
+    s.program = [employee](Context&) {
+        db::Gaji row;
+        row.nip = employee->nip;
+        row.tglGaji = CompanyOptions().today;
+        row.periode = periode();
+        row.tahun = tahun();
+        row.kantor = u"KANTOR PUSAT"_s;
+        row.gajiPokok = employee->gajiPokok;
+        row.tunjangan = employee->tunjangan;
+        row.transport = employee->transport;
+        row.iuranKoperasi = 50000;
+        row.jpk = 25000;
+        row.pinjaman = LoanAmount / 12;
+        row.potonganKendaraan = VehicleAmount / 24;
+        row.kasbon = 1; // replaced by the outstanding advances
+        const payroll::PostingResult result = payroll::saveSalary(row);
+        expectRows("advances cleared", result.posting.effects.advances.size(), AdvanceMonths.size());
+    };
+    s.baseline = [employee](Context& context) { bareSave(context.raw, *employee); };
+    // One save is about a millisecond: more runs, so that the fastest is not a matter of luck.
+    s.repetitions = 30;
+    s.restore = [employee](Context& context) {
+        sqlite3* db = context.raw;
+        for (const char* sql : {"DELETE FROM Gaji WHERE NIP = ? AND Periode = ? AND Tahun = ?",
+                 "DELETE FROM Pot_Pinjaman WHERE NIP = ? AND Periode = ? AND Tahun = ?",
+                 "DELETE FROM Pot_Kendaraan WHERE NIP = ? AND Periode = ? AND Tahun = ?",
+                 "DELETE FROM Pot_Kasbon WHERE NIP = ? AND Periode = ? AND Tahun = ?"}) {
+            SqliteStatement remove(db, sql);
+            remove.run(employee->nip, periode(), tahun());
+        }
+        SqliteStatement loan(db, "UPDATE Pinjaman SET Sisa_Pinjaman = ? WHERE Kode = ?");
+        loan.run(LoanAmount, LoanCode);
+        SqliteStatement vehicle(db, "UPDATE Kendaraan SET Sisa_Kendaraan = ? WHERE Kode = ?");
+        vehicle.run(VehicleAmount, VehicleCode);
+        SqliteStatement advances(db, "UPDATE Kasbon SET Jml_Kasbon = ? WHERE NIP = ?");
+        advances.run(Advance, employee->nip);
+    };
+    return s;
+}
+
+} // namespace pg::bench

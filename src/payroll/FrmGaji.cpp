@@ -1,0 +1,690 @@
+#include "payroll/FrmGaji.h"
+#include "ui_FrmGaji.h"
+
+#include "core/Clock.h"
+#include "core/Format.h"
+#include "db/DbError.h"
+#include "db/Organisation.h"
+#include "payroll/SalaryPosting.h"
+#include "payroll/calc/Periode.h"
+#include "payroll/calc/SalaryFill.h"
+#include "screens/KeyRules.h"
+#include "screens/ScreenRoutines.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+
+using namespace Qt::StringLiterals;
+
+namespace pg::payroll {
+
+namespace {
+
+// An office in the office list: its 6-character ID, " | ", its name.
+constexpr int OfficeIdLength = 6;
+constexpr int OfficeNameStart = 9;
+
+QString caption(const QString& label)
+{
+    QString text = label.trimmed();
+    while (text.endsWith(u':'))
+        text.chop(1);
+    return text.trimmed();
+}
+
+void setAmount(QLineEdit* field, qint64 value)
+{
+    field->setText(Format::amount(value, Mask::Grouped));
+}
+
+} // namespace
+
+FrmGaji::FrmGaji(QWidget* parent)
+    : RecordScreen(parent)
+    , m_ui(std::make_unique<Ui::FrmGaji>())
+{
+    m_ui->setupUi(this);
+    m_ui->Image1->setPixmap(QApplication::windowIcon().pixmap(24, 24));
+
+    const auto captionOf = [this](QLineEdit* field) {
+        auto* label = findChild<QLabel*>(u"lblCap"_s + field->objectName().mid(3));
+        return label ? caption(label->text()) : field->objectName();
+    };
+    for (QLineEdit* field : {m_ui->txtGajiPokok, m_ui->txtTunjangan, m_ui->txtTransport, m_ui->txtInsentif,
+             m_ui->txtBonus, m_ui->txtMasukLain, m_ui->txtIuranKoperasi, m_ui->txtPotKoperasi, m_ui->txtJPK,
+             m_ui->txtPotPinjaman, m_ui->txtKasbon, m_ui->txtPotKendaraan, m_ui->txtAbsensi, m_ui->txtKeluarLain}) {
+        m_amounts.append({field, captionOf(field)});
+        keys::digitsOnly(field);
+    }
+    // The Enter chain; the loan, advance and vehicle fields look their debts up first.
+    for (qsizetype i = 0; i + 1 < m_amounts.size(); ++i) {
+        QLineEdit* field = m_amounts[i].first;
+        QLineEdit* next = m_amounts[i + 1].first;
+        if (field == m_ui->txtPotPinjaman)
+            keys::onEnter(field, [this] { loanEntered(); });
+        else if (field == m_ui->txtKasbon)
+            keys::onEnter(field, [this] { advanceEntered(); });
+        else if (field == m_ui->txtPotKendaraan)
+            keys::onEnter(field, [this] { vehicleEntered(); });
+        else
+            keys::onEnter(field, [this, field, next] { amountEntered(field, next); });
+    }
+    keys::onEnter(m_ui->txtKeluarLain, [this] { lastFieldEntered(); });
+
+    keys::typeAhead(m_ui->cmbNIP);
+    keys::onEnter(m_ui->cmbNIP, [this] { ProsesGaji(); });
+    keys::onChosen(m_ui->cmbNIP, [this] {
+        if (bukaKoneksi())
+            ProsesGaji();
+    });
+    keys::typeAhead(m_ui->cmbKantor);
+    keys::onEnter(m_ui->cmbKantor, [this] { PilihFokus(m_ui->txtGajiPokok); });
+    keys::onChosen(m_ui->cmbKantor, [this] { PilihFokus(m_ui->txtGajiPokok); });
+    for (QComboBox* list : {m_ui->cmbPeriode, m_ui->cmbTahun}) {
+        // A period the user picks stays: the timer no longer sets today's.
+        connect(list, &QComboBox::activated, this, [this] {
+            stopPeriodTimer();
+            DaftarKantor();
+        });
+        list->installEventFilter(this);
+    }
+    m_timer.setInterval(100);
+    connect(&m_timer, &QTimer::timeout, this, &FrmGaji::tick);
+
+    Settings settings;
+    settings.fields = {m_ui->txtGajiPokok, m_ui->txtTunjangan, m_ui->txtTransport, m_ui->txtInsentif, m_ui->txtBonus,
+        m_ui->txtMasukLain, m_ui->txtIuranKoperasi, m_ui->txtPotKoperasi, m_ui->txtJPK, m_ui->txtPotPinjaman,
+        m_ui->txtKasbon, m_ui->txtPotKendaraan, m_ui->txtAbsensi, m_ui->txtKeluarLain, m_ui->txtJlhTunjangan,
+        m_ui->txtJlhPotongan, m_ui->txtGajiBersih, m_ui->txtTerbilang, m_ui->txtSisaPinjaman, m_ui->txtSisaKendaraan,
+        m_ui->txtKodePinjaman, m_ui->txtTotPinjaman, m_ui->txtKodeKendaraan, m_ui->txtTotKendaraan};
+    settings.addButton = false;
+    settings.closePanel2 = u"Master"_s;
+    settings.searchButton = u"cmdCari"_s;
+    settings.searchPrompt = u"Masukkan NIP yang akan di cari.."_s;
+    settings.searchTitle = u"NIP harus 8 digit.."_s;
+    settings.searchMaxLength = 8;
+    settings.notFoundLead = u"NIP = "_s;
+    settings.notFoundTail = u" tidak ditemukan.."_s;
+    settings.searchAgain = u"Apakah masih ada NIP yang akan dicari.."_s;
+    settings.showFailed = {u"Data gaji pegawai tidak bisa di tampilkan.."_s, Icon::Critical, InformasiSystem};
+    settings.deleteFailed = {u"Data tidak dapat di hapus.., coba periksa kembali.."_s, Icon::Information, QString()};
+    // The posting is a transaction of its own.
+    settings.deleteInTransaction = false;
+    setupRecordScreen(std::move(settings));
+}
+
+FrmGaji::~FrmGaji() = default;
+
+void FrmGaji::loadLists()
+{
+    Periode();
+    DaftarNIP();
+    DaftarKantor();
+}
+
+void FrmGaji::Periode()
+{
+    m_ui->cmbPeriode->clear();
+    m_ui->cmbPeriode->addItems(payroll::Periode::daftarBulan());
+    m_ui->cmbTahun->clear();
+    m_ui->cmbTahun->addItems(payroll::Periode::daftarTahun(Clock::today()));
+}
+
+void FrmGaji::DaftarNIP()
+{
+    m_ui->cmbNIP->clear();
+    m_ui->cmbNIP->addItems(db::qpegawai::nips());
+    m_ui->cmbNIP->setCurrentIndex(-1);
+}
+
+void FrmGaji::DaftarKantor()
+{
+    const QString shown = m_ui->cmbKantor->currentText();
+    m_ui->cmbKantor->clear();
+    try {
+        for (const db::Kantor& office : db::kantor::list())
+            m_ui->cmbKantor->addItem(office.idKantor + u" | "_s + office.namaKantor);
+    } catch (const db::DbError&) {
+        // The list stays empty; an edit then refuses the office it cannot find.
+    }
+    m_ui->cmbKantor->setEditText(shown);
+}
+
+void FrmGaji::tick()
+{
+    const QDate today = Clock::today();
+    m_ui->lblDate->setText(Format::textDate(today));
+    const payroll::Periode now = payroll::Periode::of(today);
+    // A screen left open into a new year finds that year missing from its list.
+    if (m_ui->cmbTahun->findText(now.tahun()) < 0)
+        m_ui->cmbTahun->addItem(now.tahun());
+    m_ui->cmbPeriode->setCurrentText(now.bulan());
+    m_ui->cmbTahun->setCurrentText(now.tahun());
+}
+
+void FrmGaji::stopPeriodTimer()
+{
+    m_timer.stop();
+}
+
+void FrmGaji::setPeriodEnabled(bool enabled)
+{
+    m_ui->cmbPeriode->setEnabled(enabled);
+    m_ui->cmbTahun->setEnabled(enabled);
+}
+
+bool FrmGaji::eventFilter(QObject* watched, QEvent* event)
+{
+    // Opening a period list is choosing a period, even before an entry is picked.
+    if (event->type() == QEvent::MouseButtonPress && (watched == m_ui->cmbPeriode || watched == m_ui->cmbTahun))
+        stopPeriodTimer();
+    return RecordScreen::eventFilter(watched, event);
+}
+
+void FrmGaji::showOfficeList(bool shown)
+{
+    m_ui->cmbKantor->setVisible(shown);
+    m_ui->lblKantor->setVisible(!shown);
+}
+
+void FrmGaji::Semula()
+{
+    RecordScreen::Semula();
+    m_state = State::Initial;
+    m_nip.clear();
+    m_nama.clear();
+    m_namaKantor.clear();
+    m_debts.reset();
+    for (QLabel* label : {m_ui->lblNama, m_ui->lblJabatan, m_ui->lblGolongan, m_ui->lblbagian, m_ui->lblKantor})
+        label->setText(u"--"_s);
+    m_ui->cmbKantor->clearEditText();
+    showOfficeList(false);
+    setPeriodEnabled(true);
+    cmdFind()->setEnabled(true);
+    cmdTutup()->setText(CaptionTutup);
+    cmdTutup()->setEnabled(true);
+    m_ui->cmbNIP->setEnabled(true);
+    m_ui->cmbNIP->setCurrentIndex(-1);
+    m_ui->cmbNIP->clearEditText();
+    m_ui->cmbNIP->setFocus(Qt::OtherFocusReason);
+    tick();
+    m_timer.start();
+}
+
+void FrmGaji::startNew()
+{
+    // This screen has no "&Baru": a new salary starts when an employee is picked (ProsesGaji).
+}
+
+void FrmGaji::ProsesGaji()
+{
+    const QString nip = m_ui->cmbNIP->currentText();
+    if (nip.size() != 8 || m_state != State::Initial)
+        return;
+    // The month checked below is the month the salary is saved to.
+    stopPeriodTimer();
+    const QString periode = m_ui->cmbPeriode->currentText();
+    const QString tahun = m_ui->cmbTahun->currentText();
+
+    std::optional<db::GajiLengkap> saved;
+    std::optional<db::PegawaiLengkap> employee;
+    const std::optional<bool> read = lookUp([&] {
+        saved = db::qgaji::find(nip, periode, tahun);
+        if (!saved)
+            employee = db::qpegawai::view().find({nip});
+        return true;
+    });
+    if (!read)
+        return;
+    if (saved) {
+        showBox({u"Pegawai %1 / %2 sudah diproses Penggajiannya pada periode bulan %3 %4"_s.arg(
+                     nip, saved->namaPegawai, periode, tahun),
+            Icon::Information, InformasiSystem});
+        PilihFokus(m_ui->cmbNIP);
+        cmdFind()->setEnabled(true);
+        return;
+    }
+    if (!employee) {
+        showBox({u"NIP = %1 tidak ada dalam data pegawai. Coba periksa kembali data pegawai!"_s.arg(nip),
+            Icon::Information, InformasiSystem});
+        PilihFokus(m_ui->cmbNIP);
+        return;
+    }
+    // A final salary after leaving is legitimate; processing a leaver by accident is not.
+    if (employee->statusPegawai.compare(u"Keluar"_s, Qt::CaseInsensitive) == 0
+        && dialogs().message(this,
+               u"Pegawai %1 / %2 sudah berstatus Keluar. Apakah gaji pegawai ini tetap akan diproses ?"_s.arg(
+                   nip, employee->namaPegawai),
+               Icon::Question, Buttons::YesNo, InformasiSystem)
+            != Answer::Yes) {
+        PilihFokus(m_ui->cmbNIP);
+        return;
+    }
+    if (!lookUp([&] {
+            DaftarPegawai(*employee);
+            return true;
+        }))
+        return;
+
+    m_state = State::NewSalary;
+    // The employee and month stay as loaded until the salary is saved or given up.
+    m_ui->cmbNIP->setEnabled(false);
+    setPeriodEnabled(false);
+    cmdFind()->setEnabled(false);
+    cmdTutup()->setText(CaptionBatal);
+    PilihFokus(m_ui->txtGajiPokok);
+}
+
+void FrmGaji::DaftarPegawai(const db::PegawaiLengkap& employee)
+{
+    m_nip = employee.nip;
+    m_nama = employee.namaPegawai;
+    m_namaKantor = employee.namaKantor;
+    m_debts = EmployeeDebts::read(key());
+
+    // A grade or position that does not exist counts as 0.
+    BaseAmounts reference;
+    if (const std::optional<db::Golongan> grade = db::golongan::find(employee.idGolongan))
+        reference.gajiPokok = grade->gajiPokok;
+    if (const std::optional<db::Jabatan> position = db::jabatan::find(employee.idJabatan)) {
+        reference.tunjangan = position->tunjangan;
+        reference.transport = position->transport;
+    }
+    const FilledSalary filled = newSalary({employee.gajiPokok, employee.tunjangan, employee.transport}, reference,
+        basisForNew(m_debts->ledger()), year());
+
+    m_ui->cmbNIP->setEditText(employee.nip);
+    const auto label = [](const QString& text) { return text.isEmpty() ? u"--"_s : text; };
+    m_ui->lblNama->setText(label(employee.namaPegawai));
+    m_ui->lblJabatan->setText(label(employee.jabatan));
+    m_ui->lblGolongan->setText(label(employee.idGolongan));
+    m_ui->lblbagian->setText(label(employee.bagian));
+    m_ui->lblKantor->setText(label(employee.namaKantor));
+
+    const Salary& s = filled.salary;
+    const QList<qint64> values{s.gajiPokok, s.tunjangan, s.transport, s.insentif, s.bonus, s.masukLain, s.iuranKoperasi,
+        s.potonganKoperasi, s.jpk, s.pinjaman, s.kasbon, s.potonganKendaraan, s.absensi, s.keluarLain};
+    for (qsizetype i = 0; i < m_amounts.size(); ++i)
+        setAmount(m_amounts[i].first, values[i]);
+    showLoan(filled.loan, m_ui->txtPotPinjaman, m_ui->txtSisaPinjaman, m_ui->txtKodePinjaman, m_ui->txtTotPinjaman);
+    showLoan(
+        filled.vehicle, m_ui->txtPotKendaraan, m_ui->txtSisaKendaraan, m_ui->txtKodeKendaraan, m_ui->txtTotKendaraan);
+    Hitung();
+}
+
+void FrmGaji::showLoan(
+    const LoanDeduction& loan, QLineEdit* deduction, QLineEdit* sisa, QLineEdit* kode, QLineEdit* total)
+{
+    setAmount(deduction, loan.deduction);
+    // The balance shown is the one this salary leaves.
+    setAmount(sisa, loan.balanceAfter());
+    setAmount(total, loan.balanceAfter());
+    kode->setText(loan.kode);
+}
+
+DeductionBasis FrmGaji::basis() const
+{
+    if (!m_debts)
+        return {};
+    // A new salary has no effects yet, and then this is the basis of a new one.
+    return basisForEdit(m_debts->saved(), m_debts->ledger());
+}
+
+bool FrmGaji::readDebts()
+{
+    return lookUp([this] {
+        m_debts = EmployeeDebts::read(key());
+        return true;
+    }).has_value();
+}
+
+Salary FrmGaji::salaryOnScreen() const
+{
+    QList<qint64> v;
+    for (const auto& [field, name] : m_amounts)
+        v.append(Format::parseAmount(field->text()).value_or(0));
+    return {v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8], v[9], v[10], v[11], v[12], v[13]};
+}
+
+void FrmGaji::Hitung()
+{
+    const Salary s = salaryOnScreen();
+    setAmount(m_ui->txtJlhTunjangan, s.incomeTotal());
+    setAmount(m_ui->txtJlhPotongan, s.deductionTotal());
+    setAmount(m_ui->txtGajiBersih, s.net());
+    // A negative net has no words; it shows with its minus sign and the words stay empty.
+    m_ui->txtTerbilang->setPlainText(s.netInWords());
+}
+
+std::optional<screens::Refusal> FrmGaji::amountRefusal(QLineEdit* field) const
+{
+    const QString text = field->text().trimmed();
+    if (text.isEmpty() || Format::parseAmount(text))
+        return std::nullopt;
+    QString name = field->objectName();
+    for (const auto& [amount, label] : m_amounts) {
+        if (amount == field)
+            name = label;
+    }
+    return screens::Refusal{
+        {u"%1 harus diisi dengan angka, contoh 1.500.000 ..!"_s.arg(name), Icon::Information, InformasiSystem}, field};
+}
+
+std::optional<qint64> FrmGaji::enteredAmount(QLineEdit* field)
+{
+    if (refuse(amountRefusal(field)))
+        return std::nullopt;
+    return Format::parseAmount(field->text()).value_or(0);
+}
+
+void FrmGaji::amountEntered(QLineEdit* field, QWidget* next)
+{
+    const std::optional<qint64> value = enteredAmount(field);
+    if (!value)
+        return;
+    setAmount(field, *value);
+    Hitung();
+    PilihFokus(next);
+}
+
+void FrmGaji::loanEntered()
+{
+    const std::optional<qint64> value = enteredAmount(m_ui->txtPotPinjaman);
+    if (!value)
+        return;
+    if (*value != 0) {
+        // Any amount but 0 is the loan's instalment, looked up again.
+        if (!readDebts())
+            return;
+        showLoan(instalmentDue(basis().loan), m_ui->txtPotPinjaman, m_ui->txtSisaPinjaman, m_ui->txtKodePinjaman,
+            m_ui->txtTotPinjaman);
+    } else {
+        // Nothing deducted: the loan keeps the balance it has before this salary.
+        showLoan(typedInstalment(basis().loan, 0), m_ui->txtPotPinjaman, m_ui->txtSisaPinjaman, m_ui->txtKodePinjaman,
+            m_ui->txtTotPinjaman);
+    }
+    Hitung();
+    PilihFokus(m_ui->txtKasbon);
+}
+
+void FrmGaji::advanceEntered()
+{
+    const std::optional<qint64> value = enteredAmount(m_ui->txtKasbon);
+    if (!value)
+        return;
+    // 0 clears nothing; any other amount is the total of the outstanding advances.
+    setAmount(m_ui->txtKasbon, typedAdvances(basis().advances, year(), *value).total);
+    Hitung();
+    PilihFokus(m_ui->txtPotKendaraan);
+}
+
+void FrmGaji::vehicleEntered()
+{
+    const std::optional<qint64> value = enteredAmount(m_ui->txtPotKendaraan);
+    if (!value)
+        return;
+    // A typed amount stands, but never more than the balance, and nothing without a vehicle loan.
+    showLoan(typedInstalment(basis().vehicle, *value), m_ui->txtPotKendaraan, m_ui->txtSisaKendaraan,
+        m_ui->txtKodeKendaraan, m_ui->txtTotKendaraan);
+    Hitung();
+    PilihFokus(m_ui->txtAbsensi);
+}
+
+void FrmGaji::lastFieldEntered()
+{
+    const std::optional<qint64> value = enteredAmount(m_ui->txtKeluarLain);
+    if (!value)
+        return;
+    setAmount(m_ui->txtKeluarLain, *value);
+    Hitung();
+    enableAndFocus(cmdSimpan());
+    BelumSimpan = true;
+}
+
+SalaryKey FrmGaji::key() const
+{
+    return {m_nip, m_ui->cmbPeriode->currentText(), m_ui->cmbTahun->currentText()};
+}
+
+int FrmGaji::year() const
+{
+    return m_ui->cmbTahun->currentText().toInt();
+}
+
+db::Gaji FrmGaji::salaryRow() const
+{
+    db::Gaji row;
+    const SalaryKey k = key();
+    row.nip = k.nip;
+    row.tglGaji = Format::fromTextDate(m_ui->lblDate->text());
+    if (!row.tglGaji.isValid())
+        row.tglGaji = Clock::today();
+    row.periode = k.periode;
+    row.tahun = k.tahun;
+    row.kantor = m_namaKantor;
+    setAmounts(row, salaryOnScreen());
+    return row;
+}
+
+std::optional<screens::Refusal> FrmGaji::refusal() const
+{
+    if (ModeEdit) {
+        const QString office = m_ui->cmbKantor->currentText();
+        if (office.isEmpty())
+            return screens::Refusal{
+                {u"Field Kantor tidak boleh kosong !"_s, Icon::Critical, u"Pesan"_s}, m_ui->cmbKantor};
+        // The salary is booked to an office of the list, never to a name typed at random.
+        if (m_ui->cmbKantor->findText(office, Qt::MatchFixedString) < 0)
+            return screens::Refusal{
+                {u"Kantor %1 tidak ada dalam daftar kantor !"_s.arg(office), Icon::Critical, u"Pesan"_s},
+                m_ui->cmbKantor};
+    }
+    for (const auto& [field, name] : m_amounts) {
+        if (std::optional<screens::Refusal> refused = amountRefusal(field))
+            return refused;
+    }
+    return std::nullopt;
+}
+
+void FrmGaji::SimpanClicked()
+{
+    // An amount that is no amount, or an office that is none, keeps the work to be mended.
+    if (refuse(refusal()))
+        return;
+    const SalaryKey stored = key();
+    if (ModeEdit ? EditData() : SimpanData()) {
+        // The slip question and the slip follow a stored salary here.
+        emit salaryStored(stored.nip, stored.periode, stored.tahun);
+    }
+    Semula();
+}
+
+bool FrmGaji::SimpanData()
+{
+    const db::Gaji row = salaryRow();
+    std::optional<PostingResult> result;
+    if (!runStatements([&] { result = saveSalary(row); },
+            {u"Data Gaji = %1 tidak dapat di simpan, Ada Kesalahan..!"_s.arg(m_nama), Icon::Critical, InformasiSystem},
+            false))
+        return false;
+    // Said after the save: a question box in the middle of it would hold the database locked.
+    if (result->posting.loan.isSkipped())
+        showBox({u"Pegawai %1 tidak dipotong angsuran pinjaman untuk periode ini ?"_s.arg(m_nama), Icon::Question,
+            InformasiSystem});
+    if (result->posting.vehicle.isSkipped())
+        showBox({u"Pegawai %1 tidak dipotong angsuran kendaraan untuk periode ini ?"_s.arg(m_nama), Icon::Question,
+            InformasiSystem});
+    showBox({u"Data Gaji = %1 berhasil disimpan.."_s.arg(m_nama), Icon::Information, InformasiSystem});
+    return true;
+}
+
+bool FrmGaji::EditData()
+{
+    db::Gaji row = salaryRow();
+    // The salary only is booked to the office chosen; moving the employee is a transfer, which
+    // the employee screen records.
+    row.kantor = m_ui->cmbKantor->currentText().mid(OfficeNameStart);
+    if (!runStatements([&] { editSalary(row); },
+            {u"Data Gaji =  %1 tidak dapat di edit.., Ada Data yang salah..!"_s.arg(m_nama), Icon::Critical,
+                InformasiSystem},
+            false))
+        return false;
+    showBox({u"Data Gaji = %1 berhasil diedit.."_s.arg(m_nama), Icon::Information, InformasiSystem});
+    return true;
+}
+
+void FrmGaji::Cari()
+{
+    if (!bukaKoneksi())
+        return;
+    RecordScreen::Cari();
+}
+
+bool FrmGaji::findRow(const QString& nip)
+{
+    const std::optional<db::GajiLengkap> salary
+        = db::qgaji::find(nip, m_ui->cmbPeriode->currentText(), m_ui->cmbTahun->currentText());
+    if (!salary)
+        return false;
+    stopPeriodTimer();
+    DaftarGaji(*salary);
+    return true;
+}
+
+void FrmGaji::DaftarGaji(const db::GajiLengkap& salary)
+{
+    m_nip = salary.nip;
+    m_nama = salary.namaPegawai;
+    m_namaKantor = salary.kantor;
+    m_ui->cmbNIP->setEditText(salary.nip);
+    m_ui->cmbPeriode->setCurrentText(salary.periode);
+    m_ui->cmbTahun->setCurrentText(salary.tahun);
+    const auto label = [](const QString& text) { return text.isEmpty() ? u"--"_s : text; };
+    m_ui->lblNama->setText(label(salary.namaPegawai));
+    m_ui->lblJabatan->setText(label(salary.jabatan));
+    m_ui->lblGolongan->setText(label(salary.idGolongan));
+    m_ui->lblbagian->setText(label(salary.bagian));
+    m_ui->lblKantor->setText(label(salary.kantor));
+    // The office the salary is booked to, which need not be the employee's office of today.
+    int office = -1;
+    for (int i = 0; i < m_ui->cmbKantor->count() && office < 0; ++i) {
+        if (m_ui->cmbKantor->itemText(i).mid(OfficeNameStart).compare(salary.kantor, Qt::CaseInsensitive) == 0)
+            office = i;
+    }
+    if (office >= 0)
+        m_ui->cmbKantor->setCurrentIndex(office);
+    else
+        m_ui->cmbKantor->setEditText(salary.idKantor.left(OfficeIdLength) + u" | "_s + salary.kantor);
+
+    const Salary amounts = amountsOf(salary);
+    const QList<qint64> values{amounts.gajiPokok, amounts.tunjangan, amounts.transport, amounts.insentif, amounts.bonus,
+        amounts.masukLain, amounts.iuranKoperasi, amounts.potonganKoperasi, amounts.jpk, amounts.pinjaman,
+        amounts.kasbon, amounts.potonganKendaraan, amounts.absensi, amounts.keluarLain};
+    for (qsizetype i = 0; i < m_amounts.size(); ++i)
+        setAmount(m_amounts[i].first, values[i]);
+
+    // The balances this salary left: the balance before it less what it deducted, never a
+    // second deduction.
+    m_debts = EmployeeDebts::read(key());
+    const DeductionBasis before = basis();
+    const LoanDeduction loan = typedInstalment(before.loan, m_debts->saved().pinjaman());
+    const LoanDeduction vehicle = typedInstalment(before.vehicle, m_debts->saved().potonganKendaraan());
+    setAmount(m_ui->txtSisaPinjaman, loan.balanceAfter());
+    setAmount(m_ui->txtTotPinjaman, loan.balanceAfter());
+    m_ui->txtKodePinjaman->setText(loan.kode);
+    setAmount(m_ui->txtSisaKendaraan, vehicle.balanceAfter());
+    setAmount(m_ui->txtTotKendaraan, vehicle.balanceAfter());
+    m_ui->txtKodeKendaraan->setText(vehicle.kode);
+    Hitung();
+}
+
+void FrmGaji::showFound(bool)
+{
+    m_state = State::SavedShown;
+    NotAktif();
+    cmdSimpan()->setEnabled(false);
+    cmdHapus()->setEnabled(true);
+    m_ui->cmbNIP->setEnabled(false);
+    setPeriodEnabled(false);
+    cmdFind()->setEnabled(false);
+    cmdTutup()->setText(CaptionBatal);
+    cmdTutup()->setEnabled(true);
+    enableAndFocus(cmdEdit());
+}
+
+void FrmGaji::EditClicked()
+{
+    BelumSimpan = true;
+    ModeEdit = true;
+    m_state = State::Editing;
+    for (QWidget* button : {static_cast<QWidget*>(cmdSimpan()), static_cast<QWidget*>(cmdEdit()),
+             static_cast<QWidget*>(cmdFind()), static_cast<QWidget*>(cmdHapus())})
+        button->setEnabled(false);
+    cmdTutup()->setText(CaptionBatal);
+    cmdTutup()->setEnabled(true);
+    startEdit();
+}
+
+void FrmGaji::startEdit()
+{
+    showOfficeList(true);
+    PilihFokus(m_ui->cmbKantor);
+}
+
+QString FrmGaji::deleteQuestion() const
+{
+    return u"Data gaji %1 akan di hapus..?"_s.arg(m_nama);
+}
+
+void FrmGaji::removeRow()
+{
+    deleteSalary(key());
+}
+
+bool FrmGaji::mayClose()
+{
+    if (BelumSimpan
+        && dialogs().message(this,
+               u"Data Penggajian Pegawai = %1 Belum Disimpan...Apakah Data Gaji Pegawai ini mau di simpan.?"_s.arg(
+                   m_nama),
+               Icon::Information, Buttons::YesNo, u"Confirm.."_s)
+            == Answer::Yes) {
+        cmdSimpan()->setEnabled(true);
+        SimpanClicked();
+    }
+    // The screen closes whatever the answer.
+    BelumSimpan = false;
+    return true;
+}
+
+void FrmGaji::showEvent(QShowEvent* event)
+{
+    RecordScreen::showEvent(event);
+    auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget());
+    if (m_watchingActivation || !frame || !frame->mdiArea())
+        return;
+    m_watchingActivation = true;
+    connect(frame->mdiArea(), &QMdiArea::subWindowActivated, this, [this, frame](QMdiSubWindow* active) {
+        if (!active)
+            return;
+        const bool back = active == frame && m_otherWasActive;
+        m_otherWasActive = active != frame;
+        if (back)
+            activated();
+    });
+}
+
+void FrmGaji::activated()
+{
+    // Work in progress stays when the user looks at another window and comes back; only a
+    // screen that holds nothing starts afresh.
+    if (m_state != State::Initial)
+        return;
+    Semula();
+    DaftarKantor();
+}
+
+} // namespace pg::payroll

@@ -1,0 +1,131 @@
+#pragma once
+
+#include "db/Employees.h"
+#include "db/Payroll.h"
+#include "payroll/EmployeeDebts.h"
+#include "payroll/calc/Salary.h"
+#include "screens/RecordScreen.h"
+
+#include <QList>
+#include <QPointer>
+#include <QTimer>
+
+#include <memory>
+#include <optional>
+#include <utility>
+
+class QComboBox;
+class QLineEdit;
+
+namespace Ui {
+class FrmGaji;
+}
+
+namespace pg::payroll {
+
+// One employee's salary for one month ("Proses - Gaji Pegawai"): the employee is picked from the
+// list of employee numbers, the salary is filled from the employee's record, the loan, the
+// vehicle loan and the outstanding advances, the user walks the fields with Enter and saves.
+// A saved salary is found by its number, edited (also the office it is booked to) and deleted.
+// What a save, edit or delete writes is the salary posting's (SalaryPosting.h); this screen only
+// shows what the posting will do and says what it did.
+class FrmGaji : public screens::RecordScreen
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(FrmGaji)
+
+public:
+    explicit FrmGaji(QWidget* parent = nullptr);
+    ~FrmGaji() override;
+
+    // Where the screen is: nothing loaded, a new salary being entered, a saved salary shown, a
+    // saved salary being edited.
+    enum class State
+    {
+        Initial,
+        NewSalary,
+        SavedShown,
+        Editing,
+    };
+    State state() const { return m_state; }
+
+Q_SIGNALS:
+    // A salary was saved or edited; what follows a stored salary (the slip) starts here.
+    void salaryStored(const QString& nip, const QString& periode, const QString& tahun);
+
+protected:
+    void startNew() override;
+    void startEdit() override;
+    QString deleteQuestion() const override;
+    std::optional<screens::Refusal> refusal() const override;
+    bool mayClose() override;
+    void removeRow() override;
+    bool findRow(const QString& nip) override;
+    void loadLists() override;
+    void Semula() override;
+    void EditClicked() override;
+    void SimpanClicked() override;
+    void Cari() override;
+    void showFound(bool keepBatal) override;
+
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // The screen's procedures.
+    void ProsesGaji();
+    bool SimpanData();
+    bool EditData();
+    void DaftarPegawai(const db::PegawaiLengkap& employee);
+    void DaftarGaji(const db::GajiLengkap& salary);
+    void DaftarNIP();
+    void DaftarKantor();
+    void Periode();
+    void Hitung();
+
+    // The Enter chain: an amount field formatted, the totals computed, the next field focused.
+    void amountEntered(QLineEdit* field, QWidget* next);
+    void loanEntered();
+    void advanceEntered();
+    void vehicleEntered();
+    void lastFieldEntered();
+    // The value of an amount field: 0 when empty, none when the text is no amount (the user is
+    // told and the field keeps the focus).
+    std::optional<qint64> enteredAmount(QLineEdit* field);
+    std::optional<screens::Refusal> amountRefusal(QLineEdit* field) const;
+
+    // The employee's debts read again (the loan field's Enter), with the hourglass; false after
+    // a failure, which has been reported.
+    bool readDebts();
+    DeductionBasis basis() const;
+    void showLoan(const LoanDeduction& loan, QLineEdit* deduction, QLineEdit* sisa, QLineEdit* kode, QLineEdit* total);
+
+    // The salary the fields hold, empty fields as 0 (for the totals; a save checks the fields).
+    Salary salaryOnScreen() const;
+    db::Gaji salaryRow() const;
+    SalaryKey key() const;
+    int year() const;
+
+    // The period lists follow today until the user picks a period.
+    void tick();
+    void stopPeriodTimer();
+    void setPeriodEnabled(bool enabled);
+    // The window came back from another child window.
+    void activated();
+    void showOfficeList(bool shown);
+
+    std::unique_ptr<Ui::FrmGaji> m_ui;
+    QTimer m_timer;
+    State m_state = State::Initial;
+    // The employee and office of the salary loaded, as the tables write them.
+    QString m_nip;
+    QString m_nama;
+    QString m_namaKantor;
+    std::optional<EmployeeDebts> m_debts;
+    // The amount fields with their captions, in the order of the Enter chain.
+    QList<std::pair<QLineEdit*, QString>> m_amounts;
+    bool m_watchingActivation = false;
+    bool m_otherWasActive = false;
+};
+
+} // namespace pg::payroll

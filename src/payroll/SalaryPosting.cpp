@@ -1,0 +1,205 @@
+#include "payroll/SalaryPosting.h"
+
+#include "core/Clock.h"
+#include "db/DbError.h"
+#include "db/Employees.h"
+#include "db/Loans.h"
+#include "db/Transaction.h"
+#include "payroll/calc/Periode.h"
+
+using namespace Qt::StringLiterals;
+
+namespace pg::payroll {
+
+namespace {
+
+SalaryKey keyOf(const db::Gaji& row)
+{
+    return {row.nip, row.periode, row.tahun};
+}
+
+Periode periodeOf(const SalaryKey& key)
+{
+    const Periode periode = Periode::fromText(key.periode, key.tahun);
+    if (!periode.isValid())
+        throw db::DbError(u"\"%1 %2\" is no month of a salary"_s.arg(key.periode, key.tahun));
+    return periode;
+}
+
+// The salary's base amounts become the employee's, for the months that follow, but only from the
+// employee's latest salary: saving or editing an older month must not undo a later raise. An
+// amount of 0 never replaces one the employee has.
+bool keepBaseAmounts(const db::Gaji& salary)
+{
+    const std::optional<db::Pegawai> employee = db::pegawai::table().find({salary.nip});
+    if (!employee)
+        throw db::DbError(u"No employee %1"_s.arg(salary.nip));
+    const Periode self = periodeOf(keyOf(salary));
+    for (const auto& [periode, tahun] : db::gaji::periodsOfEmployee(salary.nip)) {
+        if (Periode::fromText(periode, tahun) > self)
+            return false;
+    }
+    const auto kept = [](qint64 fromSalary, qint64 employees) { return fromSalary != 0 ? fromSalary : employees; };
+    db::gaji::setEmployeeBase(salary.nip, kept(salary.gajiPokok, employee->gajiPokok),
+        kept(salary.tunjangan, employee->tunjangan), kept(salary.transport, employee->transport));
+    return true;
+}
+
+void writeInstalmentRow(
+    db::JenisPinjaman jenis, const InstalmentRowAction& action, const SalaryKey& key, const QDate& date)
+{
+    const bool loan = jenis == db::JenisPinjaman::Pinjaman;
+    const db::Potongan row{action.row.kode, key.nip, date, key.periode, key.tahun, double(action.row.amount),
+        double(action.row.balanceAfter)};
+    switch (action.kind) {
+    case InstalmentRowAction::Kind::Keep:
+        return;
+    case InstalmentRowAction::Kind::Insert:
+        loan ? db::potPinjaman::insert(row) : db::potKendaraan::insert(row);
+        return;
+    case InstalmentRowAction::Kind::Update:
+        loan ? db::potPinjaman::update(row) : db::potKendaraan::update(row);
+        return;
+    case InstalmentRowAction::Kind::Remove:
+        loan ? db::potPinjaman::remove(key.nip, key.periode, key.tahun)
+             : db::potKendaraan::remove(key.nip, key.periode, key.tahun);
+        return;
+    }
+}
+
+// The loan first, then its instalment row: the balance, changed by the decided difference, and
+// the row that records the deduction.
+void writeLoan(db::JenisPinjaman jenis, const std::optional<BalanceChange>& balance, const InstalmentRowAction& row,
+    const SalaryKey& key, const QDate& date)
+{
+    if (balance)
+        db::loans::addToBalance(jenis, balance->kode, key.nip, balance->before, balance->delta());
+    writeInstalmentRow(jenis, row, key, date);
+}
+
+// The advance rows, each changed by its difference, then the salary's record of what it cleared.
+void writeAdvances(const EmployeeDebts& debts, const Posting& posting, const SalaryKey& key)
+{
+    for (const AdvanceChange& change : posting.advances) {
+        const EmployeeDebts::AdvancePeriod& row = debts.advancePeriod(change.id);
+        db::kasbon::addToAmount(key.nip, row.periode, row.tahun, change.before, change.delta());
+    }
+    if (!posting.advanceRecordChanged)
+        return;
+    db::potKasbon::removeOfSalary(key.nip, key.periode, key.tahun);
+    for (const ClearedAdvance& cleared : posting.effects.advances) {
+        const EmployeeDebts::AdvancePeriod& row = debts.advancePeriod(cleared.id);
+        db::potKasbon::insert({key.nip, key.periode, key.tahun, row.periode, row.tahun, cleared.amount});
+    }
+}
+
+void writeDebts(const EmployeeDebts& debts, const Posting& posting, const SalaryKey& key, const QDate& date)
+{
+    writeLoan(db::JenisPinjaman::Pinjaman, posting.loanBalance, posting.loanRow, key, date);
+    writeLoan(db::JenisPinjaman::Kendaraan, posting.vehicleBalance, posting.vehicleRow, key, date);
+    writeAdvances(debts, posting, key);
+}
+
+// The salary as asked for, with the deductions the posting settled on.
+db::Gaji settled(const db::Gaji& asked, const Posting& posting)
+{
+    Salary amounts = amountsOf(asked);
+    posting.applyTo(amounts);
+    db::Gaji row = asked;
+    setAmounts(row, amounts);
+    return row;
+}
+
+QDate dateOf(const db::Gaji& salary)
+{
+    return salary.tglGaji.isValid() ? salary.tglGaji : Clock::today();
+}
+
+} // namespace
+
+PostingResult saveSalary(const db::Gaji& asked)
+{
+    const SalaryKey key = keyOf(asked);
+    const int year = periodeOf(key).year;
+    db::Transaction transaction;
+    const EmployeeDebts debts = EmployeeDebts::read(key);
+    // Rows of an earlier salary of this month that were left behind would be given back twice.
+    if (!debts.saved().isEmpty())
+        throw db::DbError(
+            u"Instalment or advance rows of %1 in %2 %3 exist already"_s.arg(key.nip, key.periode, key.tahun));
+
+    PostingResult result;
+    result.posting = decideSave(debts.ledger(), DeductionRequest::of(amountsOf(asked), year));
+    result.salary = settled(asked, result.posting);
+    result.salary.tglGaji = dateOf(asked);
+    db::gaji::insert(result.salary);
+    result.employeeUpdated = keepBaseAmounts(result.salary);
+    writeDebts(debts, result.posting, key, result.salary.tglGaji);
+    transaction.commit();
+    return result;
+}
+
+PostingResult editSalary(const db::Gaji& asked)
+{
+    const SalaryKey key = keyOf(asked);
+    const int year = periodeOf(key).year;
+    db::Transaction transaction;
+    const std::optional<db::Gaji> stored = db::gaji::find(key.nip, key.periode, key.tahun);
+    if (!stored)
+        throw db::DbError(u"No salary of %1 in %2 %3 to edit"_s.arg(key.nip, key.periode, key.tahun));
+    const EmployeeDebts debts = EmployeeDebts::read(key);
+
+    PostingResult result;
+    result.posting = decideEdit(debts.saved(), debts.ledger(), DeductionRequest::of(amountsOf(asked), year));
+    result.salary = settled(asked, result.posting);
+    // The day the salary was processed stays; the instalment rows take the day of the edit.
+    result.salary.tglGaji = stored->tglGaji;
+    db::gaji::update(result.salary);
+    result.employeeUpdated = keepBaseAmounts(result.salary);
+    writeDebts(debts, result.posting, key, dateOf(asked));
+    transaction.commit();
+    return result;
+}
+
+PostingResult deleteSalary(const SalaryKey& key)
+{
+    db::Transaction transaction;
+    const std::optional<db::Gaji> stored = db::gaji::find(key.nip, key.periode, key.tahun);
+    if (!stored)
+        throw db::DbError(u"No salary of %1 in %2 %3 to delete"_s.arg(key.nip, key.periode, key.tahun));
+    const EmployeeDebts debts = EmployeeDebts::read(key);
+
+    PostingResult result;
+    result.salary = *stored;
+    result.posting = decideDelete(debts.saved(), debts.ledger());
+    writeDebts(debts, result.posting, key, Clock::today());
+    db::gaji::remove(key.nip, key.periode, key.tahun);
+    transaction.commit();
+    return result;
+}
+
+Salary amountsOf(const db::Gaji& row)
+{
+    return {row.gajiPokok, row.tunjangan, row.transport, row.insentif, row.bonus, row.masukLain, row.iuranKoperasi,
+        row.potonganKoperasi, row.jpk, row.pinjaman, row.kasbon, row.potonganKendaraan, row.absensi, row.keluarLain};
+}
+
+void setAmounts(db::Gaji& row, const Salary& s)
+{
+    row.gajiPokok = s.gajiPokok;
+    row.tunjangan = s.tunjangan;
+    row.transport = s.transport;
+    row.insentif = s.insentif;
+    row.bonus = s.bonus;
+    row.masukLain = s.masukLain;
+    row.iuranKoperasi = s.iuranKoperasi;
+    row.potonganKoperasi = s.potonganKoperasi;
+    row.jpk = s.jpk;
+    row.pinjaman = s.pinjaman;
+    row.kasbon = s.kasbon;
+    row.potonganKendaraan = s.potonganKendaraan;
+    row.absensi = s.absensi;
+    row.keluarLain = s.keluarLain;
+}
+
+} // namespace pg::payroll

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "db/Payroll.h"
+#include "payroll/EmployeeDebts.h"
+#include "payroll/calc/Ledger.h"
+#include "payroll/calc/Salary.h"
+
+// Saving, editing and deleting one salary with everything it does to the employee and the
+// employee's debts: the Gaji row, the base amounts kept in Pegawai, the balances of Pinjaman and
+// Kendaraan with their instalment rows in Pot_Pinjaman and Pot_Kendaraan, and the advances of
+// Kasbon with the salary's record of what it cleared in Pot_Kasbon.
+//
+// What to write is decided by the ledger (payroll/calc/Ledger.h) from the rows as they are read
+// inside the transaction; balances and advances are changed by adding the decided difference and
+// only when they still hold what the decision was made from. Each call is one transaction (a
+// savepoint when the caller has one open, as the mass run does): it throws db::DbError and leaves
+// nothing behind when any statement fails. Widget-free, for the salary screens, the mass run and
+// the benchmarks.
+
+namespace pg::payroll {
+
+// What a save, edit or delete wrote.
+struct PostingResult
+{
+    // The salary row as stored. Its loan, vehicle and advance deductions are those the posting
+    // made, which can be less than asked for: never more than a balance, nothing for a debt that
+    // is not there, and the whole outstanding advances or none.
+    db::Gaji salary;
+    // The decision that was written; posting.loan and posting.vehicle tell the screens the loan
+    // deducted from, its balance before and after, and whether it was left undeducted.
+    Posting posting;
+    // The base amounts went to the employee (the salary is the employee's latest).
+    bool employeeUpdated = false;
+};
+
+// A new salary, in this order: the Gaji row (refused when the employee has one for that month),
+// the employee's base amounts, the loan, the vehicle loan, the advances. The deductions asked
+// for are the row's Pinjaman, PotonganKendaraan and Kasbon: a loan amount is capped at the
+// balance and 0 deducts nothing; any advance amount but 0 clears every outstanding advance of
+// the salary's year and before. An employee that does not exist, or a month that is none, fails
+// the save.
+PostingResult saveSalary(const db::Gaji& salary);
+
+// A saved salary changed: the Gaji row (every column but NIP, TglGaji, Periode and Tahun; exactly
+// one row), the employee's base amounts, then the loan, vehicle loan and advances from the
+// balances as they were before this salary, so an edit never deducts twice.
+PostingResult editSalary(const db::Gaji& salary);
+
+// A saved salary removed: every amount it took goes back to the row it came from, its instalment
+// rows and its record of cleared advances go, then the Gaji row (exactly one row).
+PostingResult deleteSalary(const SalaryKey& key);
+
+// The fourteen amounts of a salary row, and the other way round.
+Salary amountsOf(const db::Gaji& row);
+void setAmounts(db::Gaji& row, const Salary& salary);
+
+} // namespace pg::payroll

@@ -1,0 +1,640 @@
+#include "PayrollFixture.h"
+#include "ScreenTestCase.h"
+#include "ScreenUnderTest.h"
+#include "TestRegistry.h"
+
+#include "core/Clock.h"
+#include "db/Employees.h"
+#include "db/Organisation.h"
+#include "db/Sql.h"
+#include "payroll/FrmGaji.h"
+#include "payroll/SalaryPosting.h"
+#include "screens/ScreenRoutines.h"
+
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QSignalSpy>
+
+using namespace pg;
+using namespace pg::test;
+using namespace pg::test::payroll;
+using namespace Qt::StringLiterals;
+using db::JenisPinjaman;
+using pg::payroll::FrmGaji;
+
+namespace {
+
+const QString Info = u"Informasi System"_s;
+const QString Nip = u"07230001"_s;
+const QString Pjm1 = u"PJM-0001"_s;
+const QString Kdr1 = u"KDR-0001"_s;
+const char* const Chain[]
+    = {"txtGajiPokok", "txtTunjangan", "txtTransport", "txtInsentif", "txtBonus", "txtMasukLain", "txtIuranKoperasi",
+        "txtPotKoperasi", "txtJPK", "txtPotPinjaman", "txtKasbon", "txtPotKendaraan", "txtAbsensi", "txtKeluarLain"};
+
+FrmGaji* screenOf(const ScreenUnderTest& s)
+{
+    return static_cast<FrmGaji*>(s.widget());
+}
+
+// The employee picked as a user picks one: typed into the list and Enter.
+void process(const ScreenUnderTest& s, const QString& nip = Nip)
+{
+    s.get<QComboBox>("cmbNIP")->setEditText(nip);
+    s.enter("cmbNIP");
+}
+
+// Enter through the chain from the focused field on, typing the values given by field name.
+void walk(const ScreenUnderTest& s, const QHash<QString, QString>& typed = {})
+{
+    bool started = false;
+    for (const char* field : Chain) {
+        started = started || s.get(field)->hasFocus();
+        if (!started)
+            continue;
+        if (typed.contains(QLatin1String(field)))
+            s.type(field, typed.value(QLatin1String(field)));
+        s.enter(field);
+        QVERIFY2(!s.get(field)->hasFocus(), field);
+    }
+    QVERIFY(s.button("cmdSimpan")->hasFocus());
+}
+
+// A period picked from the lists as the user picks it.
+void pick(const ScreenUnderTest& s, const char* list, const QString& text)
+{
+    auto* combo = s.get<QComboBox>(list);
+    const int index = combo->findText(text);
+    QVERIFY(index >= 0);
+    combo->setCurrentIndex(index);
+    emit combo->activated(index);
+}
+
+void verifyInitial(const ScreenUnderTest& s)
+{
+    QCOMPARE(screenOf(s)->state(), FrmGaji::State::Initial);
+    QVERIFY(s.enabled("cmbNIP"));
+    // The focus of the window, also when another window (the delete window) was the active one.
+    QCOMPARE(s.widget()->focusWidget(), s.get("cmbNIP"));
+    QCOMPARE(s.text("cmbNIP"), QString());
+    QVERIFY(s.enabled("cmbPeriode") && s.enabled("cmbTahun") && s.enabled("cmdCari"));
+    QVERIFY(!s.enabled("cmdSimpan") && !s.enabled("cmdEdit") && !s.enabled("cmdHapus"));
+    QCOMPARE(s.text("cmdTutup"), u"&Tutup"_s);
+    for (const char* field : Chain) {
+        QVERIFY2(!s.enabled(field), field);
+        QCOMPARE(s.text(field), QString());
+    }
+    QCOMPARE(s.text("txtTerbilang"), QString());
+    for (const char* label : {"lblNama", "lblJabatan", "lblGolongan", "lblbagian", "lblKantor"})
+        QCOMPARE(s.get<QLabel>(label)->text(), u"--"_s);
+    QVERIFY(s.get("cmbKantor")->isHidden());
+}
+
+} // namespace
+
+class TestFrmGaji : public ScreenTestCase
+{
+    Q_OBJECT
+
+private:
+    // The employee with a loan of 2.000.000 over 5, a vehicle loan of 900.000 over 3 and
+    // advances of 100.000 in January, March and May.
+    void addDebts()
+    {
+        addLoan(JenisPinjaman::Pinjaman, Pjm1, Nip, 2000000, 5, 2000000);
+        addLoan(JenisPinjaman::Kendaraan, Kdr1, Nip, 900000, 3, 900000);
+        for (const QString& periode : {u"Januari"_s, u"Maret"_s, u"Mei"_s})
+            addAdvance(Nip, periode, u"2024"_s, 100000);
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        startTest();
+        Clock::setFixed(QDateTime(QDate(2024, 6, 20), QTime(9, 0)));
+        addOrganisation();
+        db::kantor::insert({u"KTR002"_s, u"CABANG BANDUNG"_s, u"JL. ASIA AFRIKA"_s});
+    }
+    void cleanup()
+    {
+        Clock::reset();
+        endTest();
+    }
+
+    void initialState()
+    {
+        addEmployee({});
+        ScreenUnderTest s(new FrmGaji);
+        QCOMPARE(s.widget()->windowTitle(), u"Proses - Gaji Pegawai"_s);
+        verifyInitial(s);
+        QVERIFY(!s.widget()->findChild<QPushButton*>(u"cmdTambah"_s));
+        QCOMPARE(s.get<QComboBox>("cmbPeriode")->count(), 12);
+        QCOMPARE(s.text("cmbPeriode"), u"Juni"_s);
+        QCOMPARE(s.get<QComboBox>("cmbTahun")->itemText(0), u"2022"_s);
+        QCOMPARE(s.text("cmbTahun"), u"2024"_s);
+        QCOMPARE(s.get<QLabel>("lblDate")->text(), u"20-06-2024"_s);
+        QCOMPARE(s.get<QComboBox>("cmbNIP")->itemText(0), Nip);
+        QCOMPARE(s.get<QComboBox>("cmbKantor")->itemText(1), u"KTR002 | CABANG BANDUNG"_s);
+        for (const char* hidden : {"txtKodePinjaman", "txtTotPinjaman", "txtKodeKendaraan", "txtTotKendaraan", "Logo"})
+            QVERIFY2(s.get(hidden)->isHidden(), hidden);
+    }
+
+    // The base amounts from the employee, or where the employee has 0, from the grade and the
+    // position; a grade or position that does not exist counts as 0.
+    void baseAmounts_data()
+    {
+        QTest::addColumn<qint64>("gajiPokok");
+        QTest::addColumn<qint64>("tunjangan");
+        QTest::addColumn<QString>("golongan");
+        QTest::addColumn<QString>("jabatan");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("the employee's own")
+            << qint64(3000000) << qint64(500000) << u"2A"_s << u"JAB001"_s << u"3.000.000 500.000 200.000"_s;
+        QTest::newRow("grade and position")
+            << qint64(0) << qint64(0) << u"2A"_s << u"JAB001"_s << u"2.500.000 450.000 200.000"_s;
+        QTest::newRow("no such grade or position")
+            << qint64(0) << qint64(0) << u"9Z"_s << u"JAB999"_s << u"0 0 200.000"_s;
+    }
+    void baseAmounts()
+    {
+        QFETCH(qint64, gajiPokok);
+        QFETCH(qint64, tunjangan);
+        QFETCH(QString, golongan);
+        QFETCH(QString, jabatan);
+        QFETCH(QString, shown);
+        Employee e;
+        e.gajiPokok = gajiPokok;
+        e.tunjangan = tunjangan;
+        e.idGolongan = golongan;
+        e.idJabatan = jabatan;
+        addEmployee(e);
+        ScreenUnderTest s(new FrmGaji);
+        process(s);
+        QCOMPARE(s.text("txtGajiPokok") + u' ' + s.text("txtTunjangan") + u' ' + s.text("txtTransport"), shown);
+        QCOMPARE(s.get<QLabel>("lblNama")->text(), u"SITI AMINAH"_s);
+        QCOMPARE(s.get<QLabel>("lblKantor")->text(), NamaKantor);
+        QCOMPARE(s.get<QLabel>("lblGolongan")->text(), golongan);
+        QVERIFY(s.get("txtGajiPokok")->hasFocus());
+        QVERIFY(!s.enabled("txtTunjangan")); // the fields open one by one along the chain
+        QCOMPARE(s.text("cmdTutup"), u"&Batal"_s);
+        QVERIFY(!s.enabled("cmdCari") && !s.enabled("cmbNIP") && !s.enabled("cmbPeriode"));
+    }
+
+    // The whole life of a salary with a loan, a vehicle loan and advances: processed, saved,
+    // found with the balances it left, edited, and deleted, after which every row is as before.
+    void salaryFromProcessingToDelete()
+    {
+        addEmployee({});
+        addDebts();
+        const QList<QVariantList> before = debtRows();
+        ScreenUnderTest s(new FrmGaji);
+        QSignalSpy stored(screenOf(s), &FrmGaji::salaryStored);
+        process(s);
+        QCOMPARE(s.text("txtPotPinjaman"), u"400.000"_s);
+        QCOMPARE(s.text("txtSisaPinjaman"), u"1.600.000"_s);
+        QCOMPARE(s.text("txtPotKendaraan"), u"300.000"_s);
+        QCOMPARE(s.text("txtSisaKendaraan"), u"600.000"_s);
+        QCOMPARE(s.text("txtKasbon"), u"300.000"_s);
+        QCOMPARE(s.text("txtJlhTunjangan"), u"3.700.000"_s);
+        QCOMPARE(s.text("txtJlhPotongan"), u"1.000.000"_s);
+        QCOMPARE(s.text("txtGajiBersih"), u"2.700.000"_s);
+        QCOMPARE(s.text("txtTerbilang"), u"Dua Juta Tujuh Ratus Ribu Rupiah"_s);
+
+        walk(s, {{u"txtInsentif"_s, u"150000"_s}});
+        QCOMPARE(s.text("txtInsentif"), u"150.000"_s);
+        QVERIFY(screenOf(s)->BelumSimpan);
+        s.click("cmdSimpan");
+        verifyLastBox(u"Data Gaji = SITI AMINAH berhasil disimpan.."_s, Icon::Information);
+        QCOMPARE(stored.size(), 1);
+        QCOMPARE(stored.first(), (QVariantList{Nip, u"Juni"_s, u"2024"_s}));
+        verifyInitial(s);
+        QCOMPARE(db::gaji::find(Nip, u"Juni"_s, u"2024"_s)->insentif, 150000);
+        QCOMPARE(db::gaji::find(Nip, u"Juni"_s, u"2024"_s)->tglGaji, QDate(2024, 6, 20));
+        QCOMPARE(balanceOf(JenisPinjaman::Pinjaman, Pjm1), 1600000);
+        QCOMPARE(balanceOf(JenisPinjaman::Kendaraan, Kdr1), 600000);
+        QCOMPARE(advanceOf(Nip, u"Maret"_s, u"2024"_s), 0);
+
+        // Found: the balances after this salary, not after a second deduction.
+        m_dialogs->answerInput(u"Masukkan NIP yang akan di cari.."_s, Nip);
+        s.click("cmdCari");
+        QCOMPARE(m_dialogs->last().title, u"NIP harus 8 digit.."_s);
+        QCOMPARE(m_dialogs->last().maxLength, 8);
+        QCOMPARE(screenOf(s)->state(), FrmGaji::State::SavedShown);
+        QCOMPARE(s.text("txtPotPinjaman"), u"400.000"_s);
+        QCOMPARE(s.text("txtSisaPinjaman"), u"1.600.000"_s);
+        QCOMPARE(s.text("txtSisaKendaraan"), u"600.000"_s);
+        QCOMPARE(s.text("txtInsentif"), u"150.000"_s);
+        QCOMPARE(s.text("cmbKantor"), u"KTR001 | KANTOR PUSAT"_s);
+        QVERIFY(s.button("cmdEdit")->hasFocus());
+        QVERIFY(s.enabled("cmdHapus") && !s.enabled("cmbNIP") && !s.enabled("cmbPeriode") && !s.enabled("cmdCari"));
+        QCOMPARE(s.text("cmdTutup"), u"&Batal"_s);
+
+        // Edited: nothing from the loan, 500.000 from the vehicle loan; from the balances before.
+        s.click("cmdEdit");
+        QVERIFY(!s.get("cmbKantor")->isHidden());
+        QVERIFY(s.get("cmbKantor")->hasFocus());
+        QVERIFY(!s.enabled("cmdSimpan") && !s.enabled("cmdHapus") && !s.enabled("cmdCari"));
+        s.enter("cmbKantor");
+        QVERIFY(s.get("txtGajiPokok")->hasFocus());
+        walk(s, {{u"txtPotPinjaman"_s, u"0"_s}, {u"txtPotKendaraan"_s, u"500000"_s}});
+        QCOMPARE(s.text("txtSisaPinjaman"), u"2.000.000"_s);
+        QCOMPARE(s.text("txtPotKendaraan"), u"500.000"_s);
+        QCOMPARE(s.text("txtSisaKendaraan"), u"400.000"_s);
+        s.click("cmdSimpan");
+        verifyLastBox(u"Data Gaji = SITI AMINAH berhasil diedit.."_s, Icon::Information);
+        QCOMPARE(stored.size(), 2);
+        QCOMPARE(balanceOf(JenisPinjaman::Pinjaman, Pjm1), 2000000);
+        QCOMPARE(balanceOf(JenisPinjaman::Kendaraan, Kdr1), 400000);
+        QCOMPARE(countOf(u"Pot_Pinjaman"_s), 0);
+        verifyInitial(s);
+
+        // Deleted: every row back where it was.
+        m_dialogs->answerInput(u"Masukkan NIP yang akan di cari.."_s, Nip);
+        s.click("cmdCari");
+        QCOMPARE(s.text("txtSisaKendaraan"), u"400.000"_s);
+        m_dialogs->answer(u"Data gaji SITI AMINAH akan di hapus..?"_s, Answer::Yes);
+        s.click("cmdHapus");
+        QCOMPARE(m_dialogs->shown.at(m_dialogs->shown.size() - 1).icon, Icon::Critical);
+        verifyInitial(s);
+        QCOMPARE(debtRows(), before);
+    }
+
+    // A typed loan amount other than 0 is replaced by the instalment; 0 deducts nothing and shows
+    // the balance the loan keeps.
+    void loanField_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("deduction");
+        QTest::addColumn<QString>("balance");
+        QTest::newRow("250.000 becomes the instalment") << u"250000"_s << u"400.000"_s << u"1.600.000"_s;
+        QTest::newRow("more than the balance") << u"9000000"_s << u"400.000"_s << u"1.600.000"_s;
+        QTest::newRow("0") << u"0"_s << u"0"_s << u"2.000.000"_s;
+    }
+    void loanField()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, deduction);
+        QFETCH(QString, balance);
+        addEmployee({});
+        addLoan(JenisPinjaman::Pinjaman, Pjm1, Nip, 2000000, 5, 2000000);
+        ScreenUnderTest s(new FrmGaji);
+        process(s);
+        for (const char* field : {"txtGajiPokok", "txtTunjangan", "txtTransport", "txtInsentif", "txtBonus",
+                 "txtMasukLain", "txtIuranKoperasi", "txtPotKoperasi", "txtJPK"})
+            s.enter(field);
+        s.typeEnter("txtPotPinjaman", typed);
+        QCOMPARE(s.text("txtPotPinjaman"), deduction);
+        QCOMPARE(s.text("txtSisaPinjaman"), balance);
+        QVERIFY(s.get("txtKasbon")->hasFocus());
+    }
+
+    // A typed vehicle amount stands, capped at the balance; the balance shown is what it leaves.
+    // An advance amount other than 0 is the total of the outstanding advances.
+    void vehicleAndAdvanceFields_data()
+    {
+        QTest::addColumn<QString>("vehicle");
+        QTest::addColumn<QString>("deduction");
+        QTest::addColumn<QString>("balance");
+        QTest::addColumn<QString>("advance");
+        QTest::addColumn<QString>("advances");
+        QTest::newRow("typed amounts") << u"250000"_s << u"250.000"_s << u"650.000"_s << u"50000"_s << u"300.000"_s;
+        QTest::newRow("above the balance") << u"2000000"_s << u"900.000"_s << u"0"_s << u"999"_s << u"300.000"_s;
+        QTest::newRow("0") << u"0"_s << u"0"_s << u"900.000"_s << u"0"_s << u"0"_s;
+    }
+    void vehicleAndAdvanceFields()
+    {
+        QFETCH(QString, vehicle);
+        QFETCH(QString, deduction);
+        QFETCH(QString, balance);
+        QFETCH(QString, advance);
+        QFETCH(QString, advances);
+        addEmployee({});
+        addDebts();
+        ScreenUnderTest s(new FrmGaji);
+        process(s);
+        for (const char* field : {"txtGajiPokok", "txtTunjangan", "txtTransport", "txtInsentif", "txtBonus",
+                 "txtMasukLain", "txtIuranKoperasi", "txtPotKoperasi", "txtJPK", "txtPotPinjaman"})
+            s.enter(field);
+        s.typeEnter("txtKasbon", advance);
+        QCOMPARE(s.text("txtKasbon"), advances);
+        s.typeEnter("txtPotKendaraan", vehicle);
+        QCOMPARE(s.text("txtPotKendaraan"), deduction);
+        QCOMPARE(s.text("txtSisaKendaraan"), balance);
+        QVERIFY(s.get("txtAbsensi")->hasFocus());
+    }
+
+    // 1.000.000 over 3 is paid in three salaries, the last taking the remainder.
+    void lastInstalmentTakesTheRemainder()
+    {
+        addEmployee({});
+        addLoan(JenisPinjaman::Pinjaman, Pjm1, Nip, 1000000, 3, 1000000);
+        ScreenUnderTest s(new FrmGaji);
+        QStringList deducted;
+        for (const QString& month : {u"April"_s, u"Mei"_s, u"Juni"_s, u"Juli"_s}) {
+            pick(s, "cmbPeriode", month);
+            process(s);
+            deducted << s.text("txtPotPinjaman");
+            walk(s);
+            s.click("cmdSimpan");
+        }
+        QCOMPARE(deducted, (QStringList{u"333.333"_s, u"333.333"_s, u"333.334"_s, u"0"_s}));
+        QCOMPARE(balanceOf(JenisPinjaman::Pinjaman, Pjm1), 0);
+    }
+
+    void netAndWords_data()
+    {
+        QTest::addColumn<QString>("absensi");
+        QTest::addColumn<QString>("net");
+        QTest::addColumn<QString>("words");
+        QTest::newRow("negative net, no words") << u"4000000"_s << u"-300.000"_s << QString();
+        QTest::newRow("net of 0") << u"3700000"_s << u"0"_s << u"Rupiah"_s;
+    }
+    void netAndWords()
+    {
+        QFETCH(QString, absensi);
+        QFETCH(QString, net);
+        QFETCH(QString, words);
+        addEmployee({});
+        ScreenUnderTest s(new FrmGaji);
+        process(s);
+        walk(s, {{u"txtAbsensi"_s, absensi}});
+        QCOMPARE(s.text("txtGajiBersih"), net);
+        QCOMPARE(s.text("txtTerbilang"), words);
+        QVERIFY(m_dialogs->shown.isEmpty());
+    }
+
+    void alreadyProcessed()
+    {
+        addEmployee({});
+        pg::payroll::saveSalary(salary(Nip, u"Juni"_s));
+        ScreenUnderTest s(new FrmGaji);
+        process(s);
+        verifyLastBox(u"Pegawai 07230001 / SITI AMINAH sudah diproses Penggajiannya pada periode bulan Juni 2024"_s,
+            Icon::Information);
+        QCOMPARE(screenOf(s)->state(), FrmGaji::State::Initial);
+        QCOMPARE(s.text("txtGajiPokok"), QString());
+        QVERIFY(s.get("cmbNIP")->hasFocus());
+        QVERIFY(s.enabled("cmdCari"));
+        // Another month is no trouble.
+        pick(s, "cmbPeriode", u"Juli"_s);
+        process(s);
+        QCOMPARE(screenOf(s)->state(), FrmGaji::State::NewSalary);
+    }
+
+    void employeeNumber_data()
+    {
+        QTest::addColumn<QString>("nip");
+        QTest::addColumn<QString>("box");
+        QTest::newRow("7 characters: nothing happens") << u"0723000"_s << QString();
+        QTest::newRow("9 characters: nothing happens") << u"072300011"_s << QString();
+        QTest::newRow("unknown employee")
+            << u"07239999"_s << u"NIP = 07239999 tidak ada dalam data pegawai. Coba periksa kembali data pegawai!"_s;
+    }
+    void employeeNumber()
+    {
+        QFETCH(QString, nip);
+        QFETCH(QString, box);
+        addEmployee({});
+        ScreenUnderTest s(new FrmGaji);
+        process(s, nip);
+        if (box.isEmpty())
+            QVERIFY(m_dialogs->shown.isEmpty());
+        else
+            verifyLastBox(box, Icon::Information);
+        QCOMPARE(screenOf(s)->state(), FrmGaji::State::Initial);
+        QCOMPARE(s.text("txtGajiPokok"), QString());
+    }
+
+    // A leaver's salary is processed only after a Yes to the question that says so.
+    void leaver_data()
+    {
+        QTest::addColumn<Answer>("answer");
+        QTest::newRow("yes") << Answer::Yes;
+        QTest::newRow("no") << Answer::No;
+    }
+    void leaver()
+    {
+        QFETCH(Answer, answer);
+        Employee e;
+        e.status = u"Keluar"_s;
+        addEmployee(e);
+        ScreenUnderTest s(new FrmGaji);
+        const QString question
+            = u"Pegawai 07230001 / SITI AMINAH sudah berstatus Keluar. Apakah gaji pegawai ini tetap akan diproses ?"_s;
+        m_dialogs->answer(question, answer);
+        process(s);
+        verifyLastBox(question, Icon::Question, Info, Buttons::YesNo);
+        QCOMPARE(screenOf(s)->state(), answer == Answer::Yes ? FrmGaji::State::NewSalary : FrmGaji::State::Initial);
+    }
+
+    // A text that is no amount is refused at Enter and at save, and never becomes 0; an empty
+    // field counts as 0.
+    void amountsThatAreNone()
+    {
+        addEmployee({});
+        ScreenUnderTest s(new FrmGaji);
+        process(s);
+        s.typeEnter("txtGajiPokok", u"1 000"_s);
+        verifyLastBox(u"Gaji Pokok harus diisi dengan angka, contoh 1.500.000 ..!"_s, Icon::Information);
+        QVERIFY(s.get("txtGajiPokok")->hasFocus());
+        QCOMPARE(s.text("txtGajiPokok"), u"1 000"_s);
+        s.typeEnter("txtGajiPokok", u"2800000"_s);
+        walk(s);
+
+        s.get<QLineEdit>("txtBonus")->setText(u"5 0"_s);
+        s.get<QLineEdit>("txtInsentif")->clear();
+        s.click("cmdSimpan");
+        verifyLastBox(u"Bonus harus diisi dengan angka, contoh 1.500.000 ..!"_s, Icon::Information);
+        QVERIFY(!db::gaji::find(Nip, u"Juni"_s, u"2024"_s));
+        QCOMPARE(screenOf(s)->state(), FrmGaji::State::NewSalary);
+        QVERIFY(s.get("txtBonus")->hasFocus());
+
+        s.get<QLineEdit>("txtBonus")->setText(u"50.000"_s);
+        s.click("cmdSimpan");
+        const std::optional<db::Gaji> saved = db::gaji::find(Nip, u"Juni"_s, u"2024"_s);
+        QVERIFY(saved);
+        QCOMPARE(saved->gajiPokok, 2800000);
+        QCOMPARE(saved->bonus, 50000);
+        QCOMPARE(saved->insentif, 0);
+    }
+
+    // The loan left alone is said after the save, before the success message.
+    void loanNotDeductedIsSaid()
+    {
+        addEmployee({});
+        addDebts();
+        ScreenUnderTest s(new FrmGaji);
+        process(s);
+        walk(s, {{u"txtPotPinjaman"_s, u"0"_s}, {u"txtPotKendaraan"_s, u"0"_s}});
+        s.click("cmdSimpan");
+        QCOMPARE(m_dialogs->texts(),
+            (QStringList{u"Pegawai SITI AMINAH tidak dipotong angsuran pinjaman untuk periode ini ?"_s,
+                u"Pegawai SITI AMINAH tidak dipotong angsuran kendaraan untuk periode ini ?"_s,
+                u"Data Gaji = SITI AMINAH berhasil disimpan.."_s}));
+        QCOMPARE(m_dialogs->shown.first().icon, Icon::Question);
+        QCOMPARE(m_dialogs->shown.first().buttons, Buttons::Ok);
+        QCOMPARE(balanceOf(JenisPinjaman::Pinjaman, Pjm1), 2000000);
+        QCOMPARE(countOf(u"Pot_Pinjaman"_s), 0);
+    }
+
+    // A statement that fails undoes the whole save and says so; the screen starts afresh.
+    void failedSave()
+    {
+        addEmployee({});
+        addDebts();
+        db::exec(u"CREATE TRIGGER no_loans BEFORE UPDATE ON Pinjaman BEGIN SELECT RAISE(ABORT, 'refused'); END"_s);
+        const QList<QVariantList> before = debtRows();
+        ScreenUnderTest s(new FrmGaji);
+        QSignalSpy stored(screenOf(s), &FrmGaji::salaryStored);
+        process(s);
+        walk(s);
+        s.click("cmdSimpan");
+        verifyLastBox(u"Data Gaji = SITI AMINAH tidak dapat di simpan, Ada Kesalahan..!"_s, Icon::Critical);
+        QCOMPARE(debtRows(), before);
+        QCOMPARE(stored.size(), 0);
+        verifyInitial(s);
+    }
+
+    void failedDelete()
+    {
+        addEmployee({});
+        pg::payroll::saveSalary(salary(Nip, u"Juni"_s));
+        db::exec(u"CREATE TRIGGER keep_salaries BEFORE DELETE ON Gaji BEGIN SELECT RAISE(ABORT, 'refused'); END"_s);
+        ScreenUnderTest s(new FrmGaji);
+        m_dialogs->answerInput(u"Masukkan NIP yang akan di cari.."_s, Nip);
+        s.click("cmdCari");
+        m_dialogs->answer(u"Data gaji SITI AMINAH akan di hapus..?"_s, Answer::Yes);
+        s.click("cmdHapus");
+        verifyLastBox(u"Data tidak dapat di hapus.., coba periksa kembali.."_s, Icon::Information,
+            DialogService::applicationTitle());
+        QVERIFY(db::gaji::find(Nip, u"Juni"_s, u"2024"_s));
+        QCOMPARE(screenOf(s)->state(), FrmGaji::State::SavedShown);
+    }
+
+    // An edit needs an office of the list; it books the salary there and leaves the employee's
+    // office to the transfers.
+    void editOffice()
+    {
+        addEmployee({});
+        pg::payroll::saveSalary(salary(Nip, u"Juni"_s));
+        ScreenUnderTest s(new FrmGaji);
+        m_dialogs->answerInput(u"Masukkan NIP yang akan di cari.."_s, Nip);
+        s.click("cmdCari");
+        s.click("cmdEdit");
+        auto* office = s.get<QComboBox>("cmbKantor");
+
+        office->setEditText(QString());
+        office->setEnabled(true);
+        s.click("cmdSimpan"); // disabled: nothing
+        QVERIFY(m_dialogs->shown.size() == 1);
+        PilihFokus(s.get("txtGajiPokok"));
+        walk(s);
+        s.click("cmdSimpan");
+        verifyLastBox(u"Field Kantor tidak boleh kosong !"_s, Icon::Critical, u"Pesan"_s);
+        QVERIFY(office->hasFocus());
+
+        office->setEditText(u"KTR009 | GUDANG"_s);
+        s.click("cmdSimpan");
+        verifyLastBox(u"Kantor KTR009 | GUDANG tidak ada dalam daftar kantor !"_s, Icon::Critical, u"Pesan"_s);
+
+        office->setCurrentIndex(office->findText(u"KTR002 | CABANG BANDUNG"_s));
+        s.click("cmdSimpan");
+        verifyLastBox(u"Data Gaji = SITI AMINAH berhasil diedit.."_s, Icon::Information);
+        QCOMPARE(db::gaji::find(Nip, u"Juni"_s, u"2024"_s)->kantor, u"CABANG BANDUNG"_s);
+        QCOMPARE(db::pegawai::table().find({Nip})->idKantor, QLatin1String(Kantor));
+    }
+
+    void searchNotFound()
+    {
+        addEmployee({});
+        ScreenUnderTest s(new FrmGaji);
+        const QString again = u"NIP = 07230001 tidak ditemukan..Apakah masih ada NIP yang akan dicari.."_s;
+        m_dialogs->answerInput(u"Masukkan NIP yang akan di cari.."_s, Nip);
+        m_dialogs->answer(again, Answer::Yes);
+        m_dialogs->answerInput(u"Masukkan NIP yang akan di cari.."_s, Nip);
+        m_dialogs->answer(again, Answer::No);
+        s.click("cmdCari");
+        verifyLastBox(again, Icon::Information, Info, Buttons::YesNo);
+        verifyInitial(s);
+    }
+
+    // Closing with unsaved work asks; Yes saves, and the screen closes either way.
+    void closingAsks_data()
+    {
+        QTest::addColumn<Answer>("answer");
+        QTest::newRow("yes") << Answer::Yes;
+        QTest::newRow("no") << Answer::No;
+    }
+    void closingAsks()
+    {
+        QFETCH(Answer, answer);
+        addEmployee({});
+        ScreenUnderTest s(new FrmGaji);
+        process(s);
+        walk(s);
+        const QString question = u"Data Penggajian Pegawai = SITI AMINAH Belum Disimpan...Apakah Data Gaji Pegawai "
+                                 u"ini mau di simpan.?"_s;
+        m_dialogs->answer(question, answer);
+        QVERIFY(s.widget()->close());
+        QCOMPARE(m_dialogs->shown.first().title, u"Confirm.."_s);
+        QCOMPARE(bool(db::gaji::find(Nip, u"Juni"_s, u"2024"_s)), answer == Answer::Yes);
+    }
+
+    // Today's month and year until the user picks a period; none while a salary is loaded.
+    void periodFollowsToday()
+    {
+        addEmployee({});
+        ScreenUnderTest s(new FrmGaji);
+        Clock::setFixed(QDateTime(QDate(2024, 7, 1), QTime(0, 0)));
+        QTRY_COMPARE(s.text("cmbPeriode"), u"Juli"_s);
+        QCOMPARE(s.get<QLabel>("lblDate")->text(), u"01-07-2024"_s);
+
+        pick(s, "cmbPeriode", u"Maret"_s);
+        Clock::setFixed(QDateTime(QDate(2024, 8, 1), QTime(0, 0)));
+        QTest::qWait(250);
+        QCOMPARE(s.text("cmbPeriode"), u"Maret"_s);
+
+        process(s);
+        QVERIFY(!s.enabled("cmbPeriode") && !s.enabled("cmbTahun"));
+        walk(s);
+        s.click("cmdSimpan");
+        QVERIFY(db::gaji::find(Nip, u"Maret"_s, u"2024"_s));
+        // Back to the initial state: today's period again.
+        QCOMPARE(s.text("cmbPeriode"), u"Agustus"_s);
+    }
+
+    // Coming back from another child window keeps work in progress; a screen holding nothing
+    // starts afresh.
+    void activationKeepsTheWork()
+    {
+        addEmployee({});
+        QMdiArea area;
+        auto* screen = new FrmGaji;
+        QMdiSubWindow* frame = area.addSubWindow(screen);
+        QMdiSubWindow* other = area.addSubWindow(new QWidget);
+        area.show();
+        QVERIFY(QTest::qWaitForWindowActive(&area));
+        area.setActiveSubWindow(frame);
+        auto* month = screen->findChild<QComboBox*>(u"cmbPeriode"_s);
+        month->setCurrentIndex(month->findText(u"Maret"_s));
+        emit month->activated(month->currentIndex());
+
+        area.setActiveSubWindow(other);
+        area.setActiveSubWindow(frame);
+        QCOMPARE(month->currentText(), u"Juni"_s);
+
+        screen->findChild<QComboBox*>(u"cmbNIP"_s)->setEditText(Nip);
+        QTest::keyClick(screen->findChild<QComboBox*>(u"cmbNIP"_s), Qt::Key_Return);
+        auto* base = screen->findChild<QLineEdit*>(u"txtGajiPokok"_s);
+        base->setText(u"4.100.000"_s);
+        area.setActiveSubWindow(other);
+        area.setActiveSubWindow(frame);
+        QCOMPARE(screen->state(), FrmGaji::State::NewSalary);
+        QCOMPARE(base->text(), u"4.100.000"_s);
+        QCOMPARE(screen->findChild<QLabel*>(u"lblNama"_s)->text(), u"SITI AMINAH"_s);
+    }
+};
+
+PG_TEST(TestFrmGaji)
+#include "tst_frmgaji.moc"
