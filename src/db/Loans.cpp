@@ -1,5 +1,6 @@
 #include "db/Loans.h"
 
+#include "db/DbError.h"
 #include "db/Payroll.h"
 #include "db/Transaction.h"
 
@@ -166,6 +167,37 @@ void addToAmount(const QString& nip, const QString& periode, const QString& tahu
         {qlonglong(delta), nip, periode, tahun, qlonglong(before)});
     if (changed != 1)
         throw DbError(u"The advance of %1 in %2 %3 does not hold %4 any more"_s.arg(nip, periode, tahun).arg(before));
+}
+
+Import::Import()
+    : m_amount(u"SELECT Jml_Kasbon FROM Kasbon WHERE NIP = ? AND Periode = ? AND Tahun = ?"_s)
+    , m_insert(table())
+    , m_addToSettled(
+          u"UPDATE Kasbon SET Jml_Kasbon = Jml_Kasbon + ? WHERE NIP = ? AND Periode = ? AND Tahun = ? AND Jml_Kasbon = 0"_s)
+{ }
+
+std::optional<qint64> Import::amountOf(const QString& nip, const QString& periode, const QString& tahun)
+{
+    QSqlQuery& query = m_amount.run({nip, periode, tahun});
+    std::optional<qint64> amount;
+    if (query.next())
+        amount = query.value(0).toLongLong();
+    query.finish();
+    return amount;
+}
+
+void Import::write(const Kasbon& row)
+{
+    const std::optional<qint64> stored = amountOf(row.nip, row.periode, row.tahun);
+    if (!stored) {
+        m_insert.insert(row);
+        return;
+    }
+    // Only a settled row takes the amount: one still owed fails rather than being overwritten
+    // or merged with another advance.
+    const int changed = m_addToSettled.write({qlonglong(row.jmlKasbon), row.nip, row.periode, row.tahun});
+    if (changed != 1)
+        throw DbError(u"The advance of %1 in %2 %3 is still owed"_s.arg(row.nip, row.periode, row.tahun));
 }
 
 } // namespace kasbon

@@ -100,6 +100,25 @@ void remove(const QString& nip, const QString& periode, const QString& tahun);
 // Adds `delta` to the advance of the employee's period, which must hold `before`. Exactly one row
 // changes, or DbError.
 void addToAmount(const QString& nip, const QString& periode, const QString& tahun, qint64 before, qint64 delta);
+
+// The advances of an import, its statements prepared once for the whole list.
+class Import
+{
+public:
+    Import();
+    // Jml_Kasbon of the employee's advance of that period (0 once a salary settled it); none
+    // when the employee has no advance of that period.
+    std::optional<qint64> amountOf(const QString& nip, const QString& periode, const QString& tahun);
+    // A new advance; or, when the employee's advance of that period is settled, that row again
+    // with the amount added to its 0 and its date kept, as the advance screen reuses it. An
+    // advance of that period still owed is not touched: the write fails (DbError).
+    void write(const Kasbon& row);
+
+private:
+    Statement m_amount;
+    Inserter<Kasbon> m_insert;
+    Statement m_addToSettled;
+};
 } // namespace kasbon
 
 } // namespace pg::db

@@ -143,6 +143,21 @@ void insert(const Gaji& row)
     table().insert(row);
 }
 
+Import::Import()
+    : m_exists(table(), SalaryKey)
+    , m_insert(table())
+{ }
+
+bool Import::exists(const QString& nip, const QString& periode, const QString& tahun)
+{
+    return m_exists.holds({nip, periode, tahun});
+}
+
+void Import::insert(const Gaji& row)
+{
+    m_insert.insert(row);
+}
+
 } // namespace gajiTemp
 
 namespace potPinjaman {

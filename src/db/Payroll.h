@@ -108,6 +108,20 @@ std::optional<GajiLengkap> find(const QString& nip, const QString& periode, cons
 namespace gajiTemp {
 const Table<Gaji>& table();
 void insert(const Gaji& row);
+
+// The staged lines of an import: the test whether the employee has a line of that month
+// already and the insert, each prepared once for the whole list.
+class Import
+{
+public:
+    Import();
+    bool exists(const QString& nip, const QString& periode, const QString& tahun);
+    void insert(const Gaji& row);
+
+private:
+    RowTest m_exists;
+    Inserter<Gaji> m_insert;
+};
 } // namespace gajiTemp
 
 namespace potPinjaman {

@@ -2,6 +2,7 @@
 
 #include "db/DbError.h"
 #include "db/Sql.h"
+#include "db/Statement.h"
 
 #include <QDate>
 #include <QList>
@@ -142,6 +143,25 @@ public:
     }
 
     void insert(const Row& row) const { insertInto(m_name, values(row)); }
+
+    // The statements of work that repeats for many rows, to prepare once as a db::Statement:
+    // the positional insert of a row (bind values(row)), and the test whether a row with the
+    // given values in the given columns (names from the program) exists.
+    QString insertText() const
+    {
+        QStringList marks;
+        marks.fill(QStringLiteral("?"), m_fields.size());
+        return QStringLiteral("INSERT INTO ") + quoted(m_name) + QStringLiteral(" VALUES (")
+            + marks.join(QStringLiteral(", ")) + QLatin1Char(')');
+    }
+    QString existsText(const QStringList& columns) const
+    {
+        QStringList parts;
+        for (const QString& column : columns)
+            parts << quoted(column) + QStringLiteral(" = ?");
+        return QStringLiteral("SELECT 1 FROM ") + quoted(m_name) + QStringLiteral(" WHERE ")
+            + parts.join(QStringLiteral(" AND ")) + QStringLiteral(" LIMIT 1");
+    }
 
     // Every column but the key, of exactly one row: a row that is gone (or a key that is not one)
     // fails the statement instead of changing nothing or many.
@@ -305,6 +325,41 @@ private:
 } // namespace pg::db
 
 namespace pg::db {
+
+// A table's insert prepared once, for work that writes many rows.
+template <typename Row> class Inserter
+{
+public:
+    explicit Inserter(const Table<Row>& table)
+        : m_table(table)
+        , m_statement(table.insertText())
+    { }
+
+    void insert(const Row& row) { m_statement.write(m_table.values(row)); }
+
+private:
+    const Table<Row>& m_table;
+    Statement m_statement;
+};
+
+// A test prepared once whether a table holds a row with the given values in the given columns,
+// for work that asks it of many rows:
+//
+//     db::RowTest known(pegawai::table(), {u"NIP"_s});
+//     if (!known.holds({nip})) ...
+class RowTest
+{
+public:
+    template <typename Row>
+    RowTest(const Table<Row>& table, const QStringList& columns)
+        : m_statement(table.existsText(columns))
+    { }
+
+    bool holds(const QVariantList& values) { return m_statement.hasRow(values); }
+
+private:
+    Statement m_statement;
+};
 
 // What a record screen needs of its table, for one row struct: find a row by its key, write,
 // change and delete the row the screen shows, the greatest key (for a proposed ID) and every row

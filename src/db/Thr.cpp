@@ -78,6 +78,21 @@ bool existsInPeriod(const QString& periode, const QString& tahun)
     return exec(u"SELECT 1 FROM THR WHERE Periode = ? AND Tahun = ? LIMIT 1"_s, {periode, tahun}).next();
 }
 
+Import::Import()
+    : m_exists(table(), {u"NIP"_s, u"Tahun"_s})
+    , m_insert(table())
+{ }
+
+bool Import::exists(const QString& nip, const QString& tahun)
+{
+    return m_exists.holds({nip, tahun});
+}
+
+void Import::insert(const Thr& row)
+{
+    m_insert.insert(row);
+}
+
 } // namespace thr
 
 } // namespace pg::db

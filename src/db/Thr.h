@@ -49,6 +49,20 @@ QList<Thr> listOfEmployee(const QString& nip, const QString& tahun, const QStrin
 // The offices (names) that have allowances, in order.
 QStringList offices();
 bool existsInPeriod(const QString& periode, const QString& tahun);
+
+// The allowances of an import: the test whether the employee has one of that year already and
+// the insert, each prepared once for the whole list.
+class Import
+{
+public:
+    Import();
+    bool exists(const QString& nip, const QString& tahun);
+    void insert(const Thr& row);
+
+private:
+    RowTest m_exists;
+    Inserter<Thr> m_insert;
+};
 } // namespace thr
 
 } // namespace pg::db

@@ -1,0 +1,152 @@
+#include "TempDataDir.h"
+#include "TestRegistry.h"
+
+#include "db/Database.h"
+#include "db/DbError.h"
+#include "db/Loans.h"
+#include "db/Organisation.h"
+#include "db/Payroll.h"
+#include "db/Sql.h"
+#include "db/Statement.h"
+#include "db/Thr.h"
+#include "db/Transaction.h"
+
+#include <QTest>
+
+using namespace pg;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+int countOf(const QString& table)
+{
+    QSqlQuery query = db::exec(u"SELECT COUNT(*) FROM \"%1\""_s.arg(table));
+    return query.next() ? query.value(0).toInt() : -1;
+}
+
+db::Kasbon advance(const QString& nip, const QString& periode, qint64 amount)
+{
+    return {nip, QDate(2024, 3, 4), periode, u"2024"_s, amount};
+}
+
+} // namespace
+
+// Statements prepared once and run for many rows, and the import access built on them.
+class TestStatement : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void runsAgainWithOtherValues()
+    {
+        test::TempDataDir dir;
+        db::Statement insert(db::kantor::table().insertText());
+        for (int i = 1; i <= 3; ++i)
+            QCOMPARE(insert.write({u"KTR00%1"_s.arg(i), u"KANTOR %1"_s.arg(i), QString()}), 1);
+        // A null text is stored as the empty text, as exec() binds it.
+        QCOMPARE(db::kantor::find(u"KTR002"_s)->alamat, QString());
+        QCOMPARE(db::exec(u"SELECT COUNT(*) FROM Kantor WHERE Alamat = ''"_s).next(), true);
+
+        db::Statement select(u"SELECT NamaKantor FROM Kantor WHERE IDKantor = ?"_s);
+        for (const QString& id : {u"KTR003"_s, u"KTR001"_s}) {
+            QSqlQuery& query = select.run({id});
+            QVERIFY(query.next());
+            QCOMPARE(query.value(0).toString(), u"KANTOR "_s + id.right(1));
+            QVERIFY(!query.next());
+        }
+        QVERIFY(!select.hasRow({u"KTR009"_s}));
+        QVERIFY(select.hasRow({u"ktr002"_s})); // keys compare without case
+    }
+
+    void failureThrowsAndTheNextRunWorks()
+    {
+        test::TempDataDir dir;
+        QVERIFY_THROWS_EXCEPTION(db::DbError, db::Statement(u"SELECT * FROM NoSuchTable"_s));
+        db::Statement insert(db::kantor::table().insertText());
+        insert.write({u"KTR001"_s, u"PUSAT"_s, QString()});
+        QVERIFY_THROWS_EXCEPTION(db::DbError, insert.write({u"KTR001"_s, u"LAGI"_s, QString()}));
+        QCOMPARE(insert.write({u"KTR002"_s, u"CABANG"_s, QString()}), 1);
+        QCOMPARE(countOf(u"Kantor"_s), 2);
+    }
+
+    void rowTestAndInserter()
+    {
+        test::TempDataDir dir;
+        db::Inserter<db::Kantor> insert(db::kantor::table());
+        db::RowTest named(db::kantor::table(), {u"NamaKantor"_s});
+        QVERIFY(!named.holds({u"CABANG BANDUNG"_s}));
+        insert.insert({u"KTR001"_s, u"CABANG BANDUNG"_s, u"JL. ASIA AFRIKA"_s});
+        QVERIFY(named.holds({u"CABANG BANDUNG"_s}));
+        QVERIFY(named.holds({u"cabang bandung"_s}));
+        QVERIFY(!named.holds({u"CABANG"_s}));
+        QCOMPARE(db::kantor::find(u"KTR001"_s)->alamat, u"JL. ASIA AFRIKA"_s);
+    }
+
+    // Inside a transaction a failed row under its savepoint leaves the others.
+    void savepointPerRow()
+    {
+        test::TempDataDir dir;
+        db::gajiTemp::Import lines;
+        db::Gaji row;
+        row.periode = u"Maret"_s;
+        row.tahun = u"2024"_s;
+        {
+            db::Transaction all;
+            for (const QString& nip : {u"07230001"_s, u"07230002"_s}) {
+                db::Transaction one;
+                row.nip = nip;
+                row.gajiPokok = 2500000;
+                lines.insert(row);
+                if (nip.endsWith(u'2'))
+                    continue; // not committed: rolled back
+                one.commit();
+            }
+            all.commit();
+        }
+        QCOMPARE(countOf(u"Gaji_temp"_s), 1);
+        QVERIFY(lines.exists(u"07230001"_s, u"maret"_s, u"2024"_s));
+        QVERIFY(!lines.exists(u"07230002"_s, u"Maret"_s, u"2024"_s));
+        QVERIFY(!lines.exists(u"07230001"_s, u"April"_s, u"2024"_s));
+    }
+
+    void thrImportByYear()
+    {
+        test::TempDataDir dir;
+        db::thr::Import allowances;
+        allowances.insert({u"07230001"_s, u"SITI"_s, u"2A"_s, u"KASIR"_s, u"KEUANGAN"_s, u"PUSAT"_s, 3000000, 3000000,
+            u"April"_s, u"2024"_s, 14});
+        QVERIFY(allowances.exists(u"07230001"_s, u"2024"_s));
+        QVERIFY(!allowances.exists(u"07230001"_s, u"2025"_s));
+        QCOMPARE(db::thr::find(u"07230001"_s, u"2024"_s)->lamaKerja, 14);
+        // One allowance a year: the second of the year is refused by the table.
+        QVERIFY_THROWS_EXCEPTION(db::DbError,
+            allowances.insert({u"07230001"_s, u"SITI"_s, u"2A"_s, u"KASIR"_s, u"KEUANGAN"_s, u"PUSAT"_s, 1, 1,
+                u"Juni"_s, u"2024"_s, 16}));
+    }
+
+    void advanceImportReusesASettledRow()
+    {
+        test::TempDataDir dir;
+        db::kasbon::Import advances;
+        QCOMPARE(advances.amountOf(u"07230001"_s, u"Maret"_s, u"2024"_s), std::nullopt);
+        advances.write(advance(u"07230001"_s, u"Maret"_s, 500000));
+        QCOMPARE(advances.amountOf(u"07230001"_s, u"Maret"_s, u"2024"_s), std::optional<qint64>(500000));
+
+        // Still owed: untouched, the write fails.
+        QVERIFY_THROWS_EXCEPTION(db::DbError, advances.write(advance(u"07230001"_s, u"Maret"_s, 200000)));
+        QCOMPARE(advances.amountOf(u"07230001"_s, u"Maret"_s, u"2024"_s), std::optional<qint64>(500000));
+
+        // Settled by a salary: the row takes the new amount and keeps its date.
+        db::exec(u"UPDATE Kasbon SET Jml_Kasbon = 0, Tgl_Kasbon = '2024-03-01'"_s);
+        db::Kasbon later = advance(u"07230001"_s, u"Maret"_s, 300000);
+        later.tglKasbon = QDate(2024, 3, 20);
+        advances.write(later);
+        const QList<db::Kasbon> rows = db::kasbon::table().list();
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows.first().jmlKasbon, 300000);
+        QCOMPARE(rows.first().tglKasbon, QDate(2024, 3, 1));
+    }
+};
+
+PG_TEST(TestStatement)
+#include "tst_statement.moc"
