@@ -3,6 +3,7 @@
 #include "db/Database.h"
 #include "db/DbError.h"
 #include "db/DemoData.h"
+#include "import/ImportScreens.h"
 #include "loans/LoanScreens.h"
 #include "payroll/PayrollScreens.h"
 #include "reports/ReportScreens.h"
@@ -218,6 +219,7 @@ int main(int argc, char** argv)
     pg::reports::registerScreens();
     pg::backup::registerScreens();
     pg::payroll::registerScreens();
+    pg::importer::registerScreens();
 
     pg::Aplikasi aplikasi;
     QObject::connect(&aplikasi, &pg::Aplikasi::finished, &app, [](int code) { QCoreApplication::exit(code); });

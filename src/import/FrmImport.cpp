@@ -1,0 +1,347 @@
+#include "import/FrmImport.h"
+#include "ui_FrmImport.h"
+
+#include "db/Database.h"
+#include "db/DbError.h"
+#include "import/ImportList.h"
+#include "import/ImportPasses.h"
+#include "screens/DialogService.h"
+#include "screens/FrmXP.h"
+#include "screens/MainFrame.h"
+#include "screens/RecordScreen.h"
+#include "screens/ScreenRoutines.h"
+#include "workbook/CellText.h"
+#include "workbook/WorkbookReader.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFontMetrics>
+#include <QHeaderView>
+#include <QLoggingCategory>
+#include <QMdiSubWindow>
+
+using namespace Qt::StringLiterals;
+
+namespace pg::importer {
+
+namespace {
+
+Q_LOGGING_CATEGORY(lcImport, "penggajian.import", QtWarningMsg)
+
+// A slice of reading: long enough that the list is redrawn a few times a second, short enough
+// that the window answers at once.
+constexpr int SliceMs = 30;
+// A sheet or a pass that lasts longer than this shows the progress bar.
+constexpr int ProgressAfterMs = 300;
+// While a pass runs the window is redrawn this often.
+constexpr int PaintEveryMs = 100;
+
+bool firstCellEmpty(const workbook::Row& cells)
+{
+    return workbook::displayText(workbook::cellAt(cells, 0)).trimmed().isEmpty();
+}
+
+} // namespace
+
+FrmImport::FrmImport(ImportConfig config, QWidget* parent)
+    : QWidget(parent)
+    , m_config(std::move(config))
+    , m_ui(std::make_unique<Ui::FrmImport>())
+{
+    m_ui->setupUi(this);
+    setObjectName(m_config.formName);
+
+    m_list = new ImportList(m_config.columns, this);
+    QTreeView* view = m_ui->ListView1;
+    view->setModel(m_list);
+    // A report view: rows of the sheet, read only, selected whole.
+    view->setRootIsDecorated(false);
+    view->setItemsExpandable(false);
+    view->setUniformRowHeights(true);
+    view->setAllColumnsShowFocus(true);
+    view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view->header()->setSectionsMovable(false);
+    view->header()->setStretchLastSection(false);
+    const QFontMetrics metrics(view->header()->font());
+    auto widthOf = [&metrics](const QString& heading, int widthTwips) {
+        // The width in twips, but never so narrow that the heading is cut.
+        return std::max(twips(widthTwips), metrics.horizontalAdvance(heading) + 16);
+    };
+    view->setColumnWidth(0, widthOf(u"No"_s, 500));
+    for (int i = 0; i < m_config.columns.size(); ++i)
+        view->setColumnWidth(i + 1, widthOf(m_config.columns.at(i).heading, m_config.columns.at(i).widthTwips));
+
+    m_reading.setInterval(0);
+    connect(&m_reading, &QTimer::timeout, this, &FrmImport::readSlice);
+    connect(m_ui->cmdBuka, &QPushButton::clicked, this, &FrmImport::cmdBuka_Click);
+    connect(m_ui->cmdImport, &QPushButton::clicked, this, &FrmImport::cmdImport_Click);
+    connect(m_ui->cmdClose, &QPushButton::clicked, this, &FrmImport::cmdClose_Click);
+
+    // Load.
+    bukaKoneksi();
+    frame::setStatus(u"Ready"_s, m_config.openPanel2);
+    m_ui->cmdImport->setText(CaptionCheck);
+    m_ui->cmdImport->setEnabled(false);
+}
+
+FrmImport::~FrmImport() = default;
+
+bool FrmImport::bukaKoneksi()
+{
+    try {
+        Hourglass hourglass;
+        db::BukaKoneksi();
+        return true;
+    } catch (const db::DbError& e) {
+        qCWarning(lcImport).noquote() << "cannot open the database:" << e.text();
+    }
+    const screens::Box failed = screens::connectionFailed();
+    dialogs().message(this, failed.text, failed.icon, Buttons::Ok, failed.title);
+    return false;
+}
+
+void FrmImport::cmdBuka_Click()
+{
+    const QString path = dialogs().openFile(
+        this, u"Pilih File Excelnya"_s, QCoreApplication::applicationDirPath(), workbook::OpenFileFilter);
+    if (path.isEmpty())
+        return;
+    m_ui->txtNamaFile->setText(path);
+
+    workbook::ReadOptions options;
+    options.columns = m_config.columns.size();
+    auto reader = std::make_unique<workbook::WorkbookReader>();
+    if (!reader->open(path, options)) {
+        // Nothing is listed; the status bar says why.
+        frame::setPanel(1, reader->errorText());
+        return;
+    }
+    m_reader = std::move(reader);
+    m_fileStart = m_list->size();
+    m_fileRows = 0;
+    m_importWasEnabled = m_ui->cmdImport->isEnabled();
+    m_closeCaption = m_ui->cmdClose->text();
+    m_ui->cmdBuka->setEnabled(false);
+    m_ui->cmdImport->setEnabled(false);
+    // "&Batal" stops the reading as well.
+    m_ui->cmdClose->setText(CaptionBatal);
+    m_readingFor.start();
+    m_reading.start();
+}
+
+void FrmImport::readSlice()
+{
+    if (!m_reader)
+        return;
+    QElapsedTimer slice;
+    slice.start();
+    QList<ImportList::Row> batch;
+    workbook::Row cells;
+    bool more = true;
+    for (;;) {
+        more = m_reader->next(cells);
+        if (!more)
+            break;
+        ++m_fileRows;
+        const qint64 number = firstCellEmpty(cells) ? 0 : m_fileRows;
+        cells.squeeze();
+        batch.append({std::move(cells), number});
+        cells = {};
+        if (batch.size() % 256 == 0 && slice.elapsed() >= SliceMs)
+            break;
+    }
+    if (!more && m_reader->fault() != workbook::Fault::None) {
+        refuseReading();
+        return;
+    }
+    m_list->append(std::move(batch));
+    if (!more) {
+        endReading();
+        return;
+    }
+    if (!m_ui->pbProses->isVisible() && m_readingFor.elapsed() >= ProgressAfterMs) {
+        // How long the sheet is shows only at its end: the bar says that work goes on.
+        m_ui->pbProses->setRange(0, 0);
+        m_ui->pbProses->setVisible(true);
+    }
+}
+
+void FrmImport::stopReading()
+{
+    m_reading.stop();
+    m_reader.reset();
+    m_ui->pbProses->setVisible(false);
+    m_ui->cmdBuka->setEnabled(true);
+}
+
+void FrmImport::endReading()
+{
+    stopReading();
+    // New rows have not been checked, whatever the rows before them passed.
+    m_ui->cmdImport->setText(CaptionCheck);
+    m_ui->cmdImport->setEnabled(true);
+    m_ui->cmdImport->setFocus(Qt::OtherFocusReason);
+    m_ui->cmdClose->setText(CaptionBatal);
+}
+
+void FrmImport::refuseReading()
+{
+    // A sheet refused half-way lists nothing of itself; the rows of earlier sheets stay.
+    const QString reason = m_reader->errorText();
+    stopReading();
+    m_list->truncate(m_fileStart);
+    m_ui->cmdImport->setEnabled(m_importWasEnabled);
+    m_ui->cmdClose->setText(m_closeCaption);
+    frame::setPanel(1, reason);
+}
+
+void FrmImport::cmdImport_Click()
+{
+    if (m_ui->cmdImport->text() == CaptionImport)
+        importData();
+    else
+        checkData();
+}
+
+void FrmImport::cmdClose_Click()
+{
+    if (m_ui->cmdClose->text() == CaptionBatal) {
+        batal();
+        return;
+    }
+    if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget()))
+        frame->close();
+    else
+        close();
+}
+
+void FrmImport::batal()
+{
+    if (m_reader)
+        stopReading();
+    m_ui->cmdImport->setEnabled(false);
+    m_ui->cmdBuka->setFocus(Qt::OtherFocusReason);
+    m_ui->txtNamaFile->clear();
+    m_list->clear();
+    m_ui->cmdClose->setText(CaptionTutup);
+    m_ui->cmdImport->setText(CaptionCheck);
+}
+
+void FrmImport::beginPass()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    for (QWidget* button : {m_ui->cmdBuka, m_ui->cmdImport, m_ui->cmdClose})
+        button->setEnabled(false);
+    m_ui->pbProses->setRange(0, int(m_list->size()));
+    m_ui->pbProses->setValue(0);
+    m_passFor.start();
+    m_lastPaint.start();
+}
+
+void FrmImport::passProgress(qsizetype done)
+{
+    if (m_lastPaint.elapsed() < PaintEveryMs)
+        return;
+    if (!m_ui->pbProses->isVisible()) {
+        if (m_passFor.elapsed() < ProgressAfterMs)
+            return;
+        m_ui->pbProses->setVisible(true);
+    }
+    m_ui->pbProses->setValue(int(done));
+    // The window is redrawn, but nothing the user does reaches it while the pass runs.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    m_lastPaint.restart();
+}
+
+void FrmImport::endPass()
+{
+    m_ui->pbProses->setVisible(false);
+    m_ui->cmdBuka->setEnabled(true);
+    m_ui->cmdClose->setEnabled(true);
+    QApplication::restoreOverrideCursor();
+}
+
+void FrmImport::checkData()
+{
+    if (!bukaKoneksi())
+        return;
+    showProgressWindow(this);
+    CheckOutcome outcome;
+    beginPass();
+    try {
+        outcome = checkList(m_config, *m_list, [this](qsizetype done) { passProgress(done); });
+    } catch (const db::DbError& e) {
+        qCWarning(lcImport).noquote() << "the check failed:" << e.text();
+        endPass();
+        m_ui->cmdImport->setEnabled(true);
+        dialogs().message(this, u"Data tidak dapat diperiksa.., coba ulangi kembali.."_s, Icon::Critical, Buttons::Ok,
+            InformasiSystem);
+        return;
+    }
+    endPass();
+    m_ui->cmdImport->setEnabled(true);
+    if (!outcome.passed()) {
+        dialogs().message(this, outcome.message, Icon::Critical, Buttons::Ok, InformasiSystem);
+        m_list->clear();
+        return;
+    }
+    if (m_list->isEmpty())
+        return;
+    if (m_config.checkedText)
+        dialogs().message(this, *m_config.checkedText, Icon::Information, Buttons::Ok, InformasiSystem);
+    m_ui->cmdImport->setText(CaptionImport);
+}
+
+void FrmImport::importData()
+{
+    if (!bukaKoneksi())
+        return;
+    showProgressWindow(this);
+    ImportOutcome outcome;
+    beginPass();
+    try {
+        outcome = importList(m_config, *m_list, [this](qsizetype done) { passProgress(done); });
+    } catch (const db::DbError& e) {
+        qCWarning(lcImport).noquote() << "the import failed:" << e.text();
+        endPass();
+        // Nothing was stored; the list stays, to be checked again.
+        m_ui->cmdImport->setText(CaptionCheck);
+        m_ui->cmdImport->setEnabled(true);
+        dialogs().message(
+            this, u"Import data gagal, tidak ada data yang tersimpan."_s, Icon::Critical, Buttons::Ok, InformasiSystem);
+        return;
+    }
+    endPass();
+    dialogs().message(this, importMessage(outcome), outcome.failedRows.isEmpty() ? Icon::Information : Icon::Warning,
+        Buttons::Ok, InformasiSystem);
+    m_list->clear();
+    m_ui->txtNamaFile->clear();
+    m_ui->cmdImport->setEnabled(false);
+    m_ui->cmdImport->setText(CaptionCheck);
+    m_ui->cmdClose->setText(CaptionTutup);
+    m_ui->cmdBuka->setFocus(Qt::OtherFocusReason);
+}
+
+void FrmImport::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (m_shown)
+        return;
+    m_shown = true;
+    TengahForm(this);
+    m_ui->cmdBuka->setFocus(Qt::OtherFocusReason);
+}
+
+void FrmImport::closeEvent(QCloseEvent* event)
+{
+    QWidget::closeEvent(event);
+    if (!event->isAccepted() || m_closed)
+        return;
+    m_closed = true;
+    if (m_reader)
+        stopReading();
+    frame::setStatus(u"Ready"_s, m_config.closePanel2);
+}
+
+} // namespace pg::importer

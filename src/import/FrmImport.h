@@ -1,0 +1,96 @@
+#pragma once
+
+#include "import/ImportConfig.h"
+
+#include <QElapsedTimer>
+#include <QTimer>
+#include <QWidget>
+
+#include <memory>
+
+namespace Ui {
+class FrmImport;
+}
+
+namespace pg::workbook {
+class WorkbookReader;
+}
+
+namespace pg::importer {
+
+class ImportList;
+
+// The import screen: a workbook's Sheet1 listed, checked, then written into a table. The three
+// import screens are this one with their own ImportConfig.
+//
+// "&Buka File" adds the rows of a sheet to the list (a second file adds its rows to the first
+// one's). The sheet is read a slice at a time from the event loop, so a long file keeps the
+// window answering, and "&Batal" stops it. "&Check Data" checks every row behind the progress
+// window; only a check that passed turns the button into "&Import", and any rows added after
+// it turn it back. The import writes every row in one transaction, a savepoint for each row.
+class FrmImport : public QWidget
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(FrmImport)
+
+public:
+    static inline const QString CaptionCheck = QStringLiteral("&Check Data");
+    static inline const QString CaptionImport = QStringLiteral("&Import");
+    static inline const QString CaptionBatal = QStringLiteral("&Batal");
+    static inline const QString CaptionTutup = QStringLiteral("&Tutup");
+    static inline const QString InformasiSystem = QStringLiteral("Informasi System");
+
+    explicit FrmImport(ImportConfig config, QWidget* parent = nullptr);
+    ~FrmImport() override;
+
+    const ImportConfig& config() const { return m_config; }
+    const ImportList& list() const { return *m_list; }
+    // A sheet is being read into the list.
+    bool isReading() const { return m_reader != nullptr; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void cmdBuka_Click();
+    void cmdImport_Click();
+    void cmdClose_Click();
+
+    // Reading a sheet into the list.
+    void readSlice();
+    void endReading();
+    void refuseReading();
+    void stopReading();
+
+    void checkData();
+    void importData();
+    void batal();
+
+    // While a pass runs: the hourglass, the buttons off, and the bar once it takes a while.
+    void beginPass();
+    void passProgress(qsizetype done);
+    void endPass();
+
+    bool bukaKoneksi();
+
+    ImportConfig m_config;
+    std::unique_ptr<Ui::FrmImport> m_ui;
+    ImportList* m_list = nullptr;
+
+    std::unique_ptr<workbook::WorkbookReader> m_reader;
+    QTimer m_reading;
+    QElapsedTimer m_readingFor;
+    qsizetype m_fileStart = 0; // the list's size when the sheet being read began
+    qint64 m_fileRows = 0; // rows of that sheet read so far
+    // The buttons as they were before the sheet being read, for a sheet that is refused.
+    bool m_importWasEnabled = false;
+    QString m_closeCaption;
+
+    QElapsedTimer m_passFor;
+    QElapsedTimer m_lastPaint;
+    bool m_shown = false;
+    bool m_closed = false;
+};
+
+} // namespace pg::importer

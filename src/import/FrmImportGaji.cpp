@@ -1,0 +1,102 @@
+#include "import/FrmImportGaji.h"
+
+#include "db/Organisation.h"
+#include "db/Payroll.h"
+#include "import/ImportLine.h"
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace pg::importer {
+
+namespace {
+
+// Sheet columns.
+enum : int
+{
+    Nip,
+    TglGaji,
+    Periode,
+    Tahun,
+    Kantor,
+    GajiPokok,
+};
+
+db::Gaji salaryOf(const ImportLine& line)
+{
+    db::Gaji row;
+    row.nip = line.nip();
+    row.tglGaji = line.date(TglGaji);
+    row.periode = line.text(Periode);
+    row.tahun = line.text(Tahun);
+    row.kantor = line.text(Kantor);
+    // The amounts follow one another in the sheet as in the table.
+    qint64* amounts[] = {&row.gajiPokok, &row.tunjangan, &row.transport, &row.insentif, &row.bonus, &row.masukLain,
+        &row.iuranKoperasi, &row.potonganKoperasi, &row.jpk, &row.pinjaman, &row.kasbon, &row.potonganKendaraan,
+        &row.absensi, &row.keluarLain};
+    int column = GajiPokok;
+    for (qint64* amount : amounts)
+        *amount = line.amount(column++);
+    return row;
+}
+
+} // namespace
+
+ImportConfig FrmImportGaji::config()
+{
+    ImportConfig c;
+    c.formName = u"FrmImportGaji"_s;
+    c.openPanel2 = u"Import Gaji"_s;
+    c.closePanel2 = u"Setup.."_s;
+    c.columns = {
+        {u"NIP"_s, ColumnRole::Nip, 1100},
+        {u"Tgl Gaji"_s, ColumnRole::Date, 1100},
+        {u"Periode"_s, ColumnRole::Month, 1000, true},
+        {u"Tahun"_s, ColumnRole::Year, 700, true},
+        {u"Kantor"_s, ColumnRole::Text, 2200, true},
+        {u"Gaji Pokok"_s, ColumnRole::Amount, 1200},
+        {u"Tunj Jabatan"_s, ColumnRole::Amount, 1200},
+        {u"Transport"_s, ColumnRole::Amount, 1100},
+        {u"Insentif"_s, ColumnRole::Amount, 1100},
+        {u"Bonus"_s, ColumnRole::Amount, 1100},
+        {u"Lain-lain"_s, ColumnRole::Amount, 1100},
+        {u"Iuran Kop"_s, ColumnRole::Amount, 1100},
+        {u"Pot Kop"_s, ColumnRole::Amount, 1100},
+        {u"JPK"_s, ColumnRole::Amount, 1100},
+        {u"Pinjaman"_s, ColumnRole::Amount, 1100},
+        {u"Kasbon"_s, ColumnRole::Amount, 1100},
+        {u"Pot Kend"_s, ColumnRole::Amount, 1100},
+        {u"Absensi"_s, ColumnRole::Amount, 1100},
+        {u"Lain-lain"_s, ColumnRole::Amount, 1100},
+    };
+    c.uniqueColumns = {Nip, Periode, Tahun};
+    c.repeatedText = u"NIP %1 pada Periode ini sudah ada di baris ke- %2 daftar ini."_s;
+    c.checkedText = u"Tidak terdapat duplikasi data, data siap untuk diimport."_s;
+    c.pass = [] {
+        auto lines = std::make_shared<db::gajiTemp::Import>();
+        auto offices = std::make_shared<db::RowTest>(db::kantor::table(), QStringList{u"NamaKantor"_s});
+        ImportPass pass;
+        // The mass payroll takes the lines of one office at a time, by its name.
+        pass.refusal = [offices](const ImportLine& line) -> std::optional<QString> {
+            const QString kantor = line.text(Kantor);
+            if (!offices->holds({kantor}))
+                return u"Kantor %1 tidak terdaftar."_s.arg(kantor);
+            return std::nullopt;
+        };
+        pass.duplicate = [lines](const ImportLine& line) {
+            return lines->exists(line.nip(), line.text(Periode), line.text(Tahun));
+        };
+        pass.write = [lines](const ImportLine& line) { lines->insert(salaryOf(line)); };
+        return pass;
+    };
+    return c;
+}
+
+FrmImportGaji::FrmImportGaji(QWidget* parent)
+    : FrmImport(config(), parent)
+{ }
+
+FrmImportGaji::~FrmImportGaji() = default;
+
+} // namespace pg::importer

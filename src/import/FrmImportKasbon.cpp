@@ -1,0 +1,76 @@
+#include "import/FrmImportKasbon.h"
+
+#include "core/Format.h"
+#include "db/Loans.h"
+#include "import/ImportLine.h"
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace pg::importer {
+
+namespace {
+
+// Sheet columns.
+enum : int
+{
+    Nip,
+    TglKasbon,
+    Periode,
+    Tahun,
+    JmlKasbon,
+};
+
+db::Kasbon advanceOf(const ImportLine& line)
+{
+    return {line.nip(), line.date(TglKasbon), line.text(Periode), line.text(Tahun), line.amount(JmlKasbon)};
+}
+
+} // namespace
+
+ImportConfig FrmImportKasbon::config()
+{
+    ImportConfig c;
+    c.formName = u"FrmImportKasbon"_s;
+    c.openPanel2 = u"Import Kasbon"_s;
+    c.closePanel2 = u"Utama"_s;
+    c.columns = {
+        {u"NIP"_s, ColumnRole::Nip, 1100},
+        {u"Tgl Kasbon"_s, ColumnRole::Date, 1200, true},
+        {u"Periode"_s, ColumnRole::Month, 1100, true},
+        {u"Tahun"_s, ColumnRole::Year, 800, true},
+        {u"Jumlah Kasbon              "_s, ColumnRole::Amount, 2200},
+    };
+    c.uniqueColumns = {Nip, Periode, Tahun};
+    c.repeatedText = u"NIP %1 pada Periode ini sudah ada di baris ke- %2 daftar ini."_s;
+    c.pass = [] {
+        auto advances = std::make_shared<db::kasbon::Import>();
+        ImportPass pass;
+        // The period is the advance's month: payroll clears advances by period.
+        pass.refusal = [](const ImportLine& line) -> std::optional<QString> {
+            const QDate date = line.date(TglKasbon);
+            if (line.text(Periode) != Format::namaBulan(date.month())
+                || line.text(Tahun) != QString::number(date.year()))
+                return u"Periode %1 %2 tidak sesuai dengan Tgl Kasbon %3."_s.arg(
+                    line.text(Periode), line.text(Tahun), Format::textDate(date));
+            return std::nullopt;
+        };
+        // A settled advance of the period (0) is no duplicate: the import uses its row again.
+        pass.duplicate = [advances](const ImportLine& line) {
+            const std::optional<qint64> owed = advances->amountOf(line.nip(), line.text(Periode), line.text(Tahun));
+            return owed && *owed != 0;
+        };
+        pass.write = [advances](const ImportLine& line) { advances->write(advanceOf(line)); };
+        return pass;
+    };
+    return c;
+}
+
+FrmImportKasbon::FrmImportKasbon(QWidget* parent)
+    : FrmImport(config(), parent)
+{ }
+
+FrmImportKasbon::~FrmImportKasbon() = default;
+
+} // namespace pg::importer

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+namespace pg::importer {
+
+class ImportLine;
+
+// What a sheet column holds, which says how the list shows it and how the check reads it.
+enum class ColumnRole
+{
+    Text,
+    Nip, // an employee's NIP: the leading zeros a spreadsheet drops come back
+    Date, // a date cell, or text in a date form; may be empty
+    Month, // a month name of the period lists, "Januari" .. "Desember"
+    Year, // a year of four digits
+    Amount, // whole rupiah shown "#,##0"; an empty cell is 0
+    Count, // a whole number such as months of service; an empty cell is 0
+};
+
+struct ImportColumn
+{
+    QString heading; // as the list shows it, blanks included
+    ColumnRole role = ColumnRole::Text;
+    int widthTwips = 1200;
+    // An empty cell stops the check (a line without its period would never be processed).
+    bool required = false;
+};
+
+// The work of one pass over the list, prepared when the pass starts (after the connection is
+// opened) and given every list row in turn. Each step throws db::DbError when the data store
+// fails.
+struct ImportPass
+{
+    // Why a row that passed the column checks must not be imported (the first line of the
+    // check's message), or none. May be empty: the screen has no rule of its own.
+    std::function<std::optional<QString>(const ImportLine&)> refusal;
+    // The row is in the table already.
+    std::function<bool(const ImportLine&)> duplicate;
+    // Writes the row.
+    std::function<void(const ImportLine&)> write;
+};
+
+// One import screen: everything in which the three differ.
+struct ImportConfig
+{
+    QString formName; // the screen's object name, "FrmImportGaji"
+    // Status-bar panel 2 while the screen is open and after it closed; panel 1 says "Ready".
+    QString openPanel2;
+    QString closePanel2;
+    // The sheet's columns by position; the list shows "No" before them. The first is the NIP.
+    QList<ImportColumn> columns;
+    // The columns whose values may appear together only once in the list (the NIP and the
+    // period), and the first line of the check's message when they repeat: %1 the NIP, %2 the
+    // earlier row.
+    QList<int> uniqueColumns;
+    QString repeatedText;
+    // Prepares a pass.
+    std::function<ImportPass()> pass;
+    // Shown when the check found nothing wrong, when the screen says so.
+    std::optional<QString> checkedText;
+};
+
+} // namespace pg::importer

@@ -1,0 +1,199 @@
+#include "import/ImportLine.h"
+
+#include "core/Format.h"
+#include "workbook/CellText.h"
+
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
+namespace pg::importer {
+
+namespace {
+
+using workbook::Cell;
+
+bool isDigits(QStringView text)
+{
+    if (text.isEmpty())
+        return false;
+    for (const QChar c : text) {
+        if (c < u'0' || c > u'9')
+            return false;
+    }
+    return true;
+}
+
+// A whole number of at most `limit`, from a number cell or a text of digits; none otherwise.
+std::optional<qint64> wholeOf(const Cell& cell, qint64 limit)
+{
+    if (cell.kind() == Cell::Kind::Number) {
+        const double value = cell.numberValue();
+        if (value >= 0 && value <= double(limit) && value == std::trunc(value))
+            return qint64(value);
+        return std::nullopt;
+    }
+    if (cell.kind() == Cell::Kind::Text) {
+        const QString text = cell.textValue().trimmed();
+        if (isDigits(text) && text.size() <= 18 && text.toLongLong() <= limit)
+            return text.toLongLong();
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> yearOf(const Cell& cell)
+{
+    const std::optional<qint64> year = wholeOf(cell, 9999);
+    if (!year || *year < 1000)
+        return std::nullopt;
+    return QString::number(*year);
+}
+
+constexpr qint64 CountLimit = 1'000'000;
+
+QString shown(const Cell& cell)
+{
+    return workbook::displayText(cell).trimmed();
+}
+
+} // namespace
+
+std::optional<int> monthOf(const QString& name)
+{
+    const QString trimmed = name.trimmed();
+    const QStringList months = Format::daftarBulan();
+    for (int i = 0; i < months.size(); ++i) {
+        if (trimmed.compare(months.at(i), Qt::CaseInsensitive) == 0)
+            return i + 1;
+    }
+    return std::nullopt;
+}
+
+ImportLine::ImportLine(const QList<ImportColumn>& columns, const workbook::Row& cells, qsizetype position)
+    : m_columns(columns)
+    , m_cells(cells)
+    , m_position(position)
+{ }
+
+const Cell& ImportLine::cell(int column) const
+{
+    return workbook::cellAt(m_cells, column);
+}
+
+QString ImportLine::text(int column) const
+{
+    const Cell& c = cell(column);
+    switch (m_columns.at(column).role) {
+    case ColumnRole::Nip:
+        return workbook::nipText(c).trimmed();
+    case ColumnRole::Month:
+        if (const std::optional<int> month = monthOf(shown(c)))
+            return Format::namaBulan(*month);
+        break;
+    case ColumnRole::Year:
+        if (const std::optional<QString> year = yearOf(c))
+            return *year;
+        break;
+    case ColumnRole::Date:
+        if (const std::optional<QDate> day = workbook::dateOf(c))
+            return Format::textDate(*day);
+        break;
+    case ColumnRole::Amount:
+        return QString::number(amount(column));
+    case ColumnRole::Count:
+        return QString::number(count(column));
+    case ColumnRole::Text:
+        break;
+    }
+    return shown(c);
+}
+
+qint64 ImportLine::amount(int column) const
+{
+    return workbook::amountOf(cell(column)).value_or(0);
+}
+
+int ImportLine::count(int column) const
+{
+    const Cell& c = cell(column);
+    if (c.isEmpty() || (c.kind() == Cell::Kind::Text && c.textValue().trimmed().isEmpty()))
+        return 0;
+    return int(wholeOf(c, CountLimit).value_or(0));
+}
+
+QDate ImportLine::date(int column) const
+{
+    return workbook::dateOf(cell(column)).value_or(QDate());
+}
+
+std::optional<QString> ImportLine::cellRefusal(int column) const
+{
+    const Cell& c = cell(column);
+    const QString value = shown(c);
+    const QString heading = m_columns.at(column).heading.trimmed();
+    if (value.isEmpty()) {
+        if (m_columns.at(column).required)
+            return u"%1 belum diisi."_s.arg(heading);
+        return std::nullopt;
+    }
+    switch (m_columns.at(column).role) {
+    case ColumnRole::Text:
+    case ColumnRole::Nip:
+        return std::nullopt;
+    case ColumnRole::Date:
+        if (workbook::dateOf(c))
+            return std::nullopt;
+        return u"%1 \"%2\" bukan tanggal."_s.arg(heading, value);
+    case ColumnRole::Month:
+        if (monthOf(value))
+            return std::nullopt;
+        return u"%1 \"%2\" bukan nama bulan."_s.arg(heading, value);
+    case ColumnRole::Year:
+        if (yearOf(c))
+            return std::nullopt;
+        return u"%1 \"%2\" bukan tahun."_s.arg(heading, value);
+    case ColumnRole::Count:
+        if (wholeOf(c, CountLimit))
+            return std::nullopt;
+        return u"Nilai %1 \"%2\" bukan angka."_s.arg(heading, value);
+    case ColumnRole::Amount: {
+        workbook::AmountFault why = workbook::AmountFault::None;
+        if (workbook::amountOf(c, &why))
+            return std::nullopt;
+        switch (why) {
+        case workbook::AmountFault::Fraction:
+            return u"Nilai %1 \"%2\" tidak boleh pecahan."_s.arg(heading, value);
+        case workbook::AmountFault::Negative:
+            return u"Nilai %1 \"%2\" tidak boleh negatif."_s.arg(heading, value);
+        case workbook::AmountFault::None:
+        case workbook::AmountFault::NotANumber:
+            break;
+        }
+        return u"Nilai %1 \"%2\" bukan angka."_s.arg(heading, value);
+    }
+    }
+    return std::nullopt;
+}
+
+QString listText(const ImportColumn& column, const workbook::Cell& cell)
+{
+    switch (column.role) {
+    case ColumnRole::Nip:
+        return workbook::nipText(cell);
+    case ColumnRole::Amount:
+        if (workbook::displayText(cell).trimmed().isEmpty())
+            return {};
+        if (const std::optional<qint64> amount = workbook::amountOf(cell))
+            return Format::amount(*amount, Mask::Grouped);
+        break;
+    case ColumnRole::Text:
+    case ColumnRole::Date:
+    case ColumnRole::Month:
+    case ColumnRole::Year:
+    case ColumnRole::Count:
+        break;
+    }
+    return workbook::displayText(cell);
+}
+
+} // namespace pg::importer

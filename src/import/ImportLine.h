@@ -1,0 +1,51 @@
+#pragma once
+
+#include "import/ImportConfig.h"
+#include "workbook/Cell.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+namespace pg::importer {
+
+// One list row as the passes read it: each cell by the role of its column. The check reads
+// every cell with cellRefusal first, so the import finds only values that can be read.
+class ImportLine
+{
+public:
+    // `position` is the row's place in the list, 1 for the first.
+    ImportLine(const QList<ImportColumn>& columns, const workbook::Row& cells, qsizetype position);
+
+    qsizetype position() const { return m_position; }
+    const workbook::Cell& cell(int column) const;
+
+    // A text column's trimmed text, an NIP with its leading zeros, a month as the period lists
+    // spell it, a year, a date as dd-mm-yyyy, an amount or count as its digits.
+    QString text(int column) const;
+    QString nip() const { return text(0); }
+    // 0 for a cell that is no amount or count; an invalid date for one that is no date.
+    qint64 amount(int column) const;
+    int count(int column) const;
+    QDate date(int column) const;
+
+    // Why the cell cannot be read as its column says (the first line of the check's message),
+    // or none. An empty cell passes unless its column requires a value.
+    std::optional<QString> cellRefusal(int column) const;
+
+private:
+    const QList<ImportColumn>& m_columns;
+    const workbook::Row& m_cells;
+    qsizetype m_position;
+};
+
+// The text the list shows for a cell of that column: amounts grouped ("1.500.000", an empty
+// cell as empty text), NIPs with their zeros, anything that cannot be read as it stands.
+QString listText(const ImportColumn& column, const workbook::Cell& cell);
+
+// The month number of a name of the period lists, in any letter case; none for another text.
+std::optional<int> monthOf(const QString& name);
+
+} // namespace pg::importer

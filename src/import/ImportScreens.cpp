@@ -1,0 +1,19 @@
+#include "import/ImportScreens.h"
+
+#include "import/FrmImportGaji.h"
+#include "import/FrmImportKasbon.h"
+#include "import/FrmImportTHR.h"
+#include "screens/MainFrame.h"
+
+using namespace Qt::StringLiterals;
+
+namespace pg::importer {
+
+void registerScreens()
+{
+    frame::registerScreen(u"FrmImportGaji"_s, [] { return new FrmImportGaji; });
+    frame::registerScreen(u"FrmImportKasbon"_s, [] { return new FrmImportKasbon; });
+    frame::registerScreen(u"FrmImportTHR"_s, [] { return new FrmImportTHR; });
+}
+
+} // namespace pg::importer

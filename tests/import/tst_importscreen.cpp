@@ -1,0 +1,466 @@
+#include "ImportFixture.h"
+#include "TestRegistry.h"
+
+#include "db/Payroll.h"
+#include "db/Sql.h"
+#include "import/FrmImportGaji.h"
+#include "import/FrmImportKasbon.h"
+#include "import/FrmImportTHR.h"
+#include "import/ImportList.h"
+#include "workbook/Fault.h"
+
+#include <QFile>
+#include <QHeaderView>
+#include <QTreeView>
+
+#include <functional>
+
+using namespace pg;
+using namespace pg::test;
+using namespace Qt::StringLiterals;
+
+Q_DECLARE_METATYPE(pg::test::SheetFormat)
+Q_DECLARE_METATYPE(QList<pg::workbook::Row>)
+
+namespace {
+
+using workbook::Row;
+
+// The salary sheet of data/make-fixtures.sh: a numeric NIP, a text NIP with a grouped text
+// amount and a month in small letters, and a row without a NIP.
+QList<Row> standardSalaryRows()
+{
+    return salaryHeadings()
+        + QList<Row>{
+            salaryLine(n(7230001), u"Maret"_s, u"KANTOR PUSAT"_s, {n(2500000), n(500000), n(300000), e, n(0)}),
+            salaryLine(t("07230002"), u"maret"_s, u"CABANG BANDUNG"_s, {t("1.750.000")}),
+            salaryLine(e, u"Maret"_s, u"CABANG MEDAN"_s, {n(1000000)}),
+        };
+}
+
+QStringList listRow(
+    const QString& no, const QString& nip, const QString& periode, const QString& kantor, const QStringList& amounts)
+{
+    QStringList row{no, nip, u"25-03-2024"_s, periode, u"2024"_s, kantor};
+    row += amounts;
+    while (row.size() < 20)
+        row << QString();
+    return row;
+}
+
+QList<QStringList> standardSalaryList()
+{
+    return {
+        listRow(u"1"_s, u"07230001"_s, u"Maret"_s, u"KANTOR PUSAT"_s,
+            {u"2.500.000"_s, u"500.000"_s, u"300.000"_s, QString(), u"0"_s}),
+        listRow(u"2"_s, u"07230002"_s, u"maret"_s, u"CABANG BANDUNG"_s, {u"1.750.000"_s}),
+        listRow(QString(), QString(), u"Maret"_s, u"CABANG MEDAN"_s, {u"1.000.000"_s}),
+    };
+}
+
+// Three lines that pass the check.
+QList<Row> goodSalaryRows()
+{
+    return salaryHeadings()
+        + QList<Row>{
+            salaryLine(n(7230001), u"Maret"_s, u"KANTOR PUSAT"_s,
+                {n(2500000), n(500000), n(300000), n(150000), n(100000), n(50000), n(25000), n(20000), n(15000),
+                    n(400000), n(250000), n(0), n(10000), n(5000)}),
+            salaryLine(t("07230002"), u"maret"_s, u"cabang bandung"_s, {t("1.750.000"), e, t("200.000")}),
+            salaryLine(n(7230003), u"Maret"_s, u"CABANG SURABAYA"_s, {n(3000000)}),
+        };
+}
+
+} // namespace
+
+// The import screen pattern, driven through the salary import: listing, checking, importing,
+// "&Batal", and the sheets it refuses.
+class TestImportScreen : public ImportTestCase
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void screensOfThePattern_data()
+    {
+        QTest::addColumn<QString>("form");
+        QTest::addColumn<QString>("opened");
+        QTest::addColumn<QString>("closed");
+        QTest::addColumn<QStringList>("headings");
+        QTest::newRow("FrmImportGaji") << u"FrmImportGaji"_s << u"Import Gaji"_s << u"Setup.."_s
+                                       << QStringList{u"No"_s, u"NIP"_s, u"Tgl Gaji"_s, u"Periode"_s, u"Tahun"_s,
+                                              u"Kantor"_s, u"Gaji Pokok"_s, u"Tunj Jabatan"_s, u"Transport"_s,
+                                              u"Insentif"_s, u"Bonus"_s, u"Lain-lain"_s, u"Iuran Kop"_s, u"Pot Kop"_s,
+                                              u"JPK"_s, u"Pinjaman"_s, u"Kasbon"_s, u"Pot Kend"_s, u"Absensi"_s,
+                                              u"Lain-lain"_s};
+        QTest::newRow("FrmImportKasbon") << u"FrmImportKasbon"_s << u"Import Kasbon"_s << u"Utama"_s
+                                         << QStringList{u"No"_s, u"NIP"_s, u"Tgl Kasbon"_s, u"Periode"_s, u"Tahun"_s,
+                                                u"Jumlah Kasbon              "_s};
+        QTest::newRow("FrmImportTHR") << u"FrmImportTHR"_s << u"Import THR"_s << u"Utama"_s
+                                      << QStringList{u"No"_s, u"NIP"_s, u"              Nama Pegawai"_s, u"Gol"_s,
+                                             u"Jabatan"_s, u"Bagian"_s, u"Kantor"_s, u"Gapok        "_s,
+                                             u"THR           "_s, u"Periode"_s, u"Tahun"_s, u"Lama Kerja          "_s};
+    }
+    void screensOfThePattern()
+    {
+        QFETCH(QString, form);
+        QFETCH(QString, opened);
+        QFETCH(QString, closed);
+        QFETCH(QStringList, headings);
+        std::function<QWidget*()> create;
+        if (form == u"FrmImportGaji"_s)
+            create = [] { return new importer::FrmImportGaji; };
+        else if (form == u"FrmImportKasbon"_s)
+            create = [] { return new importer::FrmImportKasbon; };
+        else
+            create = [] { return new importer::FrmImportTHR; };
+        ScreenUnderTest s(create());
+        QCOMPARE(s.widget()->objectName(), form);
+        QCOMPARE(s.widget()->windowTitle(), u"Import Data"_s);
+        QCOMPARE(frame::panel(1) + u'/' + frame::panel(2), u"Ready/"_s + opened);
+        QCOMPARE(s.text("cmdImport"), u"&Check Data"_s);
+        QVERIFY(!s.enabled("cmdImport"));
+        QCOMPARE(s.text("cmdBuka"), u"&Buka File"_s);
+        QCOMPARE(s.text("cmdClose"), u"&Tutup"_s);
+        auto* view = s.get<QTreeView>("ListView1");
+        QStringList shown;
+        for (int i = 0; i < view->model()->columnCount(); ++i) {
+            shown << view->model()->headerData(i, Qt::Horizontal).toString();
+            // No heading is cut.
+            QVERIFY(view->columnWidth(i) > view->header()->fontMetrics().horizontalAdvance(shown.constLast()));
+        }
+        QCOMPARE(shown, headings);
+
+        s.click("cmdClose");
+        QVERIFY(!s.isOpen());
+        QCOMPARE(frame::panel(1) + u'/' + frame::panel(2), u"Ready/"_s + closed);
+    }
+
+    void listsEveryFormatAlike_data()
+    {
+        QTest::addColumn<QString>("file"); // a file kept with the tests, or empty
+        QTest::addColumn<SheetFormat>("format"); // else the format the test writes
+        QTest::newRow("xlsx") << QString() << SheetFormat::Xlsx;
+        QTest::newRow("ods") << QString() << SheetFormat::Ods;
+        QTest::newRow("csv") << QString() << SheetFormat::Csv;
+        QTest::newRow("csv with semicolons") << QString() << SheetFormat::CsvSemicolon;
+        // As a spreadsheet program writes them.
+        QTest::newRow("LibreOffice xls") << u"gaji.xls"_s << SheetFormat::Xlsx;
+        QTest::newRow("LibreOffice xlsx") << u"gaji.xlsx"_s << SheetFormat::Xlsx;
+        QTest::newRow("LibreOffice ods") << u"gaji.ods"_s << SheetFormat::Xlsx;
+    }
+    void listsEveryFormatAlike()
+    {
+        QFETCH(QString, file);
+        QFETCH(SheetFormat, format);
+        const QString path = file.isEmpty() ? writeSheet(u"gaji"_s, standardSalaryRows(), format)
+                                            : QStringLiteral(IMPORT_DATA_DIR "/") + file;
+        ScreenUnderTest s(new importer::FrmImportGaji);
+        openSheet(s, path);
+        QCOMPARE(listed(s), standardSalaryList());
+        QCOMPARE(s.text("txtNamaFile"), path);
+        QVERIFY(s.enabled("cmdImport"));
+        QVERIFY(s.get("cmdImport")->hasFocus());
+        QCOMPARE(s.text("cmdImport"), u"&Check Data"_s);
+        QCOMPARE(s.text("cmdClose"), u"&Batal"_s);
+        QCOMPARE(m_dialogs->last().kind, ShownBox::OpenFile);
+        QCOMPARE(m_dialogs->last().title, u"Pilih File Excelnya"_s);
+    }
+
+    void secondFileAddsItsRowsNumberedFromOne()
+    {
+        ScreenUnderTest s(new importer::FrmImportGaji);
+        openSheet(s, writeSheet(u"satu"_s, standardSalaryRows()));
+        openSheet(s, writeSheet(u"dua"_s, goodSalaryRows(), SheetFormat::Csv));
+        const QList<QStringList> rows = listed(s);
+        QCOMPARE(rows.size(), 6);
+        QStringList numbers;
+        for (const QStringList& row : rows)
+            numbers << row.first();
+        QCOMPARE(numbers, (QStringList{u"1"_s, u"2"_s, QString(), u"1"_s, u"2"_s, u"3"_s}));
+        QCOMPARE(rows.at(4).at(5), u"cabang bandung"_s);
+    }
+
+    void cancelledDialogDoesNothing()
+    {
+        ScreenUnderTest s(new importer::FrmImportGaji);
+        m_dialogs->answerFile(u"Pilih File Excelnya"_s, QString());
+        s.click("cmdBuka");
+        QVERIFY(!screenOf(s)->isReading());
+        QCOMPARE(s.text("txtNamaFile"), QString());
+        QVERIFY(!s.enabled("cmdImport"));
+        QCOMPARE(s.text("cmdClose"), u"&Tutup"_s);
+    }
+
+    void headingOnlySheetListsNothing()
+    {
+        ScreenUnderTest s(new importer::FrmImportGaji);
+        openSheet(s, writeSheet(u"judul"_s, salaryHeadings()));
+        QVERIFY(listed(s).isEmpty());
+        QVERIFY(s.enabled("cmdImport"));
+        m_dialogs->clear();
+        clickImport(s);
+        QVERIFY(m_dialogs->shown.isEmpty());
+        QCOMPARE(s.text("cmdImport"), u"&Check Data"_s);
+    }
+
+    // A sheet that cannot be read lists nothing of itself and shows no box; the status bar says
+    // why. Rows listed from an earlier file stay.
+    void refusedSheetListsNothing_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("no Sheet1") << u"Lembar1"_s << workbook::faultText(workbook::Fault::NoSheet1);
+        QTest::newRow("not a workbook") << u"text"_s << workbook::faultText(workbook::Fault::NotWorkbook);
+        QTest::newRow("cut short") << u"truncated"_s << workbook::faultText(workbook::Fault::Damaged);
+        QTest::newRow("bad text half-way") << u"utf8"_s << workbook::faultText(workbook::Fault::Encoding);
+    }
+    void refusedSheetListsNothing()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, reason);
+        QString path;
+        if (kind == u"Lembar1"_s) {
+            path = writeSheet(u"lembar"_s, goodSalaryRows(), SheetFormat::Xlsx, u"Lembar1"_s);
+        } else {
+            path = m_data->path() + (kind == u"utf8"_s ? u"/rusak.csv"_s : u"/rusak.xlsx"_s);
+            QByteArray bytes;
+            if (kind == u"text"_s) {
+                bytes = "bukan workbook\n";
+            } else if (kind == u"truncated"_s) {
+                QFile whole(writeSheet(u"utuh"_s, goodSalaryRows()));
+                QVERIFY(whole.open(QIODevice::ReadOnly));
+                bytes = whole.readAll();
+                bytes.chop(bytes.size() / 3);
+            } else {
+                // Many good rows first, so that the fault comes after rows were given.
+                bytes = "NIP,Tgl Gaji,Periode,Tahun,Kantor,Gaji Pokok\n";
+                for (int i = 0; i < 3000; ++i)
+                    bytes += "07230001,25-03-2024,Maret,2024,KANTOR PUSAT,1000\n";
+                bytes += "07230002,25-03-2024,Maret,2024,\xC3\x28,1000\n";
+            }
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(bytes);
+        }
+
+        // Without a listed file first, and after one.
+        for (const bool listedBefore : {false, true}) {
+            ScreenUnderTest s(new importer::FrmImportGaji);
+            if (listedBefore)
+                openSheet(s, writeSheet(u"baik"_s, goodSalaryRows()));
+            m_dialogs->clear();
+            frame::setPanel(1, u"Ready"_s);
+            openSheet(s, path);
+            QCOMPARE(listed(s).size(), listedBefore ? 3 : 0);
+            QCOMPARE(m_dialogs->shown.size(), 1); // the file dialog, no box
+            QCOMPARE(frame::panel(1), reason);
+            QCOMPARE(s.enabled("cmdImport"), listedBefore);
+            QCOMPARE(s.text("cmdClose"), listedBefore ? u"&Batal"_s : u"&Tutup"_s);
+            QCOMPARE(s.text("txtNamaFile"), path);
+            QVERIFY(s.enabled("cmdBuka"));
+        }
+    }
+
+    // The check stops at the first row that must not be imported, names it, and empties the list.
+    void checkStopsAtTheRow_data()
+    {
+        QTest::addColumn<QList<Row>>("rows");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QString>("reason");
+        const Row first = salaryLine(n(7230001), u"Maret"_s, u"KANTOR PUSAT"_s, {n(2500000)});
+        const Row second = salaryLine(n(7230002), u"Maret"_s, u"CABANG BANDUNG"_s, {n(2500000)});
+        auto with = [](Row row, int column, const workbook::Cell& cell) {
+            while (row.size() <= column)
+                row << workbook::Cell();
+            row[column] = cell;
+            return row;
+        };
+        QTest::newRow("stored in row 3") << QList<Row>{first, second,
+            salaryLine(n(7230003), u"Maret"_s, u"CABANG SURABAYA"_s)}
+                                         << 3 << u"NIP 07230003 pada Periode ini sudah ada dalam database."_s;
+        QTest::newRow("no employee") << QList<Row>{first, with(second, 0, n(9990001))} << 2
+                                     << u"NIP 09990001 tidak terdaftar sebagai pegawai."_s;
+        QTest::newRow("no NIP") << QList<Row>{first, with(second, 0, e)} << 2 << u"NIP belum diisi."_s;
+        QTest::newRow("empty row") << QList<Row>{first, {}, second} << 2 << u"NIP belum diisi."_s;
+        QTest::newRow("not an amount") << QList<Row>{first, with(second, 5, t("dua juta"))} << 2
+                                       << u"Nilai Gaji Pokok \"dua juta\" bukan angka."_s;
+        QTest::newRow("a fraction") << QList<Row>{with(first, 9, n(2.5))} << 1
+                                    << u"Nilai Bonus \"2,5\" tidak boleh pecahan."_s;
+        QTest::newRow("negative") << QList<Row>{first, with(second, 13, t("-100"))} << 2
+                                  << u"Nilai JPK \"-100\" tidak boleh negatif."_s;
+        QTest::newRow("a date as amount")
+            << QList<Row>{with(first, 7, d(2024, 3, 1))} << 1 << u"Nilai Transport \"01-03-2024\" bukan angka."_s;
+        QTest::newRow("twice in the list")
+            << QList<Row>{first, second, with(with(first, 2, t("maret")), 5, n(100))} << 3
+            << u"NIP 07230001 pada Periode ini sudah ada di baris ke- 1 daftar ini."_s;
+        QTest::newRow("no office") << QList<Row>{first, with(second, 4, t("CABANG BALI"))} << 2
+                                   << u"Kantor CABANG BALI tidak terdaftar."_s;
+        QTest::newRow("office empty") << QList<Row>{with(first, 4, e)} << 1 << u"Kantor belum diisi."_s;
+        QTest::newRow("no month") << QList<Row>{first, with(second, 2, t("Mar"))} << 2
+                                  << u"Periode \"Mar\" bukan nama bulan."_s;
+        QTest::newRow("no year") << QList<Row>{first, with(second, 3, t("24"))} << 2 << u"Tahun \"24\" bukan tahun."_s;
+        QTest::newRow("no date") << QList<Row>{first, with(second, 1, t("akhir bulan"))} << 2
+                                 << u"Tgl Gaji \"akhir bulan\" bukan tanggal."_s;
+    }
+    void checkStopsAtTheRow()
+    {
+        QFETCH(QList<Row>, rows);
+        QFETCH(int, row);
+        QFETCH(QString, reason);
+        db::Gaji staged;
+        staged.nip = u"07230003"_s;
+        staged.periode = u"Maret"_s;
+        staged.tahun = u"2024"_s;
+        db::gajiTemp::insert(staged);
+
+        ScreenUnderTest s(new importer::FrmImportGaji);
+        openSheet(s, writeSheet(u"gaji"_s, salaryHeadings() + rows));
+        QCOMPARE(listed(s).size(), rows.size());
+        clickImport(s);
+        verifyLastBox(reason
+                + u"\r\nPada file excelnya di baris ke- %1, silahkan perbaiki terlebih dahulu lalu "
+                  u"ulangi kembali."_s.arg(row),
+            Icon::Critical);
+        QVERIFY(listed(s).isEmpty());
+        QCOMPARE(s.text("cmdImport"), u"&Check Data"_s);
+        QCOMPARE(countOf(u"Gaji_temp"_s), 1);
+    }
+
+    void checkThenImportWritesTheLines()
+    {
+        ScreenUnderTest s(new importer::FrmImportGaji);
+        openSheet(s, writeSheet(u"gaji"_s, goodSalaryRows(), SheetFormat::Ods));
+        clickImport(s);
+        verifyLastBox(u"Tidak terdapat duplikasi data, data siap untuk diimport."_s, Icon::Information);
+        QCOMPARE(s.text("cmdImport"), u"&Import"_s);
+        QCOMPARE(countOf(u"Gaji_temp"_s), 0);
+
+        clickImport(s);
+        verifyLastBox(u"Import data sebanyak 3 lembar, berhasil dilakukan."_s, Icon::Information);
+        QVERIFY(listed(s).isEmpty());
+        QCOMPARE(s.text("txtNamaFile"), QString());
+        QVERIFY(!s.enabled("cmdImport"));
+        QCOMPARE(s.text("cmdImport"), u"&Check Data"_s);
+        QCOMPARE(s.text("cmdClose"), u"&Tutup"_s);
+
+        const QList<db::Gaji> lines = db::gajiTemp::table().list({u"NIP"_s});
+        QCOMPARE(lines.size(), 3);
+        const db::Gaji& a = lines.at(0);
+        QCOMPARE(a.nip, u"07230001"_s);
+        QCOMPARE(a.tglGaji, QDate(2024, 3, 25));
+        QCOMPARE(a.periode, u"Maret"_s);
+        QCOMPARE(a.tahun, u"2024"_s);
+        QCOMPARE(a.kantor, u"KANTOR PUSAT"_s);
+        const QList<qint64> amounts{a.gajiPokok, a.tunjangan, a.transport, a.insentif, a.bonus, a.masukLain,
+            a.iuranKoperasi, a.potonganKoperasi, a.jpk, a.pinjaman, a.kasbon, a.potonganKendaraan, a.absensi,
+            a.keluarLain};
+        QCOMPARE(amounts,
+            (QList<qint64>{
+                2500000, 500000, 300000, 150000, 100000, 50000, 25000, 20000, 15000, 400000, 250000, 0, 10000, 5000}));
+        // A month in small letters is stored as the period lists spell it; grouped text is an amount;
+        // empty cells are 0.
+        const db::Gaji& b = lines.at(1);
+        QCOMPARE(b.periode, u"Maret"_s);
+        QCOMPARE(b.kantor, u"cabang bandung"_s);
+        QCOMPARE(b.gajiPokok, 1750000);
+        QCOMPARE(b.tunjangan, 0);
+        QCOMPARE(b.transport, 200000);
+        QCOMPARE(b.keluarLain, 0);
+        // The amounts are stored as numbers, not as the text the list shows.
+        QSqlQuery query = db::exec(u"SELECT typeof(GajiPokok), GajiPokok FROM Gaji_temp WHERE NIP = '07230002'"_s);
+        QVERIFY(query.next());
+        QCOMPARE(query.value(0).toString(), u"integer"_s);
+    }
+
+    // The count is of the rows written; a row written meanwhile by someone else fails and is named.
+    void countsOnlyTheRowsWritten()
+    {
+        ScreenUnderTest s(new importer::FrmImportGaji);
+        openSheet(s, writeSheet(u"gaji"_s, goodSalaryRows()));
+        clickImport(s);
+        QCOMPARE(s.text("cmdImport"), u"&Import"_s);
+        db::Gaji meanwhile;
+        meanwhile.nip = u"07230002"_s;
+        meanwhile.periode = u"Maret"_s;
+        meanwhile.tahun = u"2024"_s;
+        meanwhile.gajiPokok = 999;
+        db::gajiTemp::insert(meanwhile);
+
+        clickImport(s);
+        verifyLastBox(u"Import data sebanyak 2 lembar, berhasil dilakukan.\r\nSebanyak 1 baris gagal diimport, yaitu "
+                      u"baris ke- 2."_s,
+            Icon::Warning);
+        QCOMPARE(countOf(u"Gaji_temp"_s), 3);
+        QCOMPARE(db::exec(u"SELECT SUM(GajiPokok) FROM Gaji_temp"_s).next(), true);
+        QSqlQuery sum = db::exec(u"SELECT SUM(GajiPokok) FROM Gaji_temp WHERE NIP = '07230002'"_s);
+        QVERIFY(sum.next());
+        QCOMPARE(sum.value(0).toLongLong(), 999);
+    }
+
+    void batalEmptiesTheListAndTutupCloses()
+    {
+        ScreenUnderTest s(new importer::FrmImportGaji);
+        openSheet(s, writeSheet(u"gaji"_s, goodSalaryRows()));
+        clickImport(s);
+        QCOMPARE(s.text("cmdImport"), u"&Import"_s);
+        s.click("cmdClose");
+        QVERIFY(listed(s).isEmpty());
+        QCOMPARE(s.text("txtNamaFile"), QString());
+        QVERIFY(!s.enabled("cmdImport"));
+        QCOMPARE(s.text("cmdImport"), u"&Check Data"_s);
+        QCOMPARE(s.text("cmdClose"), u"&Tutup"_s);
+        // The focus within the window; the progress window had it last.
+        QCOMPARE(s.widget()->focusWidget(), s.get("cmdBuka"));
+        QVERIFY(s.isOpen());
+        s.click("cmdClose");
+        QVERIFY(!s.isOpen());
+        QCOMPARE(countOf(u"Gaji_temp"_s), 0);
+    }
+
+    // Rows added after a check have not been checked: the import waits for another check.
+    void rowsAddedAfterTheCheckAreCheckedToo()
+    {
+        ScreenUnderTest s(new importer::FrmImportGaji);
+        openSheet(s, writeSheet(u"satu"_s, goodSalaryRows()));
+        clickImport(s);
+        QCOMPARE(s.text("cmdImport"), u"&Import"_s);
+        openSheet(s,
+            writeSheet(u"dua"_s, salaryHeadings() + QList<Row>{salaryLine(n(7230001), u"Maret"_s, u"KANTOR PUSAT"_s)}));
+        QCOMPARE(s.text("cmdImport"), u"&Check Data"_s);
+        clickImport(s);
+        verifyLastBox(u"NIP 07230001 pada Periode ini sudah ada di baris ke- 1 daftar ini.\r\nPada file excelnya di "
+                      u"baris ke- 4, silahkan perbaiki terlebih dahulu lalu ulangi kembali."_s,
+            Icon::Critical);
+        QCOMPARE(countOf(u"Gaji_temp"_s), 0);
+    }
+
+    // A long sheet is read while the window answers: "&Batal" stops it.
+    void batalStopsALongSheet()
+    {
+        QList<Row> rows = salaryHeadings();
+        for (int i = 0; i < 40000; ++i)
+            rows << salaryLine(n(7230001), u"Maret"_s, u"KANTOR PUSAT"_s, {n(1000 + i)});
+        const QString path = writeSheet(u"panjang"_s, rows, SheetFormat::Csv);
+        ScreenUnderTest s(new importer::FrmImportGaji);
+        m_dialogs->answerFile(u"Pilih File Excelnya"_s, path);
+        s.click("cmdBuka");
+        QVERIFY(screenOf(s)->isReading());
+        QVERIFY(!s.enabled("cmdBuka"));
+        QVERIFY(!s.enabled("cmdImport"));
+        QCOMPARE(s.text("cmdClose"), u"&Batal"_s);
+        // A slice goes by: the list grows while the window answers.
+        while (screenOf(s)->list().isEmpty())
+            QCoreApplication::processEvents();
+        QVERIFY(screenOf(s)->isReading());
+        s.click("cmdClose");
+        QVERIFY(!screenOf(s)->isReading());
+        QVERIFY(listed(s).isEmpty());
+        QCOMPARE(s.text("cmdClose"), u"&Tutup"_s);
+        QVERIFY(s.enabled("cmdBuka"));
+        QTest::qWait(50);
+        QVERIFY(listed(s).isEmpty());
+    }
+};
+
+PG_TEST(TestImportScreen)
+#include "tst_importscreen.moc"
