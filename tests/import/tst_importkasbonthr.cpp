@@ -1,0 +1,221 @@
+#include "ImportFixture.h"
+#include "TestRegistry.h"
+
+#include "db/Loans.h"
+#include "db/Sql.h"
+#include "db/Thr.h"
+#include "import/FrmImportKasbon.h"
+#include "import/FrmImportTHR.h"
+
+using namespace pg;
+using namespace pg::test;
+using namespace Qt::StringLiterals;
+
+Q_DECLARE_METATYPE(QList<pg::workbook::Row>)
+
+namespace {
+
+using workbook::Row;
+
+QString stopped(const QString& reason, int row)
+{
+    return reason
+        + u"\r\nPada file excelnya di baris ke- %1, silahkan perbaiki terlebih dahulu lalu ulangi kembali."_s.arg(row);
+}
+
+Row advance(const workbook::Cell& nip, const workbook::Cell& date, const char* periode, const workbook::Cell& amount)
+{
+    return {nip, date, t(periode), n(2024), amount};
+}
+
+Row allowance(const workbook::Cell& nip, const char* periode, const workbook::Cell& thr)
+{
+    return {nip, t("PEGAWAI"), t("2A"), t("KASIR"), t("KEUANGAN"), t("KANTOR PUSAT"), n(2500000), thr, t(periode),
+        n(2024), n(14)};
+}
+
+void storeAdvance(const QString& nip, const QString& periode, qint64 amount, const QDate& date)
+{
+    db::kasbon::table().insert({nip, date, periode, u"2024"_s, amount});
+}
+
+void storeAllowance(const QString& nip, const QString& periode)
+{
+    db::thr::insert({nip, u"PEGAWAI"_s, u"2A"_s, u"KASIR"_s, u"KEUANGAN"_s, u"KANTOR PUSAT"_s, 2500000, 2500000,
+        periode, u"2024"_s, 10});
+}
+
+} // namespace
+
+// The advance and THR imports: their own checks and writes on the shared pattern.
+class TestImportKasbonThr : public ImportTestCase
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void advancesImported()
+    {
+        // 07230003's advance of March was settled by a salary: its row is used again.
+        storeAdvance(u"07230003"_s, u"Maret"_s, 0, QDate(2024, 3, 1));
+        // 07230004 owes an advance of February; one of March is another row.
+        storeAdvance(u"07230004"_s, u"Februari"_s, 400000, QDate(2024, 2, 10));
+
+        ScreenUnderTest s(new importer::FrmImportKasbon);
+        openSheet(s,
+            writeSheet(u"kasbon"_s,
+                advanceHeadings()
+                    + QList<Row>{advance(n(7230001), d(2024, 3, 5), "Maret", n(500000)),
+                        advance(t("07230002"), t("06-03-2024"), "MARET", t("750.000")),
+                        advance(n(7230003), d(2024, 3, 20), "Maret", n(250000)),
+                        advance(n(7230004), d(2024, 3, 21), "Maret", n(100000))}));
+        QCOMPARE(listed(s).at(1),
+            (QStringList{u"2"_s, u"07230002"_s, u"06-03-2024"_s, u"MARET"_s, u"2024"_s, u"750.000"_s}));
+        m_dialogs->clear();
+        clickImport(s);
+        // No box: the caption alone says the list may be imported.
+        QVERIFY(m_dialogs->shown.isEmpty());
+        QCOMPARE(s.text("cmdImport"), u"&Import"_s);
+        clickImport(s);
+        verifyLastBox(u"Import data sebanyak 4 lembar, berhasil dilakukan."_s, Icon::Information);
+
+        QHash<QString, db::Kasbon> rows;
+        for (const db::Kasbon& row : db::kasbon::table().list())
+            rows.insert(row.nip + u' ' + row.periode, row);
+        QCOMPARE(rows.size(), 5);
+        QCOMPARE(rows[u"07230001 Maret"_s].tglKasbon, QDate(2024, 3, 5));
+        QCOMPARE(rows[u"07230001 Maret"_s].jmlKasbon, 500000);
+        QCOMPARE(rows[u"07230002 Maret"_s].tglKasbon, QDate(2024, 3, 6));
+        QCOMPARE(rows[u"07230002 Maret"_s].jmlKasbon, 750000);
+        QCOMPARE(rows[u"07230002 Maret"_s].tahun, u"2024"_s);
+        QCOMPARE(rows[u"07230003 Maret"_s].jmlKasbon, 250000);
+        QCOMPARE(rows[u"07230003 Maret"_s].tglKasbon, QDate(2024, 3, 1)); // the settled row's date stays
+        QCOMPARE(rows[u"07230004 Februari"_s].jmlKasbon, 400000);
+        QCOMPARE(rows[u"07230004 Maret"_s].jmlKasbon, 100000);
+        // Dates are stored as dates.
+        QSqlQuery query = db::exec(u"SELECT Tgl_Kasbon FROM Kasbon WHERE NIP = '07230002'"_s);
+        QVERIFY(query.next());
+        QCOMPARE(query.value(0).toString(), u"2024-03-06"_s);
+    }
+
+    void advanceCheckStops_data()
+    {
+        QTest::addColumn<QList<Row>>("rows");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QString>("reason");
+        const Row good = advance(n(7230001), d(2024, 3, 5), "Maret", n(500000));
+        QTest::newRow("owed in that period") << QList<Row>{good, advance(n(7230005), d(2024, 3, 5), "Maret", n(1))} << 2
+                                             << u"NIP 07230005 pada Periode ini sudah ada dalam database."_s;
+        QTest::newRow("month not the date's")
+            << QList<Row>{good, advance(n(7230002), d(2024, 3, 5), "April", n(1))} << 2
+            << u"Periode April 2024 tidak sesuai dengan Tgl Kasbon 05-03-2024."_s;
+        QTest::newRow("year not the date's") << QList<Row>{advance(n(7230002), d(2023, 3, 5), "Maret", n(1))} << 1
+                                             << u"Periode Maret 2024 tidak sesuai dengan Tgl Kasbon 05-03-2023."_s;
+        QTest::newRow("no date") << QList<Row>{good, advance(n(7230002), e, "Maret", n(1))} << 2
+                                 << u"Tgl Kasbon belum diisi."_s;
+        QTest::newRow("not a date") << QList<Row>{advance(n(7230002), t("5 Maret"), "Maret", n(1))} << 1
+                                    << u"Tgl Kasbon \"5 Maret\" bukan tanggal."_s;
+        QTest::newRow("not an amount") << QList<Row>{advance(n(7230002), d(2024, 3, 5), "Maret", t("lima ratus"))} << 1
+                                       << u"Nilai Jumlah Kasbon \"lima ratus\" bukan angka."_s;
+        QTest::newRow("twice") << QList<Row>{good, advance(t("7230001"), d(2024, 3, 9), "Maret", n(1))} << 2
+                               << u"NIP 07230001 pada Periode ini sudah ada di baris ke- 1 daftar ini."_s;
+        QTest::newRow("no employee") << QList<Row>{advance(n(123), d(2024, 3, 5), "Maret", n(1))} << 1
+                                     << u"NIP 00000123 tidak terdaftar sebagai pegawai."_s;
+    }
+    void advanceCheckStops()
+    {
+        QFETCH(QList<Row>, rows);
+        QFETCH(int, row);
+        QFETCH(QString, reason);
+        storeAdvance(u"07230005"_s, u"Maret"_s, 300000, QDate(2024, 3, 2));
+        ScreenUnderTest s(new importer::FrmImportKasbon);
+        openSheet(s, writeSheet(u"kasbon"_s, advanceHeadings() + rows, SheetFormat::Ods));
+        clickImport(s);
+        verifyLastBox(stopped(reason, row), Icon::Critical);
+        QVERIFY(listed(s).isEmpty());
+        QCOMPARE(s.text("cmdImport"), u"&Check Data"_s);
+        QCOMPARE(countOf(u"Kasbon"_s), 1);
+    }
+
+    void allowancesImported()
+    {
+        // An allowance of last year does not stand in the way.
+        db::thr::insert({u"07230001"_s, u"PEGAWAI 1"_s, u"2A"_s, u"KASIR"_s, u"KEUANGAN"_s, u"KANTOR PUSAT"_s, 1, 1,
+            u"April"_s, u"2023"_s, 1});
+        ScreenUnderTest s(new importer::FrmImportTHR);
+        openSheet(s,
+            writeSheet(u"thr"_s,
+                allowanceHeadings()
+                    + QList<Row>{{n(7230001), t("SITI AMINAH"), t("2A"), t("KASIR"), t("KEUANGAN"), t("KANTOR PUSAT"),
+                                     n(2500000), n(2500000), t("April"), n(2024), n(14)},
+                        {t("07230002"), t("BUDI"), t("1B"), t("STAF"), t("GUDANG"), t("CABANG BANDUNG"), t("1.800.000"),
+                            t("900.000"), t("april"), t("2024"), t("7")}},
+                SheetFormat::Csv));
+        QCOMPARE(listed(s).at(0),
+            (QStringList{u"1"_s, u"07230001"_s, u"SITI AMINAH"_s, u"2A"_s, u"KASIR"_s, u"KEUANGAN"_s, u"KANTOR PUSAT"_s,
+                u"2.500.000"_s, u"2.500.000"_s, u"April"_s, u"2024"_s, u"14"_s}));
+        m_dialogs->clear();
+        clickImport(s);
+        QVERIFY(m_dialogs->shown.isEmpty());
+        clickImport(s);
+        verifyLastBox(u"Import data sebanyak 2 lembar, berhasil dilakukan."_s, Icon::Information);
+
+        const std::optional<db::Thr> a = db::thr::find(u"07230001"_s, u"2024"_s);
+        QVERIFY(a);
+        QCOMPARE(a->namaPegawai, u"SITI AMINAH"_s);
+        QCOMPARE(a->idGolongan, u"2A"_s);
+        QCOMPARE(a->jabatan, u"KASIR"_s);
+        QCOMPARE(a->bagian, u"KEUANGAN"_s);
+        QCOMPARE(a->kantor, u"KANTOR PUSAT"_s);
+        QCOMPARE(a->gajiPokok, 2500000);
+        QCOMPARE(a->thr, 2500000);
+        QCOMPARE(a->periode, u"April"_s);
+        QCOMPARE(a->lamaKerja, 14);
+        const std::optional<db::Thr> b = db::thr::find(u"07230002"_s, u"2024"_s);
+        QVERIFY(b);
+        QCOMPARE(b->gajiPokok, 1800000);
+        QCOMPARE(b->thr, 900000);
+        QCOMPARE(b->periode, u"April"_s);
+        QCOMPARE(b->lamaKerja, 7);
+        QCOMPARE(countOf(u"THR"_s), 3);
+    }
+
+    void allowanceCheckStops_data()
+    {
+        QTest::addColumn<QList<Row>>("rows");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QString>("reason");
+        const Row good = allowance(n(7230001), "April", n(2500000));
+        // 07230003 had this year's allowance in March: one a year, whatever the month.
+        QTest::newRow("stored this year") << QList<Row>{good, allowance(n(7230003), "April", n(1))} << 2
+                                          << u"NIP 07230003 pada Periode ini sudah ada dalam database."_s;
+        QTest::newRow("twice this year") << QList<Row>{good, allowance(n(7230001), "Juni", n(1))} << 2
+                                         << u"NIP 07230001 pada Tahun ini sudah ada di baris ke- 1 daftar ini."_s;
+        QTest::newRow("THR of 0") << QList<Row>{good, allowance(n(7230002), "April", n(0))} << 2
+                                  << u"THR NIP 07230002 tidak boleh 0."_s;
+        QTest::newRow("THR empty") << QList<Row>{allowance(n(7230002), "April", e)} << 1
+                                   << u"THR NIP 07230002 tidak boleh 0."_s;
+        Row months = allowance(n(7230002), "April", n(1));
+        months[10] = t("empat belas");
+        QTest::newRow("months no number")
+            << QList<Row>{good, months} << 2 << u"Nilai Lama Kerja \"empat belas\" bukan angka."_s;
+        Row noYear = allowance(n(7230002), "April", n(1));
+        noYear[9] = e;
+        QTest::newRow("no year") << QList<Row>{noYear} << 1 << u"Tahun belum diisi."_s;
+    }
+    void allowanceCheckStops()
+    {
+        QFETCH(QList<Row>, rows);
+        QFETCH(int, row);
+        QFETCH(QString, reason);
+        storeAllowance(u"07230003"_s, u"Maret"_s);
+        ScreenUnderTest s(new importer::FrmImportTHR);
+        openSheet(s, writeSheet(u"thr"_s, allowanceHeadings() + rows));
+        clickImport(s);
+        verifyLastBox(stopped(reason, row), Icon::Critical);
+        QVERIFY(listed(s).isEmpty());
+        QCOMPARE(countOf(u"THR"_s), 1);
+    }
+};
+
+PG_TEST(TestImportKasbonThr)
+#include "tst_importkasbonthr.moc"
