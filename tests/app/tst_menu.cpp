@@ -3,6 +3,7 @@
 
 #include "backup/BackupScreens.h"
 #include "db/Sql.h"
+#include "import/ImportScreens.h"
 #include "loans/LoanScreens.h"
 #include "payroll/PayrollScreens.h"
 #include "reports/ReportPreview.h"
@@ -49,6 +50,7 @@ private Q_SLOTS:
         reports::registerScreens();
         backup::registerScreens();
         payroll::registerScreens();
+        importer::registerScreens();
     }
     void init()
     {
@@ -228,6 +230,49 @@ private Q_SLOTS:
         QTRY_VERIFY(!screenFrame->isMaximized());
         QVERIFY(!otherFrame->isMaximized());
         QVERIFY(screen->isVisible());
+    }
+
+    // The import screens from their menu entries; "Kasbon" and "Proses THR" ask first whether to
+    // work in bulk, and Yes opens the import.
+    void importScreens_data()
+    {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QString>("question");
+        QTest::addColumn<QString>("form");
+        QTest::addColumn<QString>("opened");
+        QTest::addColumn<QString>("closed");
+        QTest::newRow("Import Gaji") << u"mnuImportGaji"_s << QString() << u"FrmImportGaji"_s
+                                     << u"Ready / Import Gaji"_s << u"Ready / Setup.."_s;
+        QTest::newRow("Kasbon") << u"mnuKasbon"_s << u"Apakah anda akan memproses Kasbon masal ?"_s
+                                << u"FrmImportKasbon"_s << u"Ready.. / Entry Kasbon Pegawai.."_s << u"Ready / Utama"_s;
+        QTest::newRow("Proses THR") << u"mnuTHR"_s << u"Apakah anda akan memproses THR masal ?"_s << u"FrmImportTHR"_s
+                                    << u"Ready.. / Entry Slip THR Pegawai.."_s << u"Ready / Utama"_s;
+    }
+    void importScreens()
+    {
+        QFETCH(QString, entry);
+        QFETCH(QString, question);
+        QFETCH(QString, form);
+        QFETCH(QString, opened);
+        QFETCH(QString, closed);
+        if (!question.isEmpty())
+            m_dialogs->answer(question, Answer::Yes);
+        auto* action = m_main->findChild<QAction*>(entry);
+        QVERIFY(action);
+        QVERIFY(action->isEnabled());
+        action->trigger();
+
+        QPointer<QMdiSubWindow> sub = m_main->mdiArea()->activeSubWindow();
+        QVERIFY(sub);
+        QPointer<QWidget> screen = sub->widget();
+        QCOMPARE(screen->objectName(), form);
+        QCOMPARE(screen->windowTitle(), u"Import Data"_s);
+        QCOMPARE(status(), opened);
+
+        QTest::mouseClick(screen->findChild<QPushButton*>(u"cmdClose"_s), Qt::LeftButton);
+        QTRY_VERIFY(!screen);
+        QVERIFY(m_main->mdiArea()->subWindowList().isEmpty());
+        QCOMPARE(status(), closed);
     }
 
     void hubOpensModalScreens_data()
