@@ -131,6 +131,11 @@ QString beginTransaction()
     return u"BEGIN IMMEDIATE"_s;
 }
 
+QString beginReading()
+{
+    return u"BEGIN DEFERRED"_s;
+}
+
 int schemaVersion(const QSqlDatabase& db)
 {
     return pragma(db, u"user_version"_s);
@@ -243,6 +248,135 @@ QString checkIntegrity(const QSqlDatabase& db)
         return u"no answer from the check"_s;
     const QString first = query.value(0).toString();
     return first == u"ok"_s ? QString() : first;
+}
+
+Prepared::Prepared(const QSqlDatabase& db, const QString& statement)
+    : m_text(statement)
+{
+    const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
+    if (!db.isOpen() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        throw DbError(u"No open database for the statement\n[%1]"_s.arg(statement));
+    m_db = *static_cast<sqlite3* const*>(handle.constData());
+    if (sqlite3_prepare_v2(m_db, statement.toUtf8().constData(), -1, &m_stmt, nullptr) != SQLITE_OK) {
+        const QString why = QString::fromUtf8(sqlite3_errmsg(m_db));
+        sqlite3_finalize(m_stmt);
+        m_stmt = nullptr;
+        throw DbError(u"%1\n[%2]"_s.arg(why, statement));
+    }
+}
+
+Prepared::~Prepared()
+{
+    sqlite3_finalize(m_stmt);
+}
+
+void Prepared::fail() const
+{
+    const QString why = QString::fromUtf8(sqlite3_errmsg(m_db));
+    sqlite3_reset(m_stmt);
+    throw DbError(u"%1\n[%2]"_s.arg(why, m_text));
+}
+
+bool Prepared::start(const QVariantList& values)
+{
+    sqlite3_reset(m_stmt);
+    sqlite3_clear_bindings(m_stmt);
+    for (int i = 0; i < values.size(); ++i) {
+        const QVariant& value = values.at(i);
+        const int at = i + 1;
+        int rc = SQLITE_OK;
+        switch (value.typeId()) {
+        case QMetaType::UnknownType:
+        case QMetaType::Nullptr:
+            rc = sqlite3_bind_null(m_stmt, at);
+            break;
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::Long:
+        case QMetaType::LongLong:
+        case QMetaType::Short:
+        case QMetaType::Bool:
+            rc = sqlite3_bind_int64(m_stmt, at, value.toLongLong());
+            break;
+        case QMetaType::Double:
+        case QMetaType::Float:
+            rc = sqlite3_bind_double(m_stmt, at, value.toDouble());
+            break;
+        case QMetaType::QByteArray: {
+            const QByteArray bytes = value.toByteArray();
+            rc = sqlite3_bind_blob(m_stmt, at, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
+            break;
+        }
+        default: {
+            // Text, a null text as the empty text (as exec() binds it), anything else as its text.
+            const QString text = value.toString();
+            // No data at all would bind NULL.
+            static const char16_t empty[] = u"";
+            const void* data = text.isEmpty() ? static_cast<const void*>(empty) : text.utf16();
+            rc = sqlite3_bind_text16(m_stmt, at, data, int(text.size() * 2), SQLITE_TRANSIENT);
+            break;
+        }
+        }
+        if (rc != SQLITE_OK)
+            fail();
+    }
+    const int rc = sqlite3_step(m_stmt);
+    if (rc == SQLITE_ROW)
+        return true;
+    if (rc != SQLITE_DONE)
+        fail();
+    return false;
+}
+
+int Prepared::write(const QVariantList& values)
+{
+    if (start(values)) {
+        // A write gives no rows; should a statement give some, they are passed over.
+        int rc = SQLITE_ROW;
+        while (rc == SQLITE_ROW)
+            rc = sqlite3_step(m_stmt);
+        if (rc != SQLITE_DONE)
+            fail();
+    }
+    const int changed = sqlite3_changes(m_db);
+    sqlite3_reset(m_stmt);
+    return changed;
+}
+
+bool Prepared::hasRow(const QVariantList& values)
+{
+    const bool found = start(values);
+    // Let go at once: a statement left in the middle of its rows keeps its read open.
+    sqlite3_reset(m_stmt);
+    return found;
+}
+
+std::optional<QVariant> Prepared::firstValue(const QVariantList& values)
+{
+    if (!start(values)) {
+        sqlite3_reset(m_stmt);
+        return std::nullopt;
+    }
+    QVariant value;
+    switch (sqlite3_column_type(m_stmt, 0)) {
+    case SQLITE_INTEGER:
+        value = qlonglong(sqlite3_column_int64(m_stmt, 0));
+        break;
+    case SQLITE_FLOAT:
+        value = sqlite3_column_double(m_stmt, 0);
+        break;
+    case SQLITE_BLOB:
+        value = QByteArray(static_cast<const char*>(sqlite3_column_blob(m_stmt, 0)), sqlite3_column_bytes(m_stmt, 0));
+        break;
+    case SQLITE_TEXT:
+        value = QString::fromUtf8(
+            reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, 0)), sqlite3_column_bytes(m_stmt, 0));
+        break;
+    default:
+        break;
+    }
+    sqlite3_reset(m_stmt);
+    return value;
 }
 
 } // namespace pg::db::engine

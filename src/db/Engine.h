@@ -3,8 +3,13 @@
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 #include <functional>
+#include <optional>
+
+struct sqlite3;
+struct sqlite3_stmt;
 
 // Everything particular to the database engine lives here, so that the rest of the data store
 // speaks standard SQL with bound values. The engine is SQLite; a server engine for offices that
@@ -28,6 +33,9 @@ QString hashType();
 // Starts a transaction that takes the write lock at once, so that two copies of the program
 // never both read a balance and then both write it.
 QString beginTransaction();
+// Starts a transaction that only reads: every statement in it sees the data as its first read
+// found it, and none pays for taking and leaving a read of its own. Writers are not held up.
+QString beginReading();
 
 // The schema version and the mark that says the file is ours, kept in the file's header.
 int schemaVersion(const QSqlDatabase& db);
@@ -62,5 +70,31 @@ bool backup(
 void useSingleFile(const QSqlDatabase& db);
 // The engine's own check of the file's structure: empty when sound, else the first fault found.
 QString checkIntegrity(const QSqlDatabase& db);
+// A statement prepared once by the engine itself and run again and again with other values,
+// behind db::Statement. The driver binds a value by building a placeholder name for it, which
+// costs more than the engine's whole work on a row once an import runs a statement for each of
+// thousands of lines. Values bind as exec() binds them. Failures throw DbError.
+class Prepared
+{
+public:
+    Prepared(const QSqlDatabase& db, const QString& statement);
+    ~Prepared();
+    Q_DISABLE_COPY_MOVE(Prepared)
+
+    // Runs a write; the rows it changed.
+    int write(const QVariantList& values);
+    // Runs a query: whether it gives a row, and the first column of its first row.
+    bool hasRow(const QVariantList& values);
+    std::optional<QVariant> firstValue(const QVariantList& values);
+
+private:
+    // Binds the values and steps to the first row; true when there is one.
+    bool start(const QVariantList& values);
+    [[noreturn]] void fail() const;
+
+    QString m_text;
+    sqlite3* m_db = nullptr;
+    sqlite3_stmt* m_stmt = nullptr;
+};
 
 } // namespace pg::db::engine

@@ -178,12 +178,9 @@ Import::Import()
 
 std::optional<qint64> Import::amountOf(const QString& nip, const QString& periode, const QString& tahun)
 {
-    QSqlQuery& query = m_amount.run({nip, periode, tahun});
-    std::optional<qint64> amount;
-    if (query.next())
-        amount = query.value(0).toLongLong();
-    query.finish();
-    return amount;
+    if (const std::optional<QVariant> amount = m_amount.firstValue({nip, periode, tahun}))
+        return amount->toLongLong();
+    return std::nullopt;
 }
 
 void Import::write(const Kasbon& row)

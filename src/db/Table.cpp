@@ -37,7 +37,21 @@ QVariant dateValue(const QDate& date, ColumnType type)
     // An empty date travels as "", never as NULL: empty transfer slots are tested with <> ''.
     if (!date.isValid())
         return QVariant(u""_s);
-    return type == ColumnType::TextDate ? date.toString(u"dd-MM-yyyy"_s) : date.toString(Qt::ISODate);
+    if (type != ColumnType::TextDate)
+        return date.toString(Qt::ISODate);
+    if (date.year() < 1000 || date.year() > 9999)
+        return date.toString(u"dd-MM-yyyy"_s);
+    // Put together by hand: a format string is parsed anew on every call, and an import writes a
+    // date for each of thousands of lines.
+    QString text(10, u'-');
+    auto put = [&text](qsizetype at, int value, int digits) {
+        for (qsizetype i = at + digits - 1; i >= at; --i, value /= 10)
+            text[i] = QChar(u'0' + value % 10);
+    };
+    put(0, date.day(), 2);
+    put(3, date.month(), 2);
+    put(6, date.year(), 4);
+    return text;
 }
 
 QDate dateOf(const QVariant& value, ColumnType type)

@@ -37,12 +37,16 @@ Transaction::Transaction()
     : Transaction(connection())
 { }
 
-Transaction::Transaction(const QSqlDatabase& db)
+Transaction::Transaction(Access access)
+    : Transaction(connection(), access)
+{ }
+
+Transaction::Transaction(const QSqlDatabase& db, Access access)
 {
     const QString name = db.connectionName();
     const int depth = depths().value(name) + 1;
     if (depth == 1)
-        execOn(db, engine::beginTransaction());
+        execOn(db, access == Access::Read ? engine::beginReading() : engine::beginTransaction());
     else
         execOn(db, u"SAVEPOINT "_s + savepoint(depth));
     depths().insert(name, depth);
@@ -96,6 +100,34 @@ void Transaction::commit()
 bool Transaction::isOpen(const QString& connectionName)
 {
     return depths().value(connectionName) > 0;
+}
+
+RowSavepoint::RowSavepoint()
+    : m_begin(u"SAVEPOINT pg_row"_s)
+    , m_release(u"RELEASE pg_row"_s)
+    , m_rollback(u"ROLLBACK TO pg_row"_s)
+{
+    // Outside a transaction a savepoint would begin one of its own and each row would be stored
+    // at its release.
+    if (!Transaction::isOpen(connection().connectionName()))
+        throw DbError(u"A row savepoint needs an open transaction"_s);
+}
+
+void RowSavepoint::begin()
+{
+    m_begin.write({});
+}
+
+void RowSavepoint::release()
+{
+    m_release.write({});
+}
+
+void RowSavepoint::rollback()
+{
+    // Rolled back to, the savepoint stays open until it is released.
+    m_rollback.write({});
+    m_release.write({});
 }
 
 } // namespace pg::db

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "db/Statement.h"
+
 #include <QSqlDatabase>
 #include <QString>
 #include <QtGlobal>
@@ -19,8 +21,17 @@ namespace pg::db {
 class Transaction
 {
 public:
+    enum class Access
+    {
+        Write,
+        // Only reads, on one view of the data, without holding up writers (a check of many rows
+        // before they are written). A transaction inside it that writes takes the write lock then.
+        Read,
+    };
+
     Transaction();
-    explicit Transaction(const QSqlDatabase& db);
+    explicit Transaction(Access access);
+    explicit Transaction(const QSqlDatabase& db, Access access = Access::Write);
     ~Transaction();
     void commit();
 
@@ -33,6 +44,44 @@ private:
     // The connection the transaction began on; a replaced connection has rolled it back.
     QString m_connection;
     int m_depth = 0;
+};
+
+// A savepoint taken for one row after another inside the open transaction, for work that writes
+// many rows and lets a row that fails go without the others; its statements are prepared once,
+// where a nested Transaction prepares its own each time.
+//
+//     db::Transaction all;
+//     db::RowSavepoint row;
+//     for (const Line& line : lines) {
+//         row.begin();
+//         try {
+//             write(line);
+//             row.release();
+//         } catch (const db::DbError&) {
+//             row.rollback();
+//         }
+//     }
+//     all.commit();
+//
+// rollback() throws when the transaction itself is gone (the engine ends it after a grave
+// failure such as a full disk), so that such work stops rather than counting rows as stored.
+class RowSavepoint
+{
+public:
+    // Throws DbError unless a transaction is open on the shared connection.
+    RowSavepoint();
+    Q_DISABLE_COPY_MOVE(RowSavepoint)
+
+    void begin();
+    // Keeps the row's writes in the transaction.
+    void release();
+    // Undoes the row's writes and ends its savepoint.
+    void rollback();
+
+private:
+    Statement m_begin;
+    Statement m_release;
+    Statement m_rollback;
 };
 
 } // namespace pg::db

@@ -48,20 +48,26 @@ private Q_SLOTS:
         QCOMPARE(db::exec(u"SELECT COUNT(*) FROM Kantor WHERE Alamat = ''"_s).next(), true);
 
         db::Statement select(u"SELECT NamaKantor FROM Kantor WHERE IDKantor = ?"_s);
-        for (const QString& id : {u"KTR003"_s, u"KTR001"_s}) {
-            QSqlQuery& query = select.run({id});
-            QVERIFY(query.next());
-            QCOMPARE(query.value(0).toString(), u"KANTOR "_s + id.right(1));
-            QVERIFY(!query.next());
-        }
+        for (const QString& id : {u"KTR003"_s, u"KTR001"_s})
+            QCOMPARE(select.firstValue({id}), std::optional<QVariant>(u"KANTOR "_s + id.right(1)));
+        QCOMPARE(select.firstValue({u"KTR009"_s}), std::nullopt);
         QVERIFY(!select.hasRow({u"KTR009"_s}));
         QVERIFY(select.hasRow({u"ktr002"_s})); // keys compare without case
+
+        // Values of each kind come back as they went in; an invalid value is NULL.
+        db::Statement echo(u"SELECT ?"_s);
+        QCOMPARE(echo.firstValue({qlonglong(3500000)}), std::optional<QVariant>(qlonglong(3500000)));
+        QCOMPARE(echo.firstValue({2.5}), std::optional<QVariant>(2.5));
+        QCOMPARE(echo.firstValue({u"Café"_s}), std::optional<QVariant>(u"Café"_s));
+        QCOMPARE(echo.firstValue({QString()}), std::optional<QVariant>(QString(u""_s)));
+        QVERIFY(echo.firstValue({QVariant()})->isNull());
     }
 
     void failureThrowsAndTheNextRunWorks()
     {
         test::TempDataDir dir;
         QVERIFY_THROWS_EXCEPTION(db::DbError, db::Statement(u"SELECT * FROM NoSuchTable"_s));
+        QVERIFY_THROWS_EXCEPTION(db::DbError, db::Statement(QSqlDatabase(), u"SELECT 1"_s));
         db::Statement insert(db::kantor::table().insertText());
         insert.write({u"KTR001"_s, u"PUSAT"_s, QString()});
         QVERIFY_THROWS_EXCEPTION(db::DbError, insert.write({u"KTR001"_s, u"LAGI"_s, QString()}));
@@ -107,6 +113,82 @@ private Q_SLOTS:
         QVERIFY(lines.exists(u"07230001"_s, u"maret"_s, u"2024"_s));
         QVERIFY(!lines.exists(u"07230002"_s, u"Maret"_s, u"2024"_s));
         QVERIFY(!lines.exists(u"07230001"_s, u"April"_s, u"2024"_s));
+    }
+
+    void textDates_data()
+    {
+        QTest::addColumn<QDate>("date");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("day and month of one digit") << QDate(2024, 3, 5) << u"05-03-2024"_s;
+        QTest::newRow("end of the year") << QDate(1999, 12, 31) << u"31-12-1999"_s;
+        QTest::newRow("no date") << QDate() << QString(u""_s);
+    }
+    void textDates()
+    {
+        QFETCH(QDate, date);
+        QFETCH(QString, text);
+        QCOMPARE(db::dateValue(date, db::ColumnType::TextDate).toString(), text);
+        QCOMPARE(db::dateValue(date, db::ColumnType::TextDate).toString(),
+            date.isValid() ? date.toString(u"dd-MM-yyyy"_s) : text);
+        QCOMPARE(db::dateOf(db::dateValue(date, db::ColumnType::TextDate), db::ColumnType::TextDate), date);
+    }
+
+    // A read transaction sees the tables as its first read found them and holds up no writer.
+    void readTransactionKeepsItsView()
+    {
+        test::TempDataDir dir;
+        db::kantor::insert({u"KTR001"_s, u"PUSAT"_s, QString()});
+        QSqlDatabase other = QSqlDatabase::addDatabase(u"QSQLITE"_s, u"other"_s);
+        other.setDatabaseName(dir.databaseFile());
+        QVERIFY(other.open());
+        {
+            db::Transaction snapshot(db::Transaction::Access::Read);
+            db::RowTest named(db::kantor::table(), {u"NamaKantor"_s});
+            QVERIFY(!named.holds({u"CABANG"_s}));
+            db::execOn(other, u"PRAGMA busy_timeout = 0"_s);
+            db::execOn(other, u"INSERT INTO Kantor VALUES ('KTR002', 'CABANG', '')"_s);
+            QVERIFY(!named.holds({u"CABANG"_s}));
+            snapshot.commit();
+        }
+        other.close();
+        other = QSqlDatabase();
+        QSqlDatabase::removeDatabase(u"other"_s);
+        QVERIFY(db::RowTest(db::kantor::table(), {u"NamaKantor"_s}).holds({u"CABANG"_s}));
+    }
+
+    void rowSavepoints()
+    {
+        test::TempDataDir dir;
+        QVERIFY_THROWS_EXCEPTION(db::DbError, db::RowSavepoint());
+        db::Inserter<db::Kantor> insert(db::kantor::table());
+        {
+            db::Transaction all;
+            db::RowSavepoint row;
+            for (const QString& id : {u"KTR001"_s, u"KTR002"_s, u"KTR001"_s, u"KTR003"_s}) {
+                row.begin();
+                try {
+                    insert.insert({id, u"KANTOR "_s + id, QString()});
+                    if (id == u"KTR003"_s)
+                        throw db::DbError(u"refused after its write"_s);
+                    row.release();
+                } catch (const db::DbError&) {
+                    row.rollback();
+                }
+            }
+            all.commit();
+        }
+        QCOMPARE(db::kantor::table().list({u"IDKantor"_s}).size(), 2);
+        QVERIFY(!db::kantor::find(u"KTR003"_s));
+
+        // Rows rolled back with their transaction are not stored, released or not.
+        {
+            db::Transaction all;
+            db::RowSavepoint row;
+            row.begin();
+            insert.insert({u"KTR004"_s, u"CABANG"_s, QString()});
+            row.release();
+        }
+        QVERIFY(!db::kantor::find(u"KTR004"_s));
     }
 
     void thrImportByYear()
