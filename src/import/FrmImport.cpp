@@ -3,6 +3,7 @@
 
 #include "db/Database.h"
 #include "db/DbError.h"
+#include "import/ImportLine.h"
 #include "import/ImportList.h"
 #include "import/ImportPasses.h"
 #include "screens/DialogService.h"
@@ -31,15 +32,12 @@ Q_LOGGING_CATEGORY(lcImport, "penggajian.import", QtWarningMsg)
 // A slice of reading: long enough that the list is redrawn a few times a second, short enough
 // that the window answers at once.
 constexpr int SliceMs = 30;
+// While a sheet is read, its rows go to the list this often.
+constexpr int ListEveryMs = 250;
 // A sheet or a pass that lasts longer than this shows the progress bar.
 constexpr int ProgressAfterMs = 300;
 // While a pass runs the window is redrawn this often.
 constexpr int PaintEveryMs = 100;
-
-bool firstCellEmpty(const workbook::Row& cells)
-{
-    return workbook::displayText(workbook::cellAt(cells, 0)).trimmed().isEmpty();
-}
 
 } // namespace
 
@@ -127,6 +125,7 @@ void FrmImport::cmdBuka_Click()
     // "&Batal" stops the reading as well.
     m_ui->cmdClose->setText(CaptionBatal);
     m_readingFor.start();
+    m_listedAt.invalidate();
     m_reading.start();
 }
 
@@ -136,7 +135,6 @@ void FrmImport::readSlice()
         return;
     QElapsedTimer slice;
     slice.start();
-    QList<ImportList::Row> batch;
     workbook::Row cells;
     bool more = true;
     for (;;) {
@@ -144,18 +142,24 @@ void FrmImport::readSlice()
         if (!more)
             break;
         ++m_fileRows;
-        const qint64 number = firstCellEmpty(cells) ? 0 : m_fileRows;
+        const qint64 number = isBlank(workbook::cellAt(cells, 0)) ? 0 : m_fileRows;
+        m_list->shareTexts(cells);
         cells.squeeze();
-        batch.append({std::move(cells), number});
+        m_pending.append({std::move(cells), number});
         cells = {};
-        if (batch.size() % 256 == 0 && slice.elapsed() >= SliceMs)
+        if (m_pending.size() % 256 == 0 && slice.elapsed() >= SliceMs)
             break;
     }
     if (!more && m_reader->fault() != workbook::Fault::None) {
         refuseReading();
         return;
     }
-    m_list->append(std::move(batch));
+    // The rows go to the list a few times a second rather than after every slice: each time the
+    // list takes rows, the view lays itself out and redraws.
+    if (!more || !m_listedAt.isValid() || m_listedAt.elapsed() >= ListEveryMs) {
+        m_list->append(std::exchange(m_pending, {}));
+        m_listedAt.start();
+    }
     if (!more) {
         endReading();
         return;
@@ -171,6 +175,7 @@ void FrmImport::stopReading()
 {
     m_reading.stop();
     m_reader.reset();
+    m_pending = {};
     m_ui->pbProses->setVisible(false);
     m_ui->cmdBuka->setEnabled(true);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "import/ImportConfig.h"
+#include "import/ImportList.h"
 
 #include <QElapsedTimer>
 #include <QTimer>
@@ -17,8 +18,6 @@ class WorkbookReader;
 }
 
 namespace pg::importer {
-
-class ImportList;
 
 // The import screen: a workbook's Sheet1 listed, checked, then written into a table. The three
 // import screens are this one with their own ImportConfig.
@@ -81,6 +80,8 @@ private:
     std::unique_ptr<workbook::WorkbookReader> m_reader;
     QTimer m_reading;
     QElapsedTimer m_readingFor;
+    QList<ImportList::Row> m_pending; // read, not yet in the list
+    QElapsedTimer m_listedAt;
     qsizetype m_fileStart = 0; // the list's size when the sheet being read began
     qint64 m_fileRows = 0; // rows of that sheet read so far
     // The buttons as they were before the sheet being read, for a sheet that is refused.

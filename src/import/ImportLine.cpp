@@ -58,6 +58,18 @@ QString shown(const Cell& cell)
 
 } // namespace
 
+bool isBlank(const Cell& cell)
+{
+    if (cell.kind() == Cell::Kind::Text) {
+        for (const QChar c : cell.textValue()) {
+            if (!c.isSpace())
+                return false;
+        }
+        return true;
+    }
+    return cell.isEmpty();
+}
+
 std::optional<int> monthOf(const QString& name)
 {
     const QString trimmed = name.trimmed();
@@ -78,6 +90,13 @@ ImportLine::ImportLine(const QList<ImportColumn>& columns, const workbook::Row& 
 const Cell& ImportLine::cell(int column) const
 {
     return workbook::cellAt(m_cells, column);
+}
+
+const QString& ImportLine::nip() const
+{
+    if (!m_nip)
+        m_nip = text(0);
+    return *m_nip;
 }
 
 QString ImportLine::text(int column) const
@@ -115,10 +134,7 @@ qint64 ImportLine::amount(int column) const
 
 int ImportLine::count(int column) const
 {
-    const Cell& c = cell(column);
-    if (c.isEmpty() || (c.kind() == Cell::Kind::Text && c.textValue().trimmed().isEmpty()))
-        return 0;
-    return int(wholeOf(c, CountLimit).value_or(0));
+    return int(wholeOf(cell(column), CountLimit).value_or(0));
 }
 
 QDate ImportLine::date(int column) const
@@ -128,48 +144,49 @@ QDate ImportLine::date(int column) const
 
 std::optional<QString> ImportLine::cellRefusal(int column) const
 {
+    // Every cell of every row passes here: the message is made only for a cell that is refused.
     const Cell& c = cell(column);
-    const QString value = shown(c);
-    const QString heading = m_columns.at(column).heading.trimmed();
-    if (value.isEmpty()) {
-        if (m_columns.at(column).required)
-            return u"%1 belum diisi."_s.arg(heading);
+    const ImportColumn& spec = m_columns.at(column);
+    auto refuse = [&](const QString& form) { return form.arg(spec.heading.trimmed(), shown(c)); };
+    if (isBlank(c)) {
+        if (spec.required)
+            return u"%1 belum diisi."_s.arg(spec.heading.trimmed());
         return std::nullopt;
     }
-    switch (m_columns.at(column).role) {
+    switch (spec.role) {
     case ColumnRole::Text:
     case ColumnRole::Nip:
         return std::nullopt;
     case ColumnRole::Date:
         if (workbook::dateOf(c))
             return std::nullopt;
-        return u"%1 \"%2\" bukan tanggal."_s.arg(heading, value);
+        return refuse(u"%1 \"%2\" bukan tanggal."_s);
     case ColumnRole::Month:
-        if (monthOf(value))
+        if (c.kind() == Cell::Kind::Text && monthOf(c.textValue()))
             return std::nullopt;
-        return u"%1 \"%2\" bukan nama bulan."_s.arg(heading, value);
+        return refuse(u"%1 \"%2\" bukan nama bulan."_s);
     case ColumnRole::Year:
         if (yearOf(c))
             return std::nullopt;
-        return u"%1 \"%2\" bukan tahun."_s.arg(heading, value);
+        return refuse(u"%1 \"%2\" bukan tahun."_s);
     case ColumnRole::Count:
         if (wholeOf(c, CountLimit))
             return std::nullopt;
-        return u"Nilai %1 \"%2\" bukan angka."_s.arg(heading, value);
+        return refuse(u"Nilai %1 \"%2\" bukan angka."_s);
     case ColumnRole::Amount: {
         workbook::AmountFault why = workbook::AmountFault::None;
         if (workbook::amountOf(c, &why))
             return std::nullopt;
         switch (why) {
         case workbook::AmountFault::Fraction:
-            return u"Nilai %1 \"%2\" tidak boleh pecahan."_s.arg(heading, value);
+            return refuse(u"Nilai %1 \"%2\" tidak boleh pecahan."_s);
         case workbook::AmountFault::Negative:
-            return u"Nilai %1 \"%2\" tidak boleh negatif."_s.arg(heading, value);
+            return refuse(u"Nilai %1 \"%2\" tidak boleh negatif."_s);
         case workbook::AmountFault::None:
         case workbook::AmountFault::NotANumber:
             break;
         }
-        return u"Nilai %1 \"%2\" bukan angka."_s.arg(heading, value);
+        return refuse(u"Nilai %1 \"%2\" bukan angka."_s);
     }
     }
     return std::nullopt;
@@ -181,7 +198,7 @@ QString listText(const ImportColumn& column, const workbook::Cell& cell)
     case ColumnRole::Nip:
         return workbook::nipText(cell);
     case ColumnRole::Amount:
-        if (workbook::displayText(cell).trimmed().isEmpty())
+        if (isBlank(cell))
             return {};
         if (const std::optional<qint64> amount = workbook::amountOf(cell))
             return Format::amount(*amount, Mask::Grouped);

@@ -25,7 +25,7 @@ public:
     // A text column's trimmed text, an NIP with its leading zeros, a month as the period lists
     // spell it, a year, a date as dd-mm-yyyy, an amount or count as its digits.
     QString text(int column) const;
-    QString nip() const { return text(0); }
+    const QString& nip() const;
     // 0 for a cell that is no amount or count; an invalid date for one that is no date.
     qint64 amount(int column) const;
     int count(int column) const;
@@ -39,6 +39,7 @@ private:
     const QList<ImportColumn>& m_columns;
     const workbook::Row& m_cells;
     qsizetype m_position;
+    mutable std::optional<QString> m_nip; // asked for by most steps of a pass
 };
 
 // The text the list shows for a cell of that column: amounts grouped ("1.500.000", an empty
@@ -47,5 +48,8 @@ QString listText(const ImportColumn& column, const workbook::Cell& cell);
 
 // The month number of a name of the period lists, in any letter case; none for another text.
 std::optional<int> monthOf(const QString& name);
+
+// An empty cell, or text of blanks only.
+bool isBlank(const workbook::Cell& cell);
 
 } // namespace pg::importer

@@ -11,6 +11,21 @@ ImportList::ImportList(QList<ImportColumn> columns, QObject* parent)
     , m_columns(std::move(columns))
 { }
 
+void ImportList::shareTexts(workbook::Row& cells)
+{
+    // Long texts (names, remarks) seldom repeat; only the short ones are looked up.
+    constexpr qsizetype Short = 40;
+    for (workbook::Cell& cell : cells) {
+        if (cell.kind() != workbook::Cell::Kind::Text || cell.textValue().size() > Short)
+            continue;
+        const auto known = m_texts.constFind(cell.textValue());
+        if (known == m_texts.cend())
+            m_texts.insert(cell.textValue());
+        else if (!known->isSharedWith(cell.textValue()))
+            cell = workbook::Cell::text(*known);
+    }
+}
+
 void ImportList::append(QList<Row> rows)
 {
     if (rows.isEmpty())
@@ -38,6 +53,7 @@ void ImportList::clear()
 {
     beginResetModel();
     m_rows = {};
+    m_texts = {};
     endResetModel();
 }
 

@@ -5,6 +5,7 @@
 
 #include <QAbstractTableModel>
 #include <QList>
+#include <QSet>
 
 namespace pg::importer {
 
@@ -30,6 +31,10 @@ public:
     bool isEmpty() const { return m_rows.isEmpty(); }
     const Row& at(qsizetype row) const { return m_rows.at(row); }
 
+    // Makes the row's texts share the storage of equal texts the list holds already. A sheet
+    // repeats its months, offices and common amounts on every row; a .csv, whose every field is
+    // a text of its own, would otherwise keep each copy apart.
+    void shareTexts(workbook::Row& cells);
     // Adds rows at the end in one step, so that a view redraws once for all of them.
     void append(QList<Row> rows);
     // Drops the rows from `size` on (the rows of a sheet refused half-way).
@@ -47,6 +52,7 @@ public:
 private:
     QList<ImportColumn> m_columns;
     QList<Row> m_rows;
+    QSet<QString> m_texts; // the short texts of the rows, each once
 };
 
 } // namespace pg::importer

@@ -81,6 +81,8 @@ QString importMessage(const ImportOutcome& outcome)
 
 CheckOutcome checkList(const ImportConfig& config, const ImportList& list, const Progress& progress)
 {
+    // One view of the tables for the whole list, which also spares each test a read of its own.
+    db::Transaction snapshot(db::Transaction::Access::Read);
     ImportPass pass = config.pass();
     db::RowTest employees(db::pegawai::table(), {u"NIP"_s});
     QHash<QString, qsizetype> seen;
@@ -99,18 +101,21 @@ ImportOutcome importList(const ImportConfig& config, const ImportList& list, con
 {
     ImportOutcome outcome;
     db::Transaction all;
+    db::RowSavepoint row;
     ImportPass pass = config.pass();
     for (qsizetype i = 0; i < list.size(); ++i) {
         const ImportLine line(config.columns, list.at(i).cells, i + 1);
+        row.begin();
         try {
-            db::Transaction row;
             // Tested again: the table may have changed since the check.
             if (pass.duplicate(line))
                 throw db::DbError(u"Row %1 is stored already"_s.arg(i + 1));
             pass.write(line);
-            row.commit();
+            row.release();
             ++outcome.imported;
         } catch (const db::DbError&) {
+            // Throws in turn when the engine ended the whole transaction: then nothing is stored.
+            row.rollback();
             outcome.failedRows.append(i + 1);
         }
         if (progress && (i + 1) % ProgressStep == 0)

@@ -1,0 +1,133 @@
+#include "ImportFixture.h"
+#include "TestRegistry.h"
+
+#include "import/FrmImportGaji.h"
+#include "import/ImportLine.h"
+#include "import/ImportList.h"
+
+#include <QTest>
+
+using namespace pg;
+using namespace pg::test;
+using namespace pg::importer;
+using namespace Qt::StringLiterals;
+
+Q_DECLARE_METATYPE(pg::workbook::Cell)
+Q_DECLARE_METATYPE(pg::importer::ColumnRole)
+
+// A cell as the list shows it and as the check reads it, by the role of its column.
+class TestImportList : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void cells_data()
+    {
+        QTest::addColumn<ColumnRole>("role");
+        QTest::addColumn<workbook::Cell>("cell");
+        QTest::addColumn<QString>("shown"); // in the list
+        QTest::addColumn<QString>("value"); // as the import writes it
+        QTest::addColumn<QString>("refusal"); // of the check, empty when it passes
+        QTest::newRow("NIP number") << ColumnRole::Nip << n(7230001) << u"07230001"_s << u"07230001"_s << QString();
+        QTest::newRow("NIP text") << ColumnRole::Nip << t(" 7230001 ") << u"07230001"_s << u"07230001"_s << QString();
+        QTest::newRow("amount number") << ColumnRole::Amount << n(2500000) << u"2.500.000"_s << u"2500000"_s
+                                       << QString();
+        QTest::newRow("amount grouped text")
+            << ColumnRole::Amount << t("1.500") << u"1.500"_s << u"1500"_s << QString();
+        QTest::newRow("amount plain text") << ColumnRole::Amount << t("1500") << u"1.500"_s << u"1500"_s << QString();
+        QTest::newRow("amount empty") << ColumnRole::Amount << e << QString() << u"0"_s << QString();
+        QTest::newRow("amount blank text") << ColumnRole::Amount << t("  ") << QString() << u"0"_s << QString();
+        QTest::newRow("amount fraction") << ColumnRole::Amount << n(1500.5) << u"1500,5"_s << u"0"_s
+                                         << u"Nilai Gaji \"1500,5\" tidak boleh pecahan."_s;
+        QTest::newRow("amount of a formula")
+            << ColumnRole::Amount << n(150000.00000000003) << u"150.000"_s << u"150000"_s << QString();
+        QTest::newRow("amount with comma")
+            << ColumnRole::Amount << t("2,5") << u"2,5"_s << u"0"_s << u"Nilai Gaji \"2,5\" bukan angka."_s;
+        QTest::newRow("amount negative") << ColumnRole::Amount << n(-5) << u"-5"_s << u"0"_s
+                                         << u"Nilai Gaji \"-5\" tidak boleh negatif."_s;
+        QTest::newRow("date cell") << ColumnRole::Date << d(2024, 3, 5) << u"05-03-2024"_s << u"05-03-2024"_s
+                                   << QString();
+        QTest::newRow("date text") << ColumnRole::Date << t("5/3/2024") << u"5/3/2024"_s << u"05-03-2024"_s
+                                   << QString();
+        QTest::newRow("date number") << ColumnRole::Date << n(45356) << u"45356"_s << u"45356"_s
+                                     << u"Gaji \"45356\" bukan tanggal."_s;
+        QTest::newRow("month") << ColumnRole::Month << t("DESEMBER") << u"DESEMBER"_s << u"Desember"_s << QString();
+        QTest::newRow("month number") << ColumnRole::Month << n(12) << u"12"_s << u"12"_s
+                                      << u"Gaji \"12\" bukan nama bulan."_s;
+        QTest::newRow("year number") << ColumnRole::Year << n(2024) << u"2024"_s << u"2024"_s << QString();
+        QTest::newRow("year text") << ColumnRole::Year << t("2024") << u"2024"_s << u"2024"_s << QString();
+        QTest::newRow("year short") << ColumnRole::Year << n(24) << u"24"_s << u"24"_s << u"Gaji \"24\" bukan tahun."_s;
+        QTest::newRow("count") << ColumnRole::Count << t("14") << u"14"_s << u"14"_s << QString();
+        QTest::newRow("count fraction") << ColumnRole::Count << n(1.5) << u"1,5"_s << u"0"_s
+                                        << u"Nilai Gaji \"1,5\" bukan angka."_s;
+        QTest::newRow("text kept") << ColumnRole::Text << t(" CABANG  BANDUNG ") << u" CABANG  BANDUNG "_s
+                                   << u"CABANG  BANDUNG"_s << QString();
+    }
+    void cells()
+    {
+        QFETCH(ColumnRole, role);
+        QFETCH(workbook::Cell, cell);
+        QFETCH(QString, shown);
+        QFETCH(QString, value);
+        QFETCH(QString, refusal);
+        const QList<ImportColumn> columns{{u"Gaji        "_s, role}};
+        const workbook::Row row{cell};
+        QCOMPARE(listText(columns.first(), cell), shown);
+        const ImportLine line(columns, row, 1);
+        QCOMPARE(line.text(0), value);
+        QCOMPARE(line.cellRefusal(0).value_or(QString()), refusal);
+    }
+
+    void requiredCell()
+    {
+        QList<ImportColumn> columns{{u"Periode"_s, ColumnRole::Month, 1000, true}};
+        const workbook::Row blank{t(" ")};
+        QCOMPARE(ImportLine(columns, blank, 1).cellRefusal(0), std::optional<QString>(u"Periode belum diisi."_s));
+        columns.first().required = false;
+        QCOMPARE(ImportLine(columns, blank, 1).cellRefusal(0), std::nullopt);
+    }
+
+    void listShowsNumbersAndHeadings()
+    {
+        ImportList list(FrmImportGaji::config().columns);
+        QCOMPARE(list.columnCount(), 20);
+        QCOMPARE(list.headerData(0, Qt::Horizontal).toString(), u"No"_s);
+        QCOMPARE(list.headerData(19, Qt::Horizontal).toString(), u"Lain-lain"_s);
+        list.append({{{n(7230001), d(2024, 3, 25), t("Maret"), n(2024), t("KANTOR\nPUSAT"), n(1500000)}, 1},
+            {{e, e, t("Maret")}, 0}});
+        QCOMPARE(list.rowCount(), 2);
+        QCOMPARE(list.text(0, 0), u"1"_s);
+        QCOMPARE(list.text(1, 0), QString());
+        QCOMPARE(list.text(0, 1), u"07230001"_s);
+        QCOMPARE(list.text(0, 6), u"1.500.000"_s);
+        QCOMPARE(list.text(1, 6), QString());
+        // One line per row; amounts to the right.
+        QCOMPARE(list.data(list.index(0, 5)).toString(), u"KANTOR PUSAT"_s);
+        QCOMPARE(
+            list.data(list.index(0, 6), Qt::TextAlignmentRole).value<Qt::Alignment>() & Qt::AlignRight, Qt::AlignRight);
+        QCOMPARE(list.data(list.index(0, 5), Qt::TextAlignmentRole).value<Qt::Alignment>() & Qt::AlignRight,
+            Qt::Alignment());
+
+        list.truncate(1);
+        QCOMPARE(list.rowCount(), 1);
+        list.clear();
+        QCOMPARE(list.rowCount(), 0);
+    }
+
+    void equalTextsShareTheirStorage()
+    {
+        ImportList list(FrmImportGaji::config().columns);
+        workbook::Row first{t("07230001"), t("25-03-2024"), t("Maret")};
+        workbook::Row second{t("07230002"), t("25-03-2024"), workbook::Cell::text(u"Mar"_s + u"et"_s)};
+        QVERIFY(!first[2].textValue().isSharedWith(second[2].textValue()));
+        list.shareTexts(first);
+        list.shareTexts(second);
+        QCOMPARE(second[2].textValue(), u"Maret"_s);
+        QVERIFY(first[2].textValue().isSharedWith(second[2].textValue()));
+        QVERIFY(first[1].textValue().isSharedWith(second[1].textValue()));
+        QCOMPARE(second[0].textValue(), u"07230002"_s);
+    }
+};
+
+PG_TEST(TestImportList)
+#include "tst_importlist.moc"
