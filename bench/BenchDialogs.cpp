@@ -36,6 +36,8 @@ std::optional<QString> BenchDialogs::input(QWidget*, const QString& prompt, cons
 
 QString BenchDialogs::openFile(QWidget*, const QString& title, const QString&, const QString&)
 {
+    if (!m_files.isEmpty())
+        return m_files.dequeue();
     unanswered.append(title);
     return {};
 }

@@ -23,6 +23,8 @@ public:
 
     void answer(Answer answer) { m_answers.enqueue(answer); }
     void answerInput(std::optional<QString> text) { m_inputs.enqueue(std::move(text)); }
+    // The next open-file dialog chooses this file.
+    void answerFile(const QString& path) { m_files.enqueue(path); }
 
     QStringList unanswered;
 
@@ -38,6 +40,7 @@ public:
 private:
     QQueue<Answer> m_answers;
     QQueue<std::optional<QString>> m_inputs;
+    QQueue<QString> m_files;
 };
 
 } // namespace pg::bench

@@ -26,6 +26,11 @@ QList<Scenario> allScenarios()
         loanScreenOpen(10'000),
         salaryReportPreview(),
         salaryReportPdf(),
+        salaryImport(10'000, SheetFormat::Xlsx),
+        salaryImport(10'000, SheetFormat::Csv),
+        // The peak memory of a long sheet, listed, checked and imported.
+        salaryImport(100'000, SheetFormat::Xlsx),
+        salaryImport(100'000, SheetFormat::Csv),
     };
 }
 

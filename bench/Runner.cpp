@@ -94,7 +94,8 @@ Outcome runChild(const QStringList& arguments)
 // other message goes through.
 void quietPlatformNotes(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
-    static const QStringList Notes{u"XDG_RUNTIME_DIR not set"_s, u"does not support propagateSizeHints"_s};
+    static const QStringList Notes{
+        u"XDG_RUNTIME_DIR not set"_s, u"does not support propagateSizeHints"_s, u"does not support raise()"_s};
     if (type == QtWarningMsg
         && std::any_of(Notes.cbegin(), Notes.cend(), [&](const QString& note) { return message.contains(note); }))
         return;

@@ -9,6 +9,12 @@ namespace pg::bench {
 // Every scenario of the table, in its order (Registry.cpp).
 QList<Scenario> allScenarios();
 
+enum class SheetFormat
+{
+    Xlsx,
+    Csv,
+};
+
 // The scenario functions, one file each under scenarios/.
 Scenario employeeList(int employees);
 Scenario salaryList(int employees);
@@ -18,5 +24,6 @@ Scenario officeScreenOpen();
 Scenario loanScreenOpen(int employees);
 Scenario salaryReportPreview();
 Scenario salaryReportPdf();
+Scenario salaryImport(int rows, SheetFormat format);
 
 } // namespace pg::bench
