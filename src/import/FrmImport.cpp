@@ -20,6 +20,7 @@
 #include <QHeaderView>
 #include <QLoggingCategory>
 #include <QMdiSubWindow>
+#include <QScrollBar>
 
 using namespace Qt::StringLiterals;
 
@@ -38,6 +39,31 @@ constexpr int ListEveryMs = 250;
 constexpr int ProgressAfterMs = 300;
 // While a pass runs the window is redrawn this often.
 constexpr int PaintEveryMs = 100;
+
+// The widest list the window opens with, so that it fits a small screen.
+constexpr int MaxListWidth = 940;
+
+// A value as wide as most of a column's.
+QString usualText(ColumnRole role)
+{
+    switch (role) {
+    case ColumnRole::Nip:
+        return u"00000000"_s;
+    case ColumnRole::Date:
+        return u"00-00-0000"_s;
+    case ColumnRole::Month:
+        return u"September"_s;
+    case ColumnRole::Year:
+        return u"0000"_s;
+    case ColumnRole::Amount:
+        return u"00.000.000"_s;
+    case ColumnRole::Count:
+        return u"000"_s;
+    case ColumnRole::Text:
+        break;
+    }
+    return {};
+}
 
 } // namespace
 
@@ -60,15 +86,24 @@ FrmImport::FrmImport(ImportConfig config, QWidget* parent)
     view->setSelectionBehavior(QAbstractItemView::SelectRows);
     view->setEditTriggers(QAbstractItemView::NoEditTriggers);
     view->header()->setSectionsMovable(false);
-    view->header()->setStretchLastSection(false);
-    const QFontMetrics metrics(view->header()->font());
-    auto widthOf = [&metrics](const QString& heading, int widthTwips) {
-        // The width in twips, but never so narrow that the heading is cut.
-        return std::max(twips(widthTwips), metrics.horizontalAdvance(heading) + 16);
+    view->header()->setStretchLastSection(true);
+    // The width in twips, but never so narrow that the heading or a usual value is cut.
+    const QFontMetrics headingMetrics(view->header()->font());
+    const QFontMetrics cellMetrics(view->font());
+    auto widthOf = [&](const QString& heading, const QString& usual, int widthTwips) {
+        return std::max({twips(widthTwips), headingMetrics.horizontalAdvance(heading) + 16,
+            cellMetrics.horizontalAdvance(usual) + 16});
     };
-    view->setColumnWidth(0, widthOf(u"No"_s, 500));
-    for (int i = 0; i < m_config.columns.size(); ++i)
-        view->setColumnWidth(i + 1, widthOf(m_config.columns.at(i).heading, m_config.columns.at(i).widthTwips));
+    int total = widthOf(u"No"_s, u"00000"_s, 500);
+    view->setColumnWidth(0, total);
+    for (int i = 0; i < m_config.columns.size(); ++i) {
+        const ImportColumn& column = m_config.columns.at(i);
+        const int width = widthOf(column.heading, usualText(column.role), column.widthTwips);
+        view->setColumnWidth(i + 1, width);
+        total += width;
+    }
+    // Wide enough for every column where the screen allows; a wider list scrolls.
+    view->setMinimumWidth(std::min(total + view->verticalScrollBar()->sizeHint().width() + 4, MaxListWidth));
 
     m_reading.setInterval(0);
     connect(&m_reading, &QTimer::timeout, this, &FrmImport::readSlice);

@@ -95,9 +95,16 @@ QVariant ImportList::data(const QModelIndex& index, int role) const
 
 QVariant ImportList::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section > m_columns.size())
+    if (orientation != Qt::Horizontal || section < 0 || section > m_columns.size())
         return {};
-    return section == 0 ? u"No"_s : m_columns.at(section - 1).heading;
+    if (role == Qt::DisplayRole)
+        return section == 0 ? u"No"_s : m_columns.at(section - 1).heading;
+    if (role == Qt::TextAlignmentRole) {
+        // Over an amount column the heading stands on the side of its figures.
+        const bool amount = section > 0 && m_columns.at(section - 1).role == ColumnRole::Amount;
+        return QVariant::fromValue(Qt::AlignVCenter | (amount ? Qt::AlignRight : Qt::AlignLeft));
+    }
+    return {};
 }
 
 } // namespace pg::importer
