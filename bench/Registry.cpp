@@ -30,7 +30,6 @@ QList<Scenario> allScenarios()
         salaryImport(10'000, SheetFormat::Csv),
         // The peak memory of a long sheet, listed, checked and imported.
         salaryImport(100'000, SheetFormat::Xlsx),
-        salaryImport(100'000, SheetFormat::Csv),
     };
 }
 
