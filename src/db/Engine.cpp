@@ -1,6 +1,7 @@
 #include "db/Engine.h"
 
 #include "db/DbError.h"
+#include "db/RowReader.h"
 #include "db/Sql.h"
 
 #include <QFile>
@@ -82,6 +83,30 @@ private:
 constexpr int PagesPerStep = 256;
 // How long a step waits for a lock held elsewhere before the copy counts as failed.
 constexpr std::chrono::milliseconds LockWait{5000};
+
+// The current row of a statement stepped through the engine's own interface.
+class SqliteRow final : public RowView
+{
+public:
+    explicit SqliteRow(sqlite3_stmt* statement)
+        : m_statement(statement)
+        , m_columns(sqlite3_column_count(statement))
+    { }
+
+    int columnCount() const override { return m_columns; }
+    bool isNull(int column) const override { return sqlite3_column_type(m_statement, column) == SQLITE_NULL; }
+    QByteArrayView utf8(int column) const override
+    {
+        // Text first, then its length, as the engine asks: the length is of the converted value.
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(m_statement, column));
+        return QByteArrayView(text, text ? sqlite3_column_bytes(m_statement, column) : 0);
+    }
+    qint64 integer(int column) const override { return sqlite3_column_int64(m_statement, column); }
+
+private:
+    sqlite3_stmt* m_statement;
+    int m_columns;
+};
 
 } // namespace
 
@@ -377,6 +402,56 @@ std::optional<QVariant> Prepared::firstValue(const QVariantList& values)
     }
     sqlite3_reset(m_stmt);
     return value;
+}
+
+qint64 Prepared::forEach(const QVariantList& values, const std::function<void(const RowView&)>& each)
+{
+    // A value missing would bind as NULL and quietly select nothing.
+    if (sqlite3_bind_parameter_count(m_stmt) != values.size()) {
+        throw DbError(u"%1 values for the %2 parameters of\n[%3]"_s.arg(
+            QString::number(values.size()), QString::number(sqlite3_bind_parameter_count(m_stmt)), m_text));
+    }
+    qint64 count = 0;
+    if (start(values)) {
+        // Let go however the rows end: a statement left in the middle of its rows keeps its read open.
+        struct Reset
+        {
+            sqlite3_stmt* statement;
+            ~Reset() { sqlite3_reset(statement); }
+        } reset{m_stmt};
+        const SqliteRow row(m_stmt);
+        int rc = SQLITE_ROW;
+        while (rc == SQLITE_ROW) {
+            each(row);
+            ++count;
+            rc = sqlite3_step(m_stmt);
+        }
+        if (rc != SQLITE_DONE)
+            fail();
+    }
+    sqlite3_reset(m_stmt);
+    return count;
+}
+
+std::optional<qint64> forEachRow(const QSqlDatabase& db, const QString& statement, const QVariantList& values,
+    const std::function<void(const RowView&)>& each)
+{
+    const QVariant handle = db.isOpen() && db.driver() ? db.driver()->handle() : QVariant();
+    if (qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return std::nullopt;
+    // Every connection comes from the same driver: checked once.
+    static const bool sameLibrary = [&db] {
+        try {
+            requireSameLibrary(db);
+            return true;
+        } catch (const DbError&) {
+            return false;
+        }
+    }();
+    if (!sameLibrary)
+        return std::nullopt;
+    Prepared prepared(db, statement);
+    return prepared.forEach(values, each);
 }
 
 } // namespace pg::db::engine

@@ -11,6 +11,10 @@
 struct sqlite3;
 struct sqlite3_stmt;
 
+namespace pg::db {
+class RowView;
+} // namespace pg::db
+
 // Everything particular to the database engine lives here, so that the rest of the data store
 // speaks standard SQL with bound values. The engine is SQLite; a server engine for offices that
 // share one database replaces this file and nothing else of the statements.
@@ -86,6 +90,9 @@ public:
     // Runs a query: whether it gives a row, and the first column of its first row.
     bool hasRow(const QVariantList& values);
     std::optional<QVariant> firstValue(const QVariantList& values);
+    // Runs a query and hands every row to `each`, in order; the number of rows. Every parameter
+    // of the statement must get a value.
+    qint64 forEach(const QVariantList& values, const std::function<void(const RowView&)>& each);
 
 private:
     // Binds the values and steps to the first row; true when there is one.
@@ -96,5 +103,12 @@ private:
     sqlite3* m_db = nullptr;
     sqlite3_stmt* m_stmt = nullptr;
 };
+
+// forEachRow through the engine's own statement, on the handle the connection's driver holds:
+// the rows are read where the engine keeps them, without a QVariant for every value. None when
+// the driver gives no handle of this engine, or one of another copy of its library; the caller
+// then reads through QSqlQuery. Failures throw DbError.
+std::optional<qint64> forEachRow(const QSqlDatabase& db, const QString& statement, const QVariantList& values,
+    const std::function<void(const RowView&)>& each);
 
 } // namespace pg::db::engine

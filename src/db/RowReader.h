@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QByteArrayView>
+#include <QString>
+#include <QVariantList>
+
+#include <functional>
+
+namespace pg::db {
+
+// The current row of a read through forEachRow, its values by position in the statement's
+// column list. It lives only while the callback runs: copy what is kept.
+class RowView
+{
+public:
+    virtual ~RowView() = default;
+
+    virtual int columnCount() const = 0;
+    virtual bool isNull(int column) const = 0;
+    // The value as UTF-8 text, numbers in their decimal form; NULL gives the empty text. Valid
+    // until the next call for the same column or the next row.
+    virtual QByteArrayView utf8(int column) const = 0;
+    virtual qint64 integer(int column) const = 0;
+
+    QString text(int column) const { return QString::fromUtf8(utf8(column)); }
+
+protected:
+    RowView() = default;
+    RowView(const RowView&) = default;
+    RowView& operator=(const RowView&) = default;
+};
+
+// Runs a statement that reads rows, prepared on the shared connection with the values bound in
+// order as exec() binds them, and hands every row to `each` in the order the statement gives
+// them. Returns the number of rows. Meant for lists and reports of thousands of rows: where the
+// engine allows it the rows come straight from its own statement, without a QVariant for every
+// value. Throws DbError; an exception thrown by `each` ends the read and passes through.
+qint64 forEachRow(
+    const QString& statement, const QVariantList& values, const std::function<void(const RowView&)>& each);
+
+} // namespace pg::db

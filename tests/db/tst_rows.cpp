@@ -1,0 +1,123 @@
+#include "TempDataDir.h"
+#include "TestRegistry.h"
+
+#include "db/DbError.h"
+#include "db/RowReader.h"
+#include "db/Sql.h"
+#include "db/TextRows.h"
+#include "db/Transaction.h"
+
+#include <QTest>
+
+using namespace pg;
+using namespace Qt::StringLiterals;
+
+// The fast read of long lists: every value as the statement gives it, the values bound as exec()
+// binds them, failures as DbError; and the compact text rows the lists keep.
+class TestRowReader : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void readsEveryKindOfValue()
+    {
+        test::TempDataDir dir;
+        db::exec(u"CREATE TABLE t (a TEXT, b INTEGER, c REAL, d TEXT)"_s);
+        db::exec(u"INSERT INTO t VALUES (?, ?, ?, ?)"_s, {u"JL. KH. O'NEIL № 5\nBLOK Ä"_s, 1500000, 2.5, QVariant()});
+        db::exec(u"INSERT INTO t VALUES (?, ?, ?, ?)"_s, {QString(), -7, 0.0, u""_s});
+
+        QList<QStringList> texts;
+        QList<qint64> integers;
+        QList<bool> nulls;
+        const qint64 count
+            = db::forEachRow(u"SELECT a, b, c, d FROM t ORDER BY b DESC"_s, {}, [&](const db::RowView& row) {
+                  QCOMPARE(row.columnCount(), 4);
+                  texts.append({row.text(0), row.text(1), row.text(2), row.text(3)});
+                  integers.append(row.integer(1));
+                  nulls.append(row.isNull(3));
+              });
+        QCOMPARE(count, 2);
+        QCOMPARE(texts.at(0), (QStringList{u"JL. KH. O'NEIL № 5\nBLOK Ä"_s, u"1500000"_s, u"2.5"_s, QString()}));
+        // A null QString is stored as the empty text, as exec() stores it.
+        QCOMPARE(texts.at(1), (QStringList{QString(), u"-7"_s, u"0.0"_s, QString()}));
+        QCOMPARE(integers, (QList<qint64>{1500000, -7}));
+        QCOMPARE(nulls, (QList<bool>{true, false}));
+        QSqlQuery stored = db::exec(u"SELECT COUNT(*) FROM t WHERE a = ''"_s);
+        QVERIFY(stored.next());
+        QCOMPARE(stored.value(0).toInt(), 1);
+    }
+
+    void bindsValuesLikeExec()
+    {
+        test::TempDataDir dir;
+        db::exec(u"CREATE TABLE t (a TEXT, b INTEGER)"_s);
+        db::exec(u"INSERT INTO t VALUES (?, ?)"_s, {u"A'B"_s, 1});
+        db::exec(u"INSERT INTO t VALUES (?, ?)"_s, {u"A'B"_s, 2});
+        db::exec(u"INSERT INTO t VALUES (?, ?)"_s, {u""_s, 3});
+        QStringList seen;
+        const auto collect = [&seen](const db::RowView& row) { seen << row.text(0); };
+        QCOMPARE(db::forEachRow(u"SELECT b FROM t WHERE a = ? AND b > ?"_s, {u"A'B"_s, 1}, collect), 1);
+        QCOMPARE(db::forEachRow(u"SELECT b FROM t WHERE a = ?"_s, {QString()}, collect), 1);
+        QCOMPARE(seen, (QStringList{u"2"_s, u"3"_s}));
+    }
+
+    void failuresThrow_data()
+    {
+        QTest::addColumn<QString>("statement");
+        QTest::addColumn<QVariantList>("values");
+        QTest::newRow("no such table") << u"SELECT * FROM Nothing"_s << QVariantList();
+        QTest::newRow("too few values") << u"SELECT ? + ?"_s << QVariantList{1};
+        QTest::newRow("too many values") << u"SELECT 1"_s << QVariantList{1};
+    }
+    void failuresThrow()
+    {
+        QFETCH(QString, statement);
+        QFETCH(QVariantList, values);
+        test::TempDataDir dir;
+        QVERIFY_THROWS_EXCEPTION(db::DbError, db::forEachRow(statement, values, [](const db::RowView&) {}));
+    }
+
+    // The same connection: a list read while a save is in progress sees the save's rows.
+    void readsInsideTheOpenTransaction()
+    {
+        test::TempDataDir dir;
+        db::exec(u"CREATE TABLE t (a TEXT)"_s);
+        db::Transaction t;
+        db::exec(u"INSERT INTO t VALUES ('x')"_s);
+        QCOMPARE(db::readTextRows(u"SELECT a FROM t"_s).rowCount(), 1);
+    }
+
+    void textRowsKeepEveryCell()
+    {
+        db::TextRows rows(3);
+        rows.append(QStringList{u"a"_s, QString(), u"ÇÑ"_s});
+        rows.append(QStringList{u"only one"_s});
+        rows.append(QStringList{u"1"_s, u"2"_s, u"3"_s, u"dropped"_s});
+        QCOMPARE(rows.rowCount(), 3);
+        QCOMPARE(rows.text(0, 0), u"a"_s);
+        QCOMPARE(rows.text(0, 1), QString());
+        QCOMPARE(rows.text(0, 2), u"ÇÑ"_s);
+        QCOMPARE(rows.text(1, 0), u"only one"_s);
+        QCOMPARE(rows.text(1, 2), QString());
+        QCOMPARE(rows.text(2, 2), u"3"_s);
+        // Outside the rows: nothing, rather than a neighbour's text.
+        QCOMPARE(rows.text(3, 0), QString());
+        QCOMPARE(rows.text(0, 3), QString());
+        QCOMPARE(rows.text(-1, 0), QString());
+    }
+
+    void readTextRowsTakesEveryColumn()
+    {
+        test::TempDataDir dir;
+        const db::TextRows none = db::readTextRows(u"SELECT 1, 2 WHERE 0"_s);
+        QCOMPARE(none.rowCount(), 0);
+        const db::TextRows rows = db::readTextRows(u"SELECT ?, 'x' UNION ALL SELECT 'y', ?"_s, {u"a"_s, 5});
+        QCOMPARE(rows.columnCount(), 2);
+        QCOMPARE(rows.rowCount(), 2);
+        QCOMPARE(rows.text(0, 0), u"a"_s);
+        QCOMPARE(rows.text(1, 1), u"5"_s);
+    }
+};
+
+PG_TEST(TestRowReader)
+#include "tst_rows.moc"
