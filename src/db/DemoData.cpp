@@ -255,6 +255,13 @@ void writeHistory(const QSqlDatabase& db)
     for (int slot = 2; slot <= 5; ++slot)
         transfer << u""_s << u""_s;
     insertInto(db, u"Mutasi_Peg"_s, transfer);
+    // The same transfer in the full record; what he had before it is not known.
+    const Employee& moved = Employees.at(transferred);
+    const Position& movedTo = positionOf(moved.position);
+    insertInto(db, u"Riwayat_Mutasi"_s,
+        {nipOf(transferred), 1, Format::isoDate({2019, 1, 2}), u""_s, u""_s, moved.office, officeOf(moved.office).name,
+            u""_s, moved.grade, u""_s, movedTo.id, u""_s, departmentId(movedTo.department), QVariant(),
+            baseSalaryOf(moved.grade)});
 
     const int left = indexOfEmployee(u"MUHAMMAD RIZKI"_s);
     insertInto(db, u"Resign"_s, {nipOf(left), Format::isoDate({2022, 12, 31}), u"MELANJUTKAN STUDI"_s});

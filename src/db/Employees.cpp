@@ -1,5 +1,12 @@
 #include "db/Employees.h"
 
+#include "db/Organisation.h"
+#include "db/Payroll.h"
+#include "db/RowReader.h"
+#include "db/Thr.h"
+
+#include <QSet>
+
 using namespace Qt::StringLiterals;
 
 namespace pg::db {
@@ -45,10 +52,128 @@ void Mutasi::setSlot(int slot, const QDate& tanggal, const QString& cabang)
 
 namespace pegawai {
 
+namespace {
+
+constexpr int RunningDigits = 4;
+constexpr int LastRunning = 9999;
+
+// The running number of a NIP: its last four characters when they are four digits.
+std::optional<int> runningNumber(const QString& nip)
+{
+    if (nip.size() < RunningDigits)
+        return std::nullopt;
+    const QStringView last = QStringView(nip).right(RunningDigits);
+    for (const QChar c : last) {
+        if (c < u'0' || c > u'9')
+            return std::nullopt;
+    }
+    return last.toInt();
+}
+
+} // namespace
+
 const Table<Pegawai>& table()
 {
     static const Table<Pegawai> table(u"Pegawai"_s, pegawaiFields<Pegawai>());
     return table;
+}
+
+std::optional<Pegawai> find(const QString& nip)
+{
+    return table().find({nip});
+}
+
+std::optional<QString> proposeNip(const QDate& today, const QStringList& nipsInUse)
+{
+    int highest = 0;
+    QSet<QString> taken;
+    taken.reserve(nipsInUse.size());
+    for (const QString& nip : nipsInUse) {
+        taken.insert(nip.toUpper());
+        if (const std::optional<int> number = runningNumber(nip))
+            highest = std::max(highest, *number);
+    }
+    const QString prefix = today.toString(u"MMyy"_s);
+    int number = highest;
+    for (int tried = 0; tried < LastRunning; ++tried) {
+        number = number >= LastRunning ? 1 : number + 1;
+        const QString nip = prefix + QString::number(number).rightJustified(RunningDigits, u'0');
+        if (!taken.contains(nip.toUpper()))
+            return nip;
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> nextNip(const QDate& today)
+{
+    QStringList nips;
+    forEachRow(u"SELECT NIP FROM Pegawai"_s, {}, [&nips](const RowView& row) { nips.append(row.text(0)); });
+    return proposeNip(today, nips);
+}
+
+void insert(const Pegawai& row)
+{
+    // An empty number could never be searched for, edited or deleted again.
+    if (row.nip.isEmpty() || row.nip.size() > NipLength)
+        throw DbError(u"An employee number has 1 to %1 characters: \"%2\""_s.arg(QString::number(NipLength), row.nip));
+    table().insert(row);
+}
+
+void updateData(const Pegawai& row)
+{
+    QStringList columns;
+    for (const auto& field : table().fields()) {
+        if (field.name != u"NIP"_s && field.name != u"Tunjangan"_s && field.name != u"Transport"_s)
+            columns << field.name;
+    }
+    table().updateColumns(row, columns);
+}
+
+void transfer(const Pegawai& row, const QDate& tanggal, const QString& namaKantor)
+{
+    const std::optional<Pegawai> before = find(row.nip);
+    if (!before)
+        throw DbError(u"No employee %1 to transfer"_s.arg(row.nip));
+    const std::optional<Kantor> kantorLama = kantor::find(before->idKantor);
+
+    table().updateColumns(row,
+        {u"StatusPegawai"_s, u"TglKerja"_s, u"GajiPokok"_s, u"IDGolongan"_s, u"IDJabatan"_s, u"IDBagian"_s,
+            u"IDKantor"_s});
+    mutasi::record(row.nip, tanggal, namaKantor);
+
+    RiwayatMutasi history;
+    history.nip = row.nip;
+    history.tglMutasi = tanggal;
+    history.idKantorLama = before->idKantor;
+    history.namaKantorLama = kantorLama ? kantorLama->namaKantor : QString();
+    history.idKantorBaru = row.idKantor;
+    history.namaKantorBaru = namaKantor;
+    history.idGolonganLama = before->idGolongan;
+    history.idGolonganBaru = row.idGolongan;
+    history.idJabatanLama = before->idJabatan;
+    history.idJabatanBaru = row.idJabatan;
+    history.idBagianLama = before->idBagian;
+    history.idBagianBaru = row.idBagian;
+    history.gajiPokokLama = before->gajiPokok;
+    history.gajiPokokBaru = row.gajiPokok;
+    riwayatMutasi::append(history);
+}
+
+void resign(const QString& nip, const QString& statusPegawai, const QDate& tglKeluar, const QString& alasan)
+{
+    resign::insert({nip, tglKeluar, alasan});
+    Pegawai row;
+    row.nip = nip;
+    row.statusPegawai = statusPegawai;
+    table().updateColumns(row, {u"StatusPegawai"_s});
+}
+
+void remove(const QString& nip)
+{
+    gaji::removeOfEmployee(nip);
+    thr::remove(nip);
+    table().remove({nip});
+    change(u"DELETE FROM "_s + quoted(mutasi::table().name()) + u" WHERE NIP = ?"_s, {nip});
 }
 
 } // namespace pegawai
@@ -75,6 +200,25 @@ QStringList nips()
         exec(u"SELECT NIP FROM Pegawai ORDER BY NIP"_s), [](const QSqlQuery& q) { return q.value(0).toString(); });
 }
 
+std::optional<PegawaiLengkap> find(const QString& nip)
+{
+    return view().find({nip});
+}
+
+TextRows listColumns(const QStringList& columns)
+{
+    QStringList names;
+    for (const QString& column : columns) {
+        if (view().indexOf(column) < 0)
+            throw DbError(u"QPegawai has no column %1"_s.arg(column));
+        names << quoted(column);
+    }
+    TextRows rows(int(columns.size()));
+    forEachRow(u"SELECT %1 FROM %2 ORDER BY NIP"_s.arg(names.join(u", "_s), quoted(view().name())), {},
+        [&rows](const RowView& row) { rows.append(row); });
+    return rows;
+}
+
 } // namespace qpegawai
 
 namespace mutasi {
@@ -95,6 +239,44 @@ const Table<Mutasi>& table()
     return table;
 }
 
+std::optional<Mutasi> find(const QString& nip)
+{
+    return table().find({nip});
+}
+
+int nextSlot(const Mutasi& row)
+{
+    for (int slot = 2; slot <= Mutasi::Slots; ++slot) {
+        if (!row.cabang(slot - 1).isEmpty() && row.cabang(slot).isEmpty())
+            return slot;
+    }
+    return 1;
+}
+
+void record(const QString& nip, const QDate& tanggal, const QString& namaKantor)
+{
+    std::optional<Mutasi> row = find(nip);
+    if (!row) {
+        Mutasi first;
+        first.nip = nip;
+        first.setSlot(1, tanggal, namaKantor);
+        table().insert(first);
+        return;
+    }
+    const int slot = nextSlot(*row);
+    QStringList columns;
+    if (slot == 1) {
+        for (int other = 1; other <= Mutasi::Slots; ++other) {
+            row->setSlot(other, {}, {});
+            columns << u"Tgl_Mut_%1"_s.arg(other) << u"Cab_Mut_%1"_s.arg(other);
+        }
+    } else {
+        columns << u"Tgl_Mut_%1"_s.arg(slot) << u"Cab_Mut_%1"_s.arg(slot);
+    }
+    row->setSlot(slot, tanggal, namaKantor);
+    table().updateColumns(*row, columns);
+}
+
 } // namespace mutasi
 
 namespace resign {
@@ -108,6 +290,55 @@ const Table<Resign>& table()
     return table;
 }
 
+void insert(const Resign& row)
+{
+    table().insert(row);
+}
+
+QList<Resign> of(const QString& nip)
+{
+    return table().where(u"NIP = ?"_s, {nip}, {u"TglKeluar"_s});
+}
+
 } // namespace resign
+
+namespace riwayatMutasi {
+
+const Table<RiwayatMutasi>& table()
+{
+    static const Table<RiwayatMutasi> table(u"Riwayat_Mutasi"_s,
+        {{u"NIP"_s, ColumnType::Text, &RiwayatMutasi::nip}, {u"Urutan"_s, ColumnType::Count, &RiwayatMutasi::urutan},
+            {u"TglMutasi"_s, ColumnType::Date, &RiwayatMutasi::tglMutasi},
+            {u"IDKantorLama"_s, ColumnType::Text, &RiwayatMutasi::idKantorLama},
+            {u"NamaKantorLama"_s, ColumnType::Text, &RiwayatMutasi::namaKantorLama},
+            {u"IDKantorBaru"_s, ColumnType::Text, &RiwayatMutasi::idKantorBaru},
+            {u"NamaKantorBaru"_s, ColumnType::Text, &RiwayatMutasi::namaKantorBaru},
+            {u"IDGolonganLama"_s, ColumnType::Text, &RiwayatMutasi::idGolonganLama},
+            {u"IDGolonganBaru"_s, ColumnType::Text, &RiwayatMutasi::idGolonganBaru},
+            {u"IDJabatanLama"_s, ColumnType::Text, &RiwayatMutasi::idJabatanLama},
+            {u"IDJabatanBaru"_s, ColumnType::Text, &RiwayatMutasi::idJabatanBaru},
+            {u"IDBagianLama"_s, ColumnType::Text, &RiwayatMutasi::idBagianLama},
+            {u"IDBagianBaru"_s, ColumnType::Text, &RiwayatMutasi::idBagianBaru},
+            {u"GajiPokokLama"_s, ColumnType::Amount, &RiwayatMutasi::gajiPokokLama},
+            {u"GajiPokokBaru"_s, ColumnType::Amount, &RiwayatMutasi::gajiPokokBaru}},
+        {u"NIP"_s, u"Urutan"_s}, {u"PRIMARY KEY (NIP, Urutan)"_s});
+    return table;
+}
+
+void append(RiwayatMutasi row)
+{
+    int last = 0;
+    select(u"SELECT MAX(Urutan) FROM "_s + quoted(table().name()) + u" WHERE NIP = ?"_s, {row.nip},
+        [&last](const QSqlQuery& query) { last = query.value(0).toInt(); });
+    row.urutan = last + 1;
+    table().insert(row);
+}
+
+QList<RiwayatMutasi> of(const QString& nip)
+{
+    return table().where(u"NIP = ?"_s, {nip}, {u"Urutan"_s});
+}
+
+} // namespace riwayatMutasi
 
 } // namespace pg::db

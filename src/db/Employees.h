@@ -1,15 +1,19 @@
 #pragma once
 
 #include "db/Table.h"
+#include "db/TextRows.h"
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 
 #include <array>
+#include <optional>
 
 // The employee tables: the master Pegawai, the transfer history Mutasi_Peg, the resignations
-// Resign, and the view QPegawai that gives each employee with the names of office, department
-// and position. Every operation throws DbError.
+// Resign, the full record of every transfer Riwayat_Mutasi, and the view QPegawai that gives
+// each employee with the names of office, department and position. Every operation throws
+// DbError; writes run inside the caller's db::Transaction when there is one.
 
 namespace pg::db {
 
@@ -77,8 +81,62 @@ struct Resign
     QString alasanKeluar;
 };
 
+// One transfer as it happened: the employee's office, grade, position, department and base
+// salary before and after it. Mutasi_Peg keeps only five slots of date and office name and
+// starts again at slot 1 after the fifth; this table keeps every transfer for good.
+struct RiwayatMutasi
+{
+    QString nip;
+    int urutan = 0; // 1 for the employee's first transfer recorded here, then upward
+    QDate tglMutasi;
+    QString idKantorLama;
+    QString namaKantorLama;
+    QString idKantorBaru;
+    QString namaKantorBaru;
+    QString idGolonganLama;
+    QString idGolonganBaru;
+    QString idJabatanLama;
+    QString idJabatanBaru;
+    QString idBagianLama;
+    QString idBagianBaru;
+    qint64 gajiPokokLama = 0;
+    qint64 gajiPokokBaru = 0;
+};
+
 namespace pegawai {
+
+// An employee number has at most 8 characters; the proposed ones have exactly 8.
+inline constexpr int NipLength = 8;
+
 const Table<Pegawai>& table();
+std::optional<Pegawai> find(const QString& nip);
+
+// The number proposed for a new employee on `today`: MMYY of today, then the running number
+// one above the highest in use, shared by all months and years. The running number of a NIP is
+// its last four characters when they are four digits; a NIP whose last four characters are
+// anything else (typed by the user) does not count. After 9999 the running number starts again
+// at 0001. A number in use (in any letter case) is never proposed: the next free running number
+// of today's prefix is taken instead. None when all 9999 numbers of today's prefix are in use.
+std::optional<QString> proposeNip(const QDate& today, const QStringList& nipsInUse);
+// The same over the numbers in Pegawai.
+std::optional<QString> nextNip(const QDate& today);
+
+// A new employee, every column as given. An empty NIP or one longer than NipLength is refused,
+// and so is a NIP in use (by the engine).
+void insert(const Pegawai& row);
+// Every column but NIP, Tunjangan and Transport (which only the salary screens write).
+void updateData(const Pegawai& row);
+// A transfer on `tanggal` to the office named `namaKantor`: the employee's StatusPegawai,
+// TglKerja, GajiPokok and the four IDs as `row` holds them, the next slot of Mutasi_Peg, and a row
+// of Riwayat_Mutasi with what the employee had before. Nothing else of the employee is written.
+void transfer(const Pegawai& row, const QDate& tanggal, const QString& namaKantor);
+// A resignation: a new Resign row, and the employee's StatusPegawai (nothing else of him).
+void resign(const QString& nip, const QString& statusPegawai, const QDate& tglKeluar, const QString& alasan);
+// Deletes the employee with his salaries, holiday allowances and Mutasi_Peg row, in this order:
+// Gaji, THR, Pegawai (exactly one row), Mutasi_Peg. His resignations, loans, advances,
+// instalments and Riwayat_Mutasi rows stay.
+void remove(const QString& nip);
+
 } // namespace pegawai
 
 namespace qpegawai {
@@ -86,14 +144,38 @@ namespace qpegawai {
 const Table<PegawaiLengkap>& view();
 // Every NIP on record, in order: the employee lists of the entry screens.
 QStringList nips();
+std::optional<PegawaiLengkap> find(const QString& nip);
+// Every employee by NIP, only the named columns of the view as text, in that order: the list
+// of a screen or report of many employees. A name that is no column of the view fails.
+TextRows listColumns(const QStringList& columns);
 } // namespace qpegawai
 
 namespace mutasi {
 const Table<Mutasi>& table();
+std::optional<Mutasi> find(const QString& nip);
+// The slot of an existing row the next transfer goes to: the first of "slot 1 in use and slot 2
+// free" (2), "slot 2 in use and slot 3 free" (3), "slot 3 in use and slot 4 free" (4) and "slot 4
+// in use and slot 5 free" (5) that holds; otherwise 1, which starts again at slot 1 and empties
+// slots 2 to 5. A slot is in use when its office is not empty.
+int nextSlot(const Mutasi& row);
+// Records a transfer of the employee: a new row with slot 1 when he has none, else the slot
+// nextSlot gives (only that slot's two columns, or all ten when starting again).
+void record(const QString& nip, const QDate& tanggal, const QString& namaKantor);
 } // namespace mutasi
 
 namespace resign {
 const Table<Resign>& table();
+void insert(const Resign& row);
+// The employee's resignations, oldest first.
+QList<Resign> of(const QString& nip);
 } // namespace resign
+
+namespace riwayatMutasi {
+const Table<RiwayatMutasi>& table();
+// Appends the transfer as the employee's next one (urutan is set here).
+void append(RiwayatMutasi row);
+// The employee's transfers in the order they happened.
+QList<RiwayatMutasi> of(const QString& nip);
+} // namespace riwayatMutasi
 
 } // namespace pg::db

@@ -28,7 +28,7 @@ QList<TableInfo> tables()
         login::table().info(), pegawai::table().info(), mutasi::table().info(), resign::table().info(),
         loans::table(JenisPinjaman::Pinjaman).info(), loans::table(JenisPinjaman::Kendaraan).info(),
         kasbon::table().info(), gaji::table().info(), gajiTemp::table().info(), potPinjaman::table().info(),
-        potKendaraan::table().info(), thr::table().info(), potKasbon::table().info()};
+        potKendaraan::table().info(), thr::table().info(), potKasbon::table().info(), riwayatMutasi::table().info()};
 }
 
 QString createTable(const TableInfo& table)
@@ -101,6 +101,32 @@ FROM %2 g
 INNER JOIN QPegawai p ON p.NIP = g.NIP)"_s.arg(view, table);
 }
 
+// The transfers Mutasi_Peg holds, in slot order (the order they happened: a sixth transfer
+// empties slots 2 to 5), as the first rows of each employee's history.
+void copyTransferSlots(const QSqlDatabase& db)
+{
+    const Table<Mutasi>& transfers = mutasi::table();
+    const QList<Mutasi> rows = transfers.readAll(execOn(db, transfers.select() + u"ORDER BY NIP"_s));
+    const Table<RiwayatMutasi>& history = riwayatMutasi::table();
+    for (const Mutasi& row : rows) {
+        int urutan = 0;
+        for (int slot = 1; slot <= Mutasi::Slots; ++slot) {
+            if (row.cabang(slot).isEmpty())
+                continue;
+            RiwayatMutasi transfer;
+            transfer.nip = row.nip;
+            transfer.urutan = ++urutan;
+            transfer.tglMutasi = row.tanggal(slot);
+            transfer.namaKantorBaru = row.cabang(slot);
+            QVariantList values = history.values(transfer);
+            // What the slots do not know stays unknown rather than reading as a salary of 0.
+            for (const QString& unknown : {u"GajiPokokLama"_s, u"GajiPokokBaru"_s})
+                values[history.indexOf(unknown)] = QVariant();
+            insertInto(db, history.name(), values);
+        }
+    }
+}
+
 } // namespace
 
 void create(const QSqlDatabase& db)
@@ -141,6 +167,13 @@ QList<Step> steps()
                     execOn(db, indexNamed(index));
                 }
                 execOn(db, createTable(potKasbon::table().info()));
+            }},
+        // Every transfer for good, beside the five slots of Mutasi_Peg; the transfers the slots
+        // still hold are its first rows, with what the slots know of them (date and office).
+        {3,
+            [](const QSqlDatabase& db) {
+                execOn(db, createTable(riwayatMutasi::table().info()));
+                copyTransferSlots(db);
             }},
     };
 }

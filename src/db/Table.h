@@ -178,6 +178,37 @@ public:
             QStringLiteral("update"));
     }
 
+    // Only the named columns of exactly one row, as a statement that changes some columns and
+    // leaves the others as they are. Names come from the program; one that is no column fails.
+    void updateColumns(const Row& row, const QStringList& columns) const
+    {
+        const QVariantList all = values(row);
+        QStringList sets;
+        QVariantList bound;
+        for (const QString& column : columns) {
+            const qsizetype i = indexOf(column);
+            if (i < 0)
+                throw DbError(QStringLiteral("%1 has no column %2").arg(m_name, column));
+            sets << quoted(m_fields[i].name) + QStringLiteral(" = ?");
+            bound << all[i];
+        }
+        bound += pick(all, m_key);
+        expectOne(change(QStringLiteral("UPDATE ") + quoted(m_name) + QStringLiteral(" SET ")
+                          + sets.join(QStringLiteral(", ")) + QStringLiteral(" WHERE ") + keyCondition(),
+                      bound),
+            QStringLiteral("update"));
+    }
+
+    // The position of a column in table order, -1 for a name that is none of them.
+    qsizetype indexOf(const QString& column) const
+    {
+        for (qsizetype i = 0; i < m_fields.size(); ++i) {
+            if (m_fields[i].name == column)
+                return i;
+        }
+        return -1;
+    }
+
     std::optional<Row> find(const QVariantList& key) const
     {
         const QList<Row> rows = selected(select() + QStringLiteral("WHERE ") + keyCondition(), key);
