@@ -7,6 +7,7 @@
 #include "screens/AnimationWindows.h"
 #include "screens/MainFrame.h"
 #include "screens/ScreenRoutines.h"
+#include "screens/TextRowsModel.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -124,7 +125,21 @@ void RecordScreen::setupRecordScreen(Settings settings)
     if (!m_settings.searchButton.isEmpty())
         m_find = control<QPushButton>(m_settings.searchButton, true);
     if (!m_settings.columns.isEmpty())
-        m_list = control<QTreeWidget>(QStringLiteral("ListView1"), true);
+        m_list = control<QTreeView>(QStringLiteral("ListView1"), true);
+    if (m_list && m_binding.textRows) {
+        if (qobject_cast<QTreeWidget*>(m_list)) {
+            // A QTreeWidget keeps its own items and takes no other model.
+            const QString message = QStringLiteral("%1 reads its list as text rows into a QTreeWidget")
+                                        .arg(QLatin1String(metaObject()->className()));
+            if (strictChecks())
+                qFatal("%s", qPrintable(message));
+            qCCritical(lcScreens).noquote() << message;
+            m_list = nullptr;
+        } else {
+            m_model = new TextRowsModel(this);
+            m_list->setModel(m_model);
+        }
+    }
     if (m_settings.fields.isEmpty() || m_settings.fields.contains(nullptr)) {
         const QString message = QStringLiteral("%1 names no fields or a field that is missing")
                                     .arg(QLatin1String(metaObject()->className()));
@@ -215,20 +230,36 @@ QList<Column> RecordScreen::listColumns() const
     return columns;
 }
 
+void RecordScreen::bindListRows(std::function<db::TextRows()> read)
+{
+    m_binding.textRows = std::move(read);
+}
+
 void RecordScreen::formatLv()
 {
     if (!m_list)
         return;
-    m_list->clear();
+    auto* items = qobject_cast<QTreeWidget*>(m_list);
+    if (items)
+        items->clear();
     if (!m_columnsAdded) {
         m_columnsAdded = true;
         const QList<Column> columns = listColumns();
-        m_list->setColumnCount(int(columns.size()));
+        if (items) {
+            items->setColumnCount(int(columns.size()));
+        } else if (m_model) {
+            QList<TextRowsModel::Column> modelColumns;
+            for (const Column& column : m_settings.columns)
+                modelColumns.append({column.heading, column.align, column.format});
+            m_model->setColumns(modelColumns);
+        }
         int width = 0;
         const QFontMetrics metrics(m_list->header()->font());
         for (int i = 0; i < columns.size(); ++i) {
-            m_list->headerItem()->setText(i, columns[i].heading);
-            m_list->headerItem()->setTextAlignment(i, columns[i].align | Qt::AlignVCenter);
+            if (items) {
+                items->headerItem()->setText(i, columns[i].heading);
+                items->headerItem()->setTextAlignment(i, columns[i].align | Qt::AlignVCenter);
+            }
             // The width in twips, but never so narrow that the heading is cut.
             const int columnWidth
                 = std::max(twips(columns[i].widthTwips), metrics.horizontalAdvance(columns[i].heading) + 16);
@@ -255,7 +286,20 @@ void RecordScreen::tampilData()
     if (!m_list)
         return;
     Hourglass hourglass;
-    m_list->clear();
+    if (m_model) {
+        db::TextRows read;
+        try {
+            read = m_binding.textRows();
+        } catch (const db::DbError&) {
+            // The list stays empty; the screen still works on the rows it finds.
+        }
+        m_model->setRows(std::move(read));
+        return;
+    }
+    auto* list = qobject_cast<QTreeWidget*>(m_list);
+    if (!list)
+        return;
+    list->clear();
     QList<ListRow> all;
     try {
         all = rows();
@@ -278,7 +322,7 @@ void RecordScreen::tampilData()
             item->setTextAlignment(i, columns[i].align | Qt::AlignVCenter);
         items.append(item);
     }
-    m_list->addTopLevelItems(items);
+    list->addTopLevelItems(items);
 }
 
 QString RecordScreen::KodeAuto()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "db/Table.h"
+#include "db/TextRows.h"
 #include "screens/DialogService.h"
 
 #include <QList>
@@ -16,9 +17,11 @@ class QCloseEvent;
 class QLineEdit;
 class QPushButton;
 class QShowEvent;
-class QTreeWidget;
+class QTreeView;
 
 namespace pg::screens {
+
+class TextRowsModel;
 
 // A message box as a screen words it: the record screens share their steps but not their texts.
 struct Box
@@ -28,12 +31,14 @@ struct Box
     QString title; // empty: the application title
 };
 
-// A column of a screen's list: heading, width in twips, alignment.
+// A column of a screen's list: heading, width in twips, alignment, and for a list read as text
+// rows (bindListRows) how a stored text shows (a date, an amount); none shows it as read.
 struct Column
 {
     QString heading;
     int widthTwips = 0;
     Qt::Alignment align = Qt::AlignLeft;
+    std::function<QString(const QString&)> format = {};
 };
 
 // One row of a screen's list: the cells after the running number, and the row's ID as its tag.
@@ -169,6 +174,13 @@ protected:
         }
     }
 
+    // A list that may hold thousands of rows: ListView1 is a QTreeView (not a QTreeWidget) and
+    // its rows are read as text straight into a model, without an item per row. `read` gives one
+    // text for each of Settings::columns, in order, the row's key first; the list shows them
+    // through each column's format. Takes the place of bindRows' listCells; call it before
+    // setupRecordScreen.
+    void bindListRows(std::function<db::TextRows()> read);
+
     // The procedures every record screen has under these names.
     virtual void Bersih();
     virtual void NotAktif();
@@ -242,7 +254,7 @@ protected:
     QPushButton* cmdHapus() const { return m_hapus; }
     QPushButton* cmdTutup() const { return m_tutup; }
     QPushButton* cmdFind() const { return m_find; }
-    QTreeWidget* listView() const { return m_list; }
+    QTreeView* listView() const { return m_list; }
 
     // Enables and focuses a button, as "Enter advances" does for the last field.
     static void enableAndFocus(QWidget* widget);
@@ -259,6 +271,7 @@ private:
         std::function<bool(const QString&)> find;
         std::function<QList<ListRow>()> rows;
         std::function<std::optional<QString>()> lastId;
+        std::function<db::TextRows()> textRows;
     };
 
     // The control of that name, checked as the settings require it.
@@ -275,7 +288,8 @@ private:
     QPushButton* m_hapus = nullptr;
     QPushButton* m_tutup = nullptr;
     QPushButton* m_find = nullptr;
-    QTreeWidget* m_list = nullptr;
+    QTreeView* m_list = nullptr;
+    TextRowsModel* m_model = nullptr; // the list of bindListRows
     bool m_columnsAdded = false;
     bool m_shown = false;
     bool m_closed = false;

@@ -6,6 +6,7 @@
 #include "db/Database.h"
 #include "db/Organisation.h"
 #include "db/Sql.h"
+#include "db/TextRows.h"
 #include "screens/EditingFrame.h"
 #include "screens/RecordScreen.h"
 #include "screens/ScreenRoutines.h"
@@ -19,6 +20,7 @@
 #include <QRegularExpression>
 #include <QSqlQuery>
 #include <QTimer>
+#include <QTreeView>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -48,6 +50,8 @@ public:
         // from a list.
         bool startsElsewhere = false;
         QString deleteRefused;
+        // The list read as text rows into a model behind a QTreeView.
+        bool modelList = false;
     };
 
     TestScreen()
@@ -79,7 +83,7 @@ public:
         }
         layout->addWidget(frame);
         if (m_options.withList) {
-            auto* list = new QTreeWidget(this);
+            QTreeView* list = m_options.modelList ? new QTreeView(this) : new QTreeWidget(this);
             list->setObjectName(u"ListView1"_s);
             layout->addWidget(list);
         }
@@ -98,6 +102,10 @@ public:
                 return QStringList{row.idBagian, row.bagian};
             });
 
+        if (m_options.modelList) {
+            bindListRows([] { return db::readTextRows(u"SELECT IDBagian, Bagian FROM Bagian ORDER BY IDBagian"_s); });
+        }
+
         Settings settings;
         settings.fields = {txtKode, txtNama};
         settings.openPanel2 = u"Uji"_s;
@@ -106,7 +114,8 @@ public:
         settings.copyWindowBeforeSave = m_options.copyWindow;
         settings.deleteInTransaction = m_options.deleteInTransaction;
         settings.addButton = !m_options.startsElsewhere;
-        settings.columns = {{u"ID"_s, 1000, Qt::AlignHCenter}, {u"NAMA"_s, 3000, Qt::AlignLeft}};
+        settings.columns = {{u"ID"_s, 1000, Qt::AlignHCenter},
+            {u"NAMA"_s, 3000, Qt::AlignLeft, [](const QString& text) -> QString { return u"<"_s + text + u">"_s; }}};
         setupRecordScreen(std::move(settings));
     }
 
@@ -389,6 +398,43 @@ private Q_SLOTS:
         QCOMPARE(m_dialogs->last().title, u"Connection Database Error.."_s);
         verifyIdle(s);
         QVERIFY(QFile::rename(AppPaths::databaseFile() + u".weg"_s, AppPaths::databaseFile()));
+    }
+
+    // A list read as text rows: the same running number, cells through their column's format, the
+    // key as the row's tag, and the rows again after every save and delete.
+    void modelListShowsAndRefillsTheRows()
+    {
+        db::bagian::insert({u"BAG002"_s, u"GUDANG\nBELAKANG"_s});
+        TestScreen::Options options;
+        options.modelList = true;
+        ScreenUnderTest s(new TestScreen(options));
+        auto* view = s.get<QTreeView>("ListView1");
+        QVERIFY(!qobject_cast<QTreeWidget*>(view));
+        const QAbstractItemModel* model = view->model();
+        QCOMPARE(model->columnCount(), 3);
+        QCOMPARE(model->headerData(0, Qt::Horizontal).toString(), u"No"_s);
+        QCOMPARE(model->headerData(2, Qt::Horizontal).toString(), u"NAMA"_s);
+        QCOMPARE(s.listRows(), 1);
+        QCOMPARE(s.listCell(0, 0), u"1"_s);
+        QCOMPARE(s.listCell(0, 2), u"<GUDANG BELAKANG>"_s);
+        QCOMPARE(model->index(0, 2).data(Qt::UserRole).toString(), u"BAG002"_s);
+        QCOMPARE(model->index(0, 1).data(Qt::TextAlignmentRole).toInt(), int(Qt::AlignHCenter | Qt::AlignVCenter));
+        QVERIFY(view->columnWidth(2) >= twips(3000));
+
+        s.click("cmdTambah");
+        QCOMPARE(s.text("txtKode"), u"BAG003"_s);
+        s.typeEnter("txtNama", u"KASIR"_s);
+        s.click("cmdSimpan");
+        QCOMPARE(s.listRows(), 2);
+        QCOMPARE(s.listCell(1, 0), u"2"_s);
+        QCOMPARE(s.listCell(1, 1), u"BAG003"_s);
+
+        m_dialogs->answerInput(SearchPrompt, u"BAG002"_s);
+        s.click("cmdFind");
+        m_dialogs->answer(u"Hapus GUDANG\nBELAKANG?"_s, Answer::Yes);
+        s.click("cmdHapus");
+        QCOMPARE(s.listRows(), 1);
+        QCOMPARE(s.listCell(0, 1), u"BAG003"_s);
     }
 
     void missingControlIsReportedNotDereferenced()

@@ -19,6 +19,17 @@ ScreenUnderTest::~ScreenUnderTest()
     delete m_screen;
 }
 
+int ScreenUnderTest::listRows() const
+{
+    return get<QAbstractItemView>("ListView1")->model()->rowCount();
+}
+
+QString ScreenUnderTest::listCell(int row, int column) const
+{
+    const QAbstractItemModel* model = get<QAbstractItemView>("ListView1")->model();
+    return model->index(row, column).data().toString();
+}
+
 void ScreenUnderTest::click(const char* name) const
 {
     QTest::mouseClick(button(name), Qt::LeftButton);

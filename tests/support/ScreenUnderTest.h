@@ -29,6 +29,10 @@ public:
     }
     QPushButton* button(const char* name) const { return get<QPushButton>(name); }
     QTreeWidget* list() const { return get<QTreeWidget>("ListView1"); }
+    // ListView1 whether it keeps items (QTreeWidget) or shows a model: its rows and the text of
+    // a cell as the list shows it.
+    int listRows() const;
+    QString listCell(int row, int column) const;
 
     void click(const char* name) const;
     // Types into the box as a user would: keys the box refuses are dropped.
