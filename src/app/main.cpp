@@ -3,6 +3,7 @@
 #include "db/Database.h"
 #include "db/DbError.h"
 #include "db/DemoData.h"
+#include "employees/EmployeeScreens.h"
 #include "import/ImportScreens.h"
 #include "loans/LoanScreens.h"
 #include "payroll/PayrollScreens.h"
@@ -214,6 +215,7 @@ int main(int argc, char** argv)
     pg::app::initResources();
     QApplication::setWindowIcon(QIcon(u":/icons/penggajian-64.png"_s));
     pg::setup::registerScreens();
+    pg::employees::registerScreens();
     pg::thr::registerScreens();
     pg::loans::registerScreens();
     pg::reports::registerScreens();

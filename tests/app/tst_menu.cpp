@@ -3,6 +3,7 @@
 
 #include "backup/BackupScreens.h"
 #include "db/Sql.h"
+#include "employees/EmployeeScreens.h"
 #include "import/ImportScreens.h"
 #include "loans/LoanScreens.h"
 #include "payroll/PayrollScreens.h"
@@ -45,6 +46,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         setup::registerScreens();
+        employees::registerScreens();
         thr::registerScreens();
         loans::registerScreens();
         reports::registerScreens();
@@ -102,6 +104,9 @@ private Q_SLOTS:
                                          << u"- / -"_s << u"cmdTutup"_s;
         QTest::newRow("FrmBackup") << u"FrmBackup"_s << u"Back Up Database"_s << u"- / -"_s << u"- / -"_s
                                    << u"cmdBatal"_s;
+        // The menu entry writes the status bar of the employee screen (below), not the screen.
+        QTest::newRow("frmPegawai") << u"frmPegawai"_s << u"Data Pegawai"_s << u"- / -"_s << u"Ready / Master.."_s
+                                    << u"cmdTutup"_s;
     }
     void childWindows()
     {
@@ -273,6 +278,24 @@ private Q_SLOTS:
         QTRY_VERIFY(!screen);
         QVERIFY(m_main->mdiArea()->subWindowList().isEmpty());
         QCOMPARE(status(), closed);
+    }
+
+    // "&Data Pegawai": "Load.." while the screen opens, then "Ready.." and "Entry Pegawai"; a
+    // fixed window without minimize and maximize buttons.
+    void dataPegawaiEntry()
+    {
+        auto* entry = m_main->findChild<QAction*>(u"mnuPegawai"_s);
+        QVERIFY(entry);
+        QCOMPARE(entry->text(), u"&Data Pegawai"_s);
+        entry->setEnabled(true);
+        entry->trigger();
+        QMdiSubWindow* sub = m_main->mdiArea()->activeSubWindow();
+        QVERIFY(sub);
+        QCOMPARE(sub->widget()->objectName(), u"frmPegawai"_s);
+        QCOMPARE(status(), u"Ready.. / Entry Pegawai"_s);
+        QVERIFY(!(sub->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
+        QVERIFY(sub->windowFlags() & Qt::WindowCloseButtonHint);
+        QCOMPARE(sub->widget()->minimumSize(), sub->widget()->maximumSize());
     }
 
     void hubOpensModalScreens_data()

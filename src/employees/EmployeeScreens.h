@@ -1,0 +1,8 @@
+#pragma once
+
+namespace pg::employees {
+
+// Registers the employee screens under the form names the main menu opens ("frmPegawai").
+void registerScreens();
+
+} // namespace pg::employees

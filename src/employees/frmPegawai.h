@@ -1,0 +1,79 @@
+#pragma once
+
+#include "db/Employees.h"
+#include "screens/RecordScreen.h"
+
+#include <memory>
+
+class QComboBox;
+class QDateEdit;
+
+namespace Ui {
+class frmPegawai;
+}
+
+namespace pg::employees {
+
+// The employee master (table Pegawai): a proposed number, the fields walked one by one with
+// Enter, the grade, department, position and office checked against their tables, and the list
+// of every employee. The same save records a transfer (Edit answered Yes to the transfer
+// question) and a resignation (Edit with the status "Keluar").
+class frmPegawai : public screens::RecordScreen
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(frmPegawai)
+
+public:
+    static inline const QString Keluar = QStringLiteral("Keluar");
+
+    explicit frmPegawai(QWidget* parent = nullptr);
+    ~frmPegawai() override;
+
+    // Set by Edit when the transfer question is answered Yes: the next save is a transfer.
+    bool ModeMutasi = false;
+
+protected:
+    void startNew() override;
+    void startEdit() override;
+    QString deleteQuestion() const override;
+    void loadLists() override;
+    void Semula() override;
+    QString KodeAuto() override;
+    // EditData: a transfer, a resignation or the plain edit, by mode and status.
+    void updateRow() override;
+    void removeRow() override;
+    bool event(QEvent* event) override;
+
+private:
+    db::PegawaiLengkap bacaPegawai() const;
+    void DaftarPegawai(const db::PegawaiLengkap& row);
+
+    void DaftarGolongan();
+    void DaftarBagian();
+    void DaftarJabatan();
+    void DaftarKantor();
+
+    // The Enter chain and the choices made with the mouse.
+    bool keluar() const;
+    void pegawaiChosen();
+    void kerjaEntered();
+    void kerjaClicked();
+    void golonganClicked();
+    void bagianChosen(bool byEnter);
+    void jabatanChosen(bool byEnter);
+    void kantorChosen(bool byEnter);
+    // Looks up the box's key; when nothing is found shows "«what» = «box text» tidak
+    // terdaftar.." and keeps the focus in the box.
+    bool lookUpEntry(QComboBox* box, const QString& what, const std::function<bool(const QString&)>& found);
+
+    // The caption of lblTglMasuk for the mode in force ("Tgl Mutasi:" or "Tgl Masuk Kerja:").
+    void captionForMode();
+    // A picker shows a date that is missing as an empty box and gives it back as none.
+    static void setDate(QDateEdit* picker, const QDate& date);
+    static QDate dateOf(const QDateEdit* picker);
+
+    std::unique_ptr<Ui::frmPegawai> m_ui;
+    bool m_framed = false;
+};
+
+} // namespace pg::employees
