@@ -19,6 +19,9 @@ QList<Scenario> allScenarios()
     return {
         employeeList(1'000),
         employeeList(10'000),
+        employeeScreenOpen(1'000),
+        employeeScreenOpen(10'000),
+        employeeSave(10'000),
         salaryList(10'000),
         salaryInsert(5'000),
         salarySave(10'000),

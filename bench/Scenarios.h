@@ -17,6 +17,8 @@ enum class SheetFormat
 
 // The scenario functions, one file each under scenarios/.
 Scenario employeeList(int employees);
+Scenario employeeScreenOpen(int employees);
+Scenario employeeSave(int employees);
 Scenario salaryList(int employees);
 Scenario salaryInsert(int lines);
 Scenario salarySave(int employees);
