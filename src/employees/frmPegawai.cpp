@@ -11,6 +11,7 @@
 
 #include <QCalendarWidget>
 #include <QEvent>
+#include <QLocale>
 #include <QMdiSubWindow>
 
 using namespace Qt::StringLiterals;
@@ -69,6 +70,8 @@ frmPegawai::frmPegawai(QWidget* parent)
     m_ui->setupUi(this);
     for (QDateEdit* picker : {m_ui->DTLahir, m_ui->DTKerja, m_ui->DTKerjaLama}) {
         picker->setDisplayFormat(RegionalSettings::current().shortDateFormat);
+        // The calendar names its months and days in Indonesian, whatever the host's language.
+        picker->setLocale(QLocale(QLocale::Indonesian, QLocale::Indonesia));
         // The lowest date stands for a date the record lacks, shown as an empty box.
         picker->setMinimumDate(QDate(1900, 1, 1));
         picker->setSpecialValueText(u" "_s);
@@ -316,6 +319,9 @@ void frmPegawai::DaftarPegawai(const db::PegawaiLengkap& row)
     // Shown as well, or an edit would write them back empty.
     m_ui->txtNomor->setText(row.noTelp);
     m_ui->txtNikKTP->setText(row.nikKtp);
+    // A long name or address shows from its start.
+    for (QLineEdit* box : {m_ui->txtNama, m_ui->txtAlamat, m_ui->txtTempat})
+        box->setCursorPosition(0);
 }
 
 // Each list filler empties its box and refills it; a list that cannot be read stays empty (a
