@@ -482,6 +482,10 @@ private:
         SqliteStatement transfer(m_db.handle(),
             "INSERT INTO Mutasi_Peg (NIP, Tgl_Mut_1, Cab_Mut_1, Tgl_Mut_2, Cab_Mut_2, Tgl_Mut_3, Cab_Mut_3, "
             "Tgl_Mut_4, Cab_Mut_4, Tgl_Mut_5, Cab_Mut_5) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+        SqliteStatement history(m_db.handle(),
+            "INSERT INTO Riwayat_Mutasi (NIP, Urutan, TglMutasi, IDKantorLama, NamaKantorLama, IDKantorBaru, "
+            "NamaKantorBaru, IDGolonganLama, IDGolonganBaru, IDJabatanLama, IDJabatanBaru, IDBagianLama, "
+            "IDBagianBaru, GajiPokokLama, GajiPokokBaru) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
         for (const Person& p : std::as_const(m_people)) {
             const Position& position = Positions.at(p.position);
             employee.run(p.nip, p.name, isoDate(p.born), p.birthPlace, p.address, p.gender, p.religion, p.marital,
@@ -501,6 +505,17 @@ private:
                 }
                 while (transfer.step()) { }
                 transfer.reset();
+                // The full record: only the office changes; grade, position and base stay.
+                const QString grade = Grades.at(p.grade).first;
+                const QString department = departmentId(position.department);
+                int from = p.hiredAt;
+                for (int i = 0; i < p.transfers.size(); ++i) {
+                    const Transfer& t = p.transfers.at(i);
+                    history.run(p.nip, i + 1, isoDate(t.date), Offices.at(from).id, Offices.at(from).name,
+                        Offices.at(t.office).id, Offices.at(t.office).name, grade, grade, position.id, position.id,
+                        department, department, p.base, p.base);
+                    from = t.office;
+                }
                 ++m_counts.transferred;
             }
         }

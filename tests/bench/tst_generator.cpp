@@ -103,6 +103,15 @@ private Q_SLOTS:
                         u"<> '' THEN Cab_Mut_3 "
                         u"WHEN Cab_Mut_2 <> '' THEN Cab_Mut_2 ELSE Cab_Mut_1 END"_s),
             0);
+        // The full record of transfers holds the same ones, each from the office the last left.
+        QVERIFY(scalar(u"SELECT COUNT(*) FROM Riwayat_Mutasi"_s) >= counts.transferred);
+        QCOMPARE(scalar(u"SELECT COUNT(*) FROM Riwayat_Mutasi r JOIN Mutasi_Peg m ON m.NIP = r.NIP WHERE "
+                        u"r.NamaKantorBaru <> CASE r.Urutan WHEN 1 THEN m.Cab_Mut_1 WHEN 2 THEN m.Cab_Mut_2 "
+                        u"WHEN 3 THEN m.Cab_Mut_3 ELSE m.Cab_Mut_4 END"_s),
+            0);
+        QCOMPARE(scalar(u"SELECT COUNT(*) FROM Riwayat_Mutasi a JOIN Riwayat_Mutasi b ON b.NIP = a.NIP "
+                        u"AND b.Urutan = a.Urutan + 1 WHERE b.IDKantorLama <> a.IDKantorBaru"_s),
+            0);
     }
 
     void loansAddUpWithTheirInstalments_data()

@@ -67,6 +67,10 @@ private Q_SLOTS:
         }
         QCOMPARE(
             scalar(u"SELECT COUNT(*) FROM Mutasi_Peg WHERE Cab_Mut_1 NOT IN (SELECT NamaKantor FROM Kantor)"_s), 0);
+        // Every transfer the slots hold is in the full record of transfers as well.
+        QCOMPARE(scalar(u"SELECT COUNT(*) FROM Mutasi_Peg m WHERE NOT EXISTS (SELECT 1 FROM Riwayat_Mutasi r "
+                        u"WHERE r.NIP = m.NIP AND r.NamaKantorBaru = m.Cab_Mut_1)"_s),
+            0);
         QCOMPARE(scalar(u"SELECT COUNT(*) FROM Resign r JOIN Pegawai p ON p.NIP = r.NIP "
                         u"WHERE p.StatusPegawai <> 'Keluar'"_s),
             0);

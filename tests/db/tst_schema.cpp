@@ -89,6 +89,11 @@ private Q_SLOTS:
                                       << split("Kode NIP Tgl_Bayar Periode Tahun Jml_Angsuran Sisa_Pinjaman");
         QTest::newRow("Pot_Kendaraan") << u"Pot_Kendaraan"_s
                                        << split("Kode NIP Tgl_Bayar Periode Tahun Jml_Angsuran Sisa_Kendaraan");
+        QTest::newRow("Riwayat_Mutasi")
+            << u"Riwayat_Mutasi"_s
+            << split(
+                   "NIP Urutan TglMutasi IDKantorLama NamaKantorLama IDKantorBaru NamaKantorBaru IDGolonganLama "
+                   "IDGolonganBaru IDJabatanLama IDJabatanBaru IDBagianLama IDBagianBaru GajiPokokLama GajiPokokBaru");
         QTest::newRow("THR") << u"THR"_s
                              << split("NIP NamaPegawai IDGolongan Jabatan Bagian Kantor GajiPokok THR Periode Tahun "
                                       "LamaKerja");
