@@ -121,11 +121,8 @@ frmPegawai::frmPegawai(QWidget* parent)
     connect(m_ui->cmbBagian, &QComboBox::activated, this, [this] { bagianChosen(false); });
     connect(m_ui->cmbJabatan, &QComboBox::activated, this, [this] { jabatanChosen(false); });
     connect(m_ui->cmbKantor, &QComboBox::activated, this, [this] { kantorChosen(false); });
-    // A date picked in the picker's calendar; queued, so that the picker holds it and its
-    // calendar has closed before anything else is asked.
-    connect(
-        m_ui->DTKerja->calendarWidget(), &QCalendarWidget::clicked, this, [this] { kerjaClicked(); },
-        Qt::QueuedConnection);
+    // The picker's calendar is built when the picker is first enabled, not while the screen opens.
+    m_ui->DTKerja->installEventFilter(this);
 
     db::RowAccess<db::PegawaiLengkap> access;
     access.find = [](const QString& nip) { return db::qpegawai::find(nip); };
@@ -185,6 +182,20 @@ bool frmPegawai::event(QEvent* event)
         }
     }
     return RecordScreen::event(event);
+}
+
+bool frmPegawai::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_ui->DTKerja && event->type() == QEvent::EnabledChange && m_ui->DTKerja->isEnabled()
+        && !m_calendarWired) {
+        m_calendarWired = true;
+        // A date picked in the calendar; queued, so that the picker holds it and its calendar has
+        // closed before anything else is asked.
+        connect(
+            m_ui->DTKerja->calendarWidget(), &QCalendarWidget::clicked, this, [this] { kerjaClicked(); },
+            Qt::QueuedConnection);
+    }
+    return RecordScreen::eventFilter(watched, event);
 }
 
 void frmPegawai::loadLists()

@@ -43,6 +43,7 @@ protected:
     void updateRow() override;
     void removeRow() override;
     bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     db::PegawaiLengkap bacaPegawai() const;
@@ -74,6 +75,7 @@ private:
 
     std::unique_ptr<Ui::frmPegawai> m_ui;
     bool m_framed = false;
+    bool m_calendarWired = false;
 };
 
 } // namespace pg::employees
