@@ -115,12 +115,12 @@ frmPegawai::frmPegawai(QWidget* parent)
             m_ui->txtGajiPokok->setText(Format::amount(*amount, Mask::Grouped));
     });
 
-    // Choices made with the mouse (or the arrow keys) in a list.
-    connect(m_ui->cmbPegawai, &QComboBox::activated, this, [this] { pegawaiChosen(); });
-    connect(m_ui->cmbGolongan, &QComboBox::activated, this, [this] { golonganClicked(); });
-    connect(m_ui->cmbBagian, &QComboBox::activated, this, [this] { bagianChosen(false); });
-    connect(m_ui->cmbJabatan, &QComboBox::activated, this, [this] { jabatanChosen(false); });
-    connect(m_ui->cmbKantor, &QComboBox::activated, this, [this] { kantorChosen(false); });
+    // Choices made with the mouse (or the arrow keys) in a list; leaving a list is none.
+    keys::onChosen(m_ui->cmbPegawai, [this] { pegawaiChosen(); });
+    keys::onChosen(m_ui->cmbGolongan, [this] { golonganClicked(); });
+    keys::onChosen(m_ui->cmbBagian, [this] { bagianChosen(false); });
+    keys::onChosen(m_ui->cmbJabatan, [this] { jabatanChosen(false); });
+    keys::onChosen(m_ui->cmbKantor, [this] { kantorChosen(false); });
     // The picker's calendar is built when the picker is first enabled, not while the screen opens.
     m_ui->DTKerja->installEventFilter(this);
 
