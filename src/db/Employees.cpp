@@ -246,6 +246,10 @@ std::optional<Mutasi> find(const QString& nip)
 
 int nextSlot(const Mutasi& row)
 {
+    // A history whose first slot is empty counts as full, whatever the later slots hold: the
+    // next transfer starts again at slot 1.
+    if (row.cabang(1).isEmpty())
+        return 1;
     for (int slot = 2; slot <= Mutasi::Slots; ++slot) {
         if (!row.cabang(slot - 1).isEmpty() && row.cabang(slot).isEmpty())
             return slot;

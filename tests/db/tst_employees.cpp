@@ -164,8 +164,8 @@ private Q_SLOTS:
         QTest::newRow("slot 1 empty, 2 to 5 in use: full")
             << QStringList{QString(), u"B"_s, u"C"_s, u"D"_s, u"E"_s} << 1;
         QTest::newRow("none in use") << QStringList() << 1;
-        QTest::newRow("slot 1 empty, slot 2 in use, slot 3 free: the slot 3 test holds")
-            << QStringList{QString(), u"B"_s} << 3;
+        QTest::newRow("slot 1 empty, slot 2 in use, slot 3 free: full all the same")
+            << QStringList{QString(), u"B"_s} << 1;
         QTest::newRow("a gap: the first test that holds") << QStringList{u"A"_s, u"B"_s, QString(), u"D"_s} << 3;
     }
     void nextSlot()
