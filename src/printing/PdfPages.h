@@ -16,8 +16,7 @@ namespace pg {
 // A page keeps its own content, resources and annotations, the fonts and pictures its resources
 // name, and the document's information; the other pages' content never reaches its file. The
 // reader knows the plain layout Qt's writer gives (one cross-reference table, one flat page
-// tree, no object streams). Anything else gives an empty list and the reason in `error`; the
-// caller then draws each page into a file of its own.
+// tree, no object streams). Anything else gives an empty list and the reason in `error`.
 QList<QByteArray> splitPdfPages(const QByteArray& pdf, QString* error = nullptr);
 
 } // namespace pg

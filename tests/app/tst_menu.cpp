@@ -100,6 +100,10 @@ private Q_SLOTS:
                                          << u"- / -"_s << u"cmdTutup"_s;
         QTest::newRow("FrmBackup") << u"FrmBackup"_s << u"Back Up Database"_s << u"- / -"_s << u"- / -"_s
                                    << u"cmdBatal"_s;
+        QTest::newRow("FrmPrint") << u"FrmPrint"_s << u"Print - Gaji Pegawai"_s << u"- / -"_s << u"Ready / Master"_s
+                                  << u"cmdTutup"_s;
+        QTest::newRow("FrmPrintTHR") << u"FrmPrintTHR"_s << u"Proses - Print THR Pegawai"_s << u"- / -"_s
+                                     << u"Ready / Master"_s << u"cmdTutup"_s;
     }
     void childWindows()
     {
