@@ -26,6 +26,8 @@ QList<Scenario> allScenarios()
         loanScreenOpen(10'000),
         salaryReportPreview(),
         salaryReportPdf(),
+        salarySlipsPdf(1'000),
+        salarySlipFiles(1'000),
     };
 }
 

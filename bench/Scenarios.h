@@ -18,5 +18,7 @@ Scenario officeScreenOpen();
 Scenario loanScreenOpen(int employees);
 Scenario salaryReportPreview();
 Scenario salaryReportPdf();
+Scenario salarySlipsPdf(int slips);
+Scenario salarySlipFiles(int slips);
 
 } // namespace pg::bench

@@ -4,6 +4,7 @@
 #include "core/Clock.h"
 #include "core/Format.h"
 #include "db/DbError.h"
+#include "db/Employees.h"
 #include "payroll/calc/Periode.h"
 #include "printing/LinePrinter.h"
 #include "screens/DialogService.h"
@@ -243,10 +244,10 @@ bool FrmPrint::txtNIP_Change()
 
 void FrmPrint::DaftarGaji(const SavedSalary& saved)
 {
-    m_ui->lblNama->setText(orDashes(saved.pegawai.namaPegawai));
-    m_ui->lblJabatan->setText(orDashes(saved.pegawai.jabatan));
-    m_ui->lblGolongan->setText(orDashes(saved.pegawai.idGolongan));
-    m_ui->lblbagian->setText(orDashes(saved.pegawai.bagian));
+    m_ui->lblNama->setText(orDashes(saved.gaji.namaPegawai));
+    m_ui->lblJabatan->setText(orDashes(saved.gaji.jabatan));
+    m_ui->lblGolongan->setText(orDashes(saved.gaji.idGolongan));
+    m_ui->lblbagian->setText(orDashes(saved.gaji.bagian));
     m_ui->lblKantor->setText(orDashes(saved.gaji.kantor));
 
     const Salary salary = saved.salary();

@@ -79,8 +79,8 @@ Salary SavedSalary::salary() const
 
 SlipPerson SavedSalary::person() const
 {
-    return {gaji.nip, pegawai.namaPegawai, pegawai.idGolongan, pegawai.jabatan, pegawai.bagian, gaji.kantor,
-        gaji.periode, gaji.tahun};
+    return {
+        gaji.nip, gaji.namaPegawai, gaji.idGolongan, gaji.jabatan, gaji.bagian, gaji.kantor, gaji.periode, gaji.tahun};
 }
 
 qint64 SavedSalary::sisaPinjaman() const
@@ -100,18 +100,13 @@ SlipGaji SavedSalary::slip(const QDate& signing) const
 
 std::optional<SavedSalary> findSavedSalary(const QString& nip, const QString& periode, const QString& tahun)
 {
-    std::optional<db::Gaji> gaji = db::gaji::find(nip, periode, tahun);
+    std::optional<db::GajiLengkap> gaji = db::qgaji::find(nip, periode, tahun);
     if (!gaji)
-        return std::nullopt;
-    // As the view QGaji gives it: a salary whose employee is gone is not shown.
-    std::optional<db::PegawaiLengkap> pegawai = db::qpegawai::view().find({nip});
-    if (!pegawai)
         return std::nullopt;
     SavedSalary saved;
     saved.gaji = std::move(*gaji);
-    saved.pegawai = std::move(*pegawai);
-    saved.pinjaman = db::potPinjaman::table().find({nip, periode, tahun});
-    saved.kendaraan = db::potKendaraan::table().find({nip, periode, tahun});
+    saved.pinjaman = db::potPinjaman::find(nip, periode, tahun);
+    saved.kendaraan = db::potKendaraan::find(nip, periode, tahun);
     return saved;
 }
 

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "db/Employees.h"
 #include "db/Payroll.h"
 #include "payroll/calc/Salary.h"
 #include "printing/SlipGaji.h"
@@ -35,12 +34,11 @@ struct SlipPerson
 SlipGaji salarySlip(
     const SlipPerson& person, const Salary& salary, qint64 sisaPinjaman, qint64 sisaKendaraan, const QDate& signing);
 
-// A saved salary as the slip screen reads it (the view QGaji): the salary row, the employee's
-// current data, and the instalment rows that salary wrote.
+// A saved salary as the slip screen reads it: the salary with the employee's current data (the
+// view QGaji), and the instalment rows that salary wrote.
 struct SavedSalary
 {
-    db::Gaji gaji;
-    db::PegawaiLengkap pegawai;
+    db::GajiLengkap gaji;
     std::optional<db::Potongan> pinjaman;
     std::optional<db::Potongan> kendaraan;
 
