@@ -222,7 +222,7 @@ public:
             deductions += a[i];
         const qint64 net = income - deductions;
         const QString rule(123, u'-');
-        const auto amount = [](qint64 v) { return u":    "_s + grouped(v, 11, false); };
+        const auto amount = [](qint64 v) -> QString { return u":    "_s + grouped(v, 11, false); };
 
         painter.drawImage(QRectF(250, 250, 855, 915), m_logo);
         painter.setFont(m_title);
