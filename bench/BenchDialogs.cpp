@@ -34,7 +34,7 @@ std::optional<QString> BenchDialogs::input(QWidget*, const QString& prompt, cons
     return std::nullopt;
 }
 
-QString BenchDialogs::openFile(QWidget*, const QString& title, const QString&, const QString&)
+QString BenchDialogs::file(const QString& title)
 {
     if (!m_files.isEmpty())
         return m_files.dequeue();
@@ -42,15 +42,30 @@ QString BenchDialogs::openFile(QWidget*, const QString& title, const QString&, c
     return {};
 }
 
+QString BenchDialogs::openFile(QWidget*, const QString& title, const QString&, const QString&)
+{
+    return file(title);
+}
+
 QString BenchDialogs::saveFile(QWidget*, const QString& title, const QString&, const QString&)
 {
-    unanswered.append(title);
-    return {};
+    return file(title);
+}
+
+QString BenchDialogs::chooseFolder(QWidget*, const QString& title, const QString&)
+{
+    return file(title);
 }
 
 bool BenchDialogs::choosePrinter(QWidget*, QPrinter*)
 {
     unanswered.append(u"printer dialog"_s);
+    return false;
+}
+
+bool BenchDialogs::currentPrinter(QWidget*, QPrinter*)
+{
+    unanswered.append(u"current printer"_s);
     return false;
 }
 

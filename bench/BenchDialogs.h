@@ -23,7 +23,7 @@ public:
 
     void answer(Answer answer) { m_answers.enqueue(answer); }
     void answerInput(std::optional<QString> text) { m_inputs.enqueue(std::move(text)); }
-    // The next open-file dialog chooses this file.
+    // The next open, save or folder dialog.
     void answerFile(const QString& path) { m_files.enqueue(path); }
 
     QStringList unanswered;
@@ -33,11 +33,15 @@ public:
         QWidget* parent, const QString& prompt, const QString& title, const QString& initial, int maxLength) override;
     QString openFile(QWidget* parent, const QString& title, const QString& dir, const QString& filter) override;
     QString saveFile(QWidget* parent, const QString& title, const QString& path, const QString& filter) override;
+    QString chooseFolder(QWidget* parent, const QString& title, const QString& dir) override;
     bool choosePrinter(QWidget* parent, QPrinter* printer) override;
+    bool currentPrinter(QWidget* parent, QPrinter* printer) override;
     // No scenario opens one of the program's own windows; one that does is not waited for.
     int exec(QDialog* window) override;
 
 private:
+    QString file(const QString& title);
+
     QQueue<Answer> m_answers;
     QQueue<std::optional<QString>> m_inputs;
     QQueue<QString> m_files;

@@ -33,6 +33,8 @@ QList<Scenario> allScenarios()
         salaryImport(10'000, SheetFormat::Csv),
         // The peak memory of a long sheet, listed, checked and imported.
         salaryImport(100'000, SheetFormat::Xlsx),
+        salarySlipsPdf(1'000),
+        salarySlipFiles(1'000),
     };
 }
 

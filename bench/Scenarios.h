@@ -27,5 +27,7 @@ Scenario loanScreenOpen(int employees);
 Scenario salaryReportPreview();
 Scenario salaryReportPdf();
 Scenario salaryImport(int rows, SheetFormat format);
+Scenario salarySlipsPdf(int slips);
+Scenario salarySlipFiles(int slips);
 
 } // namespace pg::bench

@@ -33,6 +33,11 @@ const CompanyChoice* choiceOf(const QString& key)
 
 bool offers(const CompanyChoice& choice, const QString& value)
 {
+    if (choice.isText()) {
+        // A line of printable text: the file keeps it on one line and the slips print it as it is.
+        return !value.isEmpty() && value.size() <= choice.maxLength && value == value.trimmed()
+            && std::all_of(value.cbegin(), value.cend(), [](QChar c) { return c.isPrint(); });
+    }
     return std::any_of(choice.options.cbegin(), choice.options.cend(),
         [&value](const CompanyChoice::Option& option) { return option.value == value; });
 }
@@ -62,6 +67,10 @@ const QList<CompanyChoice>& CompanySettings::choices()
         {AturanThrKey, QStringLiteral("Aturan THR:"),
             {{TigaBulan, QStringLiteral("Mulai 3 bulan masa kerja, prorata (aturan lama)")},
                 {SatuBulan, QStringLiteral("Mulai 1 bulan masa kerja, prorata (peraturan baru)")}}},
+        // Each slip keeps the town it has always been signed in; a company signing both in
+        // one place sets both. 40 characters leave the date room before the balances' column.
+        {TempatSlipGajiKey, QStringLiteral("Tempat tanda tangan slip gaji:"), {}, QStringLiteral("Bandung"), 40},
+        {TempatSlipThrKey, QStringLiteral("Tempat tanda tangan slip THR:"), {}, QStringLiteral("Bogor"), 40},
     };
     return all;
 }
@@ -71,15 +80,20 @@ QString CompanySettings::value(const QString& key) const
     if (const auto stored = m_values.constFind(key); stored != m_values.cend())
         return *stored;
     const CompanyChoice* choice = choiceOf(key);
-    return choice && !choice->options.isEmpty() ? choice->options.first().value : QString();
+    if (!choice)
+        return {};
+    if (choice->isText())
+        return choice->defaultText;
+    return choice->options.first().value;
 }
 
 bool CompanySettings::setValue(const QString& key, const QString& value)
 {
     const CompanyChoice* choice = choiceOf(key);
-    if (!choice || !offers(*choice, value))
+    const QString given = choice && choice->isText() ? value.trimmed() : value;
+    if (!choice || !offers(*choice, given))
         return false;
-    m_values.insert(key, value);
+    m_values.insert(key, given);
     return true;
 }
 

@@ -8,8 +8,8 @@
 
 namespace pg {
 
-// One company setting: a choice among fixed options, kept under its key. The first option is
-// the default.
+// One company setting, kept under its key: either a choice among fixed options, the first of
+// which is the default, or a short text the user types (a setting without options).
 struct CompanyChoice
 {
     struct Option
@@ -20,6 +20,11 @@ struct CompanyChoice
     QString key;
     QString caption; // the label in the settings window
     QList<Option> options;
+    // A typed setting: its value when none is stored, and the most characters it takes.
+    QString defaultText = {};
+    int maxLength = 0;
+
+    bool isText() const { return options.isEmpty(); }
 };
 
 // The company's own rules, kept beside the regional settings in the settings file (group
@@ -29,18 +34,27 @@ class CompanySettings
 {
 public:
     static inline const QString AturanThrKey = QStringLiteral("AturanThr");
+    // Where the slips are signed: the town printed before the date of signing.
+    static inline const QString TempatSlipGajiKey = QStringLiteral("TempatSlipGaji");
+    static inline const QString TempatSlipThrKey = QStringLiteral("TempatSlipThr");
 
     // Every company setting, in the order the settings window shows them.
     static const QList<CompanyChoice>& choices();
 
     // The value of a setting: the one stored, or its default when none or an unknown one is.
     QString value(const QString& key) const;
-    // False, and nothing changes, for a key or a value that choices() does not offer.
+    // False, and nothing changes, for a key or a value that choices() does not offer. A typed
+    // setting takes any printable text up to its length, without the blanks around it; an
+    // empty text is refused, so the setting keeps its default.
     bool setValue(const QString& key, const QString& value);
 
     // The THR regulation the computation applies.
     AturanThr aturanThr() const;
     void setAturanThr(AturanThr aturan);
+
+    // The town the salary slip and the THR slip are signed in ("Bandung", "Bogor").
+    QString tempatSlipGaji() const { return value(TempatSlipGajiKey); }
+    QString tempatSlipThr() const { return value(TempatSlipThrKey); }
 
     // The settings in force; read from the settings file on first use.
     static const CompanySettings& current();

@@ -76,6 +76,16 @@ QList<Gaji> listOfOffice(const QString& periode, const QString& tahun, const QSt
     return table().where(u"Periode = ? AND Tahun = ? AND Kantor = ?"_s, {periode, tahun, kantor}, {u"NIP"_s});
 }
 
+QStringList officesOfMonth(const QString& periode, const QString& tahun)
+{
+    QSqlQuery query = exec(
+        u"SELECT DISTINCT Kantor FROM QGaji WHERE Periode = ? AND Tahun = ? ORDER BY Kantor"_s, {periode, tahun});
+    QStringList names;
+    while (query.next())
+        names.append(query.value(0).toString());
+    return names;
+}
+
 void remove(const QString& nip, const QString& periode, const QString& tahun)
 {
     table().remove({nip, periode, tahun});

@@ -5,6 +5,7 @@
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 #include <utility>
@@ -89,6 +90,8 @@ void update(const Gaji& row);
 std::optional<Gaji> find(const QString& nip, const QString& periode, const QString& tahun);
 // The salaries of one office (by name) and month, by NIP.
 QList<Gaji> listOfOffice(const QString& periode, const QString& tahun, const QString& kantor);
+// The offices (names) with salaries of employees on record in the month, in order.
+QStringList officesOfMonth(const QString& periode, const QString& tahun);
 void remove(const QString& nip, const QString& periode, const QString& tahun);
 // Every salary of the employee (when the employee is deleted).
 void removeOfEmployee(const QString& nip);

@@ -6,10 +6,13 @@
 #include "db/DbError.h"
 #include "db/Organisation.h"
 #include "payroll/SalaryPosting.h"
+#include "payroll/SalarySlip.h"
 #include "payroll/calc/Periode.h"
 #include "payroll/calc/SalaryFill.h"
+#include "printing/LinePrinter.h"
 #include "screens/KeyRules.h"
 #include "screens/ScreenRoutines.h"
+#include "screens/SlipRun.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -48,6 +51,8 @@ FrmGaji::FrmGaji(QWidget* parent)
 {
     m_ui->setupUi(this);
     m_ui->Image1->setPixmap(QApplication::windowIcon().pixmap(24, 24));
+    // Only a salary that was stored has a slip to print.
+    connect(this, &FrmGaji::salaryStored, this, &FrmGaji::tanyaSlip);
 
     const auto captionOf = [this](QLineEdit* field) {
         auto* label = findChild<QLabel*>(u"lblCap"_s + field->objectName().mid(3));
@@ -500,6 +505,31 @@ void FrmGaji::SimpanClicked()
         emit salaryStored(stored.nip, stored.periode, stored.tahun);
     }
     Semula();
+}
+
+void FrmGaji::tanyaSlip(const QString& nip, const QString& periode, const QString& tahun)
+{
+    if (dialogs().message(this, u"Apakah Slip akan dicetak?"_s, Icon::Question, Buttons::YesNo, InformasiSystem)
+        == Answer::No)
+        return;
+    PrintSlip(nip, periode, tahun);
+}
+
+void FrmGaji::PrintSlip(const QString& nip, const QString& periode, const QString& tahun)
+{
+    // The salary as the database now holds it, with the balances its instalment rows recorded:
+    // the slip shows what was stored, never what the fields held beside it.
+    std::optional<SavedSalary> saved;
+    try {
+        saved = findSavedSalary(nip, periode, tahun);
+    } catch (const db::DbError&) { }
+    if (!saved) {
+        showBox({u"Slip tidak dapat dicetak: data gaji tidak bisa di baca.."_s, Icon::Critical, InformasiSystem});
+        return;
+    }
+    const SlipGaji slip = saved->slip(Clock::today());
+    screens::SlipRun::printNow(this, u"Slip Gaji %1 %2 %3"_s.arg(nip, periode, tahun),
+        [&slip](LinePrinter& printer) { return printSlip(printer, slip); });
 }
 
 bool FrmGaji::SimpanData()

@@ -82,6 +82,10 @@ private:
     void DaftarKantor();
     void Periode();
     void Hitung();
+    // After a salary was stored: "Apakah Slip akan dicetak?", and the slip of the salary as
+    // stored, on the current printer.
+    void tanyaSlip(const QString& nip, const QString& periode, const QString& tahun);
+    void PrintSlip(const QString& nip, const QString& periode, const QString& tahun);
 
     // The Enter chain: an amount field formatted, the totals computed, the next field focused.
     void amountEntered(QLineEdit* field, QWidget* next);

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPrintDialog>
+#include <QPrinter>
 #include <QPushButton>
 #include <QScreen>
 #include <QSpacerItem>
@@ -128,13 +129,36 @@ public:
         return QFileDialog::getSaveFileName(parent, title, path, filter);
     }
 
+    QString chooseFolder(QWidget* parent, const QString& title, const QString& dir) override
+    {
+        return QFileDialog::getExistingDirectory(parent, title, dir);
+    }
+
     bool choosePrinter(QWidget* parent, QPrinter* printer) override
     {
         QPrintDialog dialog(printer, parent);
-        return dialog.exec() == QDialog::Accepted;
+        if (dialog.exec() != QDialog::Accepted)
+            return false;
+        // A file chosen in the dialog is not a printer: the next print without a dialog would
+        // write over it.
+        if (printer->outputFormat() == QPrinter::NativeFormat)
+            m_lastPrinter = printer->printerName();
+        return true;
+    }
+
+    bool currentPrinter(QWidget*, QPrinter* printer) override
+    {
+        printer->setOutputFormat(QPrinter::NativeFormat);
+        if (!m_lastPrinter.isEmpty())
+            printer->setPrinterName(m_lastPrinter);
+        return printer->outputFormat() == QPrinter::NativeFormat && printer->isValid()
+            && !printer->printerName().isEmpty();
     }
 
     int exec(QDialog* window) override { return window->exec(); }
+
+private:
+    QString m_lastPrinter;
 };
 
 DialogService*& installed()

@@ -57,8 +57,13 @@ public:
     // File dialogs; an empty text when the user cancels.
     virtual QString openFile(QWidget* parent, const QString& title, const QString& dir, const QString& filter) = 0;
     virtual QString saveFile(QWidget* parent, const QString& title, const QString& path, const QString& filter) = 0;
+    // A folder to write files into; an empty text when the user cancels.
+    virtual QString chooseFolder(QWidget* parent, const QString& title, const QString& dir) = 0;
     // The printer dialog; false when the user cancels.
     virtual bool choosePrinter(QWidget* parent, QPrinter* printer) = 0;
+    // Sets the printer up as the current printer, for a print that shows no dialog: the printer
+    // last chosen in the printer dialog, or the system's default. False when there is none.
+    virtual bool currentPrinter(QWidget* parent, QPrinter* printer) = 0;
     // One of the program's own modal windows (regional settings, first account, About), run
     // until it closes; gives its result (QDialog::Accepted or Rejected).
     virtual int exec(QDialog* window) = 0;

@@ -42,15 +42,27 @@ FrmRegional::FrmRegional(QWidget* parent)
 
     tampilkan(RegionalSettings::current());
     for (const CompanyChoice& choice : CompanySettings::choices()) {
-        auto* list = new QComboBox(ui->Frame3);
-        list->setObjectName(u"cmb"_s + choice.key);
-        for (const CompanyChoice::Option& option : choice.options)
-            list->addItem(option.text, option.value);
-        list->setCurrentIndex(list->findData(CompanySettings::current().value(choice.key)));
+        QWidget* box = nullptr;
+        const QString current = CompanySettings::current().value(choice.key);
+        if (choice.isText()) {
+            auto* line = new QLineEdit(current, ui->Frame3);
+            line->setObjectName(u"txt"_s + choice.key);
+            line->setMaxLength(choice.maxLength);
+            // Emptied, the setting goes back to its default when saved.
+            line->setPlaceholderText(choice.defaultText);
+            box = line;
+        } else {
+            auto* list = new QComboBox(ui->Frame3);
+            list->setObjectName(u"cmb"_s + choice.key);
+            for (const CompanyChoice::Option& option : choice.options)
+                list->addItem(option.text, option.value);
+            list->setCurrentIndex(list->findData(current));
+            box = list;
+        }
         auto* label = new QLabel(choice.caption, ui->Frame3);
-        label->setBuddy(list);
-        ui->formPerusahaan->addRow(label, list);
-        m_perusahaan.push_back(list);
+        label->setBuddy(box);
+        ui->formPerusahaan->addRow(label, box);
+        m_perusahaan.push_back(box);
     }
 
     connect(ui->cmbTanggal, &QComboBox::currentTextChanged, this, &FrmRegional::perbaruiContoh);
@@ -95,8 +107,13 @@ RegionalSettings FrmRegional::isian() const
 CompanySettings FrmRegional::isianPerusahaan() const
 {
     CompanySettings settings;
-    for (std::size_t i = 0; i < m_perusahaan.size(); ++i)
-        settings.setValue(CompanySettings::choices().at(qsizetype(i)).key, m_perusahaan[i]->currentData().toString());
+    for (std::size_t i = 0; i < m_perusahaan.size(); ++i) {
+        const QString& key = CompanySettings::choices().at(qsizetype(i)).key;
+        if (const auto* line = qobject_cast<const QLineEdit*>(m_perusahaan[i]))
+            settings.setValue(key, line->text());
+        else if (const auto* list = qobject_cast<const QComboBox*>(m_perusahaan[i]))
+            settings.setValue(key, list->currentData().toString());
+    }
     return settings;
 }
 

@@ -38,8 +38,9 @@ private:
 
     std::unique_ptr<Ui::FrmRegional> ui;
     std::array<QLineEdit*, 12> m_bulan{};
-    // One list per company setting, in the order of CompanySettings::choices().
-    std::vector<QComboBox*> m_perusahaan;
+    // One box per company setting, in the order of CompanySettings::choices(): a list for a
+    // choice, a line for a typed setting.
+    std::vector<QWidget*> m_perusahaan;
 };
 
 } // namespace pg

@@ -1,6 +1,7 @@
 #include "thr/ThrScreens.h"
 
 #include "screens/MainFrame.h"
+#include "thr/FrmPrintTHR.h"
 #include "thr/FrmTHR.h"
 
 using namespace Qt::StringLiterals;
@@ -10,6 +11,7 @@ namespace pg::thr {
 void registerScreens()
 {
     frame::registerScreen(u"FrmTHR"_s, [] { return new FrmTHR; });
+    frame::registerScreen(u"FrmPrintTHR"_s, [] { return new FrmPrintTHR; });
 }
 
 } // namespace pg::thr

@@ -2,7 +2,7 @@
 
 namespace pg::thr {
 
-// Registers the THR screen (FrmTHR) with the main window's menu.
+// Registers the THR screens (FrmTHR, FrmPrintTHR) with the main window's menu.
 void registerScreens();
 
 } // namespace pg::thr

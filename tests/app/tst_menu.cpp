@@ -107,6 +107,10 @@ private Q_SLOTS:
         // The menu entry writes the status bar of the employee screen (below), not the screen.
         QTest::newRow("frmPegawai") << u"frmPegawai"_s << u"Data Pegawai"_s << u"- / -"_s << u"Ready / Master.."_s
                                     << u"cmdTutup"_s;
+        QTest::newRow("FrmPrint") << u"FrmPrint"_s << u"Print - Gaji Pegawai"_s << u"- / -"_s << u"Ready / Master"_s
+                                  << u"cmdTutup"_s;
+        QTest::newRow("FrmPrintTHR") << u"FrmPrintTHR"_s << u"Proses - Print THR Pegawai"_s << u"- / -"_s
+                                     << u"Ready / Master"_s << u"cmdTutup"_s;
     }
     void childWindows()
     {

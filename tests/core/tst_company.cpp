@@ -61,6 +61,63 @@ private Q_SLOTS:
         QCOMPARE(CompanySettings::current().value(key), value);
     }
 
+    void placesOfSigningDefault()
+    {
+        const CompanySettings settings;
+        QCOMPARE(settings.tempatSlipGaji(), u"Bandung"_s);
+        QCOMPARE(settings.tempatSlipThr(), u"Bogor"_s);
+    }
+
+    // A place is any line of printable text up to its length, kept without the blanks around
+    // it; anything else leaves the setting as it was.
+    void placeOfSigningIsOneLine_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("taken");
+        QTest::addColumn<QString>("kept");
+        QTest::newRow("town") << u"Cimahi"_s << true << u"Cimahi"_s;
+        QTest::newRow("blanks around") << u"  Kota Bogor "_s << true << u"Kota Bogor"_s;
+        QTest::newRow("40 characters") << QString(40, u'x') << true << QString(40, u'x');
+        QTest::newRow("41 characters") << QString(41, u'x') << false << u"Bandung"_s;
+        QTest::newRow("empty") << QString() << false << u"Bandung"_s;
+        QTest::newRow("only blanks") << u"   "_s << false << u"Bandung"_s;
+        QTest::newRow("line break") << u"Bandung\nJakarta"_s << false << u"Bandung"_s;
+        QTest::newRow("tab") << u"Ban\tdung"_s << false << u"Bandung"_s;
+    }
+    void placeOfSigningIsOneLine()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, taken);
+        QFETCH(QString, kept);
+        CompanySettings settings;
+        QCOMPARE(settings.setValue(CompanySettings::TempatSlipGajiKey, typed), taken);
+        QCOMPARE(settings.tempatSlipGaji(), kept);
+        QCOMPARE(settings.tempatSlipThr(), u"Bogor"_s);
+    }
+
+    void placesOfSigningRoundTrip()
+    {
+        QTemporaryDir dir;
+        AppPaths::setDataDir(dir.path());
+        CompanySettings settings;
+        QVERIFY(settings.setValue(CompanySettings::TempatSlipGajiKey, u"Bandung, Jawa Barat"_s));
+        QVERIFY(settings.setValue(CompanySettings::TempatSlipThrKey, u"Sukabumi"_s));
+        QVERIFY(CompanySettings::save(settings));
+        CompanySettings::setCurrent(CompanySettings());
+        CompanySettings::reload();
+        QCOMPARE(CompanySettings::current().tempatSlipGaji(), u"Bandung, Jawa Barat"_s);
+        QCOMPARE(CompanySettings::current().tempatSlipThr(), u"Sukabumi"_s);
+
+        // A hand-edited file with a place too long counts as none.
+        {
+            QSettings file(AppPaths::settingsFile(), QSettings::IniFormat);
+            file.setValue(u"Perusahaan/TempatSlipThr"_s, QString(200, u'x'));
+        }
+        CompanySettings::reload();
+        QCOMPARE(CompanySettings::current().tempatSlipThr(), u"Bogor"_s);
+        QCOMPARE(CompanySettings::current().tempatSlipGaji(), u"Bandung, Jawa Barat"_s);
+    }
+
     void theRuleAsTheComputationTakesIt()
     {
         QTemporaryDir dir;

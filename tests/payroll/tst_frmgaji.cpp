@@ -1,4 +1,5 @@
 #include "PayrollFixture.h"
+#include "PdfText.h"
 #include "ScreenTestCase.h"
 #include "ScreenUnderTest.h"
 #include "TestRegistry.h"
@@ -14,7 +15,9 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QRegularExpression>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 
 using namespace pg;
 using namespace pg::test;
@@ -26,6 +29,7 @@ using pg::payroll::FrmGaji;
 namespace {
 
 const QString Info = u"Informasi System"_s;
+const QString SlipQuestion = u"Apakah Slip akan dicetak?"_s;
 const QString Nip = u"07230001"_s;
 const QString Pjm1 = u"PJM-0001"_s;
 const QString Kdr1 = u"KDR-0001"_s;
@@ -106,6 +110,16 @@ private:
         addLoan(JenisPinjaman::Kendaraan, Kdr1, Nip, 900000, 3, 900000);
         for (const QString& periode : {u"Januari"_s, u"Maret"_s, u"Mei"_s})
             addAdvance(Nip, periode, u"2024"_s, 100000);
+    }
+
+    // The salary was stored and said so; then the slip question came, answered as scripted.
+    void verifyStoredThenAsked(const QString& stored)
+    {
+        QVERIFY(m_dialogs->shown.size() >= 2);
+        const ShownBox& said = m_dialogs->shown.at(m_dialogs->shown.size() - 2);
+        QCOMPARE(said.text, stored);
+        QCOMPARE(said.icon, Icon::Information);
+        verifyLastBox(SlipQuestion, Icon::Question, Info, Buttons::YesNo);
     }
 
 private Q_SLOTS:
@@ -204,8 +218,9 @@ private Q_SLOTS:
         walk(s, {{u"txtInsentif"_s, u"150000"_s}});
         QCOMPARE(s.text("txtInsentif"), u"150.000"_s);
         QVERIFY(screenOf(s)->BelumSimpan);
+        m_dialogs->answer(SlipQuestion, Answer::No);
         s.click("cmdSimpan");
-        verifyLastBox(u"Data Gaji = SITI AMINAH berhasil disimpan.."_s, Icon::Information);
+        verifyStoredThenAsked(u"Data Gaji = SITI AMINAH berhasil disimpan.."_s);
         QCOMPARE(stored.size(), 1);
         QCOMPARE(stored.first(), (QVariantList{Nip, u"Juni"_s, u"2024"_s}));
         verifyInitial(s);
@@ -241,8 +256,9 @@ private Q_SLOTS:
         QCOMPARE(s.text("txtSisaPinjaman"), u"2.000.000"_s);
         QCOMPARE(s.text("txtPotKendaraan"), u"500.000"_s);
         QCOMPARE(s.text("txtSisaKendaraan"), u"400.000"_s);
+        m_dialogs->answer(SlipQuestion, Answer::No);
         s.click("cmdSimpan");
-        verifyLastBox(u"Data Gaji = SITI AMINAH berhasil diedit.."_s, Icon::Information);
+        verifyStoredThenAsked(u"Data Gaji = SITI AMINAH berhasil diedit.."_s);
         QCOMPARE(stored.size(), 2);
         QCOMPARE(balanceOf(JenisPinjaman::Pinjaman, Pjm1), 2000000);
         QCOMPARE(balanceOf(JenisPinjaman::Kendaraan, Kdr1), 400000);
@@ -336,6 +352,7 @@ private Q_SLOTS:
             process(s);
             deducted << s.text("txtPotPinjaman");
             walk(s);
+            m_dialogs->answer(SlipQuestion, Answer::No);
             s.click("cmdSimpan");
         }
         QCOMPARE(deducted, (QStringList{u"333.333"_s, u"333.333"_s, u"333.334"_s, u"0"_s}));
@@ -451,6 +468,7 @@ private Q_SLOTS:
         QVERIFY(s.get("txtBonus")->hasFocus());
 
         s.get<QLineEdit>("txtBonus")->setText(u"50.000"_s);
+        m_dialogs->answer(SlipQuestion, Answer::No);
         s.click("cmdSimpan");
         const std::optional<db::Gaji> saved = db::gaji::find(Nip, u"Juni"_s, u"2024"_s);
         QVERIFY(saved);
@@ -467,11 +485,12 @@ private Q_SLOTS:
         ScreenUnderTest s(new FrmGaji);
         process(s);
         walk(s, {{u"txtPotPinjaman"_s, u"0"_s}, {u"txtPotKendaraan"_s, u"0"_s}});
+        m_dialogs->answer(SlipQuestion, Answer::No);
         s.click("cmdSimpan");
         QCOMPARE(m_dialogs->texts(),
             (QStringList{u"Pegawai SITI AMINAH tidak dipotong angsuran pinjaman untuk periode ini ?"_s,
                 u"Pegawai SITI AMINAH tidak dipotong angsuran kendaraan untuk periode ini ?"_s,
-                u"Data Gaji = SITI AMINAH berhasil disimpan.."_s}));
+                u"Data Gaji = SITI AMINAH berhasil disimpan.."_s, SlipQuestion}));
         QCOMPARE(m_dialogs->shown.first().icon, Icon::Question);
         QCOMPARE(m_dialogs->shown.first().buttons, Buttons::Ok);
         QCOMPARE(balanceOf(JenisPinjaman::Pinjaman, Pjm1), 2000000);
@@ -493,6 +512,8 @@ private Q_SLOTS:
         verifyLastBox(u"Data Gaji = SITI AMINAH tidak dapat di simpan, Ada Kesalahan..!"_s, Icon::Critical);
         QCOMPARE(debtRows(), before);
         QCOMPARE(stored.size(), 0);
+        // No slip of a salary that is not there.
+        QVERIFY(!m_dialogs->texts().contains(SlipQuestion));
         verifyInitial(s);
     }
 
@@ -539,10 +560,79 @@ private Q_SLOTS:
         verifyLastBox(u"Kantor KTR009 | GUDANG tidak ada dalam daftar kantor !"_s, Icon::Critical, u"Pesan"_s);
 
         office->setCurrentIndex(office->findText(u"KTR002 | CABANG BANDUNG"_s));
+        m_dialogs->answer(SlipQuestion, Answer::No);
         s.click("cmdSimpan");
-        verifyLastBox(u"Data Gaji = SITI AMINAH berhasil diedit.."_s, Icon::Information);
+        verifyStoredThenAsked(u"Data Gaji = SITI AMINAH berhasil diedit.."_s);
         QCOMPARE(db::gaji::find(Nip, u"Juni"_s, u"2024"_s)->kantor, u"CABANG BANDUNG"_s);
         QCOMPARE(db::pegawai::table().find({Nip})->idKantor, QLatin1String(Kantor));
+    }
+
+    // Yes prints the slip of the salary as stored, on the current printer, before the screen
+    // starts afresh: every deduction and the balances the salary left.
+    void slipAfterSave()
+    {
+        addEmployee({});
+        addDebts();
+        QTemporaryDir out;
+        const QString pdf = out.filePath(u"slip.pdf"_s);
+        ScreenUnderTest s(new FrmGaji);
+        process(s);
+        walk(s, {{u"txtIuranKoperasi"_s, u"50000"_s}});
+        m_dialogs->answer(SlipQuestion, Answer::Yes);
+        m_dialogs->answerCurrentPrinter(pdf);
+        s.click("cmdSimpan");
+        QCOMPARE(m_dialogs->last().kind, ShownBox::CurrentPrinter);
+        verifyInitial(s);
+
+        const QStringList pages = pdfPages(pdf);
+        QCOMPARE(pages.size(), 1);
+        for (const QString& line :
+            {u"NIP : 07230001"_s, u"Nama Pegawai : SITI AMINAH"_s, u"Periode : Juni 2024"_s, u"Kantor : KANTOR PUSAT"_s,
+                u"Iuran Koperasi : 50.000"_s, u"Pinjaman : 400.000"_s, u"Kasbon : 300.000"_s,
+                u"Pototongan Kendaraan : 300.000"_s, u"Jumlah Pendapatan : 3.700.000 Jumlah Potongan : 1.050.000"_s,
+                u"Gaji Bersih (A - B) : Rp. 2.650.000"_s, u"#Dua Juta Enam Ratus Lima Puluh Ribu Rupiah#"_s,
+                u"Bandung, 20 Juni 2024 Sisa Pinjaman : Rp. 1.600.000"_s, u"Sisa Kendaraan : Rp. 600.000"_s})
+            QVERIFY2(pages[0].contains(line), qPrintable(line + u" missing in:\n"_s + pages[0]));
+    }
+
+    // After an edit the slip shows the edited salary, booked to the office chosen.
+    void slipAfterEdit()
+    {
+        addEmployee({});
+        pg::payroll::saveSalary(salary(Nip, u"Juni"_s));
+        QTemporaryDir out;
+        const QString pdf = out.filePath(u"edit.pdf"_s);
+        ScreenUnderTest s(new FrmGaji);
+        m_dialogs->answerInput(u"Masukkan NIP yang akan di cari.."_s, Nip);
+        s.click("cmdCari");
+        s.click("cmdEdit");
+        auto* office = s.get<QComboBox>("cmbKantor");
+        office->setCurrentIndex(office->findText(u"KTR002 | CABANG BANDUNG"_s));
+        PilihFokus(s.get("txtGajiPokok"));
+        walk(s, {{u"txtBonus"_s, u"250000"_s}});
+        m_dialogs->answer(SlipQuestion, Answer::Yes);
+        m_dialogs->answerCurrentPrinter(pdf);
+        s.click("cmdSimpan");
+        const QStringList pages = pdfPages(pdf);
+        QCOMPARE(pages.size(), 1);
+        QVERIFY2(pages[0].contains(u"Bonus : 250.000"_s), qPrintable(pages[0]));
+        QVERIFY(pages[0].contains(u"Kantor : CABANG BANDUNG"_s));
+    }
+
+    // A slip that cannot reach its printer says so; the salary stays stored.
+    void slipThatCannotPrint()
+    {
+        addEmployee({});
+        ScreenUnderTest s(new FrmGaji);
+        process(s);
+        walk(s);
+        m_dialogs->answer(SlipQuestion, Answer::Yes);
+        m_dialogs->answerCurrentPrinter(u"/nonexistent-folder/slip.pdf"_s);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"QPdfWriter|QPainter::begin|QPdfEngine|QPrinter"_s));
+        s.click("cmdSimpan");
+        verifyLastBox(u"Slip tidak dapat dicetak: Printer atau berkas tujuan tidak dapat dibuka."_s, Icon::Critical);
+        QVERIFY(db::gaji::find(Nip, u"Juni"_s, u"2024"_s));
+        verifyInitial(s);
     }
 
     void searchNotFound()
@@ -576,6 +666,8 @@ private Q_SLOTS:
         const QString question = u"Data Penggajian Pegawai = SITI AMINAH Belum Disimpan...Apakah Data Gaji Pegawai "
                                  u"ini mau di simpan.?"_s;
         m_dialogs->answer(question, answer);
+        if (answer == Answer::Yes)
+            m_dialogs->answer(SlipQuestion, Answer::No);
         QVERIFY(s.widget()->close());
         QCOMPARE(m_dialogs->shown.first().title, u"Confirm.."_s);
         QCOMPARE(bool(db::gaji::find(Nip, u"Juni"_s, u"2024"_s)), answer == Answer::Yes);
@@ -598,6 +690,7 @@ private Q_SLOTS:
         process(s);
         QVERIFY(!s.enabled("cmbPeriode") && !s.enabled("cmbTahun"));
         walk(s);
+        m_dialogs->answer(SlipQuestion, Answer::No);
         s.click("cmdSimpan");
         QVERIFY(db::gaji::find(Nip, u"Maret"_s, u"2024"_s));
         // Back to the initial state: today's period again.

@@ -5,11 +5,15 @@
 #include "printing/FontCache.h"
 #include "printing/LinePrinter.h"
 #include "printing/PainterTarget.h"
+#include "printing/PdfPages.h"
 
+#include <QBuffer>
+#include <QFile>
 #include <QPageLayout>
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -19,8 +23,9 @@ using namespace pg::test;
 using namespace Qt::StringLiterals;
 
 namespace {
-// Runs one of the PDF tools of poppler-utils and gives its output.
-QString runTool(const QString& tool, const QStringList& arguments)
+// Runs one of the PDF tools of poppler-utils and gives its output; what the tool complained
+// about goes to `complaints`.
+QString runTool(const QString& tool, const QStringList& arguments, QString* complaints = nullptr)
 {
     const QString program = QStandardPaths::findExecutable(tool);
     if (program.isEmpty()) {
@@ -33,7 +38,27 @@ QString runTool(const QString& tool, const QStringList& arguments)
         qWarning("%s failed: %s", qPrintable(tool), process.readAllStandardError().constData());
         return {};
     }
+    if (complaints)
+        *complaints = QString::fromUtf8(process.readAllStandardError());
     return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+// The slips printed into one PDF in memory.
+QByteArray pdfOf(const QList<SlipGaji>& slips)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter writer(&buffer);
+        writer.setPageLayout(PainterTarget::slipPageLayout());
+        writer.setTitle(u"Slip Gaji"_s);
+        PainterTarget target(&writer);
+        LinePrinter printer(target);
+        for (const SlipGaji& slip : slips)
+            printSlip(printer, slip);
+        target.finish();
+    }
+    return buffer.data();
 }
 
 // The rightmost column of the image with a dark pixel in it, -1 for none.
@@ -130,6 +155,70 @@ private Q_SLOTS:
         QCOMPARE(text.count(u'\f'), 2);
         QCOMPARE(text.count(u"Jumlah THR"_s), 2);
         QVERIFY(text.contains(u"#Dua Juta Delapan Ratus Ribu Rupiah#"_s));
+    }
+
+    // Each page of a run becomes a file of its own that shows that slip and nothing of the others.
+    void runSplitsIntoOneFilePerSlip()
+    {
+        const QStringList names{u"DEWI LESTARI"_s, u"BUDI SANTOSO"_s, u"RINA MARLINA"_s};
+        QList<SlipGaji> slips;
+        for (const QString& name : names) {
+            SlipGaji slip = sampleGaji();
+            slip.nama = name;
+            slips.append(slip);
+        }
+        const QByteArray whole = pdfOf(slips);
+        QString error;
+        const QList<QByteArray> parts = splitPdfPages(whole, &error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QCOMPARE(parts.size(), 3);
+
+        QTemporaryDir dir;
+        for (qsizetype i = 0; i < parts.size(); ++i) {
+            // Far smaller than the whole: no other page's content came along.
+            QVERIFY(parts[i].size() < whole.size());
+            const QString path = dir.filePath(u"slip%1.pdf"_s.arg(i));
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(parts[i]);
+            file.close();
+
+            QString complaints;
+            const QString info = runTool(u"pdfinfo"_s, {path}, &complaints);
+            QVERIFY2(info.contains(QRegularExpression(u"Pages:\\s+1\\n"_s)), qPrintable(info));
+            QVERIFY2(info.contains(u"Slip Gaji"_s), qPrintable(info));
+            QVERIFY2(complaints.isEmpty(), qPrintable(complaints));
+            const QString text = runTool(u"pdftotext"_s, {u"-layout"_s, path, u"-"_s}, &complaints);
+            QVERIFY2(complaints.isEmpty(), qPrintable(complaints));
+            QCOMPARE(text.count(u'\f'), 1);
+            for (qsizetype j = 0; j < names.size(); ++j)
+                QCOMPARE(text.contains(names[j]), i == j);
+            QVERIFY(text.contains(u"#Tiga Juta Tiga Ratus Ribu Rupiah#"_s));
+            QVERIFY(runTool(u"pdffonts"_s, {path}).contains(u"DejaVuSansMono-BoldOblique"_s));
+        }
+    }
+
+    void splitRefusesWhatItDoesNotKnow_data()
+    {
+        QTest::addColumn<QByteArray>("pdf");
+        const QByteArray whole = pdfOf({sampleGaji(), sampleGaji()});
+        QTest::newRow("empty") << QByteArray();
+        QTest::newRow("no PDF") << QByteArray("startxref\n0\n%%EOF\n");
+        QTest::newRow("cut short") << whole.left(whole.size() - 200);
+        QByteArray moved = whole;
+        const qsizetype mark = moved.lastIndexOf("startxref\n") + 10;
+        moved.replace(mark, 1, "1");
+        QTest::newRow("table elsewhere") << moved;
+        QByteArray nested = whole;
+        nested.replace("/Type /Page\n/Parent 3 0 R", "/Type /Page\n/Parent 2 0 R");
+        QTest::newRow("page outside the tree") << nested;
+    }
+    void splitRefusesWhatItDoesNotKnow()
+    {
+        QFETCH(QByteArray, pdf);
+        QString error;
+        QVERIFY(splitPdfPages(pdf, &error).isEmpty());
+        QVERIFY(!error.isEmpty());
     }
 
     void unwritablePdfIsReported()

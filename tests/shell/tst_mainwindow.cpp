@@ -10,6 +10,7 @@
 
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -478,6 +479,14 @@ void TestMainWindow::companySettingsFromTheSetupMenu()
         QCOMPARE(aturan->count(), 2);
         QCOMPARE(aturan->currentData().toString(), u"TigaBulan"_s);
         aturan->setCurrentIndex(aturan->findData(u"SatuBulan"_s));
+        // The places of signing are typed; one emptied goes back to its default.
+        auto* gaji = regional->findChild<QLineEdit*>(u"txtTempatSlipGaji"_s);
+        auto* thr = regional->findChild<QLineEdit*>(u"txtTempatSlipThr"_s);
+        QVERIFY(gaji && thr);
+        QCOMPARE(gaji->text(), u"Bandung"_s);
+        QCOMPARE(thr->text(), u"Bogor"_s);
+        gaji->setText(u"  Cimahi "_s);
+        thr->clear();
         QTest::mouseClick(regional->findChild<QPushButton*>(u"cmdSimpan"_s), Qt::LeftButton);
         seen = true;
     });
@@ -485,8 +494,11 @@ void TestMainWindow::companySettingsFromTheSetupMenu()
     QVERIFY(seen);
     QCOMPARE(program.dialogs.texts(), QStringList{u"FrmRegional"_s});
     QCOMPARE(CompanySettings::current().aturanThr(), AturanThr::SatuBulan);
+    QCOMPARE(CompanySettings::current().tempatSlipGaji(), u"Cimahi"_s);
+    QCOMPARE(CompanySettings::current().tempatSlipThr(), u"Bogor"_s);
     QSettings file(AppPaths::settingsFile(), QSettings::IniFormat);
     QCOMPARE(file.value(u"Perusahaan/AturanThr"_s).toString(), u"SatuBulan"_s);
+    QCOMPARE(file.value(u"Perusahaan/TempatSlipGaji"_s).toString(), u"Cimahi"_s);
     QCOMPARE(file.value(u"Regional/ShortDate"_s).toString(), u"dd-MM-yyyy"_s);
 }
 

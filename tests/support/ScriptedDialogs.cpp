@@ -3,6 +3,7 @@
 #include <QDebug>
 #include <QDialog>
 #include <QPointer>
+#include <QPrinter>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -14,6 +15,13 @@ namespace {
 void fail(const QString& message)
 {
     QTest::qFail(qPrintable(message), __FILE__, __LINE__);
+}
+
+// What the printer dialog's "print to file" does to the printer.
+void printIntoFile(QPrinter* printer, const QString& pdf)
+{
+    printer->setOutputFormat(QPrinter::PdfFormat);
+    printer->setOutputFileName(pdf);
 }
 
 } // namespace
@@ -53,6 +61,16 @@ void ScriptedDialogs::answerPrinter(bool accepted, std::function<void(QPrinter*)
     m_printers.enqueue({accepted, std::move(choose)});
 }
 
+void ScriptedDialogs::answerPrinterToFile(const QString& pdf)
+{
+    answerPrinter(true, [pdf](QPrinter* printer) { printIntoFile(printer, pdf); });
+}
+
+void ScriptedDialogs::answerCurrentPrinter(const QString& pdf)
+{
+    m_currentPrinters.enqueue(pdf);
+}
+
 void ScriptedDialogs::answerWindow(const QString& window, std::function<void(QDialog*)> act)
 {
     m_windows.enqueue({window, std::move(act)});
@@ -69,6 +87,8 @@ QStringList ScriptedDialogs::pending() const
         result << u"file for \"%1\""_s.arg(scripted.box);
     if (!m_printers.isEmpty())
         result << u"%1 printer answer(s)"_s.arg(m_printers.size());
+    if (!m_currentPrinters.isEmpty())
+        result << u"%1 current printer answer(s)"_s.arg(m_currentPrinters.size());
     for (const auto& scripted : m_windows)
         result << u"window \"%1\""_s.arg(scripted.box);
     return result;
@@ -164,6 +184,11 @@ QString ScriptedDialogs::saveFile(QWidget*, const QString& title, const QString&
     return fileDialog(ShownBox::SaveFile, title);
 }
 
+QString ScriptedDialogs::chooseFolder(QWidget*, const QString& title, const QString&)
+{
+    return fileDialog(ShownBox::Folder, title);
+}
+
 bool ScriptedDialogs::choosePrinter(QWidget*, QPrinter* printer)
 {
     shown.append({ShownBox::Printer, QString(), Icon::None, Buttons::OkCancel, QString()});
@@ -174,6 +199,19 @@ bool ScriptedDialogs::choosePrinter(QWidget*, QPrinter* printer)
         if (answer.accepted && answer.choose)
             answer.choose(printer);
         return answer.accepted;
+    }
+    noteUnscripted(shown.constLast());
+    return false;
+}
+
+bool ScriptedDialogs::currentPrinter(QWidget*, QPrinter* printer)
+{
+    shown.append({ShownBox::CurrentPrinter, QString(), Icon::None, Buttons::Ok, QString()});
+    if (onShow)
+        onShow(shown.constLast());
+    if (!m_currentPrinters.isEmpty()) {
+        printIntoFile(printer, m_currentPrinters.dequeue());
+        return true;
     }
     noteUnscripted(shown.constLast());
     return false;

@@ -19,7 +19,9 @@ struct ShownBox
         Input,
         OpenFile,
         SaveFile,
+        Folder,
         Printer,
+        CurrentPrinter,
         Window
     };
     Kind kind = Message;
@@ -45,10 +47,16 @@ public:
     // `box` is the text or the title of the box the answer is meant for.
     void answer(const QString& box, Answer answer);
     void answerInput(const QString& box, std::optional<QString> text);
+    // Open, save and folder dialogs, by their title.
     void answerFile(const QString& box, const QString& path);
     // `choose` acts as the user in an accepted printer dialog: it may print to a file or
     // choose the pages.
     void answerPrinter(bool accepted, std::function<void(QPrinter*)> choose = {});
+    // The printer dialog answered with its "print to file": PDF output into that file.
+    void answerPrinterToFile(const QString& pdf);
+    // The current printer of a print without a dialog, printing into that PDF file; none
+    // scripted means no printer, and counts as unscripted.
+    void answerCurrentPrinter(const QString& pdf);
     // One of the program's own modal windows, named by its object name or its title: it shows
     // as it would, without an event loop of its own, and `act` works it as the user would (its
     // boxes, its buttons) until it closes; its result is what exec() gives. A window that `act`
@@ -73,7 +81,9 @@ public:
         QWidget* parent, const QString& prompt, const QString& title, const QString& initial, int maxLength) override;
     QString openFile(QWidget* parent, const QString& title, const QString& dir, const QString& filter) override;
     QString saveFile(QWidget* parent, const QString& title, const QString& path, const QString& filter) override;
+    QString chooseFolder(QWidget* parent, const QString& title, const QString& dir) override;
     bool choosePrinter(QWidget* parent, QPrinter* printer) override;
+    bool currentPrinter(QWidget* parent, QPrinter* printer) override;
     int exec(QDialog* window) override;
 
     // The answers not used yet, described for a failure message.
@@ -87,7 +97,7 @@ private:
     };
     // The next answer of the queue when it is meant for this box; a mismatch fails the test.
     template <typename T> std::optional<T> take(QQueue<Scripted<T>>& queue, const ShownBox& shown);
-    // Open and save dialogs share the queue of file answers.
+    // Open, save and folder dialogs share the queue of file answers.
     QString fileDialog(ShownBox::Kind kind, const QString& title);
     void noteUnscripted(const ShownBox& box);
 
@@ -100,6 +110,7 @@ private:
         std::function<void(QPrinter*)> choose;
     };
     QQueue<PrinterAnswer> m_printers;
+    QQueue<QString> m_currentPrinters;
     QQueue<Scripted<std::function<void(QDialog*)>>> m_windows;
 };
 

@@ -1,0 +1,113 @@
+#include "payroll/SalarySlip.h"
+
+#include "core/CompanySettings.h"
+#include "payroll/calc/Deductions.h"
+
+using namespace Qt::StringLiterals;
+
+namespace pg::payroll {
+
+namespace {
+
+std::optional<qint64> recordedBalance(const std::optional<db::Potongan>& row)
+{
+    if (!row)
+        return std::nullopt;
+    return qRound64(row->sisa);
+}
+
+} // namespace
+
+SlipGaji salarySlip(
+    const SlipPerson& person, const Salary& salary, qint64 sisaPinjaman, qint64 sisaKendaraan, const QDate& signing)
+{
+    SlipGaji slip;
+    slip.tempat = CompanySettings::current().tempatSlipGaji() + u", "_s;
+    slip.nip = person.nip;
+    slip.nama = person.nama;
+    slip.golongan = person.golongan;
+    slip.jabatan = person.jabatan;
+    slip.bagian = person.bagian;
+    slip.kantor = person.kantor;
+    slip.periode = person.periode;
+    slip.tahun = person.tahun;
+
+    slip.gajiPokok = salary.gajiPokok;
+    slip.tunjangan = salary.tunjangan;
+    slip.transport = salary.transport;
+    slip.insentif = salary.insentif;
+    slip.bonus = salary.bonus;
+    slip.masukLain = salary.masukLain;
+    slip.iuranKoperasi = salary.iuranKoperasi;
+    slip.potonganKoperasi = salary.potonganKoperasi;
+    slip.jpk = salary.jpk;
+    slip.pinjaman = salary.pinjaman;
+    slip.kasbon = salary.kasbon;
+    slip.potonganKendaraan = salary.potonganKendaraan;
+    slip.absensi = salary.absensi;
+    slip.keluarLain = salary.keluarLain;
+
+    slip.jumlahPendapatan = salary.incomeTotal();
+    slip.jumlahPotongan = salary.deductionTotal();
+    slip.gajiBersih = salary.net();
+    slip.terbilang = salary.netInWords();
+    slip.sisaPinjaman = double(sisaPinjaman);
+    slip.sisaKendaraan = double(sisaKendaraan);
+    slip.tanggal = signing;
+    return slip;
+}
+
+Salary SavedSalary::salary() const
+{
+    Salary result;
+    result.gajiPokok = gaji.gajiPokok;
+    result.tunjangan = gaji.tunjangan;
+    result.transport = gaji.transport;
+    result.insentif = gaji.insentif;
+    result.bonus = gaji.bonus;
+    result.masukLain = gaji.masukLain;
+    result.iuranKoperasi = gaji.iuranKoperasi;
+    result.potonganKoperasi = gaji.potonganKoperasi;
+    result.jpk = gaji.jpk;
+    result.pinjaman = gaji.pinjaman;
+    result.kasbon = gaji.kasbon;
+    result.potonganKendaraan = gaji.potonganKendaraan;
+    result.absensi = gaji.absensi;
+    result.keluarLain = gaji.keluarLain;
+    return result;
+}
+
+SlipPerson SavedSalary::person() const
+{
+    return {
+        gaji.nip, gaji.namaPegawai, gaji.idGolongan, gaji.jabatan, gaji.bagian, gaji.kantor, gaji.periode, gaji.tahun};
+}
+
+qint64 SavedSalary::sisaPinjaman() const
+{
+    return printedBalance(recordedBalance(pinjaman));
+}
+
+qint64 SavedSalary::sisaKendaraan() const
+{
+    return printedBalance(recordedBalance(kendaraan));
+}
+
+SlipGaji SavedSalary::slip(const QDate& signing) const
+{
+    return salarySlip(person(), salary(), sisaPinjaman(), sisaKendaraan(), signing);
+}
+
+std::optional<SavedSalary> findSavedSalary(const QString& nip, const QString& periode, const QString& tahun)
+{
+    std::optional<db::GajiLengkap> gaji = db::qgaji::find(nip, periode, tahun);
+    if (!gaji)
+        return std::nullopt;
+    SavedSalary saved;
+    saved.gaji = std::move(*gaji);
+    saved.pinjaman = db::potPinjaman::find(nip, periode, tahun);
+    saved.kendaraan = db::potKendaraan::find(nip, periode, tahun);
+    return saved;
+}
+
+} // namespace pg::payroll
