@@ -132,6 +132,25 @@ std::optional<GajiLengkap> find(const QString& nip, const QString& periode, cons
 
 namespace gajiTemp {
 
+QStringList offices(const QString& periode, const QString& tahun)
+{
+    QStringList names;
+    select(u"SELECT DISTINCT Kantor FROM Gaji_temp WHERE Periode = ? AND Tahun = ? ORDER BY Kantor"_s, {periode, tahun},
+        [&names](const QSqlQuery& query) { names.append(query.value(0).toString()); });
+    return names;
+}
+
+QList<Gaji> listOfOffice(const QString& periode, const QString& tahun, const QString& kantor)
+{
+    return table().where(u"Periode = ? AND Tahun = ? AND Kantor = ?"_s, {periode, tahun, kantor}, {u"NIP"_s});
+}
+
+int removeOfEmployee(const QString& nip, const QString& periode, const QString& tahun, const QString& kantor)
+{
+    return change(u"DELETE FROM Gaji_temp WHERE NIP = ? AND Periode = ? AND Tahun = ? AND Kantor = ?"_s,
+        {nip, periode, tahun, kantor});
+}
+
 const Table<Gaji>& table()
 {
     static const Table<Gaji> table = salaryTable(u"Gaji_temp"_s, {});

@@ -5,6 +5,7 @@
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 #include <utility>
@@ -106,6 +107,13 @@ std::optional<GajiLengkap> find(const QString& nip, const QString& periode, cons
 } // namespace qgaji
 
 namespace gajiTemp {
+// The offices (by name) that have staged lines of the month, in order of name.
+QStringList offices(const QString& periode, const QString& tahun);
+// The staged lines of one office (by name) and month, by NIP.
+QList<Gaji> listOfOffice(const QString& periode, const QString& tahun, const QString& kantor);
+// Every staged line of the employee in that office and month, however many; the number removed.
+int removeOfEmployee(const QString& nip, const QString& periode, const QString& tahun, const QString& kantor);
+
 const Table<Gaji>& table();
 void insert(const Gaji& row);
 } // namespace gajiTemp
