@@ -1,6 +1,7 @@
 #include "payroll/PayrollScreens.h"
 
 #include "payroll/FrmGaji.h"
+#include "payroll/FrmGajiMasal.h"
 #include "screens/MainFrame.h"
 
 using namespace Qt::StringLiterals;
@@ -10,6 +11,7 @@ namespace pg::payroll {
 void registerScreens()
 {
     frame::registerScreen(u"FrmGaji"_s, [] { return new FrmGaji; });
+    frame::registerScreen(u"FrmGajiMasal"_s, [] { return new FrmGajiMasal; });
 }
 
 } // namespace pg::payroll
