@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <array>
+#include <optional>
 
 // The employee tables: the master Pegawai, the transfer history Mutasi_Peg, the resignations
 // Resign, and the view QPegawai that gives each employee with the names of office, department
@@ -86,6 +87,9 @@ namespace qpegawai {
 const Table<PegawaiLengkap>& view();
 // Every NIP on record, in order: the employee lists of the entry screens.
 QStringList nips();
+// What a salary takes from the employee: NIP, name, status, the three base amounts, grade and
+// position IDs, and the names of position, department and office. The other members stay empty.
+std::optional<PegawaiLengkap> forSalary(const QString& nip);
 } // namespace qpegawai
 
 namespace mutasi {

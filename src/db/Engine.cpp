@@ -170,6 +170,11 @@ QString commitDurabilityStatement()
     return u"PRAGMA synchronous = NORMAL"_s;
 }
 
+bool isInTransaction(const QSqlDatabase& db)
+{
+    return sqlite3_get_autocommit(handleOf(db)) == 0;
+}
+
 bool isReadOnly(const QSqlDatabase& db)
 {
     // A file opened read-only still takes the write lock of its log, so only writing a page

@@ -51,6 +51,11 @@ void setCommitDurability(const QSqlDatabase& db);
 // outside the data store (the benchmark's bare replay), so that both commit alike.
 QString commitDurabilityStatement();
 
+// Whether a transaction is open on the connection. The engine ends a transaction by itself after
+// some grave failures (a full disk, an input or output error), and the statements that follow
+// would then each be stored on their own.
+bool isInTransaction(const QSqlDatabase& db);
+
 // Whether the connection can only read its file: SQLite opens a write-protected file read-only
 // without a word, and only the first save would fail.
 bool isReadOnly(const QSqlDatabase& db);

@@ -76,6 +76,14 @@ QList<Gaji> listOfOffice(const QString& periode, const QString& tahun, const QSt
     return table().where(u"Periode = ? AND Tahun = ? AND Kantor = ?"_s, {periode, tahun, kantor}, {u"NIP"_s});
 }
 
+bool exists(const QString& nip, const QString& periode, const QString& tahun)
+{
+    bool found = false;
+    select(u"SELECT 1 FROM Gaji WHERE NIP = ? AND Periode = ? AND Tahun = ?"_s, {nip, periode, tahun},
+        [&found](const QSqlQuery&) { found = true; });
+    return found;
+}
+
 void remove(const QString& nip, const QString& periode, const QString& tahun)
 {
     table().remove({nip, periode, tahun});
@@ -101,6 +109,15 @@ void setEmployeeBase(const QString& nip, qint64 gajiPokok, qint64 tunjangan, qin
         {qlonglong(gajiPokok), qlonglong(tunjangan), qlonglong(transport), nip});
     if (changed != 1)
         throw DbError(u"No employee %1 to keep the base amounts"_s.arg(nip));
+}
+
+std::optional<EmployeeBase> employeeBase(const QString& nip)
+{
+    std::optional<EmployeeBase> base;
+    select(u"SELECT GajiPokok, Tunjangan, Transport FROM Pegawai WHERE NIP = ?"_s, {nip}, [&base](const QSqlQuery& q) {
+        base = EmployeeBase{q.value(0).toLongLong(), q.value(1).toLongLong(), q.value(2).toLongLong()};
+    });
+    return base;
 }
 
 } // namespace gaji

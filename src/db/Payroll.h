@@ -88,6 +88,8 @@ void insert(const Gaji& row);
 // the first save. Exactly one salary changes, or the statement fails.
 void update(const Gaji& row);
 std::optional<Gaji> find(const QString& nip, const QString& periode, const QString& tahun);
+// Whether the employee has a salary of that month.
+bool exists(const QString& nip, const QString& periode, const QString& tahun);
 // The salaries of one office (by name) and month, by NIP.
 QList<Gaji> listOfOffice(const QString& periode, const QString& tahun, const QString& kantor);
 void remove(const QString& nip, const QString& periode, const QString& tahun);
@@ -98,6 +100,14 @@ QList<std::pair<QString, QString>> periodsOfEmployee(const QString& nip);
 // A salary's three base amounts written back to the employee, for the months that follow.
 // Exactly one employee changes, or DbError.
 void setEmployeeBase(const QString& nip, qint64 gajiPokok, qint64 tunjangan, qint64 transport);
+// The three base amounts the employee has now; none for an NIP that is no employee's.
+struct EmployeeBase
+{
+    qint64 gajiPokok = 0;
+    qint64 tunjangan = 0;
+    qint64 transport = 0;
+};
+std::optional<EmployeeBase> employeeBase(const QString& nip);
 } // namespace gaji
 
 namespace qgaji {

@@ -2,7 +2,6 @@
 
 #include "core/Clock.h"
 #include "db/DbError.h"
-#include "db/Employees.h"
 #include "db/Loans.h"
 #include "db/Transaction.h"
 #include "payroll/calc/Periode.h"
@@ -34,7 +33,7 @@ Periode periodeOf(const SalaryKey& key)
 // amount of 0 never replaces one the employee has.
 bool keepBaseAmounts(const db::Gaji& salary)
 {
-    const std::optional<db::Pegawai> employee = db::pegawai::table().find({salary.nip});
+    const std::optional<db::gaji::EmployeeBase> employee = db::gaji::employeeBase(salary.nip);
     if (!employee)
         throw db::DbError(u"No employee %1"_s.arg(salary.nip));
     const Periode self = periodeOf(keyOf(salary));
