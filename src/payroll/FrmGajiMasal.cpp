@@ -340,6 +340,9 @@ void FrmGajiMasal::Proses()
             if (first || done == total || shown.elapsed() >= RefreshMs) {
                 DaftarGaji(*result);
                 showProgress(done, total, nama);
+                // What the other windows do meanwhile is no part of the run's transaction.
+                if (!m_run->store())
+                    break;
                 // The window repaints and takes the clicks that came meanwhile, "&Batal" among them.
                 QCoreApplication::processEvents();
                 shown.restart();

@@ -1,6 +1,8 @@
 #include "payroll/MassRun.h"
 
+#include "db/Database.h"
 #include "db/DbError.h"
+#include "db/Engine.h"
 #include "db/Organisation.h"
 #include "db/Transaction.h"
 #include "payroll/SalaryPosting.h"
@@ -16,6 +18,11 @@ namespace {
 Q_LOGGING_CATEGORY(lcMassRun, "penggajian.payroll")
 
 constexpr qsizetype NipLength = 8;
+
+// How long the lines worked share one transaction before it is stored: a few dozen commits a
+// second cost the run next to nothing, and a killed run loses no more than this much work, which
+// a run over the same lines does again.
+constexpr qint64 BatchMs = 40;
 
 QString alreadyProcessed(const QString& nip, const QString& nama, const QString& periode, const QString& tahun)
 {
@@ -47,20 +54,6 @@ QString saveFailed(const QString& nama)
     return u"Data Gaji = %1 tidak dapat di simpan, Ada Kesalahan..!"_s.arg(nama);
 }
 
-// The grade's base salary and the position's two allowances; a grade or position that does not
-// exist counts as 0.
-BaseAmounts referenceOf(const db::PegawaiLengkap& employee)
-{
-    BaseAmounts reference;
-    if (const std::optional<db::Golongan> grade = db::golongan::find(employee.idGolongan))
-        reference.gajiPokok = grade->gajiPokok;
-    if (const std::optional<db::Jabatan> position = db::jabatan::find(employee.idJabatan)) {
-        reference.tunjangan = position->tunjangan;
-        reference.transport = position->transport;
-    }
-    return reference;
-}
-
 } // namespace
 
 QStringList MassRun::offices(const QString& periode, const QString& tahun)
@@ -74,7 +67,28 @@ MassRun::MassRun(const QString& periode, const QString& tahun, const QString& ka
     , m_kantor(kantor)
     , m_tglGaji(tglGaji)
     , m_lines(db::gajiTemp::listOfOffice(periode, tahun, kantor))
-{ }
+{
+    // The grades and positions are few, and every line may need one; IDs compare without regard
+    // to letter case, as the tables compare them.
+    for (const db::Golongan& grade : db::golongan::list())
+        m_grades.insert(grade.idGolongan.toUpper(), grade.gajiPokok);
+    for (const db::Jabatan& position : db::jabatan::list())
+        m_positions.insert(position.idJabatan.toUpper(), {position.tunjangan, position.transport});
+}
+
+BaseAmounts MassRun::referenceOf(const db::PegawaiLengkap& employee) const
+{
+    // A grade or position that does not exist counts as 0.
+    const std::pair<qint64, qint64> allowances = m_positions.value(employee.idJabatan.toUpper());
+    return {m_grades.value(employee.idGolongan.toUpper()), allowances.first, allowances.second};
+}
+
+MassRun::MassRun(MassRun&&) noexcept = default;
+
+MassRun::~MassRun()
+{
+    store();
+}
 
 std::optional<LineResult> MassRun::next()
 {
@@ -82,15 +96,35 @@ std::optional<LineResult> MassRun::next()
         return std::nullopt;
     LineResult result;
     try {
+        if (!m_batch) {
+            m_batchPosition = m_position;
+            m_batchCounts = m_counts;
+            m_batchReport = m_report.size();
+            m_batch = std::make_unique<db::Transaction>();
+            m_batchAge.start();
+        }
         result = work(m_lines.at(m_position));
+        // The engine gave up the whole transaction with this line, and the lines before it.
+        if (result.outcome == LineOutcome::Failed && !batchStillOpen())
+            throw db::DbError(result.error);
     } catch (const db::DbError& e) {
-        m_end = End::Stopped;
         m_failure = e.text();
         qCWarning(lcMassRun).noquote() << "mass run stopped at" << m_lines.at(m_position).nip << ":" << e.text();
+        // The lines worked before stay saved when the database still takes them.
+        if (!m_batch || !batchStillOpen() || !commitBatch())
+            abandonBatch();
+        m_end = End::Stopped;
         return std::nullopt;
     }
     ++m_position;
+    count(result);
+    if ((atEnd() || m_batchAge.elapsed() >= BatchMs) && !store())
+        return std::nullopt;
+    return result;
+}
 
+void MassRun::count(const LineResult& result)
+{
     switch (result.outcome) {
     case LineOutcome::Saved:
         ++m_counts.saved;
@@ -112,7 +146,48 @@ std::optional<LineResult> MassRun::next()
     // An NIP of any length keeps the report's column straight up to 8 characters.
     for (const QString& note : std::as_const(result.notes))
         m_report.append(result.line.nip.leftJustified(int(NipLength)) + u"  "_s + note);
-    return result;
+}
+
+bool MassRun::store()
+{
+    if (!m_batch)
+        return true;
+    if (commitBatch())
+        return true;
+    qCWarning(lcMassRun).noquote() << "the mass run's last lines were not stored:" << m_failure;
+    abandonBatch();
+    m_end = End::Stopped;
+    return false;
+}
+
+bool MassRun::commitBatch()
+{
+    try {
+        m_batch->commit();
+        m_batch.reset();
+        return true;
+    } catch (const db::DbError& e) {
+        m_failure = e.text();
+        return false;
+    }
+}
+
+void MassRun::abandonBatch()
+{
+    // Whatever is left of the transaction goes back; the lines it held were not saved after all.
+    m_batch.reset();
+    m_position = m_batchPosition;
+    m_counts = m_batchCounts;
+    m_report.resize(m_batchReport);
+}
+
+bool MassRun::batchStillOpen() const
+{
+    try {
+        return db::engine::isInTransaction(db::connection());
+    } catch (const db::DbError&) {
+        return false;
+    }
 }
 
 LineResult MassRun::work(const db::Gaji& line) const
@@ -126,25 +201,25 @@ LineResult MassRun::work(const db::Gaji& line) const
         return result;
     }
 
-    // The line is read and saved under the write lock, so what it is decided on is what it
-    // is saved against.
+    // The line is read and saved in its own savepoint of the batch, under the write lock, so that
+    // what it is decided on is what it is saved against, and a failure undoes this line only.
     db::Transaction transaction;
-    if (const std::optional<db::GajiLengkap> saved = db::qgaji::find(line.nip, m_periode, m_tahun)) {
-        result.outcome = LineOutcome::AlreadyProcessed;
-        result.nama = saved->namaPegawai;
-        result.notes.append(alreadyProcessed(line.nip, saved->namaPegawai, m_periode, m_tahun));
-        db::gajiTemp::removeOfEmployee(line.nip, m_periode, m_tahun, m_kantor);
-        transaction.commit();
-        return result;
-    }
-    const std::optional<db::PegawaiLengkap> employee = db::qpegawai::view().find({line.nip});
+    // A salary is only ever saved for an employee on record, so a line of an unknown NIP has none.
+    const std::optional<db::PegawaiLengkap> employee = db::qpegawai::forSalary(line.nip);
     if (!employee) {
         result.outcome = LineOutcome::UnknownEmployee;
         result.notes.append(unknownEmployee(line.nip));
         return result;
     }
-    result.employee = employee;
     result.nama = employee->namaPegawai;
+    if (db::gaji::exists(line.nip, m_periode, m_tahun)) {
+        result.outcome = LineOutcome::AlreadyProcessed;
+        result.notes.append(alreadyProcessed(line.nip, result.nama, m_periode, m_tahun));
+        db::gajiTemp::removeOfEmployee(line.nip, m_periode, m_tahun, m_kantor);
+        transaction.commit();
+        return result;
+    }
+    result.employee = employee;
     const BaseAmounts reference = referenceOf(*employee);
 
     db::Gaji asked = line;
@@ -165,7 +240,7 @@ LineResult MassRun::work(const db::Gaji& line) const
         if (result.vehicle.isSkipped())
             result.notes.append(vehicleSkipped(result.nama));
     } catch (const db::DbError& e) {
-        // The transaction goes back with this function's scope: nothing of the employee stays.
+        // The savepoint goes back with this function's scope: nothing of the employee stays.
         result.outcome = LineOutcome::Failed;
         result.error = e.text();
         result.notes.append(saveFailed(result.nama));
@@ -175,6 +250,8 @@ LineResult MassRun::work(const db::Gaji& line) const
 
 void MassRun::cancel()
 {
+    if (!store())
+        return;
     if (m_end == End::Running && m_position < m_lines.size())
         m_end = End::Cancelled;
 }

@@ -3,24 +3,36 @@
 #include "db/Employees.h"
 #include "db/Payroll.h"
 #include "payroll/calc/Deductions.h"
+#include "payroll/calc/SalaryFill.h"
 
 #include <QDate>
+#include <QElapsedTimer>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <optional>
+#include <utility>
 
 // The mass run: the salary lines of one office and month that the salary import staged in
 // Gaji_temp, saved one employee after another as the single salary screen saves one, with the
 // amounts of the line chosen by the rules of an imported line (SalaryPosting.h,
 // saveImportedSalary). Widget-free, for the mass payroll screen, its tests and the benchmarks.
 //
-// Every line is worked in a transaction of its own: the salary with all its effects on the
-// employee, the loans and the advances, and the removal of the employee's staged lines, or
-// nothing at all. A run stopped at any point (cancelled, failed, or the process killed) leaves
-// the saved employees whole and unstaged and every other line staged, and a later run over the
-// same lines finds the saved employees already processed and pays nothing twice.
+// Every line is worked in a savepoint of its own: the salary with all its effects on the employee,
+// the loans and the advances, and the removal of the employee's staged lines, or nothing at all,
+// so that a failure undoes that employee only. The savepoints of the lines worked within a few
+// dozen milliseconds share one transaction, which is then stored; a commit per employee would
+// cost the disk's write of a whole transaction for every salary. A run stopped at any point
+// (cancelled, failed, or the process killed) leaves every employee whole and unstaged or absent
+// and staged, and a later run over the same lines finds the saved employees already processed and
+// pays nothing twice.
+
+namespace pg::db {
+class Transaction;
+}
 
 namespace pg::payroll {
 
@@ -39,7 +51,8 @@ struct LineResult
 {
     LineOutcome outcome = LineOutcome::Failed;
     db::Gaji line; // as it was staged
-    // The employee, when on record (Saved, Failed); an already processed line has the name only.
+    // The employee as a salary takes it (db::qpegawai::forSalary), when on record (Saved, Failed);
+    // an already processed line has the name only.
     std::optional<db::PegawaiLengkap> employee;
     QString nama;
     // Saved: the salary as stored and the loan and vehicle loan it deducted from (the balance
@@ -87,6 +100,9 @@ public:
     // The run of one office and month (addlist): its staged lines are read now, by NIP; each
     // salary is dated `tglGaji`. Throws db::DbError.
     MassRun(const QString& periode, const QString& tahun, const QString& kantor, const QDate& tglGaji);
+    MassRun(MassRun&&) noexcept;
+    // Stores what was worked and not stored yet; a failure then is only logged.
+    ~MassRun();
 
     const QString& periode() const { return m_periode; }
     const QString& tahun() const { return m_tahun; }
@@ -98,9 +114,15 @@ public:
 
     // Works the next line (DaftarGaji and SimpanData) and gives what became of it. A failure of
     // the employee's save is the line's outcome, and the run goes on. A failure outside the save
-    // ends the run (End::Stopped) and gives none; the line stays staged, as do those after it.
+    // ends the run (End::Stopped) and gives none; the lines worked before it are stored when the
+    // database still can, and the line stays staged, as do those after it.
     std::optional<LineResult> next();
-    // Ends the run before the next line; the lines not worked stay staged.
+    // Stores the lines worked so far; next() does so by itself every few dozen milliseconds and
+    // after the last line. A caller that lets other work touch the database between two lines
+    // (a window taking the user's clicks) stores first. False when the store failed: the lines
+    // it held count as not reached, and the run has stopped.
+    bool store();
+    // Ends the run before the next line, storing what was worked; the lines not worked stay staged.
     void cancel();
 
     End end() const;
@@ -116,17 +138,34 @@ public:
 
 private:
     LineResult work(const db::Gaji& line) const;
+    BaseAmounts referenceOf(const db::PegawaiLengkap& employee) const;
+    void count(const LineResult& result);
+    // The open batch: committed, or given up with the run rewound to where it began.
+    bool commitBatch();
+    void abandonBatch();
+    bool batchStillOpen() const;
 
     QString m_periode;
     QString m_tahun;
     QString m_kantor;
     QDate m_tglGaji;
     QList<db::Gaji> m_lines;
+    // The grades' base salaries and the positions' allowances, by ID in upper case.
+    QHash<QString, qint64> m_grades;
+    QHash<QString, std::pair<qint64, qint64>> m_positions;
     qsizetype m_position = 0;
     End m_end = End::Running;
     QString m_failure;
     RunCounts m_counts;
     QStringList m_report;
+
+    // The transaction of the lines worked and not stored yet, since when it is open, and where the
+    // run stood when it began.
+    std::unique_ptr<db::Transaction> m_batch;
+    QElapsedTimer m_batchAge;
+    qsizetype m_batchPosition = 0;
+    RunCounts m_batchCounts;
+    qsizetype m_batchReport = 0;
 };
 
 } // namespace pg::payroll

@@ -357,9 +357,9 @@ private Q_SLOTS:
         }
         MassRun run(Juni, Tahun, NamaKantor, Tanggal);
         QVERIFY(run.next());
-        db::exec(u"DROP VIEW QGaji"_s);
+        db::exec(u"DROP VIEW QPegawai"_s);
         QTest::ignoreMessage(
-            QtWarningMsg, QRegularExpression(u"mass run stopped at 07230002 : no such table: QGaji"_s));
+            QtWarningMsg, QRegularExpression(u"mass run stopped at 07230002 : no such table: QPegawai"_s));
         QVERIFY(!run.next());
         QVERIFY(run.atEnd());
         QCOMPARE(run.end(), MassRun::End::Stopped);
