@@ -13,6 +13,7 @@ QList<Scenario> allScenarios();
 Scenario employeeList(int employees);
 Scenario salaryList(int employees);
 Scenario salaryInsert(int lines);
+Scenario massPayroll(int lines);
 Scenario salarySave(int employees);
 Scenario officeScreenOpen();
 Scenario loanScreenOpen(int employees);

@@ -124,9 +124,14 @@ QStringList stagedNips(const QString& periode, const QString& tahun)
 
 QList<QVariantList> debtRows()
 {
+    return rowsOf({u"Gaji"_s, u"Pinjaman"_s, u"Kendaraan"_s, u"Kasbon"_s, u"Pot_Pinjaman"_s, u"Pot_Kendaraan"_s,
+        u"Pot_Kasbon"_s});
+}
+
+QList<QVariantList> rowsOf(const QStringList& tables)
+{
     QList<QVariantList> rows;
-    for (const QString& table : {u"Gaji"_s, u"Pinjaman"_s, u"Kendaraan"_s, u"Kasbon"_s, u"Pot_Pinjaman"_s,
-             u"Pot_Kendaraan"_s, u"Pot_Kasbon"_s}) {
+    for (const QString& table : tables) {
         QList<QVariantList> ofTable;
         db::select(u"SELECT * FROM \"%1\""_s.arg(table), {}, [&ofTable, &table](const QSqlQuery& query) {
             QVariantList row{table};

@@ -57,5 +57,7 @@ QStringList stagedNips(const QString& periode = QStringLiteral("Juni"), const QS
 
 // Every row of the tables a salary writes to, in a fixed order, to compare before and after.
 QList<QVariantList> debtRows();
+// The same of any tables: each row as its table's name and its values as text, sorted.
+QList<QVariantList> rowsOf(const QStringList& tables);
 
 } // namespace pg::test::payroll
