@@ -25,6 +25,7 @@ QList<Scenario> allScenarios()
         salaryList(10'000),
         salaryInsert(5'000),
         salarySave(10'000),
+        massPayroll(5'000),
         officeScreenOpen(),
         loanScreenOpen(10'000),
         salaryReportPreview(),

@@ -7,6 +7,7 @@
 #include "core/Clock.h"
 #include "core/Timing.h"
 #include "db/Database.h"
+#include "db/Engine.h"
 
 #include <QApplication>
 #include <QDir>
@@ -284,6 +285,8 @@ int runPhase(const QList<Scenario>& scenarios, int argc, char** argv)
         }
         const SqliteConnection raw(context.databaseFile);
         context.raw = raw.handle();
+        // The bare side commits as the program's connections commit (db/Engine.h).
+        raw.run(db::engine::commitDurabilityStatement().toUtf8().constData());
         context.programSide = phase == u"program"_s;
         if (context.programSide)
             db::BukaKoneksi();

@@ -21,6 +21,7 @@ Scenario employeeScreenOpen(int employees);
 Scenario employeeSave(int employees);
 Scenario salaryList(int employees);
 Scenario salaryInsert(int lines);
+Scenario massPayroll(int lines);
 Scenario salarySave(int employees);
 Scenario officeScreenOpen();
 Scenario loanScreenOpen(int employees);

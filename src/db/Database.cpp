@@ -96,6 +96,7 @@ void prepare(const QString& name, const QString& path)
         throw DbError(u"%1 was written by a newer version of the program (schema %2, this program knows %3)"_s.arg(
             path, QString::number(version), QString::number(SchemaVersion)));
     useWriteAheadLog(db, path);
+    engine::setCommitDurability(db);
     if (version < SchemaVersion)
         schema::upgrade(db, version, SchemaVersion, schema::steps());
 }

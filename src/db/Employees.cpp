@@ -217,6 +217,27 @@ TextRows listColumns(const QStringList& columns)
     forEachRow(u"SELECT %1 FROM %2 ORDER BY NIP"_s.arg(names.join(u", "_s), quoted(view().name())), {},
         [&rows](const RowView& row) { rows.append(row); });
     return rows;
+std::optional<PegawaiLengkap> forSalary(const QString& nip)
+{
+    std::optional<PegawaiLengkap> found;
+    select(u"SELECT NIP, NamaPegawai, StatusPegawai, GajiPokok, Tunjangan, Transport, IDGolongan, IDJabatan, "
+           "Jabatan, Bagian, NamaKantor FROM QPegawai WHERE NIP = ?"_s,
+        {nip}, [&found](const QSqlQuery& q) {
+            PegawaiLengkap e;
+            e.nip = q.value(0).toString();
+            e.namaPegawai = q.value(1).toString();
+            e.statusPegawai = q.value(2).toString();
+            e.gajiPokok = q.value(3).toLongLong();
+            e.tunjangan = q.value(4).toLongLong();
+            e.transport = q.value(5).toLongLong();
+            e.idGolongan = q.value(6).toString();
+            e.idJabatan = q.value(7).toString();
+            e.jabatan = q.value(8).toString();
+            e.bagian = q.value(9).toString();
+            e.namaKantor = q.value(10).toString();
+            found = e;
+        });
+    return found;
 }
 
 } // namespace qpegawai

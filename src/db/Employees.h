@@ -148,6 +148,9 @@ std::optional<PegawaiLengkap> find(const QString& nip);
 // Every employee by NIP, only the named columns of the view as text, in that order: the list
 // of a screen or report of many employees. A name that is no column of the view fails.
 TextRows listColumns(const QStringList& columns);
+// What a salary takes from the employee: NIP, name, status, the three base amounts, grade and
+// position IDs, and the names of position, department and office. The other members stay empty.
+std::optional<PegawaiLengkap> forSalary(const QString& nip);
 } // namespace qpegawai
 
 namespace mutasi {

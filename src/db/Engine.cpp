@@ -187,6 +187,24 @@ bool enableWriteAheadLog(const QSqlDatabase& db)
     return query.next() && query.value(0).toString().compare(u"wal"_s, Qt::CaseInsensitive) == 0;
 }
 
+void setCommitDurability(const QSqlDatabase& db)
+{
+    QSqlQuery query = execOn(db, u"PRAGMA journal_mode"_s);
+    const bool writeAheadLog = query.next() && query.value(0).toString().compare(u"wal"_s, Qt::CaseInsensitive) == 0;
+    query.finish();
+    execOn(db, writeAheadLog ? commitDurabilityStatement() : u"PRAGMA synchronous = FULL"_s);
+}
+
+QString commitDurabilityStatement()
+{
+    return u"PRAGMA synchronous = NORMAL"_s;
+}
+
+bool isInTransaction(const QSqlDatabase& db)
+{
+    return sqlite3_get_autocommit(handleOf(db)) == 0;
+}
+
 bool isReadOnly(const QSqlDatabase& db)
 {
     // A file opened read-only still takes the write lock of its log, so only writing a page

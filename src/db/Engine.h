@@ -51,6 +51,23 @@ void setApplicationId(const QSqlDatabase& db, int id);
 // False when the engine kept another journal mode (a read-only medium, a network share).
 bool enableWriteAheadLog(const QSqlDatabase& db);
 
+// How long a commit waits for the disk, set on every connection the program opens on its database
+// file. With the write-ahead log, a commit no longer waits for the disk: a commit that the
+// program saw succeed survives the program being killed at any moment, since what it wrote is in
+// the operating system's hands; only a power cut or a crash of the whole system can take back the
+// last commits before the log's next checkpoint, and even then the file stays sound and every
+// salary whole or absent. Waiting for the disk at each commit costs milliseconds, which a mass run
+// pays once for every employee. Without the write-ahead log the engine's safe default stays.
+void setCommitDurability(const QSqlDatabase& db);
+// The statement that setting is on a connection in write-ahead logging, for a connection opened
+// outside the data store (the benchmark's bare replay), so that both commit alike.
+QString commitDurabilityStatement();
+
+// Whether a transaction is open on the connection. The engine ends a transaction by itself after
+// some grave failures (a full disk, an input or output error), and the statements that follow
+// would then each be stored on their own.
+bool isInTransaction(const QSqlDatabase& db);
+
 // Whether the connection can only read its file: SQLite opens a write-protected file read-only
 // without a word, and only the first save would fail.
 bool isReadOnly(const QSqlDatabase& db);

@@ -84,6 +84,12 @@ QStringList officesOfMonth(const QString& periode, const QString& tahun)
     while (query.next())
         names.append(query.value(0).toString());
     return names;
+bool exists(const QString& nip, const QString& periode, const QString& tahun)
+{
+    bool found = false;
+    select(u"SELECT 1 FROM Gaji WHERE NIP = ? AND Periode = ? AND Tahun = ?"_s, {nip, periode, tahun},
+        [&found](const QSqlQuery&) { found = true; });
+    return found;
 }
 
 void remove(const QString& nip, const QString& periode, const QString& tahun)
@@ -111,6 +117,15 @@ void setEmployeeBase(const QString& nip, qint64 gajiPokok, qint64 tunjangan, qin
         {qlonglong(gajiPokok), qlonglong(tunjangan), qlonglong(transport), nip});
     if (changed != 1)
         throw DbError(u"No employee %1 to keep the base amounts"_s.arg(nip));
+}
+
+std::optional<EmployeeBase> employeeBase(const QString& nip)
+{
+    std::optional<EmployeeBase> base;
+    select(u"SELECT GajiPokok, Tunjangan, Transport FROM Pegawai WHERE NIP = ?"_s, {nip}, [&base](const QSqlQuery& q) {
+        base = EmployeeBase{q.value(0).toLongLong(), q.value(1).toLongLong(), q.value(2).toLongLong()};
+    });
+    return base;
 }
 
 } // namespace gaji
@@ -141,6 +156,25 @@ std::optional<GajiLengkap> find(const QString& nip, const QString& periode, cons
 } // namespace qgaji
 
 namespace gajiTemp {
+
+QStringList offices(const QString& periode, const QString& tahun)
+{
+    QStringList names;
+    select(u"SELECT DISTINCT Kantor FROM Gaji_temp WHERE Periode = ? AND Tahun = ? ORDER BY Kantor"_s, {periode, tahun},
+        [&names](const QSqlQuery& query) { names.append(query.value(0).toString()); });
+    return names;
+}
+
+QList<Gaji> listOfOffice(const QString& periode, const QString& tahun, const QString& kantor)
+{
+    return table().where(u"Periode = ? AND Tahun = ? AND Kantor = ?"_s, {periode, tahun, kantor}, {u"NIP"_s});
+}
+
+int removeOfEmployee(const QString& nip, const QString& periode, const QString& tahun, const QString& kantor)
+{
+    return change(u"DELETE FROM Gaji_temp WHERE NIP = ? AND Periode = ? AND Tahun = ? AND Kantor = ?"_s,
+        {nip, periode, tahun, kantor});
+}
 
 const Table<Gaji>& table()
 {

@@ -88,6 +88,8 @@ void insert(const Gaji& row);
 // the first save. Exactly one salary changes, or the statement fails.
 void update(const Gaji& row);
 std::optional<Gaji> find(const QString& nip, const QString& periode, const QString& tahun);
+// Whether the employee has a salary of that month.
+bool exists(const QString& nip, const QString& periode, const QString& tahun);
 // The salaries of one office (by name) and month, by NIP.
 QList<Gaji> listOfOffice(const QString& periode, const QString& tahun, const QString& kantor);
 // The offices (names) with salaries of employees on record in the month, in order.
@@ -100,6 +102,14 @@ QList<std::pair<QString, QString>> periodsOfEmployee(const QString& nip);
 // A salary's three base amounts written back to the employee, for the months that follow.
 // Exactly one employee changes, or DbError.
 void setEmployeeBase(const QString& nip, qint64 gajiPokok, qint64 tunjangan, qint64 transport);
+// The three base amounts the employee has now; none for an NIP that is no employee's.
+struct EmployeeBase
+{
+    qint64 gajiPokok = 0;
+    qint64 tunjangan = 0;
+    qint64 transport = 0;
+};
+std::optional<EmployeeBase> employeeBase(const QString& nip);
 } // namespace gaji
 
 namespace qgaji {
@@ -109,6 +119,13 @@ std::optional<GajiLengkap> find(const QString& nip, const QString& periode, cons
 } // namespace qgaji
 
 namespace gajiTemp {
+// The offices (by name) that have staged lines of the month, in order of name.
+QStringList offices(const QString& periode, const QString& tahun);
+// The staged lines of one office (by name) and month, by NIP.
+QList<Gaji> listOfOffice(const QString& periode, const QString& tahun, const QString& kantor);
+// Every staged line of the employee in that office and month, however many; the number removed.
+int removeOfEmployee(const QString& nip, const QString& periode, const QString& tahun, const QString& kantor);
+
 const Table<Gaji>& table();
 void insert(const Gaji& row);
 

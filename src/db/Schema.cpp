@@ -51,7 +51,9 @@ const QStringList Indexes = {
     u"CREATE UNIQUE INDEX Kasbon_NIP ON Kasbon (NIP, Periode, Tahun)"_s,
     u"CREATE INDEX Kasbon_Periode ON Kasbon (Periode, Tahun)"_s,
     u"CREATE INDEX Gaji_Periode ON Gaji (Periode, Tahun, Kantor)"_s,
-    u"CREATE INDEX Gaji_temp_NIP ON Gaji_temp (NIP, Periode, Tahun)"_s,
+    // With the office: a mass run removes one employee's lines of one office, and without it the
+    // engine would walk the office's whole month to find them.
+    u"CREATE INDEX Gaji_temp_NIP ON Gaji_temp (NIP, Periode, Tahun, Kantor)"_s,
     u"CREATE INDEX Gaji_temp_Periode ON Gaji_temp (Periode, Tahun, Kantor)"_s,
     u"CREATE UNIQUE INDEX Pot_Pinjaman_NIP ON Pot_Pinjaman (NIP, Periode, Tahun)"_s,
     u"CREATE INDEX Pot_Pinjaman_Periode ON Pot_Pinjaman (Periode, Tahun)"_s,
@@ -174,6 +176,12 @@ QList<Step> steps()
             [](const QSqlDatabase& db) {
                 execOn(db, createTable(riwayatMutasi::table().info()));
                 copyTransferSlots(db);
+            }},
+        // The staged lines found by employee, month and office.
+        {4,
+            [](const QSqlDatabase& db) {
+                execOn(db, u"DROP INDEX Gaji_temp_NIP"_s);
+                execOn(db, indexNamed(u"Gaji_temp_NIP"_s));
             }},
     };
 }

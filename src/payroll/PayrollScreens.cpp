@@ -2,6 +2,7 @@
 
 #include "payroll/FrmGaji.h"
 #include "payroll/FrmPrint.h"
+#include "payroll/FrmGajiMasal.h"
 #include "screens/MainFrame.h"
 
 using namespace Qt::StringLiterals;
@@ -12,6 +13,7 @@ void registerScreens()
 {
     frame::registerScreen(u"FrmGaji"_s, [] { return new FrmGaji; });
     frame::registerScreen(u"FrmPrint"_s, [] { return new FrmPrint; });
+    frame::registerScreen(u"FrmGajiMasal"_s, [] { return new FrmGajiMasal; });
 }
 
 } // namespace pg::payroll

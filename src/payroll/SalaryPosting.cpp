@@ -2,10 +2,12 @@
 
 #include "core/Clock.h"
 #include "db/DbError.h"
-#include "db/Employees.h"
 #include "db/Loans.h"
 #include "db/Transaction.h"
 #include "payroll/calc/Periode.h"
+#include "payroll/calc/SalaryFill.h"
+
+#include <functional>
 
 using namespace Qt::StringLiterals;
 
@@ -31,7 +33,7 @@ Periode periodeOf(const SalaryKey& key)
 // amount of 0 never replaces one the employee has.
 bool keepBaseAmounts(const db::Gaji& salary)
 {
-    const std::optional<db::Pegawai> employee = db::pegawai::table().find({salary.nip});
+    const std::optional<db::gaji::EmployeeBase> employee = db::gaji::employeeBase(salary.nip);
     if (!employee)
         throw db::DbError(u"No employee %1"_s.arg(salary.nip));
     const Periode self = periodeOf(keyOf(salary));
@@ -115,11 +117,12 @@ QDate dateOf(const db::Gaji& salary)
     return salary.tglGaji.isValid() ? salary.tglGaji : Clock::today();
 }
 
-} // namespace
-
-PostingResult saveSalary(const db::Gaji& asked)
+// A new salary, decided on the debts as they are read in the save's own transaction. `fill`, when
+// given, makes the salary asked for out of those debts (an imported line's deductions depend on
+// them); otherwise the salary given is the one asked for.
+PostingResult save(const db::Gaji& given, const std::function<db::Gaji(const EmployeeDebts&)>& fill)
 {
-    const SalaryKey key = keyOf(asked);
+    const SalaryKey key = keyOf(given);
     const int year = periodeOf(key).year;
     db::Transaction transaction;
     const EmployeeDebts debts = EmployeeDebts::read(key);
@@ -127,6 +130,7 @@ PostingResult saveSalary(const db::Gaji& asked)
     if (!debts.saved().isEmpty())
         throw db::DbError(
             u"Instalment or advance rows of %1 in %2 %3 exist already"_s.arg(key.nip, key.periode, key.tahun));
+    const db::Gaji asked = fill ? fill(debts) : given;
 
     PostingResult result;
     result.posting = decideSave(debts.ledger(), DeductionRequest::of(amountsOf(asked), year));
@@ -137,6 +141,25 @@ PostingResult saveSalary(const db::Gaji& asked)
     writeDebts(debts, result.posting, key, result.salary.tglGaji);
     transaction.commit();
     return result;
+}
+
+} // namespace
+
+PostingResult saveSalary(const db::Gaji& asked)
+{
+    return save(asked, {});
+}
+
+PostingResult saveImportedSalary(const db::Gaji& line, const BaseAmounts& employee, const BaseAmounts& reference)
+{
+    return save(line, [&](const EmployeeDebts& debts) {
+        db::Gaji asked = line;
+        setAmounts(asked,
+            importedSalary(
+                amountsOf(line), employee, reference, basisForNew(debts.ledger()), periodeOf(keyOf(line)).year)
+                .salary);
+        return asked;
+    });
 }
 
 PostingResult editSalary(const db::Gaji& asked)

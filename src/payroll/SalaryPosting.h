@@ -4,6 +4,7 @@
 #include "payroll/EmployeeDebts.h"
 #include "payroll/calc/Ledger.h"
 #include "payroll/calc/Salary.h"
+#include "payroll/calc/SalaryFill.h"
 
 // Saving, editing and deleting one salary with everything it does to the employee and the
 // employee's debts: the Gaji row, the base amounts kept in Pegawai, the balances of Pinjaman and
@@ -40,6 +41,13 @@ struct PostingResult
 // the salary's year and before. An employee that does not exist, or a month that is none, fails
 // the save.
 PostingResult saveSalary(const db::Gaji& salary);
+
+// A new salary from an imported line, as the mass run saves it: the line's amounts with the base
+// amounts chosen by importedBase, the loan and vehicle deductions from the line's amounts capped
+// at the balances, and the outstanding advances in place of the line's advance amount
+// (importedSalary), all from the debts as they are read in the save's own transaction; then saved
+// as saveSalary saves. The stored deductions are in the result.
+PostingResult saveImportedSalary(const db::Gaji& line, const BaseAmounts& employee, const BaseAmounts& reference);
 
 // A saved salary changed: the Gaji row (every column but NIP, TglGaji, Periode and Tahun; exactly
 // one row), the employee's base amounts, then the loan, vehicle loan and advances from the

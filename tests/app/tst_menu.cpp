@@ -2,11 +2,13 @@
 #include "TestRegistry.h"
 
 #include "backup/BackupScreens.h"
+#include "core/Clock.h"
 #include "db/Sql.h"
 #include "employees/EmployeeScreens.h"
 #include "import/ImportScreens.h"
 #include "loans/LoanScreens.h"
 #include "payroll/PayrollScreens.h"
+#include "payroll/calc/Periode.h"
 #include "reports/ReportPreview.h"
 #include "reports/ReportScreens.h"
 #include "reports/engine/ReportDocument.h"
@@ -148,6 +150,9 @@ private Q_SLOTS:
         QTest::newRow("Proses &Gaji, No")
             << u"mnuSlip"_s << u"Apakah anda akan memproses gaji masal ?"_s << Answer::No << u"FrmGaji"_s
             << u"Proses - Gaji Pegawai"_s << u"Ready.. / Entry Slip Gaji Pegawai.."_s << u"Ready / Master"_s;
+        QTest::newRow("Proses &Gaji, Yes")
+            << u"mnuSlip"_s << u"Apakah anda akan memproses gaji masal ?"_s << Answer::Yes << u"FrmGajiMasal"_s
+            << u"Proses Masal Gaji Pegawai"_s << u"Ready.. / Entry Slip Gaji Pegawai.."_s << u"Ready / Master"_s;
         QTest::newRow("Proses THR, No") << u"mnuTHR"_s << u"Apakah anda akan memproses THR masal ?"_s << Answer::No
                                         << u"FrmTHR"_s << u"Proses - THR Pegawai"_s
                                         << u"Ready.. / Entry Slip THR Pegawai.."_s << u"Ready / Master"_s;
@@ -201,6 +206,28 @@ private Q_SLOTS:
         QCOMPARE(windows.size(), 1);
         QCOMPARE(windows.first()->widget()->objectName(), form);
         QCOMPARE(status(), statusAfter);
+    }
+
+    // The mass payroll of an office whose lines are gone by the time its list is built sends the
+    // user to the salary import.
+    void massPayrollWithoutLinesOpensTheImport()
+    {
+        if (!frame::hasScreen(u"FrmImportGaji"_s))
+            frame::registerScreen(u"FrmImportGaji"_s, [] { return new QWidget; });
+        db::exec(u"INSERT INTO Gaji_temp (NIP, Periode, Tahun, Kantor) VALUES ('07230001', ?, ?, 'KANTOR PUSAT')"_s,
+            {payroll::Periode::of(Clock::today()).bulan(), payroll::Periode::of(Clock::today()).tahun()});
+        m_dialogs->answer(u"Apakah anda akan memproses gaji masal ?"_s, Answer::Yes);
+        m_main->findChild<QAction*>(u"mnuSlip"_s)->trigger();
+        QWidget* screen = m_main->mdiArea()->activeSubWindow()->widget();
+        QCOMPARE(screen->objectName(), u"FrmGajiMasal"_s);
+        auto* offices = screen->findChild<QComboBox*>(u"cmbKantor"_s);
+        QCOMPARE(offices->count(), 1);
+        offices->setCurrentIndex(0);
+        emit offices->activated(0);
+        db::exec(u"DELETE FROM Gaji_temp"_s);
+        QTest::mouseClick(screen->findChild<QPushButton*>(u"cmdMulai"_s), Qt::LeftButton);
+        verifyLastBox(u"Data tidak ditemukan"_s, Icon::Information);
+        QCOMPARE(m_main->mdiArea()->activeSubWindow()->widget()->objectName(), u"FrmImportGaji"_s);
     }
 
     // A report opens in a maximised child window beside its screen; closed, it gives the screen

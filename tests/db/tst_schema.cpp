@@ -4,6 +4,7 @@
 #include "core/AppPaths.h"
 #include "db/Database.h"
 #include "db/DbError.h"
+#include "db/Engine.h"
 #include "db/Organisation.h"
 #include "db/Schema.h"
 #include "db/Sql.h"
@@ -161,6 +162,39 @@ private Q_SLOTS:
         QSqlQuery mode = db::exec(u"PRAGMA journal_mode"_s);
         QVERIFY(mode.next());
         QCOMPARE(mode.value(0).toString(), u"wal"_s);
+    }
+
+    // Connections commit without waiting for the disk only while the write-ahead log is in force.
+    void commitsWaitForTheDiskOnlyWithoutTheLog()
+    {
+        test::TempDataDir dir;
+        QSqlQuery synchronous = db::exec(u"PRAGMA synchronous"_s);
+        QVERIFY(synchronous.next());
+        QCOMPARE(synchronous.value(0).toInt(), 1); // NORMAL
+        synchronous.finish();
+        const QSqlDatabase connection = db::connection();
+        db::execOn(connection, u"PRAGMA journal_mode = DELETE"_s);
+        db::engine::setCommitDurability(connection);
+        synchronous = db::exec(u"PRAGMA synchronous"_s);
+        QVERIFY(synchronous.next());
+        QCOMPARE(synchronous.value(0).toInt(), 2); // FULL
+    }
+
+    // A file of version 3 gets the staged lines' index by employee, month and office.
+    void upgradeToVersion4()
+    {
+        test::TempDataDir dir;
+        {
+            const QSqlDatabase connection = db::connection();
+            db::execOn(connection, u"DROP INDEX Gaji_temp_NIP"_s);
+            db::execOn(connection, u"CREATE INDEX Gaji_temp_NIP ON Gaji_temp (NIP, Periode, Tahun)"_s);
+            db::execOn(connection, u"PRAGMA user_version = 3"_s);
+        }
+        db::BukaKoneksi();
+        QCOMPARE(db::schema::userVersion(db::connection()), 4);
+        QSqlQuery index = db::exec(u"SELECT sql FROM sqlite_master WHERE name = 'Gaji_temp_NIP'"_s);
+        QVERIFY(index.next());
+        QCOMPARE(index.value(0).toString(), u"CREATE INDEX Gaji_temp_NIP ON Gaji_temp (NIP, Periode, Tahun, Kantor)"_s);
     }
 
     void createRefusesAnExistingFile()

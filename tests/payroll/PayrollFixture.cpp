@@ -92,11 +92,46 @@ db::Gaji salary(
     return row;
 }
 
+db::Gaji stagedLine(const QString& nip, const QString& periode, const QString& tahun)
+{
+    db::Gaji line;
+    line.nip = nip;
+    line.tglGaji = QDate(2024, 6, 25);
+    line.periode = periode;
+    line.tahun = tahun;
+    line.kantor = NamaKantor;
+    line.gajiPokok = 3000000;
+    line.tunjangan = 500000;
+    line.transport = 200000;
+    line.insentif = 100000;
+    line.iuranKoperasi = 50000;
+    return line;
+}
+
+void stage(const db::Gaji& line)
+{
+    db::gajiTemp::insert(line);
+}
+
+QStringList stagedNips(const QString& periode, const QString& tahun)
+{
+    QStringList nips;
+    for (const db::Gaji& line :
+        db::gajiTemp::table().where(u"Periode = ? AND Tahun = ?"_s, {periode, tahun}, {u"NIP"_s}))
+        nips.append(line.nip);
+    return nips;
+}
+
 QList<QVariantList> debtRows()
 {
+    return rowsOf({u"Gaji"_s, u"Pinjaman"_s, u"Kendaraan"_s, u"Kasbon"_s, u"Pot_Pinjaman"_s, u"Pot_Kendaraan"_s,
+        u"Pot_Kasbon"_s});
+}
+
+QList<QVariantList> rowsOf(const QStringList& tables)
+{
     QList<QVariantList> rows;
-    for (const QString& table : {u"Gaji"_s, u"Pinjaman"_s, u"Kendaraan"_s, u"Kasbon"_s, u"Pot_Pinjaman"_s,
-             u"Pot_Kendaraan"_s, u"Pot_Kasbon"_s}) {
+    for (const QString& table : tables) {
         QList<QVariantList> ofTable;
         db::select(u"SELECT * FROM \"%1\""_s.arg(table), {}, [&ofTable, &table](const QSqlQuery& query) {
             QVariantList row{table};

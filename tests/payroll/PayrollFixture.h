@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 
 // Rows for the payroll tests, written straight into the test's database: an office, a grade and
@@ -45,7 +46,18 @@ int countOf(const QString& table);
 db::Gaji salary(const QString& nip, const QString& periode, const QString& tahun = QStringLiteral("2024"),
     qint64 pinjaman = 0, qint64 kendaraan = 0, qint64 kasbon = 0);
 
+// A salary line as the import stages it in Gaji_temp for the office KANTOR PUSAT: the three base
+// amounts of the employee record's defaults, 100.000 of incentive, 50.000 of cooperative dues
+// and nothing else. Not yet staged: the caller changes what it needs and calls stage().
+db::Gaji stagedLine(
+    const QString& nip, const QString& periode = QStringLiteral("Juni"), const QString& tahun = QStringLiteral("2024"));
+void stage(const db::Gaji& line);
+// The NIPs of the staged lines of the month, in order.
+QStringList stagedNips(const QString& periode = QStringLiteral("Juni"), const QString& tahun = QStringLiteral("2024"));
+
 // Every row of the tables a salary writes to, in a fixed order, to compare before and after.
 QList<QVariantList> debtRows();
+// The same of any tables: each row as its table's name and its values as text, sorted.
+QList<QVariantList> rowsOf(const QStringList& tables);
 
 } // namespace pg::test::payroll

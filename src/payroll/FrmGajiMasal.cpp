@@ -1,0 +1,453 @@
+#include "payroll/FrmGajiMasal.h"
+#include "ui_FrmGajiMasal.h"
+
+#include "core/Clock.h"
+#include "core/Format.h"
+#include "db/Database.h"
+#include "db/DbError.h"
+#include "payroll/FrmLaporanMasal.h"
+#include "payroll/MassRun.h"
+#include "payroll/SalaryPosting.h"
+#include "payroll/calc/Periode.h"
+#include "screens/DialogService.h"
+#include "screens/MainFrame.h"
+#include "screens/RecordScreen.h"
+#include "screens/ScreenRoutines.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QElapsedTimer>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QStringListModel>
+
+using namespace Qt::StringLiterals;
+
+namespace pg::payroll {
+
+namespace {
+
+const QString CaptionTutup = u"&Tutup"_s;
+const QString CaptionBatal = u"&Batal"_s;
+const QString InformasiSystem = u"Informasi System"_s;
+
+// How often a run shows the line it works and takes the user's clicks: often enough to follow
+// it and to stop it at once, seldom enough that painting the window costs the run next to nothing.
+constexpr qint64 RefreshMs = 40;
+
+void setAmount(QLineEdit* field, qint64 value)
+{
+    field->setText(Format::amount(value, Mask::Grouped));
+}
+
+void setBalance(QLineEdit* field, qint64 value)
+{
+    field->setText(Format::amount(value, Mask::List));
+}
+
+QString labelText(const QString& text)
+{
+    return text.isEmpty() ? u"--"_s : text;
+}
+
+} // namespace
+
+FrmGajiMasal::FrmGajiMasal(QWidget* parent)
+    : QWidget(parent)
+    , m_ui(std::make_unique<Ui::FrmGajiMasal>())
+    , m_nips(new QStringListModel(this))
+{
+    m_ui->setupUi(this);
+    m_ui->Image1->setPixmap(QApplication::windowIcon().pixmap(24, 24));
+    m_ui->ListView1->setModel(m_nips);
+    m_amounts = {m_ui->txtGajiPokok, m_ui->txtTunjangan, m_ui->txtTransport, m_ui->txtInsentif, m_ui->txtBonus,
+        m_ui->txtMasukLain, m_ui->txtIuranKoperasi, m_ui->txtPotKoperasi, m_ui->txtJPK, m_ui->txtPinjaman,
+        m_ui->txtKasbon, m_ui->txtPotKendaraan, m_ui->txtAbsensi, m_ui->txtKeluarLain};
+    // The fields show what the run saves; none of them takes input.
+    for (QLineEdit* field : m_amounts)
+        field->setReadOnly(true);
+    m_ui->prgProses->setVisible(false);
+
+    connect(m_ui->cmbKantor, &QComboBox::activated, this, &FrmGajiMasal::kantorChosen);
+    for (QComboBox* list : {m_ui->cmbPeriode, m_ui->cmbTahun}) {
+        connect(list, &QComboBox::activated, this, &FrmGajiMasal::periodChosen);
+        list->installEventFilter(this);
+    }
+    connect(m_ui->cmdMulai, &QPushButton::clicked, this, [this] {
+        m_nips->setStringList({});
+        addlist();
+    });
+    connect(m_ui->cmdProses, &QPushButton::clicked, this, &FrmGajiMasal::Proses);
+    connect(m_ui->cmdTutup, &QPushButton::clicked, this, &FrmGajiMasal::TutupClicked);
+    m_timer.setInterval(100);
+    connect(&m_timer, &QTimer::timeout, this, &FrmGajiMasal::tick);
+
+    bukaKoneksi();
+    Periode();
+    tick();
+    Semula();
+}
+
+FrmGajiMasal::~FrmGajiMasal() = default;
+
+bool FrmGajiMasal::bukaKoneksi()
+{
+    try {
+        Hourglass hourglass;
+        db::BukaKoneksi();
+        return true;
+    } catch (const db::DbError&) { }
+    const screens::Box failed = screens::connectionFailed();
+    dialogs().message(this, failed.text, failed.icon, Buttons::Ok, failed.title);
+    return false;
+}
+
+void FrmGajiMasal::Periode()
+{
+    m_ui->cmbPeriode->clear();
+    m_ui->cmbPeriode->addItems(payroll::Periode::daftarBulan());
+    m_ui->cmbTahun->clear();
+    m_ui->cmbTahun->addItems(payroll::Periode::daftarTahun(Clock::today()));
+}
+
+void FrmGajiMasal::tick()
+{
+    const QDate today = Clock::today();
+    m_ui->lblDate->setText(Format::textDate(today));
+    const payroll::Periode now = payroll::Periode::of(today);
+    // A screen left open into a new year finds that year missing from its list.
+    if (m_ui->cmbTahun->findText(now.tahun()) < 0)
+        m_ui->cmbTahun->addItem(now.tahun());
+    m_ui->cmbPeriode->setCurrentText(now.bulan());
+    m_ui->cmbTahun->setCurrentText(now.tahun());
+}
+
+bool FrmGajiMasal::eventFilter(QObject* watched, QEvent* event)
+{
+    // Opening a period list is choosing a period, even before an entry is picked.
+    if (event->type() == QEvent::MouseButtonPress && (watched == m_ui->cmbPeriode || watched == m_ui->cmbTahun))
+        m_timer.stop();
+    return QWidget::eventFilter(watched, event);
+}
+
+void FrmGajiMasal::DaftarKantor()
+{
+    m_ui->cmbKantor->clear();
+    try {
+        m_ui->cmbKantor->addItems(MassRun::offices(m_ui->cmbPeriode->currentText(), m_ui->cmbTahun->currentText()));
+    } catch (const db::DbError&) {
+        // An empty list: no office can be run until the database answers again.
+    }
+    // An office is chosen by the user, never by the list's filling.
+    m_ui->cmbKantor->setCurrentIndex(-1);
+}
+
+void FrmGajiMasal::periodChosen()
+{
+    m_timer.stop();
+    DaftarKantor();
+    // The list built belongs to the period it was built for.
+    m_run.reset();
+    m_nips->setStringList({});
+    m_ui->cmdMulai->setEnabled(false);
+    m_ui->cmdProses->setEnabled(false);
+}
+
+void FrmGajiMasal::kantorChosen()
+{
+    if (m_ui->cmbKantor->currentText().isEmpty())
+        return;
+    m_ui->cmdMulai->setEnabled(true);
+    m_ui->cmdProses->setEnabled(false);
+    m_run.reset();
+    m_nips->setStringList({});
+}
+
+void FrmGajiMasal::addlist()
+{
+    const QString kantor = m_ui->cmbKantor->currentText();
+    if (kantor.isEmpty())
+        return;
+    // The run is for the month shown now, whatever today becomes while it waits.
+    m_timer.stop();
+    QDate tanggal = Format::fromTextDate(m_ui->lblDate->text());
+    if (!tanggal.isValid())
+        tanggal = Clock::today();
+    try {
+        Hourglass hourglass;
+        m_run = std::make_unique<MassRun>(
+            m_ui->cmbPeriode->currentText(), m_ui->cmbTahun->currentText(), kantor, tanggal);
+    } catch (const db::DbError&) {
+        m_run.reset();
+    }
+    if (!m_run || m_run->lines().isEmpty()) {
+        m_run.reset();
+        dialogs().message(this, u"Data tidak ditemukan"_s, Icon::Information, Buttons::Ok, InformasiSystem);
+        m_nips->setStringList({});
+        m_ui->cmdProses->setEnabled(false);
+        m_ui->cmdMulai->setEnabled(false);
+        // The lines are imported first.
+        frame::openScreen(u"FrmImportGaji"_s);
+        return;
+    }
+    QStringList nips;
+    nips.reserve(m_run->lines().size());
+    for (const db::Gaji& line : m_run->lines())
+        nips.append(line.nip);
+    m_nips->setStringList(nips);
+    m_ui->cmdMulai->setEnabled(false);
+    m_ui->cmdProses->setEnabled(true);
+    m_ui->cmdProses->setFocus(Qt::OtherFocusReason);
+}
+
+void FrmGajiMasal::Bersih()
+{
+    for (QLineEdit* field : m_amounts)
+        field->clear();
+    for (QLineEdit* field : {m_ui->txtJlhTunjangan, m_ui->txtJlhPotongan, m_ui->txtGajiBersih, m_ui->txtSisaPinjaman,
+             m_ui->txtSisaKendaraan, m_ui->txtKodePinjaman, m_ui->txtTotPinjaman, m_ui->txtKodeKendaraan,
+             m_ui->txtTotKendaraan, m_ui->txtNIP})
+        field->clear();
+    m_ui->txtTerbilang->clear();
+    for (QLabel* label : {m_ui->lblNama, m_ui->lblJabatan, m_ui->lblGolongan, m_ui->lblbagian, m_ui->lblKantor})
+        label->setText(u"--"_s);
+}
+
+void FrmGajiMasal::NotAktif()
+{
+    for (QLineEdit* field : m_amounts)
+        field->setEnabled(false);
+    for (QWidget* field : {static_cast<QWidget*>(m_ui->txtJlhTunjangan), static_cast<QWidget*>(m_ui->txtJlhPotongan),
+             static_cast<QWidget*>(m_ui->txtGajiBersih), static_cast<QWidget*>(m_ui->txtSisaPinjaman),
+             static_cast<QWidget*>(m_ui->txtSisaKendaraan), static_cast<QWidget*>(m_ui->txtNIP),
+             static_cast<QWidget*>(m_ui->txtTerbilang), static_cast<QWidget*>(m_ui->ListView1)})
+        field->setEnabled(false);
+}
+
+void FrmGajiMasal::setIdleControls(bool enabled)
+{
+    m_ui->cmbPeriode->setEnabled(enabled);
+    m_ui->cmbTahun->setEnabled(enabled);
+    m_ui->cmbKantor->setEnabled(enabled);
+}
+
+void FrmGajiMasal::Semula()
+{
+    Bersih();
+    NotAktif();
+    m_run.reset();
+    m_nips->setStringList({});
+    setIdleControls(true);
+    m_ui->cmdTutup->setText(CaptionTutup);
+    m_ui->cmdTutup->setEnabled(true);
+    m_ui->cmdMulai->setEnabled(false);
+    m_ui->cmdProses->setEnabled(false);
+    m_ui->prgProses->setVisible(false);
+    m_ui->lblProses->clear();
+    tick();
+    m_timer.start();
+    DaftarKantor();
+    m_ui->cmbKantor->setFocus(Qt::OtherFocusReason);
+}
+
+void FrmGajiMasal::Hitung()
+{
+    QList<qint64> v;
+    v.reserve(m_amounts.size());
+    for (const QLineEdit* field : std::as_const(m_amounts))
+        v.append(Format::parseAmount(field->text()).value_or(0));
+    const Salary s{v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8], v[9], v[10], v[11], v[12], v[13]};
+    setAmount(m_ui->txtJlhTunjangan, s.incomeTotal());
+    setAmount(m_ui->txtJlhPotongan, s.deductionTotal());
+    setAmount(m_ui->txtGajiBersih, s.net());
+    // A negative net has no words; it shows with its minus sign and the words stay empty.
+    m_ui->txtTerbilang->setPlainText(s.netInWords());
+}
+
+void FrmGajiMasal::DaftarGaji(const LineResult& result)
+{
+    m_ui->txtNIP->setText(result.line.nip);
+    m_ui->lblKantor->setText(labelText(result.line.kantor));
+    m_ui->lblNama->setText(labelText(result.nama));
+    const db::PegawaiLengkap none;
+    const db::PegawaiLengkap& employee = result.employee ? *result.employee : none;
+    m_ui->lblJabatan->setText(labelText(employee.jabatan));
+    m_ui->lblGolongan->setText(labelText(employee.idGolongan));
+    m_ui->lblbagian->setText(labelText(employee.bagian));
+
+    // A line that was not saved shows nothing of another line's amounts: every field is 0.
+    const Salary s = result.outcome == LineOutcome::Saved ? amountsOf(result.salary) : Salary{};
+    const QList<qint64> values{s.gajiPokok, s.tunjangan, s.transport, s.insentif, s.bonus, s.masukLain, s.iuranKoperasi,
+        s.potonganKoperasi, s.jpk, s.pinjaman, s.kasbon, s.potonganKendaraan, s.absensi, s.keluarLain};
+    for (qsizetype i = 0; i < m_amounts.size(); ++i)
+        setAmount(m_amounts[i], values[i]);
+    // The balances shown are those before this salary; the hidden ones, those it leaves.
+    const LoanDeduction loan = result.outcome == LineOutcome::Saved ? result.loan : LoanDeduction{};
+    const LoanDeduction vehicle = result.outcome == LineOutcome::Saved ? result.vehicle : LoanDeduction{};
+    setBalance(m_ui->txtSisaPinjaman, loan.balance);
+    m_ui->txtKodePinjaman->setText(loan.kode);
+    setBalance(m_ui->txtTotPinjaman, loan.balanceAfter());
+    setBalance(m_ui->txtSisaKendaraan, vehicle.balance);
+    m_ui->txtKodeKendaraan->setText(vehicle.kode);
+    setBalance(m_ui->txtTotKendaraan, vehicle.balanceAfter());
+    Hitung();
+}
+
+void FrmGajiMasal::showProgress(int done, int total, const QString& nama)
+{
+    m_ui->prgProses->setValue(done);
+    m_ui->lblProses->setText(u"Pegawai %1 dari %2: %3"_s.arg(done).arg(total).arg(nama));
+}
+
+void FrmGajiMasal::Proses()
+{
+    if (!m_run || m_running || m_run->atEnd())
+        return;
+    m_running = true;
+    m_stopAsked = false;
+    m_timer.stop();
+    setIdleControls(false);
+    m_ui->cmdMulai->setEnabled(false);
+    m_ui->cmdProses->setEnabled(false);
+    // During the run the close button stops it.
+    m_ui->cmdTutup->setText(CaptionBatal);
+    m_ui->cmdTutup->setEnabled(true);
+    m_ui->cmdTutup->setFocus(Qt::OtherFocusReason);
+    const int total = int(m_run->lines().size());
+    m_ui->prgProses->setRange(0, total);
+    m_ui->prgProses->setValue(0);
+    m_ui->prgProses->setVisible(true);
+    showProgress(0, total, QString());
+
+    {
+        const Hourglass hourglass;
+        QElapsedTimer shown;
+        shown.start();
+        bool first = true;
+        while (!m_run->atEnd()) {
+            // A stop asked for while the last line was worked or shown takes effect here, between
+            // two employees.
+            if (m_stopAsked) {
+                m_run->cancel();
+                break;
+            }
+            const std::optional<LineResult> result = m_run->next();
+            if (!result)
+                break;
+            const int done = int(m_run->position());
+            const QString nama = result->nama.isEmpty() ? result->line.nip : result->nama;
+            emit lineWorked(done, total, nama);
+            if (first || done == total || shown.elapsed() >= RefreshMs) {
+                DaftarGaji(*result);
+                showProgress(done, total, nama);
+                // What the other windows do meanwhile is no part of the run's transaction.
+                if (!m_run->store())
+                    break;
+                // The window repaints and takes the clicks that came meanwhile, "&Batal" among them.
+                QCoreApplication::processEvents();
+                shown.restart();
+                first = false;
+            }
+        }
+    }
+    runEnded();
+}
+
+QString FrmGajiMasal::reportText() const
+{
+    QStringList text{u"Laporan Proses Masal Gaji Pegawai"_s, u"Kantor  : %1"_s.arg(m_run->kantor()),
+        u"Periode : %1 %2"_s.arg(m_run->periode(), m_run->tahun()),
+        u"Tanggal : %1"_s.arg(Format::textDate(Clock::today())), QString(), m_run->message(), QString()};
+    text += m_run->report();
+    return text.join(u'\n') + u'\n';
+}
+
+void FrmGajiMasal::runEnded()
+{
+    const bool stopped = m_run->end() == MassRun::End::Stopped;
+    dialogs().message(
+        this, m_run->message(), stopped ? Icon::Critical : Icon::Information, Buttons::Ok, InformasiSystem);
+    if (!m_run->report().isEmpty()) {
+        QString fileName = u"Laporan Gaji Masal %1 %2 %3.txt"_s.arg(m_run->kantor(), m_run->periode(), m_run->tahun());
+        // An office's name may hold characters no file name may.
+        for (QChar& c : fileName) {
+            if (!c.isLetterOrNumber() && c != u' ' && c != u'.' && c != u'-' && c != u'_')
+                c = u'_';
+        }
+        FrmLaporanMasal report(reportText(), fileName, this);
+        dialogs().exec(&report);
+    }
+    m_running = false;
+    Semula();
+    if (m_closeAsked)
+        closeFrame();
+}
+
+void FrmGajiMasal::TutupClicked()
+{
+    if (m_running) {
+        m_stopAsked = true;
+        m_ui->cmdTutup->setEnabled(false);
+        return;
+    }
+    if (m_ui->cmdTutup->text() == CaptionBatal) {
+        Semula();
+        m_ui->txtTerbilang->clear();
+        return;
+    }
+    closeFrame();
+}
+
+void FrmGajiMasal::closeFrame()
+{
+    if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget()))
+        frame->close();
+    else
+        close();
+}
+
+void FrmGajiMasal::closeEvent(QCloseEvent* event)
+{
+    // A window closed during a run closes once the employee being saved is saved.
+    if (m_running) {
+        m_stopAsked = true;
+        m_closeAsked = true;
+        event->ignore();
+        return;
+    }
+    QWidget::closeEvent(event);
+    if (event->isAccepted())
+        frame::setStatus(u"Ready"_s, u"Master"_s);
+}
+
+void FrmGajiMasal::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (!m_shown) {
+        m_shown = true;
+        TengahForm(this);
+    }
+    auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget());
+    if (m_watchingActivation || !frame || !frame->mdiArea())
+        return;
+    m_watchingActivation = true;
+    connect(frame->mdiArea(), &QMdiArea::subWindowActivated, this, [this, frame](QMdiSubWindow* active) {
+        if (!active)
+            return;
+        const bool back = active == frame && m_otherWasActive;
+        m_otherWasActive = active != frame;
+        if (back)
+            activated();
+    });
+}
+
+void FrmGajiMasal::activated()
+{
+    // Coming back (from the import screen, say) starts afresh with the offices as they are now;
+    // a run in progress goes on undisturbed.
+    if (m_running)
+        return;
+    Semula();
+}
+
+} // namespace pg::payroll

@@ -1,0 +1,301 @@
+#include "payroll/MassRun.h"
+
+#include "db/Database.h"
+#include "db/DbError.h"
+#include "db/Engine.h"
+#include "db/Organisation.h"
+#include "db/Transaction.h"
+#include "payroll/SalaryPosting.h"
+
+#include <QLoggingCategory>
+
+using namespace Qt::StringLiterals;
+
+namespace pg::payroll {
+
+namespace {
+
+Q_LOGGING_CATEGORY(lcMassRun, "penggajian.payroll")
+
+constexpr qsizetype NipLength = 8;
+
+// How long the lines worked share one transaction before it is stored: a few dozen commits a
+// second cost the run next to nothing, and a killed run loses no more than this much work, which
+// a run over the same lines does again.
+constexpr qint64 BatchMs = 40;
+
+QString alreadyProcessed(const QString& nip, const QString& nama, const QString& periode, const QString& tahun)
+{
+    return u"Pegawai %1 / %2 sudah diproses Penggajiannya pada periode bulan %3 %4"_s.arg(nip, nama, periode, tahun);
+}
+
+QString unknownEmployee(const QString& nip)
+{
+    return u"NIP = %1 tidak ada dalam data pegawai. Coba periksa kembali data pegawai!"_s.arg(nip);
+}
+
+QString badNip(const QString& nip)
+{
+    return u"NIP = %1 tidak 8 karakter. Coba periksa kembali data import gaji!"_s.arg(nip);
+}
+
+QString loanSkipped(const QString& nama)
+{
+    return u"Pegawai %1 tidak dipotong angsuran pinjaman untuk periode ini ?"_s.arg(nama);
+}
+
+QString vehicleSkipped(const QString& nama)
+{
+    return u"Pegawai %1 tidak dipotong angsuran kendaraan untuk periode ini ?"_s.arg(nama);
+}
+
+QString saveFailed(const QString& nama)
+{
+    return u"Data Gaji = %1 tidak dapat di simpan, Ada Kesalahan..!"_s.arg(nama);
+}
+
+} // namespace
+
+QStringList MassRun::offices(const QString& periode, const QString& tahun)
+{
+    return db::gajiTemp::offices(periode, tahun);
+}
+
+MassRun::MassRun(const QString& periode, const QString& tahun, const QString& kantor, const QDate& tglGaji)
+    : m_periode(periode)
+    , m_tahun(tahun)
+    , m_kantor(kantor)
+    , m_tglGaji(tglGaji)
+    , m_lines(db::gajiTemp::listOfOffice(periode, tahun, kantor))
+{
+    // The grades and positions are few, and every line may need one; IDs compare without regard
+    // to letter case, as the tables compare them.
+    for (const db::Golongan& grade : db::golongan::list())
+        m_grades.insert(grade.idGolongan.toUpper(), grade.gajiPokok);
+    for (const db::Jabatan& position : db::jabatan::list())
+        m_positions.insert(position.idJabatan.toUpper(), {position.tunjangan, position.transport});
+}
+
+BaseAmounts MassRun::referenceOf(const db::PegawaiLengkap& employee) const
+{
+    // A grade or position that does not exist counts as 0.
+    const std::pair<qint64, qint64> allowances = m_positions.value(employee.idJabatan.toUpper());
+    return {m_grades.value(employee.idGolongan.toUpper()), allowances.first, allowances.second};
+}
+
+MassRun::MassRun(MassRun&&) noexcept = default;
+
+MassRun::~MassRun()
+{
+    store();
+}
+
+std::optional<LineResult> MassRun::next()
+{
+    if (atEnd())
+        return std::nullopt;
+    LineResult result;
+    try {
+        if (!m_batch) {
+            m_batchPosition = m_position;
+            m_batchCounts = m_counts;
+            m_batchReport = m_report.size();
+            m_batch = std::make_unique<db::Transaction>();
+            m_batchAge.start();
+        }
+        result = work(m_lines.at(m_position));
+        // The engine gave up the whole transaction with this line, and the lines before it.
+        if (result.outcome == LineOutcome::Failed && !batchStillOpen())
+            throw db::DbError(result.error);
+    } catch (const db::DbError& e) {
+        m_failure = e.text();
+        qCWarning(lcMassRun).noquote() << "mass run stopped at" << m_lines.at(m_position).nip << ":" << e.text();
+        // The lines worked before stay saved when the database still takes them.
+        if (!m_batch || !batchStillOpen() || !commitBatch())
+            abandonBatch();
+        m_end = End::Stopped;
+        return std::nullopt;
+    }
+    ++m_position;
+    count(result);
+    if ((atEnd() || m_batchAge.elapsed() >= BatchMs) && !store())
+        return std::nullopt;
+    return result;
+}
+
+void MassRun::count(const LineResult& result)
+{
+    switch (result.outcome) {
+    case LineOutcome::Saved:
+        ++m_counts.saved;
+        break;
+    case LineOutcome::AlreadyProcessed:
+        ++m_counts.alreadyProcessed;
+        break;
+    case LineOutcome::UnknownEmployee:
+        ++m_counts.unknownEmployee;
+        break;
+    case LineOutcome::BadNip:
+        ++m_counts.badNip;
+        break;
+    case LineOutcome::Failed:
+        ++m_counts.failed;
+        qCWarning(lcMassRun).noquote() << "salary of" << result.line.nip << "not saved:" << result.error;
+        break;
+    }
+    // An NIP of any length keeps the report's column straight up to 8 characters.
+    for (const QString& note : std::as_const(result.notes))
+        m_report.append(result.line.nip.leftJustified(int(NipLength)) + u"  "_s + note);
+}
+
+bool MassRun::store()
+{
+    if (!m_batch)
+        return true;
+    if (commitBatch())
+        return true;
+    qCWarning(lcMassRun).noquote() << "the mass run's last lines were not stored:" << m_failure;
+    abandonBatch();
+    m_end = End::Stopped;
+    return false;
+}
+
+bool MassRun::commitBatch()
+{
+    try {
+        m_batch->commit();
+        m_batch.reset();
+        return true;
+    } catch (const db::DbError& e) {
+        m_failure = e.text();
+        return false;
+    }
+}
+
+void MassRun::abandonBatch()
+{
+    // Whatever is left of the transaction goes back; the lines it held were not saved after all.
+    m_batch.reset();
+    m_position = m_batchPosition;
+    m_counts = m_batchCounts;
+    m_report.resize(m_batchReport);
+}
+
+bool MassRun::batchStillOpen() const
+{
+    try {
+        return db::engine::isInTransaction(db::connection());
+    } catch (const db::DbError&) {
+        return false;
+    }
+}
+
+LineResult MassRun::work(const db::Gaji& line) const
+{
+    LineResult result;
+    result.line = line;
+    // Such a line would be saved under no employee, or under another line's amounts.
+    if (line.nip.size() != NipLength) {
+        result.outcome = LineOutcome::BadNip;
+        result.notes.append(badNip(line.nip));
+        return result;
+    }
+
+    // The line is read and saved in its own savepoint of the batch, under the write lock, so that
+    // what it is decided on is what it is saved against, and a failure undoes this line only.
+    db::Transaction transaction;
+    // A salary is only ever saved for an employee on record, so a line of an unknown NIP has none.
+    const std::optional<db::PegawaiLengkap> employee = db::qpegawai::forSalary(line.nip);
+    if (!employee) {
+        result.outcome = LineOutcome::UnknownEmployee;
+        result.notes.append(unknownEmployee(line.nip));
+        return result;
+    }
+    result.nama = employee->namaPegawai;
+    if (db::gaji::exists(line.nip, m_periode, m_tahun)) {
+        result.outcome = LineOutcome::AlreadyProcessed;
+        result.notes.append(alreadyProcessed(line.nip, result.nama, m_periode, m_tahun));
+        db::gajiTemp::removeOfEmployee(line.nip, m_periode, m_tahun, m_kantor);
+        transaction.commit();
+        return result;
+    }
+    result.employee = employee;
+    const BaseAmounts reference = referenceOf(*employee);
+
+    db::Gaji asked = line;
+    asked.periode = m_periode;
+    asked.tahun = m_tahun;
+    asked.tglGaji = m_tglGaji;
+    try {
+        const PostingResult posted
+            = saveImportedSalary(asked, {employee->gajiPokok, employee->tunjangan, employee->transport}, reference);
+        db::gajiTemp::removeOfEmployee(line.nip, m_periode, m_tahun, m_kantor);
+        transaction.commit();
+        result.outcome = LineOutcome::Saved;
+        result.salary = posted.salary;
+        result.loan = posted.posting.loan;
+        result.vehicle = posted.posting.vehicle;
+        if (result.loan.isSkipped())
+            result.notes.append(loanSkipped(result.nama));
+        if (result.vehicle.isSkipped())
+            result.notes.append(vehicleSkipped(result.nama));
+    } catch (const db::DbError& e) {
+        // The savepoint goes back with this function's scope: nothing of the employee stays.
+        result.outcome = LineOutcome::Failed;
+        result.error = e.text();
+        result.notes.append(saveFailed(result.nama));
+    }
+    return result;
+}
+
+void MassRun::cancel()
+{
+    if (!store())
+        return;
+    if (m_end == End::Running && m_position < m_lines.size())
+        m_end = End::Cancelled;
+}
+
+MassRun::End MassRun::end() const
+{
+    if (m_end == End::Running && m_position >= m_lines.size())
+        return End::Finished;
+    return m_end;
+}
+
+RunCounts MassRun::counts() const
+{
+    RunCounts counts = m_counts;
+    counts.notReached = int(m_lines.size() - m_position);
+    return counts;
+}
+
+QString MassRun::message() const
+{
+    const RunCounts c = counts();
+    QStringList sentences{u"Data Gaji Cabang %1 sebanyak %2 lembar, berhasil disimpan."_s.arg(m_kantor).arg(c.saved)};
+    if (c.alreadyProcessed > 0)
+        sentences.append(
+            u"%1 lembar sudah diproses sebelumnya dan dihapus dari data import."_s.arg(c.alreadyProcessed));
+    const int refused = c.unknownEmployee + c.badNip + c.failed;
+    if (refused > 0) {
+        QStringList why;
+        if (c.unknownEmployee > 0)
+            why.append(u"%1 NIP tidak ada dalam data pegawai"_s.arg(c.unknownEmployee));
+        if (c.badNip > 0)
+            why.append(u"%1 NIP tidak 8 karakter"_s.arg(c.badNip));
+        if (c.failed > 0)
+            why.append(u"%1 gagal disimpan"_s.arg(c.failed));
+        sentences.append(
+            u"%1 lembar tidak disimpan dan tetap di data import: %2."_s.arg(refused).arg(why.join(u", "_s)));
+    }
+    if (c.notReached > 0) {
+        sentences.append(end() == End::Cancelled
+                ? u"Proses dibatalkan: %1 lembar belum diproses dan tetap di data import."_s.arg(c.notReached)
+                : u"Proses berhenti karena ada kesalahan: %1 lembar belum diproses dan tetap di data import."_s.arg(
+                    c.notReached));
+    }
+    return sentences.join(u'\n');
+}
+
+} // namespace pg::payroll

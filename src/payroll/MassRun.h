@@ -1,0 +1,171 @@
+#pragma once
+
+#include "db/Employees.h"
+#include "db/Payroll.h"
+#include "payroll/calc/Deductions.h"
+#include "payroll/calc/SalaryFill.h"
+
+#include <QDate>
+#include <QElapsedTimer>
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <optional>
+#include <utility>
+
+// The mass run: the salary lines of one office and month that the salary import staged in
+// Gaji_temp, saved one employee after another as the single salary screen saves one, with the
+// amounts of the line chosen by the rules of an imported line (SalaryPosting.h,
+// saveImportedSalary). Widget-free, for the mass payroll screen, its tests and the benchmarks.
+//
+// Every line is worked in a savepoint of its own: the salary with all its effects on the employee,
+// the loans and the advances, and the removal of the employee's staged lines, or nothing at all,
+// so that a failure undoes that employee only. The savepoints of the lines worked within a few
+// dozen milliseconds share one transaction, which is then stored; a commit per employee would
+// cost the disk's write of a whole transaction for every salary. A run stopped at any point
+// (cancelled, failed, or the process killed) leaves every employee whole and unstaged or absent
+// and staged, and a later run over the same lines finds the saved employees already processed and
+// pays nothing twice.
+
+namespace pg::db {
+class Transaction;
+}
+
+namespace pg::payroll {
+
+// What became of one staged line.
+enum class LineOutcome
+{
+    Saved, // the salary is stored and the line is no longer staged
+    AlreadyProcessed, // the employee has a salary of the month: nothing saved, the line unstaged
+    UnknownEmployee, // no employee of that NIP: the line stays staged for correction
+    BadNip, // the NIP is not 8 characters: the line stays staged for correction
+    Failed, // the save failed and was undone: the line stays staged
+};
+
+// One line worked by the run.
+struct LineResult
+{
+    LineOutcome outcome = LineOutcome::Failed;
+    db::Gaji line; // as it was staged
+    // The employee as a salary takes it (db::qpegawai::forSalary), when on record (Saved, Failed);
+    // an already processed line has the name only.
+    std::optional<db::PegawaiLengkap> employee;
+    QString nama;
+    // Saved: the salary as stored and the loan and vehicle loan it deducted from (the balance
+    // before it, the deduction).
+    db::Gaji salary;
+    LoanDeduction loan;
+    LoanDeduction vehicle;
+    // Failed: the engine's account of the failure, for the log.
+    QString error;
+    // What the run's report says about the line, in the screens' own words; none for a line
+    // saved as asked.
+    QStringList notes;
+};
+
+// How many lines came to each end, and how many the run did not reach.
+struct RunCounts
+{
+    int saved = 0;
+    int alreadyProcessed = 0;
+    int unknownEmployee = 0;
+    int badNip = 0;
+    int failed = 0;
+    int notReached = 0;
+
+    // The lines that stay staged: not saved and not already processed.
+    int left() const { return unknownEmployee + badNip + failed + notReached; }
+};
+
+class MassRun
+{
+public:
+    // Why the run ended.
+    enum class End
+    {
+        Running,
+        Finished, // every line was worked
+        Cancelled, // the user stopped it between two lines
+        Stopped, // a failure outside one employee's save (reading a line, the database gone)
+    };
+
+    // The offices with staged lines of the month (DaftarKantor): every line counts, also a line
+    // of an NIP that is no employee's. Throws db::DbError.
+    static QStringList offices(const QString& periode, const QString& tahun);
+
+    // The run of one office and month (addlist): its staged lines are read now, by NIP; each
+    // salary is dated `tglGaji`. Throws db::DbError.
+    MassRun(const QString& periode, const QString& tahun, const QString& kantor, const QDate& tglGaji);
+    MassRun(MassRun&&) noexcept;
+    // Stores what was worked and not stored yet; a failure then is only logged.
+    ~MassRun();
+
+    const QString& periode() const { return m_periode; }
+    const QString& tahun() const { return m_tahun; }
+    const QString& kantor() const { return m_kantor; }
+    const QList<db::Gaji>& lines() const { return m_lines; }
+    // The lines worked so far.
+    qsizetype position() const { return m_position; }
+    bool atEnd() const { return m_end != End::Running || m_position >= m_lines.size(); }
+
+    // Works the next line (DaftarGaji and SimpanData) and gives what became of it. A failure of
+    // the employee's save is the line's outcome, and the run goes on. A failure outside the save
+    // ends the run (End::Stopped) and gives none; the lines worked before it are stored when the
+    // database still can, and the line stays staged, as do those after it.
+    std::optional<LineResult> next();
+    // Stores the lines worked so far; next() does so by itself every few dozen milliseconds and
+    // after the last line. A caller that lets other work touch the database between two lines
+    // (a window taking the user's clicks) stores first. False when the store failed: the lines
+    // it held count as not reached, and the run has stopped.
+    bool store();
+    // Ends the run before the next line, storing what was worked; the lines not worked stay staged.
+    void cancel();
+
+    End end() const;
+    // The failure that stopped the run (End::Stopped).
+    const QString& failure() const { return m_failure; }
+    RunCounts counts() const;
+    // The report of the lines that were not saved as asked, in the order worked, each line headed
+    // by its NIP.
+    const QStringList& report() const { return m_report; }
+    // The closing message: how many lines were saved, how many were already processed, how many
+    // stay staged and why.
+    QString message() const;
+
+private:
+    LineResult work(const db::Gaji& line) const;
+    BaseAmounts referenceOf(const db::PegawaiLengkap& employee) const;
+    void count(const LineResult& result);
+    // The open batch: committed, or given up with the run rewound to where it began.
+    bool commitBatch();
+    void abandonBatch();
+    bool batchStillOpen() const;
+
+    QString m_periode;
+    QString m_tahun;
+    QString m_kantor;
+    QDate m_tglGaji;
+    QList<db::Gaji> m_lines;
+    // The grades' base salaries and the positions' allowances, by ID in upper case.
+    QHash<QString, qint64> m_grades;
+    QHash<QString, std::pair<qint64, qint64>> m_positions;
+    qsizetype m_position = 0;
+    End m_end = End::Running;
+    QString m_failure;
+    RunCounts m_counts;
+    QStringList m_report;
+
+    // The transaction of the lines worked and not stored yet, since when it is open, and where the
+    // run stood when it began.
+    std::unique_ptr<db::Transaction> m_batch;
+    QElapsedTimer m_batchAge;
+    qsizetype m_batchPosition = 0;
+    RunCounts m_batchCounts;
+    qsizetype m_batchReport = 0;
+};
+
+} // namespace pg::payroll
