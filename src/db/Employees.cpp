@@ -217,6 +217,8 @@ TextRows listColumns(const QStringList& columns)
     forEachRow(u"SELECT %1 FROM %2 ORDER BY NIP"_s.arg(names.join(u", "_s), quoted(view().name())), {},
         [&rows](const RowView& row) { rows.append(row); });
     return rows;
+}
+
 std::optional<PegawaiLengkap> forSalary(const QString& nip)
 {
     std::optional<PegawaiLengkap> found;

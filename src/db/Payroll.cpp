@@ -84,6 +84,8 @@ QStringList officesOfMonth(const QString& periode, const QString& tahun)
     while (query.next())
         names.append(query.value(0).toString());
     return names;
+}
+
 bool exists(const QString& nip, const QString& periode, const QString& tahun)
 {
     bool found = false;
