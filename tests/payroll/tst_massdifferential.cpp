@@ -112,8 +112,11 @@ private Q_SLOTS:
                     s.enter(field.name);
                 }
                 QVERIFY2(s.button("cmdSimpan")->hasFocus(), qPrintable(line.nip));
+                m_dialogs->answer(u"Apakah Slip akan dicetak?"_s, Answer::No);
                 s.click("cmdSimpan");
-                QVERIFY2(m_dialogs->last().text.endsWith(u"berhasil disimpan.."_s), qPrintable(m_dialogs->last().text));
+                const QStringList texts = m_dialogs->texts();
+                QVERIFY2(texts.size() >= 2 && texts.at(texts.size() - 2).endsWith(u"berhasil disimpan.."_s),
+                    qPrintable(texts.join(u" | "_s)));
             }
         }
         const QList<QVariantList> singly = rowsOf(Tables);
