@@ -80,11 +80,10 @@ public:
         , m_vehicles(
               db, "SELECT Kode, Sisa_Kendaraan, Jml_Angsuran, Tenor, * FROM Kendaraan WHERE NIP = ? ORDER BY Kode")
         , m_advances(db, "SELECT Periode, Tahun, Jml_Kasbon, * FROM Kasbon WHERE NIP = ?")
-        , m_loanRow(db, "SELECT * FROM Pot_Pinjaman WHERE NIP = ? AND Periode = ? AND Tahun = ?")
-        , m_vehicleRow(db, "SELECT * FROM Pot_Kendaraan WHERE NIP = ? AND Periode = ? AND Tahun = ?")
-        , m_cleared(db,
-              "SELECT * FROM Pot_Kasbon WHERE NIP = ? AND Periode = ? AND Tahun = ? ORDER BY Kasbon_Tahun, "
-              "Kasbon_Periode")
+        , m_leftovers(db,
+              "SELECT 1 FROM Pot_Pinjaman WHERE NIP = ? AND Periode = ? AND Tahun = ? "
+              "UNION ALL SELECT 1 FROM Pot_Kendaraan WHERE NIP = ? AND Periode = ? AND Tahun = ? "
+              "UNION ALL SELECT 1 FROM Pot_Kasbon WHERE NIP = ? AND Periode = ? AND Tahun = ?")
         , m_insert(db, "INSERT INTO Gaji VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
         , m_pegawai(db, "SELECT * FROM Pegawai WHERE NIP = ?")
         , m_months(db, "SELECT Periode, Tahun FROM Gaji WHERE NIP = ?")
@@ -165,12 +164,10 @@ private:
                 due.append({m_advances.text(0), m_advances.integer(2)});
         }
         m_advances.reset();
-        for (SqliteStatement* before : {&m_loanRow, &m_vehicleRow, &m_cleared}) {
-            before->bindAll(nip, periode(), tahun());
-            if (before->step())
-                throw std::runtime_error("the salary's rows exist already");
-            before->reset();
-        }
+        m_leftovers.bindAll(nip, periode(), tahun(), nip, periode(), tahun(), nip, periode(), tahun());
+        if (m_leftovers.step())
+            throw std::runtime_error("the salary's rows exist already");
+        m_leftovers.reset();
         const payroll::BaseAmounts base = payroll::importedBase({a[0], a[1], a[2]}, own, reference);
         const payroll::LoanDeduction loanTaken = payroll::importedLoanInstalment(loan, a[9]);
         const payroll::LoanDeduction vehicleTaken = payroll::importedVehicleInstalment(vehicle, a[11]);
@@ -225,9 +222,7 @@ private:
     SqliteStatement m_loans;
     SqliteStatement m_vehicles;
     SqliteStatement m_advances;
-    SqliteStatement m_loanRow;
-    SqliteStatement m_vehicleRow;
-    SqliteStatement m_cleared;
+    SqliteStatement m_leftovers;
     SqliteStatement m_insert;
     SqliteStatement m_pegawai;
     SqliteStatement m_months;

@@ -299,4 +299,14 @@ void removeOfSalary(const QString& nip, const QString& periode, const QString& t
 
 } // namespace potKasbon
 
+bool deductionRecordsExist(const QString& nip, const QString& periode, const QString& tahun)
+{
+    bool found = false;
+    select(u"SELECT 1 FROM Pot_Pinjaman WHERE NIP = ? AND Periode = ? AND Tahun = ? "
+           "UNION ALL SELECT 1 FROM Pot_Kendaraan WHERE NIP = ? AND Periode = ? AND Tahun = ? "
+           "UNION ALL SELECT 1 FROM Pot_Kasbon WHERE NIP = ? AND Periode = ? AND Tahun = ?"_s,
+        {nip, periode, tahun, nip, periode, tahun, nip, periode, tahun}, [&found](const QSqlQuery&) { found = true; });
+    return found;
+}
+
 } // namespace pg::db

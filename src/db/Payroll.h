@@ -173,4 +173,8 @@ void insert(const PotKasbon& row);
 void removeOfSalary(const QString& nip, const QString& periode, const QString& tahun);
 } // namespace potKasbon
 
+// Whether an instalment row or a cleared-advance record names the salary of the employee and
+// month: one question for the three tables, asked before every new salary.
+bool deductionRecordsExist(const QString& nip, const QString& periode, const QString& tahun);
+
 } // namespace pg::db

@@ -35,22 +35,27 @@ std::optional<Instalment> instalmentOf(const std::optional<db::Potongan>& row)
 
 EmployeeDebts EmployeeDebts::read(const SalaryKey& salary)
 {
-    EmployeeDebts book;
-    book.m_ledger.loans = loansOf(db::JenisPinjaman::Pinjaman, salary.nip);
-    book.m_ledger.vehicles = loansOf(db::JenisPinjaman::Kendaraan, salary.nip);
+    EmployeeDebts book = readOwed(salary.nip);
+    book.m_saved.loan = instalmentOf(db::potPinjaman::find(salary.nip, salary.periode, salary.tahun));
+    book.m_saved.vehicle = instalmentOf(db::potKendaraan::find(salary.nip, salary.periode, salary.tahun));
+    for (const db::PotKasbon& row : db::potKasbon::ofSalary(salary.nip, salary.periode, salary.tahun))
+        book.m_saved.advances.append({book.idOf(row.kasbonPeriode, row.kasbonTahun), row.jumlah});
+    return book;
+}
 
-    QList<db::Kasbon> advances = db::kasbon::ofEmployee(salary.nip);
+EmployeeDebts EmployeeDebts::readOwed(const QString& nip)
+{
+    EmployeeDebts book;
+    book.m_ledger.loans = loansOf(db::JenisPinjaman::Pinjaman, nip);
+    book.m_ledger.vehicles = loansOf(db::JenisPinjaman::Kendaraan, nip);
+
+    QList<db::Kasbon> advances = db::kasbon::ofEmployee(nip);
     // Oldest first: the order the advances are listed and cleared in.
     std::stable_sort(advances.begin(), advances.end(), [](const db::Kasbon& a, const db::Kasbon& b) {
         return Periode::fromText(a.periode, a.tahun) < Periode::fromText(b.periode, b.tahun);
     });
     for (const db::Kasbon& row : std::as_const(advances))
         book.m_ledger.advances.append({book.idOf(row.periode, row.tahun), row.tahun.toInt(), row.jmlKasbon});
-
-    book.m_saved.loan = instalmentOf(db::potPinjaman::find(salary.nip, salary.periode, salary.tahun));
-    book.m_saved.vehicle = instalmentOf(db::potKendaraan::find(salary.nip, salary.periode, salary.tahun));
-    for (const db::PotKasbon& row : db::potKasbon::ofSalary(salary.nip, salary.periode, salary.tahun))
-        book.m_saved.advances.append({book.idOf(row.kasbonPeriode, row.kasbonTahun), row.jumlah});
     return book;
 }
 

@@ -29,6 +29,8 @@ public:
     // The employee's rows and the salary's instalment rows and cleared advances (none for a salary
     // not saved yet). Throws db::DbError.
     static EmployeeDebts read(const SalaryKey& salary);
+    // The employee's rows only, for a salary that is not saved yet: saved() stays empty.
+    static EmployeeDebts readOwed(const QString& nip);
 
     const Ledger& ledger() const { return m_ledger; }
     const SalaryEffects& saved() const { return m_saved; }

@@ -125,9 +125,9 @@ PostingResult save(const db::Gaji& given, const std::function<db::Gaji(const Emp
     const SalaryKey key = keyOf(given);
     const int year = periodeOf(key).year;
     db::Transaction transaction;
-    const EmployeeDebts debts = EmployeeDebts::read(key);
+    const EmployeeDebts debts = EmployeeDebts::readOwed(key.nip);
     // Rows of an earlier salary of this month that were left behind would be given back twice.
-    if (!debts.saved().isEmpty())
+    if (db::deductionRecordsExist(key.nip, key.periode, key.tahun))
         throw db::DbError(
             u"Instalment or advance rows of %1 in %2 %3 exist already"_s.arg(key.nip, key.periode, key.tahun));
     const db::Gaji asked = fill ? fill(debts) : given;

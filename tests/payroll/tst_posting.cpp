@@ -508,6 +508,40 @@ private Q_SLOTS:
         QCOMPARE(debtRows(), before);
     }
 
+    // Rows a salary of the month left behind (the salary itself gone) would be given back a
+    // second time by the next salary's edit or delete: a new salary of that month is refused.
+    void leftoverRowsRefuseANewSalary_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::newRow("loan instalment") << u"Pot_Pinjaman"_s;
+        QTest::newRow("vehicle instalment") << u"Pot_Kendaraan"_s;
+        QTest::newRow("cleared advance") << u"Pot_Kasbon"_s;
+        QTest::newRow("another month only") << QString();
+    }
+    void leftoverRowsRefuseANewSalary()
+    {
+        QFETCH(QString, table);
+        addDebts();
+        saveSalary(salary(Nip, u"Juni"_s, u"2024"_s, 400000, 300000, 0));
+        saveSalary(salary(Nip, u"Juli"_s, u"2024"_s, 400000, 300000, 1));
+        for (const QString& each : {u"Pot_Pinjaman"_s, u"Pot_Kendaraan"_s, u"Pot_Kasbon"_s})
+            QVERIFY(!rowsOf({each}).isEmpty());
+        db::change(u"DELETE FROM Gaji WHERE Periode = 'Juli'"_s, {});
+        for (const QString& other : {u"Pot_Pinjaman"_s, u"Pot_Kendaraan"_s, u"Pot_Kasbon"_s}) {
+            if (other != table)
+                db::change(u"DELETE FROM \"%1\" WHERE Periode = 'Juli'"_s.arg(other), {});
+        }
+        const QList<QVariantList> before = debtRows();
+        const db::Gaji july = salary(Nip, u"Juli"_s, u"2024"_s, 400000, 300000, 1);
+        if (table.isEmpty()) {
+            saveSalary(july);
+            QVERIFY(debtRows() != before);
+        } else {
+            QVERIFY_THROWS_EXCEPTION(db::DbError, saveSalary(july));
+            QCOMPARE(debtRows(), before);
+        }
+    }
+
     void refusedSalaries_data()
     {
         QTest::addColumn<QString>("nip");
