@@ -50,6 +50,16 @@ QString labelText(const QString& text)
     return text.isEmpty() ? u"--"_s : text;
 }
 
+// A name longer than its place ends in an ellipsis, whole in the tooltip, so that it neither
+// runs under the next caption nor widens the window in the middle of a run.
+void showElided(QLabel* label, const QString& text)
+{
+    const QString shown = labelText(text);
+    const QString elided = label->fontMetrics().elidedText(shown, Qt::ElideRight, label->width());
+    label->setText(elided);
+    label->setToolTip(elided == shown ? QString() : shown);
+}
+
 } // namespace
 
 FrmGajiMasal::FrmGajiMasal(QWidget* parent)
@@ -267,13 +277,13 @@ void FrmGajiMasal::Hitung()
 void FrmGajiMasal::DaftarGaji(const LineResult& result)
 {
     m_ui->txtNIP->setText(result.line.nip);
-    m_ui->lblKantor->setText(labelText(result.line.kantor));
-    m_ui->lblNama->setText(labelText(result.nama));
+    showElided(m_ui->lblKantor, result.line.kantor);
+    showElided(m_ui->lblNama, result.nama);
     const db::PegawaiLengkap none;
     const db::PegawaiLengkap& employee = result.employee ? *result.employee : none;
-    m_ui->lblJabatan->setText(labelText(employee.jabatan));
-    m_ui->lblGolongan->setText(labelText(employee.idGolongan));
-    m_ui->lblbagian->setText(labelText(employee.bagian));
+    showElided(m_ui->lblJabatan, employee.jabatan);
+    showElided(m_ui->lblGolongan, employee.idGolongan);
+    showElided(m_ui->lblbagian, employee.bagian);
 
     // A line that was not saved shows nothing of another line's amounts: every field is 0.
     const Salary s = result.outcome == LineOutcome::Saved ? amountsOf(result.salary) : Salary{};
