@@ -16,8 +16,6 @@
 
 #include <QApplication>
 #include <QEvent>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QPushButton>
 
 using namespace Qt::StringLiterals;
@@ -50,6 +48,7 @@ FrmGaji::FrmGaji(QWidget* parent)
     , m_ui(std::make_unique<Ui::FrmGaji>())
 {
     m_ui->setupUi(this);
+    whenActivatedAgain(this, [this] { activated(); });
     m_ui->Image1->setPixmap(QApplication::windowIcon().pixmap(24, 24));
     // Only a salary that was stored has a slip to print.
     connect(this, &FrmGaji::salaryStored, this, &FrmGaji::tanyaSlip);
@@ -688,23 +687,6 @@ bool FrmGaji::mayClose()
     // The screen closes whatever the answer.
     BelumSimpan = false;
     return true;
-}
-
-void FrmGaji::showEvent(QShowEvent* event)
-{
-    RecordScreen::showEvent(event);
-    auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget());
-    if (m_watchingActivation || !frame || !frame->mdiArea())
-        return;
-    m_watchingActivation = true;
-    connect(frame->mdiArea(), &QMdiArea::subWindowActivated, this, [this, frame](QMdiSubWindow* active) {
-        if (!active)
-            return;
-        const bool back = active == frame && m_otherWasActive;
-        m_otherWasActive = active != frame;
-        if (back)
-            activated();
-    });
 }
 
 void FrmGaji::activated()

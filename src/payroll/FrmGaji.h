@@ -68,7 +68,6 @@ protected:
     void Cari() override;
     void showFound(bool keepBatal) override;
 
-    void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -128,8 +127,6 @@ private:
     std::optional<EmployeeDebts> m_debts;
     // The amount fields with their captions, in the order of the Enter chain.
     QList<std::pair<QLineEdit*, QString>> m_amounts;
-    bool m_watchingActivation = false;
-    bool m_otherWasActive = false;
 };
 
 } // namespace pg::payroll

@@ -17,7 +17,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QElapsedTimer>
-#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QStringListModel>
 
@@ -68,6 +67,7 @@ FrmGajiMasal::FrmGajiMasal(QWidget* parent)
     , m_nips(new QStringListModel(this))
 {
     m_ui->setupUi(this);
+    whenActivatedAgain(this, [this] { activated(); });
     m_ui->Image1->setPixmap(QApplication::windowIcon().pixmap(24, 24));
     m_ui->ListView1->setModel(m_nips);
     m_amounts = {m_ui->txtGajiPokok, m_ui->txtTunjangan, m_ui->txtTransport, m_ui->txtInsentif, m_ui->txtBonus,
@@ -437,18 +437,6 @@ void FrmGajiMasal::showEvent(QShowEvent* event)
         m_shown = true;
         TengahForm(this);
     }
-    auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget());
-    if (m_watchingActivation || !frame || !frame->mdiArea())
-        return;
-    m_watchingActivation = true;
-    connect(frame->mdiArea(), &QMdiArea::subWindowActivated, this, [this, frame](QMdiSubWindow* active) {
-        if (!active)
-            return;
-        const bool back = active == frame && m_otherWasActive;
-        m_otherWasActive = active != frame;
-        if (back)
-            activated();
-    });
 }
 
 void FrmGajiMasal::activated()

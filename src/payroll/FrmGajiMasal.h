@@ -86,8 +86,6 @@ private:
     bool m_stopAsked = false;
     bool m_closeAsked = false;
     bool m_shown = false;
-    bool m_watchingActivation = false;
-    bool m_otherWasActive = false;
 };
 
 } // namespace pg::payroll

@@ -12,8 +12,6 @@
 #include "screens/ScreenRoutines.h"
 
 #include <QCloseEvent>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QSignalBlocker>
 #include <QStringListModel>
 
@@ -40,6 +38,7 @@ FrmPrint::FrmPrint(QWidget* parent)
     , m_ui(std::make_unique<Ui::FrmPrint>())
 {
     m_ui->setupUi(this);
+    whenActivatedAgain(this, [this] { activated(); });
     for (QLineEdit* box : findChildren<QLineEdit*>())
         readableWhenDisabled(box);
     readableWhenDisabled(m_ui->txtTerbilang);
@@ -412,18 +411,6 @@ void FrmPrint::showEvent(QShowEvent* event)
         m_shown = true;
         TengahForm(this);
     }
-    auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget());
-    if (m_watchingActivation || !frame || !frame->mdiArea())
-        return;
-    m_watchingActivation = true;
-    connect(frame->mdiArea(), &QMdiArea::subWindowActivated, this, [this, frame](QMdiSubWindow* active) {
-        if (!active)
-            return;
-        const bool back = active == frame && m_otherWasActive;
-        m_otherWasActive = active != frame;
-        if (back)
-            activated();
-    });
 }
 
 void FrmPrint::activated()

@@ -80,8 +80,6 @@ private:
     // The salary on screen, which PrintSlip prints.
     std::optional<SavedSalary> m_loaded;
     bool m_shown = false;
-    bool m_watchingActivation = false;
-    bool m_otherWasActive = false;
     bool m_closed = false;
 };
 

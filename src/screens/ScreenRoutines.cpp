@@ -75,6 +75,44 @@ protected:
     }
 };
 
+class ActivationWatch : public QObject
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(ActivationWatch)
+
+public:
+    ActivationWatch(QWidget* screen, std::function<void()> back)
+        : QObject(screen)
+        , m_back(std::move(back))
+    {
+        screen->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::Show)
+            return false;
+        auto* frame = qobject_cast<QMdiSubWindow*>(static_cast<QWidget*>(watched)->parentWidget());
+        if (!frame || !frame->mdiArea())
+            return false;
+        watched->removeEventFilter(this);
+        connect(frame->mdiArea(), &QMdiArea::subWindowActivated, this, [this, frame](QMdiSubWindow* active) {
+            if (!active)
+                return;
+            const bool back = active == frame && m_otherWasActive;
+            m_otherWasActive = active != frame;
+            if (back)
+                m_back();
+        });
+        return false;
+    }
+
+private:
+    std::function<void()> m_back;
+    bool m_otherWasActive = false;
+};
+
 void focusBox(QWidget* box)
 {
     // Qt ignores focus requests for hidden windows on its own; nothing to undo.
@@ -149,6 +187,11 @@ void PilihFokus(QWidget* box)
 bool isClosingAll()
 {
     return closingDepth() > 0;
+}
+
+void whenActivatedAgain(QWidget* screen, std::function<void()> back)
+{
+    new ActivationWatch(screen, std::move(back));
 }
 
 void TutupSemua()

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <functional>
+
 class QWidget;
 
 namespace pg {
@@ -14,6 +16,11 @@ void TengahForm(QWidget* window);
 // PilihFokus: caret to the start, enabled, not read-only, whole text selected, focused.
 // Works on line edits, plain text edits and combo boxes; a step that cannot be done is skipped.
 void PilihFokus(QWidget* box);
+
+// Calls `back` each time the screen's window becomes the active window of the main window's area
+// again after another window there was active: the screen's activation procedure. The watch starts
+// when the screen first shows in its frame; a screen shown on its own is never told.
+void whenActivatedAgain(QWidget* screen, std::function<void()> back);
 
 // TutupSemua: closes every window of the program, each with its own close handling.
 void TutupSemua();

@@ -19,8 +19,6 @@
 
 #include <QCloseEvent>
 #include <QHeaderView>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QSignalBlocker>
 
 using namespace Qt::StringLiterals;
@@ -46,6 +44,7 @@ FrmPrintTHR::FrmPrintTHR(QWidget* parent)
     , m_ui(std::make_unique<Ui::FrmPrintTHR>())
 {
     m_ui->setupUi(this);
+    whenActivatedAgain(this, [this] { activated(); });
     for (QLineEdit* box : findChildren<QLineEdit*>())
         readableWhenDisabled(box);
 
@@ -421,18 +420,6 @@ void FrmPrintTHR::showEvent(QShowEvent* event)
         m_shown = true;
         TengahForm(this);
     }
-    auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget());
-    if (m_watchingActivation || !frame || !frame->mdiArea())
-        return;
-    m_watchingActivation = true;
-    connect(frame->mdiArea(), &QMdiArea::subWindowActivated, this, [this, frame](QMdiSubWindow* active) {
-        if (!active)
-            return;
-        const bool back = active == frame && m_otherWasActive;
-        m_otherWasActive = active != frame;
-        if (back)
-            activated();
-    });
 }
 
 void FrmPrintTHR::activated()

@@ -75,8 +75,6 @@ private:
     // The allowance on screen, which PrintSlip prints.
     std::optional<db::Thr> m_loaded;
     bool m_shown = false;
-    bool m_watchingActivation = false;
-    bool m_otherWasActive = false;
     bool m_closed = false;
 };
 
