@@ -146,14 +146,14 @@ std::optional<QString> ImportLine::cellRefusal(int column) const
 {
     // Every cell of every row passes here: the message is made only for a cell that is refused.
     const Cell& c = cell(column);
-    const ImportColumn& spec = m_columns.at(column);
-    auto refuse = [&](const QString& form) { return form.arg(spec.heading.trimmed(), shown(c)); };
+    const ImportColumn& wanted = m_columns.at(column);
+    auto refuse = [&](const QString& form) { return form.arg(wanted.heading.trimmed(), shown(c)); };
     if (isBlank(c)) {
-        if (spec.required)
-            return u"%1 belum diisi."_s.arg(spec.heading.trimmed());
+        if (wanted.required)
+            return u"%1 belum diisi."_s.arg(wanted.heading.trimmed());
         return std::nullopt;
     }
-    switch (spec.role) {
+    switch (wanted.role) {
     case ColumnRole::Text:
     case ColumnRole::Nip:
         return std::nullopt;
