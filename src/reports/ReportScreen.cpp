@@ -7,6 +7,7 @@
 #include "reports/ReportPreview.h"
 #include "reports/engine/ReportDocument.h"
 #include "reports/engine/ReportError.h"
+#include "screens/KeyRules.h"
 #include "screens/ScreenRoutines.h"
 
 #include <QComboBox>
@@ -80,6 +81,23 @@ void ReportScreen::fillList(QComboBox* list, const std::function<QStringList()>&
     }
     // Filling a list selects its first entry; the box keeps the text it opened with.
     list->setEditText(text);
+}
+
+void ReportScreen::setupOfficeAndMonth(QComboBox* cmbKantor, QComboBox* cmbPeriode, QComboBox* cmbTahun,
+    QPushButton* cmdTampilkan, const std::function<QStringList()>& offices)
+{
+    keys::typeAhead(cmbKantor);
+    cmbKantor->setEditText(SemuaKantor);
+    fillList(cmbKantor, offices);
+    keys::typeAhead(cmbPeriode);
+    const QDate today = Clock::today();
+    fillPeriod(cmbPeriode, cmbTahun, false, Format::namaBulan(today.month()), QString::number(today.year()));
+    keys::upperCase(cmbTahun);
+
+    keys::onEnter(cmbKantor, [cmbPeriode] { enableAndMoveTo(cmbPeriode); });
+    keys::onEnter(cmbPeriode, [cmbTahun] { moveTo(cmbTahun); });
+    connect(cmbPeriode, &QComboBox::activated, cmbTahun, [cmbTahun] { moveTo(cmbTahun); });
+    keys::onEnter(cmbTahun, [cmdTampilkan] { moveTo(cmdTampilkan); });
 }
 
 void ReportScreen::fillPeriod(

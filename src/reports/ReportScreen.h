@@ -42,6 +42,12 @@ protected:
     static void fillPeriod(
         QComboBox* cmbPeriode, QComboBox* cmbTahun, bool withAll, const QString& periode, const QString& tahun);
 
+    // The office, month and year choice of the salary and THR reports: the office list of
+    // `offices` with type-ahead, showing "SEMUA KANTOR"; this month and year; Enter and a chosen month
+    // moving on to the year and then to `cmdTampilkan`.
+    static void setupOfficeAndMonth(QComboBox* cmbKantor, QComboBox* cmbPeriode, QComboBox* cmbTahun,
+        QPushButton* cmdTampilkan, const std::function<QStringList()>& offices);
+
     // The text of a list as the report takes it: the entry it names, spelt as the list spells
     // it ("JAnuari" as the type-ahead leaves it is "Januari"), or the text as typed.
     static QString entryText(const QComboBox* list);
