@@ -2,6 +2,7 @@
 
 #include "db/DbError.h"
 #include "screens/DialogService.h"
+#include "screens/QtTexts.h"
 #include "screens/RecordScreen.h"
 
 #include <QLoggingCategory>
@@ -17,7 +18,9 @@ Q_LOGGING_CATEGORY(lcApplication, "penggajian.app")
 
 Application::Application(int& argc, char** argv)
     : QApplication(argc, argv)
-{ }
+{
+    installTranslator(new QtTexts(this));
+}
 
 bool Application::notify(QObject* receiver, QEvent* event)
 {
