@@ -157,7 +157,11 @@ void change(const QString& periode, const QString& tahun, const Kasbon& row)
 
 void remove(const QString& nip, const QString& periode, const QString& tahun)
 {
+    Transaction transaction;
     table().remove({nip, periode, tahun});
+    db::change(
+        u"DELETE FROM Pot_Kasbon WHERE NIP = ? AND Kasbon_Periode = ? AND Kasbon_Tahun = ?"_s, {nip, periode, tahun});
+    transaction.commit();
 }
 
 void addToAmount(const QString& nip, const QString& periode, const QString& tahun, qint64 before, qint64 delta)

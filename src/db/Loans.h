@@ -95,7 +95,9 @@ QList<Kasbon> ofDate(const QDate& date);
 // with it, so that deleting such a salary still gives back to this row. Exactly one row
 // changes, or DbError; a row of the new period already there makes the statement fail.
 void change(const QString& periode, const QString& tahun, const Kasbon& row);
-// Exactly the advance of that employee and period.
+// Exactly the advance of that employee and period, with the salaries' records of what they
+// cleared from it: an advance recorded later for the same period is another advance, and a
+// salary's edit or delete must not give it the first one's money.
 void remove(const QString& nip, const QString& periode, const QString& tahun);
 // Adds `delta` to the advance of the employee's period, which must hold `before`. Exactly one row
 // changes, or DbError.

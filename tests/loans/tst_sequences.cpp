@@ -429,6 +429,9 @@ private Q_SLOTS:
                     m_dialogs->answer(u"Data Kasbon %1 Akan di hapus..?"_s.arg(nip), Answer::Yes);
                     s.click("cmdHapus");
                     rows.remove(shown);
+                    // The salaries' records of what they cleared from it go with it.
+                    cleared.removeIf(
+                        [&](const Cleared& c) { return c.nip == nip && c.advance == shown.section(u'|', 1); });
                     break;
                 }
                 const qint64 amount = 1000 * random.bounded(2000);

@@ -348,6 +348,30 @@ private Q_SLOTS:
         QCOMPARE(countOf(u"Pot_Pinjaman"_s) + countOf(u"Pot_Kendaraan"_s) + countOf(u"Pot_Kasbon"_s), 0);
     }
 
+    // An advance the salary cleared is deleted and one of the same month is recorded again: the
+    // salary's edit or delete must not give the first advance's money to the second.
+    void advanceDeletedAndRecordedAgain_data()
+    {
+        QTest::addColumn<bool>("edit");
+        QTest::newRow("salary deleted") << false;
+        QTest::newRow("salary edited") << true;
+    }
+    void advanceDeletedAndRecordedAgain()
+    {
+        QFETCH(bool, edit);
+        addAdvance(Nip, u"Januari"_s, u"2024"_s, 100000);
+        saveSalary(salary(Nip, u"Juni"_s, u"2024"_s, 0, 0, 1));
+        QCOMPARE(advanceOf(Nip, u"Januari"_s, u"2024"_s), 0);
+        db::kasbon::remove(Nip, u"Januari"_s, u"2024"_s);
+        addAdvance(Nip, u"Januari"_s, u"2024"_s, 50000);
+
+        if (edit)
+            editSalary(salary(Nip, u"Juni"_s, u"2024"_s, 0, 0, 0));
+        else
+            deleteSalary({Nip, u"Juni"_s, u"2024"_s});
+        QCOMPARE(advanceOf(Nip, u"Januari"_s, u"2024"_s), 50000);
+    }
+
     // A salary that deducted 400.000 from a loan whose balance is now 1.200.000.
     void deleteRestoresTheBalanceBeforeTheSalary()
     {
