@@ -12,17 +12,7 @@ namespace pg::importer {
 namespace {
 
 using workbook::Cell;
-
-bool isDigits(QStringView text)
-{
-    if (text.isEmpty())
-        return false;
-    for (const QChar c : text) {
-        if (c < u'0' || c > u'9')
-            return false;
-    }
-    return true;
-}
+using workbook::isDigits;
 
 // A whole number of at most `limit`, from a number cell or a text of digits; none otherwise.
 std::optional<qint64> wholeOf(const Cell& cell, qint64 limit)

@@ -15,17 +15,6 @@ namespace {
 // Whole numbers up to here are exact in a double and fit a qint64.
 constexpr double WholeLimit = 9007199254740992.0; // 2^53
 
-bool isDigits(QStringView text)
-{
-    if (text.isEmpty())
-        return false;
-    for (const QChar c : text) {
-        if (c < u'0' || c > u'9')
-            return false;
-    }
-    return true;
-}
-
 QString numberText(double value)
 {
     if (!std::isfinite(value))
@@ -40,6 +29,17 @@ QString numberText(double value)
 }
 
 } // namespace
+
+bool isDigits(QStringView text)
+{
+    if (text.isEmpty())
+        return false;
+    for (const QChar c : text) {
+        if (c < u'0' || c > u'9')
+            return false;
+    }
+    return true;
+}
 
 QString displayText(const Cell& cell)
 {

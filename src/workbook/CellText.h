@@ -11,6 +11,9 @@
 // a date. They follow the program's regional settings.
 namespace pg::workbook {
 
+// Whether the text is one or more of the digits 0 to 9 and nothing else.
+bool isDigits(QStringView text);
+
 // The text of a cell as a list shows it: a number without a trailing ".0" (a fraction with the
 // decimal sign that goes with the thousands separator: "2,5" beside "1.500"), a date as
 // dd-mm-yyyy, text as it stands, an empty cell as empty text.
