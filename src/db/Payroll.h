@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/SalaryAmounts.h"
 #include "db/Table.h"
 
 #include <QDate>
@@ -15,30 +16,14 @@
 
 namespace pg::db {
 
-// One row of Gaji or Gaji_temp, the 19 columns in table order.
-struct Gaji
+// One row of Gaji or Gaji_temp, the 19 columns: the five below, then the fourteen amounts.
+struct Gaji : SalaryAmounts
 {
     QString nip;
     QDate tglGaji; // kept as "dd-mm-yyyy" text
     QString periode;
     QString tahun;
     QString kantor; // the office's name, not its ID
-    // Income.
-    qint64 gajiPokok = 0;
-    qint64 tunjangan = 0;
-    qint64 transport = 0;
-    qint64 insentif = 0;
-    qint64 bonus = 0;
-    qint64 masukLain = 0;
-    // Deductions.
-    qint64 iuranKoperasi = 0;
-    qint64 potonganKoperasi = 0;
-    qint64 jpk = 0;
-    qint64 pinjaman = 0;
-    qint64 kasbon = 0;
-    qint64 potonganKendaraan = 0;
-    qint64 absensi = 0;
-    qint64 keluarLain = 0;
 };
 
 // A salary as QGaji gives it: the Gaji row with the employee's current name, position, grade,

@@ -308,9 +308,7 @@ void FrmGaji::DaftarPegawai(const db::PegawaiLengkap& employee)
     m_ui->lblbagian->setText(label(employee.bagian));
     m_ui->lblKantor->setText(label(employee.namaKantor));
 
-    const Salary& s = filled.salary;
-    const QList<qint64> values{s.gajiPokok, s.tunjangan, s.transport, s.insentif, s.bonus, s.masukLain, s.iuranKoperasi,
-        s.potonganKoperasi, s.jpk, s.pinjaman, s.kasbon, s.potonganKendaraan, s.absensi, s.keluarLain};
+    const auto values = filled.salary.values();
     for (qsizetype i = 0; i < m_amounts.size(); ++i)
         setAmount(m_amounts[i].first, values[i]);
     showLoan(filled.loan, m_ui->txtPotPinjaman, m_ui->txtSisaPinjaman, m_ui->txtKodePinjaman, m_ui->txtTotPinjaman);
@@ -608,10 +606,7 @@ void FrmGaji::DaftarGaji(const db::GajiLengkap& salary)
     else
         m_ui->cmbKantor->setEditText(salary.idKantor.left(OfficeIdLength) + u" | "_s + salary.kantor);
 
-    const Salary amounts = amountsOf(salary);
-    const QList<qint64> values{amounts.gajiPokok, amounts.tunjangan, amounts.transport, amounts.insentif, amounts.bonus,
-        amounts.masukLain, amounts.iuranKoperasi, amounts.potonganKoperasi, amounts.jpk, amounts.pinjaman,
-        amounts.kasbon, amounts.potonganKendaraan, amounts.absensi, amounts.keluarLain};
+    const auto values = salary.values();
     for (qsizetype i = 0; i < m_amounts.size(); ++i)
         setAmount(m_amounts[i].first, values[i]);
 

@@ -262,11 +262,11 @@ void FrmGajiMasal::Semula()
 
 void FrmGajiMasal::Hitung()
 {
-    QList<qint64> v;
-    v.reserve(m_amounts.size());
-    for (const QLineEdit* field : std::as_const(m_amounts))
-        v.append(Format::parseAmount(field->text()).value_or(0));
-    const Salary s{v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8], v[9], v[10], v[11], v[12], v[13]};
+    std::array<qint64, SalaryAmounts::Count> v{};
+    for (qsizetype i = 0; i < m_amounts.size() && i < SalaryAmounts::Count; ++i)
+        v[size_t(i)] = Format::parseAmount(m_amounts[i]->text()).value_or(0);
+    Salary s;
+    s.setAmounts(SalaryAmounts::fromValues(v));
     setAmount(m_ui->txtJlhTunjangan, s.incomeTotal());
     setAmount(m_ui->txtJlhPotongan, s.deductionTotal());
     setAmount(m_ui->txtGajiBersih, s.net());
@@ -286,9 +286,7 @@ void FrmGajiMasal::DaftarGaji(const LineResult& result)
     showElided(m_ui->lblbagian, employee.bagian);
 
     // A line that was not saved shows nothing of another line's amounts: every field is 0.
-    const Salary s = result.outcome == LineOutcome::Saved ? amountsOf(result.salary) : Salary{};
-    const QList<qint64> values{s.gajiPokok, s.tunjangan, s.transport, s.insentif, s.bonus, s.masukLain, s.iuranKoperasi,
-        s.potonganKoperasi, s.jpk, s.pinjaman, s.kasbon, s.potonganKendaraan, s.absensi, s.keluarLain};
+    const auto values = result.outcome == LineOutcome::Saved ? result.salary.values() : SalaryAmounts().values();
     for (qsizetype i = 0; i < m_amounts.size(); ++i)
         setAmount(m_amounts[i], values[i]);
     // The balances shown are those before this salary; the hidden ones, those it leaves.

@@ -203,26 +203,14 @@ PostingResult deleteSalary(const SalaryKey& key)
 
 Salary amountsOf(const db::Gaji& row)
 {
-    return {row.gajiPokok, row.tunjangan, row.transport, row.insentif, row.bonus, row.masukLain, row.iuranKoperasi,
-        row.potonganKoperasi, row.jpk, row.pinjaman, row.kasbon, row.potonganKendaraan, row.absensi, row.keluarLain};
+    Salary salary;
+    salary.setAmounts(row);
+    return salary;
 }
 
 void setAmounts(db::Gaji& row, const Salary& s)
 {
-    row.gajiPokok = s.gajiPokok;
-    row.tunjangan = s.tunjangan;
-    row.transport = s.transport;
-    row.insentif = s.insentif;
-    row.bonus = s.bonus;
-    row.masukLain = s.masukLain;
-    row.iuranKoperasi = s.iuranKoperasi;
-    row.potonganKoperasi = s.potonganKoperasi;
-    row.jpk = s.jpk;
-    row.pinjaman = s.pinjaman;
-    row.kasbon = s.kasbon;
-    row.potonganKendaraan = s.potonganKendaraan;
-    row.absensi = s.absensi;
-    row.keluarLain = s.keluarLain;
+    row.setAmounts(s);
 }
 
 } // namespace pg::payroll

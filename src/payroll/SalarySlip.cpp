@@ -32,20 +32,7 @@ SlipGaji salarySlip(
     slip.periode = person.periode;
     slip.tahun = person.tahun;
 
-    slip.gajiPokok = salary.gajiPokok;
-    slip.tunjangan = salary.tunjangan;
-    slip.transport = salary.transport;
-    slip.insentif = salary.insentif;
-    slip.bonus = salary.bonus;
-    slip.masukLain = salary.masukLain;
-    slip.iuranKoperasi = salary.iuranKoperasi;
-    slip.potonganKoperasi = salary.potonganKoperasi;
-    slip.jpk = salary.jpk;
-    slip.pinjaman = salary.pinjaman;
-    slip.kasbon = salary.kasbon;
-    slip.potonganKendaraan = salary.potonganKendaraan;
-    slip.absensi = salary.absensi;
-    slip.keluarLain = salary.keluarLain;
+    slip.setAmounts(salary);
 
     slip.jumlahPendapatan = salary.incomeTotal();
     slip.jumlahPotongan = salary.deductionTotal();
@@ -60,20 +47,7 @@ SlipGaji salarySlip(
 Salary SavedSalary::salary() const
 {
     Salary result;
-    result.gajiPokok = gaji.gajiPokok;
-    result.tunjangan = gaji.tunjangan;
-    result.transport = gaji.transport;
-    result.insentif = gaji.insentif;
-    result.bonus = gaji.bonus;
-    result.masukLain = gaji.masukLain;
-    result.iuranKoperasi = gaji.iuranKoperasi;
-    result.potonganKoperasi = gaji.potonganKoperasi;
-    result.jpk = gaji.jpk;
-    result.pinjaman = gaji.pinjaman;
-    result.kasbon = gaji.kasbon;
-    result.potonganKendaraan = gaji.potonganKendaraan;
-    result.absensi = gaji.absensi;
-    result.keluarLain = gaji.keluarLain;
+    result.setAmounts(gaji);
     return result;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/SalaryAmounts.h"
+
 #include <QDate>
 #include <QString>
 
@@ -9,7 +11,7 @@ class LinePrinter;
 
 // Everything a salary slip shows, as the screen that prints it already holds it. Amounts are
 // whole rupiah; the totals and the net are printed as given, not recomputed.
-struct SlipGaji
+struct SlipGaji : SalaryAmounts
 {
     static inline const QString DefaultPerusahaan = QStringLiteral("PT. QLV");
     static inline const QString DefaultKota = QStringLiteral("BANDUNG");
@@ -28,23 +30,6 @@ struct SlipGaji
     QString kantor; // the office's name
     QString periode; // "Januari" .. "Desember"
     QString tahun;
-
-    // A. Pendapatan.
-    qint64 gajiPokok = 0;
-    qint64 tunjangan = 0;
-    qint64 transport = 0;
-    qint64 insentif = 0;
-    qint64 bonus = 0;
-    qint64 masukLain = 0;
-    // B. Potongan.
-    qint64 iuranKoperasi = 0;
-    qint64 potonganKoperasi = 0;
-    qint64 jpk = 0;
-    qint64 pinjaman = 0;
-    qint64 kasbon = 0;
-    qint64 potonganKendaraan = 0;
-    qint64 absensi = 0;
-    qint64 keluarLain = 0;
 
     qint64 jumlahPendapatan = 0;
     qint64 jumlahPotongan = 0;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/SalaryAmounts.h"
+
 #include <QString>
 
 namespace pg::payroll {
@@ -7,25 +9,8 @@ namespace pg::payroll {
 // One employee's salary for one month: the fourteen amounts in whole rupiah, six of income and
 // eight of deductions. Totals, net and words are never stored; they are always derived from
 // the amounts, so every screen and slip shows the same figures for the same salary.
-struct Salary
+struct Salary : SalaryAmounts
 {
-    // Income.
-    qint64 gajiPokok = 0;
-    qint64 tunjangan = 0;
-    qint64 transport = 0;
-    qint64 insentif = 0;
-    qint64 bonus = 0;
-    qint64 masukLain = 0;
-    // Deductions.
-    qint64 iuranKoperasi = 0;
-    qint64 potonganKoperasi = 0;
-    qint64 jpk = 0;
-    qint64 pinjaman = 0;
-    qint64 kasbon = 0;
-    qint64 potonganKendaraan = 0;
-    qint64 absensi = 0;
-    qint64 keluarLain = 0;
-
     // The six income amounts added up.
     qint64 incomeTotal() const;
     // All eight deductions added up. Every screen and every slip uses this one total, so a
