@@ -68,6 +68,8 @@ FrmGajiMasal::FrmGajiMasal(QWidget* parent)
 {
     m_ui->setupUi(this);
     whenActivatedAgain(this, [this] { activated(); });
+    // Centred now, and again in its frame when it first shows.
+    TengahForm(this);
     m_ui->Image1->setPixmap(QApplication::windowIcon().pixmap(24, 24));
     m_ui->ListView1->setModel(m_nips);
     m_amounts = {m_ui->txtGajiPokok, m_ui->txtTunjangan, m_ui->txtTransport, m_ui->txtInsentif, m_ui->txtBonus,
@@ -426,15 +428,6 @@ void FrmGajiMasal::closeEvent(QCloseEvent* event)
     QWidget::closeEvent(event);
     if (event->isAccepted())
         frame::setStatus(u"Ready"_s, u"Master"_s);
-}
-
-void FrmGajiMasal::showEvent(QShowEvent* event)
-{
-    QWidget::showEvent(event);
-    if (!m_shown) {
-        m_shown = true;
-        TengahForm(this);
-    }
 }
 
 void FrmGajiMasal::activated()

@@ -8,7 +8,6 @@
 
 class QCloseEvent;
 class QLineEdit;
-class QShowEvent;
 class QStringListModel;
 
 namespace Ui {
@@ -43,7 +42,6 @@ Q_SIGNALS:
     void lineWorked(int done, int total, const QString& nama);
 
 protected:
-    void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -85,7 +83,6 @@ private:
     bool m_running = false;
     bool m_stopAsked = false;
     bool m_closeAsked = false;
-    bool m_shown = false;
 };
 
 } // namespace pg::payroll

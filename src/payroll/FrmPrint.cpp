@@ -39,6 +39,8 @@ FrmPrint::FrmPrint(QWidget* parent)
 {
     m_ui->setupUi(this);
     whenActivatedAgain(this, [this] { activated(); });
+    // Centred now, and again in its frame when it first shows.
+    TengahForm(this);
     for (QLineEdit* box : findChildren<QLineEdit*>())
         readableWhenDisabled(box);
     readableWhenDisabled(m_ui->txtTerbilang);
@@ -402,15 +404,6 @@ void FrmPrint::runFinished(screens::SlipRun::Outcome outcome)
     setChoosing(true);
     listReady();
     m_ui->cmdTutup->setText(m_loaded ? CaptionBatal : CaptionTutup);
-}
-
-void FrmPrint::showEvent(QShowEvent* event)
-{
-    QWidget::showEvent(event);
-    if (!m_shown) {
-        m_shown = true;
-        TengahForm(this);
-    }
 }
 
 void FrmPrint::activated()

@@ -38,7 +38,6 @@ public:
     static constexpr int NipLength = 8;
 
 protected:
-    void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -79,7 +78,6 @@ private:
     screens::SlipRun* m_run = nullptr;
     // The salary on screen, which PrintSlip prints.
     std::optional<SavedSalary> m_loaded;
-    bool m_shown = false;
     bool m_closed = false;
 };
 

@@ -45,6 +45,8 @@ FrmPrintTHR::FrmPrintTHR(QWidget* parent)
 {
     m_ui->setupUi(this);
     whenActivatedAgain(this, [this] { activated(); });
+    // Centred now, and again in its frame when it first shows.
+    TengahForm(this);
     for (QLineEdit* box : findChildren<QLineEdit*>())
         readableWhenDisabled(box);
 
@@ -411,15 +413,6 @@ void FrmPrintTHR::runFinished(screens::SlipRun::Outcome outcome)
         control->setEnabled(true);
     listReady();
     m_ui->cmdTutup->setText(m_loaded ? CaptionBatal : CaptionTutup);
-}
-
-void FrmPrintTHR::showEvent(QShowEvent* event)
-{
-    QWidget::showEvent(event);
-    if (!m_shown) {
-        m_shown = true;
-        TengahForm(this);
-    }
 }
 
 void FrmPrintTHR::activated()

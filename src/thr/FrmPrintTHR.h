@@ -38,7 +38,6 @@ public:
     static constexpr int NipLength = 8;
 
 protected:
-    void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
@@ -74,7 +73,6 @@ private:
     screens::SlipRun* m_run = nullptr;
     // The allowance on screen, which PrintSlip prints.
     std::optional<db::Thr> m_loaded;
-    bool m_shown = false;
     bool m_closed = false;
 };
 
