@@ -50,7 +50,7 @@ FrmTHR::FrmTHR(QWidget* parent)
     m_timer->setInterval(100);
     connect(m_timer, &QTimer::timeout, this, &FrmTHR::Timer1_Timer);
 
-    keys::typeAhead(m_ui->cmbNIP);
+    keys::typeAhead(m_ui->cmbNIP, keys::NoEntry::Kept);
     keys::onEnter(m_ui->cmbNIP, [this] {
         m_ditangani = m_ubah;
         pilihNip();

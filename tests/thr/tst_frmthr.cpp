@@ -629,6 +629,31 @@ private Q_SLOTS:
         QVERIFY(m_dialogs->shown.isEmpty());
     }
 
+    // A typed NIP that no employee has stays as typed, and Enter says so: the type-ahead never
+    // turns it into the NIP of another employee, whose allowance would be shown ready to save.
+    void typedNipOfNoEmployee_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("after a listed prefix") << u"07209999"_s;
+        QTest::newRow("no listed NIP begins so") << u"12345678"_s;
+    }
+    void typedNipOfNoEmployee()
+    {
+        QFETCH(QString, typed);
+        employee(Siti, u"SITI AMINAH"_s, 3000000, Today.addDays(-400));
+        employee(Budi, u"BUDI SANTOSO"_s, 2800000, Today.addDays(-400));
+        ScreenUnderTest s(new thr::FrmTHR);
+        s.typeEnter("cmbNIP", typed);
+        QCOMPARE(m_dialogs->texts(),
+            QStringList{u"NIP = "_s + typed + u" tidak ada dalam data pegawai. Coba periksa kembali data pegawai!"_s});
+        QCOMPARE(s.text("cmbNIP"), typed);
+        QCOMPARE(label(s, "lblNama"), u"--"_s);
+        QCOMPARE(s.text("txtTHR"), QString());
+        QVERIFY(!s.enabled("cmdSimpan"));
+        QVERIFY(s.get("cmbNIP")->hasFocus());
+        QCOMPARE(thrRows(), 0);
+    }
+
     // What is shown always belongs to the NIP in the list: changing it drops the choice.
     void changedNipDropsTheChoice()
     {
