@@ -67,7 +67,7 @@ FrmKasbon::FrmKasbon(QWidget* parent)
     m_ui->DTKasbon->setEnabled(false);
     readableWhenDisabled(m_ui->DTKasbon);
 
-    keys::typeAhead(m_ui->cmbNIP);
+    keys::typeAhead(m_ui->cmbNIP, keys::NoEntry::Kept);
     keys::onEnter(m_ui->cmbNIP, [this] { CekPegawai(); });
     connect(m_ui->cmbNIP, &QComboBox::activated, this, [this] { CekPegawai(); });
     keys::digitsOnly(m_ui->txtKasbon);

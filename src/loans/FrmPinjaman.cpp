@@ -69,7 +69,7 @@ FrmPinjaman::FrmPinjaman(db::JenisPinjaman jenis, QWidget* parent)
     m_date->setEnabled(false);
     readableWhenDisabled(m_date);
 
-    keys::typeAhead(m_ui->cmbNIP);
+    keys::typeAhead(m_ui->cmbNIP, keys::NoEntry::Kept);
     keys::onEnter(m_ui->cmbNIP, [this] { CekPegawai(); });
     connect(m_ui->cmbNIP, &QComboBox::activated, this, [this] { CekPegawai(); });
     keys::digitsOnly(m_amount);

@@ -78,7 +78,7 @@ FrmGaji::FrmGaji(QWidget* parent)
     }
     keys::onEnter(m_ui->txtKeluarLain, [this] { lastFieldEntered(); });
 
-    keys::typeAhead(m_ui->cmbNIP);
+    keys::typeAhead(m_ui->cmbNIP, keys::NoEntry::Kept);
     keys::onEnter(m_ui->cmbNIP, [this] { ProsesGaji(); });
     keys::onChosen(m_ui->cmbNIP, [this] {
         if (bukaKoneksi())

@@ -65,7 +65,7 @@ bool isControl(QChar c)
 }
 
 // The type-ahead's work for one typed character (an empty text for Backspace).
-void typeAheadKey(QComboBox* list, const QString& typed);
+void typeAheadKey(QComboBox* list, const QString& typed, NoEntry noEntry);
 
 // The text box a single-line rule works on: the box itself or an editable list's line edit.
 QLineEdit* lineEditOf(QWidget* box)
@@ -122,7 +122,11 @@ public:
         m_amount = m_amount || amount;
     }
     void setEscape(std::function<void()> action) { m_escape = std::move(action); }
-    void setTypeAhead(QComboBox* list) { m_typeAhead = list; }
+    void setTypeAhead(QComboBox* list, NoEntry noEntry)
+    {
+        m_typeAhead = list;
+        m_noEntry = noEntry;
+    }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -144,7 +148,7 @@ protected:
             return true;
         }
         if (m_typeAhead && (key->key() == Qt::Key_Backspace || typesCharacter(key))) {
-            AutoLengkap(m_typeAhead, key);
+            AutoLengkap(m_typeAhead, key, m_noEntry);
             return true;
         }
         if (!typesCharacter(key))
@@ -245,7 +249,7 @@ private:
             const QString typed = ruled(text, true);
             edit->clear();
             for (const QChar c : typed)
-                typeAheadKey(m_typeAhead, QString(c));
+                typeAheadKey(m_typeAhead, QString(c), m_noEntry);
             return;
         }
         bool refused = false;
@@ -329,6 +333,7 @@ private:
     bool m_amount = false;
     std::function<void()> m_escape;
     QComboBox* m_typeAhead = nullptr;
+    NoEntry m_noEntry = NoEntry::Refused;
 };
 
 // Tells a choice from the list's own report of a text that matched as the focus left it.
@@ -408,13 +413,13 @@ void onEscape(QWidget* box, std::function<void()> action)
     KeyRuleFilter::of(box)->setEscape(std::move(action));
 }
 
-void typeAhead(QComboBox* list)
+void typeAhead(QComboBox* list, NoEntry noEntry)
 {
     // The type-ahead is the list's only completion, and what is typed never becomes an entry.
     list->setEditable(true);
     list->setCompleter(nullptr);
     list->setInsertPolicy(QComboBox::NoInsert);
-    KeyRuleFilter::of(list)->setTypeAhead(list);
+    KeyRuleFilter::of(list)->setTypeAhead(list, noEntry);
 }
 
 void onChosen(QComboBox* list, std::function<void()> action)
@@ -422,20 +427,20 @@ void onChosen(QComboBox* list, std::function<void()> action)
     new ChoiceFilter(list, std::move(action));
 }
 
-void AutoLengkap(QComboBox* list, QKeyEvent* event)
+void AutoLengkap(QComboBox* list, QKeyEvent* event, NoEntry noEntry)
 {
     event->accept();
     if (event->key() == Qt::Key_Backspace) {
-        typeAheadKey(list, QString());
+        typeAheadKey(list, QString(), noEntry);
         return;
     }
     if (!event->text().isEmpty())
-        typeAheadKey(list, event->text());
+        typeAheadKey(list, event->text(), noEntry);
 }
 
 namespace {
 
-void typeAheadKey(QComboBox* list, const QString& key)
+void typeAheadKey(QComboBox* list, const QString& key, NoEntry noEntry)
 {
     QLineEdit* edit = list ? list->lineEdit() : nullptr;
     if (!edit)
@@ -469,6 +474,12 @@ void typeAheadKey(QComboBox* list, const QString& key)
     if (found < 0 && list->count() > 0 && list->itemText(0).startsWith(text, Qt::CaseInsensitive))
         found = 0;
 
+    if (found < 0 && noEntry == NoEntry::Kept) {
+        // The text stays as typed, and only as typed: no entry's characters are kept beside it.
+        edit->setText(text);
+        edit->setCursorPosition(caret);
+        return;
+    }
     if (found < 0) {
         edit->setText(remembered);
         const int length = int(remembered.size());

@@ -29,14 +29,25 @@ void onEnterAlways(QWidget* box, std::function<void()> next);
 void amountOnEnter(QLineEdit* box, std::function<void()> next);
 // Escape in the box runs `action`.
 void onEscape(QWidget* box, std::function<void()> action);
+// What the type-ahead does with a key after which no entry begins with the text.
+enum class NoEntry
+{
+    // The key is refused: the list takes only text that its entries begin with.
+    Refused,
+    // The key is taken and nothing is completed, so the box holds exactly what was typed: a
+    // list of codes typed whole (an NIP), where a code missing from the list must reach the
+    // screen's own check as typed, never be turned into an entry's code.
+    Kept
+};
+
 // Type-ahead: typed text is completed from the list's own entries (AutoLengkap).
-void typeAhead(QComboBox* list);
+void typeAhead(QComboBox* list, NoEntry noEntry = NoEntry::Refused);
 // The user chose an entry of the list: picked it from the drop-down or stepped to it with the
 // arrow keys (the list's click). An editable list also reports an entry when the focus leaves it
 // holding the text of one; that is no choice and runs nothing.
 void onChosen(QComboBox* list, std::function<void()> action);
 
 // AutoLengkap: handles one key typed into the list; always consumes it.
-void AutoLengkap(QComboBox* list, QKeyEvent* event);
+void AutoLengkap(QComboBox* list, QKeyEvent* event, NoEntry noEntry = NoEntry::Refused);
 
 } // namespace pg::keys

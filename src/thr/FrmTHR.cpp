@@ -50,7 +50,7 @@ FrmTHR::FrmTHR(QWidget* parent)
     m_timer->setInterval(100);
     connect(m_timer, &QTimer::timeout, this, &FrmTHR::Timer1_Timer);
 
-    keys::typeAhead(m_ui->cmbNIP);
+    keys::typeAhead(m_ui->cmbNIP, keys::NoEntry::Kept);
     keys::onEnter(m_ui->cmbNIP, [this] {
         m_ditangani = m_ubah;
         pilihNip();
@@ -287,7 +287,11 @@ void FrmTHR::tampilkanPegawai(const db::PegawaiLengkap& pegawai)
         m_keadaan = Keadaan::Baru;
         cmdFind()->setEnabled(false);
         cmdTutup()->setText(CaptionBatal);
-        enableAndFocus(cmdSimpan());
+        // The key that ended the NIP, and any Enter after it, must not save an allowance the
+        // clerk has not looked at: the focus stays on the NIP, where Enter only computes again,
+        // and the save is a click on "&Simpan" or its key.
+        cmdSimpan()->setEnabled(true);
+        PilihFokus(m_ui->cmbNIP);
         return;
     }
     m_keadaan = Keadaan::Nominal;

@@ -161,14 +161,31 @@ private Q_SLOTS:
         QCOMPARE(advanceRows(Ani), before);
     }
 
+    // An NIP no employee has, set or typed, stays as it is: the type-ahead never turns a typed
+    // one into the NIP of another employee.
+    void unknownEmployee_data()
+    {
+        QTest::addColumn<QString>("nip");
+        QTest::addColumn<bool>("typed");
+        QTest::newRow("set") << u"09990001"_s << false;
+        QTest::newRow("typed after a listed prefix") << u"01249999"_s << true;
+        QTest::newRow("typed, no listed NIP begins so") << u"09990001"_s << true;
+    }
     void unknownEmployee()
     {
+        QFETCH(QString, nip);
+        QFETCH(bool, typed);
         ScreenUnderTest s(new loans::FrmKasbon);
         s.click("cmdTambah");
-        s.get<QComboBox>("cmbNIP")->setEditText(u"09990001"_s);
+        if (typed)
+            s.type("cmbNIP", nip);
+        else
+            s.get<QComboBox>("cmbNIP")->setEditText(nip);
         s.enter("cmbNIP");
-        verifyLastBox(
-            u"NIP = 09990001 tidak ada dalam data pegawai. Coba periksa kembali data pegawai!"_s, Icon::Information);
+        QCOMPARE(m_dialogs->texts(),
+            QStringList{u"NIP = "_s + nip + u" tidak ada dalam data pegawai. Coba periksa kembali data pegawai!"_s});
+        QCOMPARE(s.text("cmbNIP"), nip);
+        QCOMPARE(s.text("txtNama"), QString());
         QVERIFY(s.get("cmbNIP")->hasFocus());
     }
 

@@ -423,6 +423,44 @@ private Q_SLOTS:
         QCOMPARE(s.text("txtGajiPokok"), QString());
     }
 
+    // A typed NIP goes through the type-ahead: a listed prefix is completed and Enter takes the
+    // proposal; an NIP no employee has stays as typed and Enter says so, loading nobody.
+    void typedEmployeeNumber_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("nip");
+        QTest::addColumn<QString>("nama");
+        QTest::newRow("listed prefix completed") << u"072300"_s << u"07230005"_s << u"DEWI LESTARI"_s;
+        QTest::newRow("unlisted after a listed prefix") << u"07239999"_s << u"07239999"_s << QString();
+        QTest::newRow("no listed NIP begins so") << u"12345678"_s << u"12345678"_s << QString();
+    }
+    void typedEmployeeNumber()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, nip);
+        QFETCH(QString, nama);
+        addEmployee({});
+        Employee dewi;
+        dewi.nip = u"07230005"_s;
+        dewi.nama = u"DEWI LESTARI"_s;
+        addEmployee(dewi);
+        ScreenUnderTest s(new FrmGaji);
+        s.typeEnter("cmbNIP", typed);
+        QCOMPARE(s.text("cmbNIP"), nip);
+        if (nama.isEmpty()) {
+            QCOMPARE(m_dialogs->texts(),
+                QStringList{u"NIP = %1 tidak ada dalam data pegawai. Coba periksa kembali data pegawai!"_s.arg(nip)});
+            QCOMPARE(screenOf(s)->state(), FrmGaji::State::Initial);
+            QCOMPARE(s.get<QLabel>("lblNama")->text(), u"--"_s);
+            QCOMPARE(s.text("txtGajiPokok"), QString());
+            QVERIFY(s.get("cmbNIP")->hasFocus());
+        } else {
+            QVERIFY(m_dialogs->shown.isEmpty());
+            QCOMPARE(screenOf(s)->state(), FrmGaji::State::NewSalary);
+            QCOMPARE(s.get<QLabel>("lblNama")->text(), nama);
+        }
+    }
+
     // A leaver's salary is processed only after a Yes to the question that says so.
     void leaver_data()
     {

@@ -15,6 +15,7 @@
 #include <memory>
 
 using namespace pg;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -417,6 +418,58 @@ private slots:
         QCOMPARE(edit->text(), expected);
         QCOMPARE(edit->selectedText(), selected);
         QCOMPARE(m_list->count(), Months.size());
+    }
+
+    // A list of NIPs keeps what was typed once no entry begins with it: a matching prefix is
+    // completed as in any list, an NIP missing from the list stays as typed (never another
+    // employee's), and Enter hands the screen exactly the text in the box.
+    void typeAheadKeepsAnUnlistedNip_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("pasted");
+        QTest::addColumn<int>("backspaces");
+        QTest::addColumn<QString>("expected");
+        QTest::addColumn<QString>("selected");
+        QTest::newRow("prefix completed") << u"0910"_s << false << 0 << u"09100005"_s << u"0005"_s;
+        QTest::newRow("whole NIP of the list") << u"09100001"_s << false << 0 << u"09100001"_s << QString();
+        QTest::newRow("unlisted after a listed prefix") << u"09199999"_s << false << 0 << u"09199999"_s << QString();
+        QTest::newRow("unlisted from the first digit") << u"12345678"_s << false << 0 << u"12345678"_s << QString();
+        QTest::newRow("unlisted last digit") << u"09100009"_s << false << 0 << u"09100009"_s << QString();
+        QTest::newRow("pasted unlisted") << u"09199999"_s << true << 0 << u"09199999"_s << QString();
+        QTest::newRow("Backspace keeps the rest of an unlisted NIP")
+            << u"09199999"_s << false << 1 << u"0919999"_s << QString();
+        QTest::newRow("Backspace back to a listed prefix completes again")
+            << u"0919"_s << false << 1 << u"09100005"_s << u"00005"_s;
+    }
+
+    void typeAheadKeepsAnUnlistedNip()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, pasted);
+        QFETCH(int, backspaces);
+        QFETCH(QString, expected);
+        QFETCH(QString, selected);
+        const QStringList nips{u"09100001"_s, u"09100005"_s, u"12100003"_s};
+        m_list->clear();
+        m_list->addItems(nips);
+        m_list->setEditText(QString());
+        keys::typeAhead(m_list, keys::NoEntry::Kept);
+        QString entered;
+        keys::onEnter(m_list, [&] { entered = m_list->currentText(); });
+        QLineEdit* edit = m_list->lineEdit();
+        m_list->setFocus();
+
+        if (pasted)
+            paste(edit, typed);
+        else
+            QTest::keyClicks(m_list, typed);
+        for (int i = 0; i < backspaces; ++i)
+            QTest::keyClick(m_list, Qt::Key_Backspace);
+        QCOMPARE(edit->text(), expected);
+        QCOMPARE(edit->selectedText(), selected);
+        QTest::keyClick(m_list, Qt::Key_Return);
+        QCOMPARE(entered, expected);
+        QCOMPARE(m_list->count(), nips.size());
     }
 
     // Delete takes the completion away as in any box; the type-ahead does not put it back.

@@ -215,7 +215,9 @@ private Q_SLOTS:
         QCOMPARE(s.text("txtTHR"), thr);
         QVERIFY(s.enabled("txtTHR"));
         QCOMPARE(s.text("txtGajiBersih"), thr);
-        QVERIFY(s.button("cmdSimpan")->hasFocus());
+        // Ready to save, but only by a deliberate click or key: the focus stays on the NIP.
+        QVERIFY(s.enabled("cmdSimpan"));
+        QVERIFY(s.get("cmbNIP")->hasFocus());
         QVERIFY(!s.enabled("cmdCari"));
         QCOMPARE(s.text("cmdTutup"), u"&Batal"_s);
         QVERIFY(s.enabled("cmbNIP"));
@@ -625,8 +627,69 @@ private Q_SLOTS:
         s.type("cmbNIP", Budi.mid(1));
         QCOMPARE(s.text("cmbNIP"), Budi);
         QTRY_COMPARE(label(s, "lblNama"), u"BUDI SANTOSO"_s);
-        QVERIFY(s.button("cmdSimpan")->hasFocus());
+        QVERIFY(s.enabled("cmdSimpan"));
+        QVERIFY(s.get("cmbNIP")->hasFocus());
         QVERIFY(m_dialogs->shown.isEmpty());
+    }
+
+    // The Enter a clerk presses after the NIP, and any Enter after that, never saves: the
+    // allowance is saved only by a deliberate click on "&Simpan".
+    void enterAfterTheNipDoesNotSave_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("enters");
+        QTest::newRow("the eighth digit computes, then Enter") << Budi << 1;
+        QTest::newRow("the eighth digit computes, then Enter twice") << Budi << 2;
+        QTest::newRow("Enter takes the proposal, then Enter again") << Budi.left(7) << 2;
+    }
+    void enterAfterTheNipDoesNotSave()
+    {
+        QFETCH(QString, typed);
+        QFETCH(int, enters);
+        employee(Siti, u"SITI AMINAH"_s, 3000000, Today.addDays(-400));
+        employee(Budi, u"BUDI SANTOSO"_s, 2800000, Today.addDays(-400));
+        ScreenUnderTest s(new thr::FrmTHR);
+        s.type("cmbNIP", typed);
+        QTest::qWait(20);
+        for (int i = 0; i < enters; ++i)
+            QTest::keyClick(s.widget()->focusWidget(), Qt::Key_Return);
+        QTest::qWait(20);
+
+        QCOMPARE(label(s, "lblNama"), u"BUDI SANTOSO"_s);
+        QCOMPARE(s.text("txtTHR"), u"2.800.000"_s);
+        QVERIFY(m_dialogs->shown.isEmpty());
+        QCOMPARE(thrRows(), 0);
+        QVERIFY(s.enabled("cmdSimpan"));
+        QVERIFY(!s.button("cmdSimpan")->hasFocus());
+
+        s.click("cmdSimpan");
+        verifyLastBox(u"Data THR = BUDI SANTOSO berhasil disimpan.."_s, Icon::Information);
+        QCOMPARE(db::thr::find(Budi, u"2024"_s)->thr, 2800000);
+    }
+
+    // A typed NIP that no employee has stays as typed, and Enter says so: the type-ahead never
+    // turns it into the NIP of another employee, whose allowance would be shown ready to save.
+    void typedNipOfNoEmployee_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("after a listed prefix") << u"07209999"_s;
+        QTest::newRow("no listed NIP begins so") << u"12345678"_s;
+    }
+    void typedNipOfNoEmployee()
+    {
+        QFETCH(QString, typed);
+        employee(Siti, u"SITI AMINAH"_s, 3000000, Today.addDays(-400));
+        employee(Budi, u"BUDI SANTOSO"_s, 2800000, Today.addDays(-400));
+        ScreenUnderTest s(new thr::FrmTHR);
+        s.typeEnter("cmbNIP", typed);
+        QCOMPARE(m_dialogs->texts(),
+            QStringList{u"NIP = "_s + typed + u" tidak ada dalam data pegawai. Coba periksa kembali data pegawai!"_s});
+        QCOMPARE(s.text("cmbNIP"), typed);
+        QCOMPARE(label(s, "lblNama"), u"--"_s);
+        QCOMPARE(s.text("txtTHR"), QString());
+        QVERIFY(!s.enabled("cmdSimpan"));
+        QVERIFY(s.get("cmbNIP")->hasFocus());
+        QCOMPARE(thrRows(), 0);
     }
 
     // What is shown always belongs to the NIP in the list: changing it drops the choice.
