@@ -84,7 +84,7 @@ FrmGaji::FrmGaji(QWidget* parent)
         if (bukaKoneksi())
             ProsesGaji();
     });
-    keys::typeAhead(m_ui->cmbKantor);
+    keys::typeAhead(m_ui->cmbKantor, keys::NoEntry::Kept);
     keys::onEnter(m_ui->cmbKantor, [this] { PilihFokus(m_ui->txtGajiPokok); });
     keys::onChosen(m_ui->cmbKantor, [this] { PilihFokus(m_ui->txtGajiPokok); });
     for (QComboBox* list : {m_ui->cmbPeriode, m_ui->cmbTahun}) {

@@ -597,6 +597,16 @@ private Q_SLOTS:
         s.click("cmdSimpan");
         verifyLastBox(u"Kantor KTR009 | GUDANG tidak ada dalam daftar kantor !"_s, Icon::Critical, u"Pesan"_s);
 
+        // Typed key by key, an office missing from the list stays as typed rather than being
+        // completed to a listed one, and the salary is not booked anywhere.
+        office->clearEditText();
+        office->setFocus();
+        QTest::keyClicks(office, u"KTR009"_s);
+        QCOMPARE(office->currentText(), u"KTR009"_s);
+        s.click("cmdSimpan");
+        verifyLastBox(u"Kantor KTR009 tidak ada dalam daftar kantor !"_s, Icon::Critical, u"Pesan"_s);
+        QCOMPARE(db::gaji::find(Nip, u"Juni"_s, u"2024"_s)->kantor, NamaKantor);
+
         office->setCurrentIndex(office->findText(u"KTR002 | CABANG BANDUNG"_s));
         m_dialogs->answer(SlipQuestion, Answer::No);
         s.click("cmdSimpan");
