@@ -6,6 +6,7 @@
 #include "import/ImportLine.h"
 #include "import/ImportList.h"
 #include "import/ImportPasses.h"
+#include "screens/DesktopFiles.h"
 #include "screens/DialogService.h"
 #include "screens/FrmXP.h"
 #include "screens/MainFrame.h"
@@ -136,10 +137,11 @@ bool FrmImport::bukaKoneksi()
 
 void FrmImport::cmdBuka_Click()
 {
-    const QString path = dialogs().openFile(
-        this, u"Pilih File Excelnya"_s, QCoreApplication::applicationDirPath(), workbook::OpenFileFilter);
+    const QString path
+        = dialogs().openFile(this, u"Pilih File Excelnya"_s, screens::desktop::startFolder(), workbook::OpenFileFilter);
     if (path.isEmpty())
         return;
+    screens::desktop::rememberFolder(path);
     m_ui->txtNamaFile->setText(path);
 
     workbook::ReadOptions options;

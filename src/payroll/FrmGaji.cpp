@@ -525,8 +525,11 @@ void FrmGaji::PrintSlip(const QString& nip, const QString& periode, const QStrin
         return;
     }
     const SlipGaji slip = saved->slip(Clock::today());
-    screens::SlipRun::printNow(this, u"Slip Gaji %1 %2 %3"_s.arg(nip, periode, tahun),
-        [&slip](LinePrinter& printer) { return printSlip(printer, slip); });
+    // The file name the slip screen gives each employee's own PDF.
+    screens::SlipRun::printNow(
+        this, u"Slip Gaji %1 %2 %3"_s.arg(nip, periode, tahun),
+        [&slip](LinePrinter& printer) { return printSlip(printer, slip); },
+        nip + u'_' + periode + u'_' + tahun + u".pdf"_s);
 }
 
 bool FrmGaji::SimpanData()

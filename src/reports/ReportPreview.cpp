@@ -2,9 +2,9 @@
 #include "ui_ReportPreview.h"
 
 #include "db/DbError.h"
-#include "reports/DesktopFiles.h"
 #include "reports/ReportPageView.h"
 #include "reports/engine/ReportDocument.h"
+#include "screens/DesktopFiles.h"
 #include "screens/DialogService.h"
 #include "screens/MainFrame.h"
 #include "screens/ScreenRoutines.h"
@@ -26,6 +26,8 @@ using namespace Qt::StringLiterals;
 Q_LOGGING_CATEGORY(lcPreview, "penggajian.reports.preview")
 
 namespace pg::reports {
+
+namespace desktop = screens::desktop;
 
 namespace {
 
@@ -258,12 +260,13 @@ void ReportPreview::savePdf()
     for (QChar& c : name)
         if (QStringView(u"\\/:*?\"<>|").contains(c))
             c = u'_';
-    const QString proposed = QDir(desktop::documentsFolder()).filePath(name + u".pdf"_s);
+    const QString proposed = QDir(desktop::startFolder()).filePath(name + u".pdf"_s);
     QString path = dialogs().saveFile(this, u"Simpan Laporan sebagai PDF"_s, proposed, u"File PDF (*.pdf)"_s);
     if (path.isEmpty())
         return;
     if (!path.endsWith(u".pdf"_s, Qt::CaseInsensitive))
         path += u".pdf"_s;
+    desktop::rememberFolder(path);
 
     QString error;
     bool written = false;
@@ -275,7 +278,9 @@ void ReportPreview::savePdf()
         error = u"Data laporan tidak dapat dibaca dari database."_s;
     }
     if (!written)
-        showFailure(error);
+        return showFailure(error);
+    dialogs().message(this, u"Laporan berhasil disimpan di:\n%1"_s.arg(QDir::toNativeSeparators(path)),
+        Icon::Information, Buttons::Ok, InformasiSystem);
 }
 
 void ReportPreview::showFailure(const QString& text)

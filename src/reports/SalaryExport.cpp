@@ -14,19 +14,30 @@ QStringList headings()
 {
     return {u"NO"_s, u"NIP"_s, u"NamaPegawai"_s, u"Jabatan"_s, u"Bagian"_s, u"Gol"_s, u"Kantor"_s, u"GajiPokok"_s,
         u"Tunjangan"_s, u"Transport"_s, u"Insentif"_s, u"Bonus"_s, u"MasukLain"_s, u"Pinjaman"_s, u"Kasbon"_s,
-        u"Absensi"_s, u"KeluarLain"_s};
+        u"Absensi"_s, u"KeluarLain"_s, u"IuranKoperasi"_s, u"PotonganKoperasi"_s, u"JPK"_s, u"PotonganKendaraan"_s,
+        u"GajiBersih"_s};
+}
+
+qint64 gajiBersih(const SalaryExportRow& row)
+{
+    const qint64 income = row.gajiPokok + row.tunjangan + row.transport + row.insentif + row.bonus + row.masukLain;
+    const qint64 deductions = row.iuranKoperasi + row.potonganKoperasi + row.jpk + row.pinjaman + row.kasbon
+        + row.potonganKendaraan + row.absensi + row.keluarLain;
+    return income - deductions;
 }
 
 QList<qint64> amounts(const SalaryExportRow& row)
 {
     return {row.gajiPokok, row.tunjangan, row.transport, row.insentif, row.bonus, row.masukLain, row.pinjaman,
-        row.kasbon, row.absensi, row.keluarLain};
+        row.kasbon, row.absensi, row.keluarLain, row.iuranKoperasi, row.potonganKoperasi, row.jpk,
+        row.potonganKendaraan, gajiBersih(row)};
 }
 
 QList<SalaryExportRow> read(const std::optional<QString>& kantor, const QString& periode, const QString& tahun)
 {
     QString sql = u"SELECT NIP, NamaPegawai, Jabatan, Bagian, IDGolongan, Kantor, GajiPokok, Tunjangan, Transport, "
-                  "Insentif, BonusKWS, MasukLain, Pinjaman, Kasbon, Absensi, KeluarLain FROM QGaji "
+                  "Insentif, BonusKWS, MasukLain, Pinjaman, Kasbon, Absensi, KeluarLain, IuranKoperasi, "
+                  "PotonganKoperasi, JPK, PotonganKendaraan FROM QGaji "
                   "WHERE Periode = ? AND Tahun = ?"_s;
     QVariantList values{periode, tahun};
     if (kantor) {
@@ -52,6 +63,10 @@ QList<SalaryExportRow> read(const std::optional<QString>& kantor, const QString&
         row.kasbon = q.value(u"Kasbon"_s).toLongLong();
         row.absensi = q.value(u"Absensi"_s).toLongLong();
         row.keluarLain = q.value(u"KeluarLain"_s).toLongLong();
+        row.iuranKoperasi = q.value(u"IuranKoperasi"_s).toLongLong();
+        row.potonganKoperasi = q.value(u"PotonganKoperasi"_s).toLongLong();
+        row.jpk = q.value(u"JPK"_s).toLongLong();
+        row.potonganKendaraan = q.value(u"PotonganKendaraan"_s).toLongLong();
         return row;
     });
 }
@@ -70,32 +85,15 @@ QString fileName(const QString& kantor, const QString& periode, const QString& t
     return name + u".xlsx"_s;
 }
 
-QString reserveFile(
-    const QString& folder, const QString& kantor, const QString& periode, const QString& tahun, QString* error)
+QString freeFile(const QString& folder, const QString& kantor, const QString& periode, const QString& tahun)
 {
-    const auto fail = [&](const QString& reason) {
-        if (error)
-            *error = reason;
-        return QString();
-    };
-    if (folder.isEmpty() || !QDir().mkpath(folder))
-        return fail(u"Folder \"%1\" tidak dapat dibuat."_s.arg(QDir::toNativeSeparators(folder)));
-
     const QString name = fileName(kantor, periode, tahun);
     const QString base = name.chopped(5); // without ".xlsx"
     const QDir dir(folder);
-    // NewOnly fails on a name that exists, also when another program took it a moment ago.
-    for (int number = 1; number <= 999; ++number) {
-        const QString path = dir.filePath(number == 1 ? name : u"%1 (%2).xlsx"_s.arg(base).arg(number));
-        QFile file(path);
-        if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-            return path;
-        if (!file.exists())
-            return fail(
-                u"File \"%1\" tidak dapat dibuat: %2"_s.arg(QDir::toNativeSeparators(path), file.errorString()));
-    }
-    return fail(
-        u"Tidak ada lagi nama baru untuk file \"%1\" di folder \"%2\"."_s.arg(name, QDir::toNativeSeparators(folder)));
+    QString path = dir.filePath(name);
+    for (int number = 2; QFileInfo::exists(path) && number <= 999; ++number)
+        path = dir.filePath(u"%1 (%2).xlsx"_s.arg(base).arg(number));
+    return path;
 }
 
 } // namespace pg::reports::salaryExport

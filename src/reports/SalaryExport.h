@@ -29,15 +29,22 @@ struct SalaryExportRow
     qint64 kasbon = 0;
     qint64 absensi = 0;
     qint64 keluarLain = 0;
+    qint64 iuranKoperasi = 0;
+    qint64 potonganKoperasi = 0;
+    qint64 jpk = 0;
+    qint64 potonganKendaraan = 0;
 };
 
 namespace salaryExport {
 
-// The headings of the workbook's first row, column 1 to 17.
+// The headings of the workbook's first row: the 17 columns the export has always had, then the
+// deductions they leave out and the net pay, so that each row sums to what the employee got.
 QStringList headings();
-// Of the 17 columns, the first that holds an amount (GajiPokok) from 0; every later one does too.
+// The first column that holds an amount (GajiPokok) from 0; every later one does too.
 inline constexpr int FirstAmountColumn = 7;
-// The amounts of a row in column order, GajiPokok to KeluarLain.
+// The net pay of a row: its income less all its deductions.
+qint64 gajiBersih(const SalaryExportRow& row);
+// The amounts of a row in column order, GajiPokok to GajiBersih.
 QList<qint64> amounts(const SalaryExportRow& row);
 
 // The processed salaries of a month (QGaji), of one office or, without one, of every office;
@@ -48,12 +55,10 @@ QList<SalaryExportRow> read(const std::optional<QString>& kantor, const QString&
 // "Gaji CABANG BANDUNG Januari 2024.xlsx". Characters that no file name may hold are
 // replaced, so that an office's name never points to another folder.
 QString fileName(const QString& kantor, const QString& periode, const QString& tahun);
-// Creates a new empty file in `folder` (created when missing) under fileName(), or under
-// "... (2).xlsx", "... (3).xlsx" when that name is taken, and returns its path. A file that
-// exists is never opened for writing. Empty (and the reason in Indonesian) when no file can
-// be created.
-QString reserveFile(const QString& folder, const QString& kantor, const QString& periode, const QString& tahun,
-    QString* error = nullptr);
+// The path the save dialog proposes in `folder`: fileName(), or "... (2).xlsx", "... (3).xlsx"
+// when that name is taken, so that accepting the proposal never replaces an earlier export.
+// Nothing is created.
+QString freeFile(const QString& folder, const QString& kantor, const QString& periode, const QString& tahun);
 
 } // namespace salaryExport
 

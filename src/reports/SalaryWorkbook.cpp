@@ -7,7 +7,6 @@
 #include <xlsxwriter.h>
 
 #include <algorithm>
-#include <array>
 #include <utility>
 
 using namespace Qt::StringLiterals;
@@ -16,7 +15,7 @@ namespace pg::reports::salaryWorkbook {
 
 namespace {
 
-constexpr int ColumnCount = 17;
+const int ColumnCount = int(salaryExport::headings().size()); // NO to GajiBersih
 constexpr int NipColumn = 1;
 constexpr int TotalLabelColumn = 2; // NamaPegawai
 
@@ -120,7 +119,7 @@ bool write(const QString& path, const QList<SalaryExportRow>& rows, const QStrin
     lxw_format* totalBlank = workbook_add_format(book.get());
     format_set_top(totalBlank, LXW_BORDER_THIN);
 
-    std::array<double, ColumnCount> widths{};
+    QList<double> widths(ColumnCount, 0.0);
     const auto fit = [&widths](int column, const QString& shown, double factor = 1.0) {
         widths[column] = std::max(widths[column], displayWidth(shown) * factor);
     };
@@ -133,7 +132,7 @@ bool write(const QString& path, const QList<SalaryExportRow>& rows, const QStrin
     for (int column = 0; column < ColumnCount; ++column)
         text(0, column, headings.at(column), heading);
 
-    std::array<qint64, ColumnCount> totals{};
+    QList<qint64> totals(ColumnCount, 0);
     lxw_row_t row = 1;
     for (const SalaryExportRow& salary : rows) {
         worksheet_write_number(sheet, row, 0, double(row), nullptr);

@@ -5,7 +5,7 @@
 #include <QList>
 #include <QString>
 
-// The salary export as a workbook a clerk can sum: the 17 columns under a bold heading row that
+// The salary export as a workbook a clerk can sum: the export's columns under a bold heading row that
 // stays in view, NIP and grade as text (an NIP keeps its leading zeros), the amounts as numbers
 // shown "#,##0", a total row that sums every amount column, the columns as wide as their
 // contents. The sheet is named "Sheet1", as the program's own workbook import reads it.

@@ -2,13 +2,15 @@
 #include "ui_TampilGaji.h"
 
 #include "db/DbError.h"
-#include "reports/DesktopFiles.h"
 #include "reports/ReportLists.h"
 #include "reports/SalaryExport.h"
 #include "reports/SalaryWorkbook.h"
+#include "screens/DesktopFiles.h"
+#include "screens/DialogService.h"
 #include "screens/ScreenRoutines.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QLoggingCategory>
 
 using namespace Qt::StringLiterals;
@@ -16,6 +18,8 @@ using namespace Qt::StringLiterals;
 Q_LOGGING_CATEGORY(lcSalaryExport, "penggajian.reports.export")
 
 namespace pg::reports {
+
+namespace desktop = screens::desktop;
 
 TampilGaji::TampilGaji(QWidget* parent)
     : ReportScreen(parent)
@@ -47,34 +51,37 @@ void TampilGaji::Excel(const QString& kantor, const QString& periode, const QStr
     if (periode.isEmpty() || tahun.isEmpty())
         return;
     QList<SalaryExportRow> rows;
-    QString path;
-    QString failure;
-    {
+    try {
         Hourglass hourglass;
-        try {
-            // "SEMUA KANTOR" exports every office of the month.
-            rows = salaryExport::read(
-                kantor == SemuaKantor ? std::nullopt : std::optional<QString>(kantor), periode, tahun);
-        } catch (const db::DbError& e) {
-            qCWarning(lcSalaryExport).noquote() << "cannot read the salaries:" << e.text();
-            failure = u"Data gaji tidak dapat dibaca dari database."_s;
-        }
-        if (failure.isEmpty() && !rows.isEmpty()) {
-            path = salaryExport::reserveFile(desktop::documentsFolder(), kantor, periode, tahun, &failure);
-            const QString title = u"Gaji Pegawai %1 %2 %3"_s.arg(kantor, periode, tahun);
-            if (!path.isEmpty() && !salaryWorkbook::write(path, rows, title, &failure))
-                path.clear();
-        }
+        // "SEMUA KANTOR" exports every office of the month.
+        rows
+            = salaryExport::read(kantor == SemuaKantor ? std::nullopt : std::optional<QString>(kantor), periode, tahun);
+    } catch (const db::DbError& e) {
+        qCWarning(lcSalaryExport).noquote() << "cannot read the salaries:" << e.text();
+        return showBox(u"Data gaji tidak dapat dibaca dari database."_s, Icon::Critical);
     }
-    if (!failure.isEmpty())
-        return showBox(failure, Icon::Critical);
     if (rows.isEmpty())
         return showBox(u"Data tidak ditemukan"_s, Icon::Information);
-    if (!desktop::openFile(path)) {
-        showBox(u"File gaji sudah disimpan di:\n%1\n\nTidak ada program spreadsheet yang dapat membukanya; "
-                "buka file itu dari folder tersebut."_s.arg(QDir::toNativeSeparators(path)),
-            Icon::Information);
+
+    const QString proposed = salaryExport::freeFile(desktop::startFolder(), kantor, periode, tahun);
+    QString path = dialogs().saveFile(this, u"Simpan Gaji ke Excel"_s, proposed, u"File Excel (*.xlsx)"_s);
+    if (path.isEmpty())
+        return;
+    if (QFileInfo(path).suffix().isEmpty())
+        path += u".xlsx"_s;
+    desktop::rememberFolder(path);
+
+    QString failure;
+    bool written = false;
+    {
+        Hourglass hourglass;
+        written = salaryWorkbook::write(path, rows, u"Gaji Pegawai %1 %2 %3"_s.arg(kantor, periode, tahun), &failure);
     }
+    if (!written)
+        return showBox(failure, Icon::Critical);
+    // The file is where the clerk put it, whether or not the desktop has a program to show it.
+    showBox(u"File gaji berhasil disimpan di:\n%1"_s.arg(QDir::toNativeSeparators(path)), Icon::Information);
+    desktop::openFile(path);
 }
 
 } // namespace pg::reports

@@ -4,6 +4,7 @@
 #include "printing/LinePrinter.h"
 #include "printing/PainterTarget.h"
 #include "printing/PdfPages.h"
+#include "screens/DesktopFiles.h"
 #include "screens/DialogService.h"
 
 #include <QApplication>
@@ -326,19 +327,21 @@ bool SlipRun::start(SlipOutput output, Job job)
     }
     case SlipOutput::PdfFile: {
         QString path = dialogs().saveFile(m_owner, u"Simpan Slip sebagai PDF"_s,
-            QDir(QDir::homePath()).filePath(safeFileName(job.suggestedFile)), u"Berkas PDF (*.pdf)"_s);
+            QDir(desktop::startFolder()).filePath(safeFileName(job.suggestedFile)), u"Berkas PDF (*.pdf)"_s);
         if (path.isEmpty())
             return false;
         if (QFileInfo(path).suffix().isEmpty())
             path += u".pdf"_s;
+        desktop::rememberFolder(path);
         m_where = path;
         m_destination = std::make_unique<PdfFileDestination>(path, job.title);
         break;
     }
     case SlipOutput::PdfFolder: {
-        const QString folder = dialogs().chooseFolder(m_owner, u"Pilih Folder Slip PDF"_s, QDir::homePath());
+        const QString folder = dialogs().chooseFolder(m_owner, u"Pilih Folder Slip PDF"_s, desktop::startFolder());
         if (folder.isEmpty())
             return false;
+        desktop::rememberFolder(folder);
         const QFileInfo info(folder);
         if (!info.isDir() || !info.isWritable()) {
             dialogs().message(m_owner, u"Folder "_s + folder + u" tidak dapat ditulisi.."_s, Icon::Critical,
@@ -478,17 +481,15 @@ void SlipRun::showProgress(int done)
     Q_EMIT progressed(done, int(m_job.keys.size()));
 }
 
-bool SlipRun::printNow(QWidget* owner, const QString& title, const std::function<bool(LinePrinter&)>& print)
+bool SlipRun::printNow(
+    QWidget* owner, const QString& title, const std::function<bool(LinePrinter&)>& print, const QString& suggestedFile)
 {
     QPrinter printer(QPrinter::HighResolution);
     printer.setPageLayout(PainterTarget::slipPageLayout());
     printer.setDocName(title);
     printer.setCreator(Creator);
-    if (!dialogs().currentPrinter(owner, &printer)) {
-        dialogs().message(owner, u"Slip tidak dapat dicetak: tidak ada printer yang dapat dipakai."_s, Icon::Critical,
-            Buttons::Ok, InformasiSystem);
-        return false;
-    }
+    if (!dialogs().currentPrinter(owner, &printer))
+        return savePdf(owner, title, print, suggestedFile);
     PainterTarget target(&printer);
     LinePrinter line(target);
     const bool printed = print(line);
@@ -497,6 +498,38 @@ bool SlipRun::printNow(QWidget* owner, const QString& title, const std::function
             InformasiSystem);
         return false;
     }
+    return true;
+}
+
+bool SlipRun::savePdf(
+    QWidget* owner, const QString& title, const std::function<bool(LinePrinter&)>& print, const QString& suggestedFile)
+{
+    // Without a printer the slip can still go to the employee as a file.
+    if (dialogs().message(owner,
+            u"Slip tidak dapat dicetak: tidak ada printer yang dapat dipakai.\n"
+            "Apakah slip akan disimpan sebagai PDF?"_s,
+            Icon::Question, Buttons::YesNo, InformasiSystem)
+        != Answer::Yes)
+        return false;
+    QString path = dialogs().saveFile(owner, u"Simpan Slip sebagai PDF"_s,
+        QDir(desktop::startFolder()).filePath(safeFileName(suggestedFile)), u"Berkas PDF (*.pdf)"_s);
+    if (path.isEmpty())
+        return false;
+    if (QFileInfo(path).suffix().isEmpty())
+        path += u".pdf"_s;
+    desktop::rememberFolder(path);
+
+    PdfFileDestination file(path, title);
+    LinePrinter* printer = file.begin(QString());
+    const bool written = printer && print(*printer) && file.end(QString()) && file.finish();
+    if (!written) {
+        file.abandon();
+        dialogs().message(
+            owner, u"Slip tidak dapat disimpan: "_s + file.error(), Icon::Critical, Buttons::Ok, InformasiSystem);
+        return false;
+    }
+    dialogs().message(owner, u"1 slip berhasil disimpan dalam berkas %1"_s.arg(path), Icon::Information, Buttons::Ok,
+        InformasiSystem);
     return true;
 }
 

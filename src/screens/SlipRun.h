@@ -78,8 +78,11 @@ public:
     SlipOutput output() const { return m_output; }
 
     // Prints one slip on the current printer, without a dialog: the printer last chosen in a
-    // printer dialog, or the system's default. False, after a message, when it cannot print.
-    static bool printNow(QWidget* owner, const QString& title, const std::function<bool(LinePrinter&)>& print);
+    // printer dialog, or the system's default. Without any printer it offers to save the slip as
+    // a PDF file instead, proposing `suggestedFile` in the folder file dialogs start in. False,
+    // after a message, when the slip was neither printed nor saved.
+    static bool printNow(QWidget* owner, const QString& title, const std::function<bool(LinePrinter&)>& print,
+        const QString& suggestedFile);
 
     // How long a batch may take before the window gets a turn, in milliseconds; 0 makes every
     // slip a batch of its own (the tests' cancel between slips).
@@ -92,6 +95,8 @@ Q_SIGNALS:
     void finished(pg::screens::SlipRun::Outcome outcome);
 
 private:
+    static bool savePdf(QWidget* owner, const QString& title, const std::function<bool(LinePrinter&)>& print,
+        const QString& suggestedFile);
     void scheduleBatch();
     void batch();
     // Ends the run: the output completed (Done) or abandoned, the message, the signal.

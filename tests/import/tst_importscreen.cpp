@@ -7,10 +7,14 @@
 #include "import/FrmImportKasbon.h"
 #include "import/FrmImportTHR.h"
 #include "import/ImportList.h"
+#include "screens/DesktopFiles.h"
 #include "workbook/Fault.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QHeaderView>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QTreeView>
 
 #include <functional>
@@ -178,6 +182,21 @@ private Q_SLOTS:
             numbers << row.first();
         QCOMPARE(numbers, (QStringList{u"1"_s, u"2"_s, QString(), u"1"_s, u"2"_s, u"3"_s}));
         QCOMPARE(rows.at(4).at(5), u"cabang bandung"_s);
+    }
+
+    // The open dialog starts in the documents folder, then in the folder of the file last opened.
+    void openDialogStartsInTheLastFolder()
+    {
+        QTemporaryDir documents;
+        screens::desktop::setDocumentsFolder(documents.path());
+        const auto restore = qScopeGuard([] { screens::desktop::setDocumentsFolder(QString()); });
+        const QString path = writeSheet(u"satu"_s, standardSalaryRows());
+        ScreenUnderTest s(new importer::FrmImportGaji);
+        openSheet(s, path);
+        QCOMPARE(m_dialogs->last().path, documents.path());
+        openSheet(s, writeSheet(u"dua"_s, goodSalaryRows()));
+        QCOMPARE(m_dialogs->last().kind, ShownBox::OpenFile);
+        QCOMPARE(m_dialogs->last().path, QFileInfo(path).absolutePath());
     }
 
     void cancelledDialogDoesNothing()

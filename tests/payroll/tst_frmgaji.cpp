@@ -10,12 +10,15 @@
 #include "db/Sql.h"
 #include "payroll/FrmGaji.h"
 #include "payroll/SalaryPosting.h"
+#include "screens/DesktopFiles.h"
 #include "screens/ScreenRoutines.h"
 
+#include <QDir>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -25,6 +28,7 @@ using namespace pg::test::payroll;
 using namespace Qt::StringLiterals;
 using db::JenisPinjaman;
 using pg::payroll::FrmGaji;
+namespace desktop = pg::screens::desktop;
 
 namespace {
 
@@ -681,6 +685,50 @@ private Q_SLOTS:
         verifyLastBox(u"Slip tidak dapat dicetak: Printer atau berkas tujuan tidak dapat dibuka."_s, Icon::Critical);
         QVERIFY(db::gaji::find(Nip, u"Juni"_s, u"2024"_s));
         verifyInitial(s);
+    }
+
+    // Without any printer the slip is offered as a PDF file instead, proposed in the documents
+    // folder: Yes writes the slip there and says where; No leaves it. The salary stays stored.
+    void slipWithoutPrinter_data()
+    {
+        QTest::addColumn<bool>("save");
+        QTest::newRow("saved as PDF") << true;
+        QTest::newRow("declined") << false;
+    }
+    void slipWithoutPrinter()
+    {
+        QFETCH(bool, save);
+        addEmployee({});
+        QTemporaryDir documents;
+        desktop::setDocumentsFolder(documents.path());
+        const auto restore = qScopeGuard([] { desktop::setDocumentsFolder(QString()); });
+        const QString pdf = QDir(documents.path()).filePath(u"07230001_Juni_2024.pdf"_s);
+        const QString offer = u"Slip tidak dapat dicetak: tidak ada printer yang dapat dipakai.\n"
+                              "Apakah slip akan disimpan sebagai PDF?"_s;
+        ScreenUnderTest s(new FrmGaji);
+        process(s);
+        walk(s);
+        m_dialogs->answer(SlipQuestion, Answer::Yes);
+        m_dialogs->answerCurrentPrinter(QString());
+        m_dialogs->answer(offer, save ? Answer::Yes : Answer::No);
+        if (save)
+            m_dialogs->answerFile(u"Simpan Slip sebagai PDF"_s, pdf);
+        s.click("cmdSimpan");
+        QVERIFY(db::gaji::find(Nip, u"Juni"_s, u"2024"_s));
+        verifyInitial(s);
+        if (!save) {
+            QCOMPARE(m_dialogs->last().text, offer);
+            QVERIFY(QDir(documents.path()).isEmpty());
+            return;
+        }
+        const ShownBox& dialog = m_dialogs->shown.at(m_dialogs->shown.size() - 2);
+        QCOMPARE(dialog.kind, ShownBox::SaveFile);
+        QCOMPARE(dialog.path, pdf);
+        verifyLastBox(u"1 slip berhasil disimpan dalam berkas %1"_s.arg(pdf), Icon::Information);
+        const QStringList pages = pdfPages(pdf);
+        QCOMPARE(pages.size(), 1);
+        QVERIFY2(pages[0].contains(u"NIP : 07230001"_s), qPrintable(pages[0]));
+        QVERIFY(pages[0].contains(u"Periode : Juni 2024"_s));
     }
 
     void searchNotFound()

@@ -10,6 +10,7 @@
 #include "db/Organisation.h"
 #include "db/Payroll.h"
 #include "payroll/FrmPrint.h"
+#include "screens/DesktopFiles.h"
 #include "screens/SlipRun.h"
 
 #include <QCheckBox>
@@ -18,6 +19,7 @@
 #include <QLabel>
 #include <QListView>
 #include <QProgressBar>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QStringListModel>
 #include <QTemporaryDir>
@@ -410,6 +412,28 @@ private Q_SLOTS:
                 QFileDevice::Permissions());
         }
         QCOMPARE(listed(s), QStringList());
+    }
+
+    // The PDF dialogs start in the documents folder, then in the folder last written to.
+    void pdfDialogsStartInTheLastFolder()
+    {
+        const QString documents = m_out.filePath(u"Dokumen"_s);
+        screens::desktop::setDocumentsFolder(documents);
+        const auto restore = qScopeGuard([] { screens::desktop::setDocumentsFolder(QString()); });
+        const QString folder = m_out.filePath(u"slip"_s);
+        QVERIFY(QDir().mkpath(folder));
+        ScreenUnderTest s(new payroll::FrmPrint);
+        listOffice(s, Bandung);
+        m_dialogs->answerFile(u"Pilih Folder Slip PDF"_s, folder);
+        QVERIFY(runBy(s, "cmdPdf") == Outcome::Done);
+        QCOMPARE(m_dialogs->shown.first().path, documents);
+
+        listOffice(s, Bandung);
+        s.get<QCheckBox>("chkSatuPdf")->setChecked(true);
+        m_dialogs->answerFile(u"Simpan Slip sebagai PDF"_s, QString());
+        QVERIFY(!runBy(s, "cmdPdf"));
+        QCOMPARE(m_dialogs->last().kind, ShownBox::SaveFile);
+        QCOMPARE(m_dialogs->last().path, QDir(folder).filePath(u"Slip_Gaji_CABANG_BANDUNG_Maret_2024.pdf"_s));
     }
 
     void savesOnePdfFile()

@@ -8,14 +8,17 @@
 #include "reports/engine/Formula.h"
 #include "reports/engine/ReportDocument.h"
 #include "reports/engine/ReportRequest.h"
+#include "screens/DesktopFiles.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QPointer>
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QSpinBox>
 #include <QTemporaryDir>
@@ -24,6 +27,7 @@
 
 using namespace pg;
 using namespace pg::reports;
+namespace desktop = pg::screens::desktop;
 using namespace pg::test;
 using namespace pg::test::reports;
 using namespace Qt::StringLiterals;
@@ -240,23 +244,32 @@ private Q_SLOTS:
         QCOMPARE(m_dialogs->last().kind, ShownBox::Printer);
     }
 
+    // The dialog starts in the documents folder, then in the folder last saved to, also in the
+    // next run of the program; the file written is confirmed.
     void savePdf()
     {
         ReportPreview* preview = open(200);
+        QTemporaryDir documents;
         QTemporaryDir dir;
+        desktop::setDocumentsFolder(documents.path());
+        const auto restore = qScopeGuard([] { desktop::setDocumentsFolder(QString()); });
         // The name typed without its extension gets one.
         m_dialogs->answerFile(u"Simpan Laporan sebagai PDF"_s, dir.filePath(u"gaji-januari"_s));
         click("cmdPdf");
-        const QString text = pdfText(dir.filePath(u"gaji-januari.pdf"_s));
+        QCOMPARE(m_dialogs->shown.first().path, QDir(documents.path()).filePath(u"Laporan Gaji Pegawai.pdf"_s));
+        const QString written = dir.filePath(u"gaji-januari.pdf"_s);
+        const QString text = pdfText(written);
         QCOMPARE(text.count(u'\f'), preview->pageCount());
         QVERIFY(text.contains(u"LAPORAN GAJI PEGAWAI"_s));
         QVERIFY(text.contains(u"07230200"_s));
-        QCOMPARE(m_dialogs->shown.size(), 1);
+        QCOMPARE(m_dialogs->shown.size(), 2);
+        verifyLastBox(u"Laporan berhasil disimpan di:\n%1"_s.arg(QDir::toNativeSeparators(written)), Icon::Information);
 
-        // Cancelled: nothing written, nothing said.
+        // Cancelled: nothing written, nothing said; the dialog started where the last file went.
         m_dialogs->answerFile(u"Simpan Laporan sebagai PDF"_s, QString());
         click("cmdPdf");
-        QCOMPARE(m_dialogs->shown.size(), 2);
+        QCOMPARE(m_dialogs->shown.size(), 3);
+        QCOMPARE(m_dialogs->last().path, QDir(dir.path()).filePath(u"Laporan Gaji Pegawai.pdf"_s));
     }
 
     void savePdfFailure()

@@ -5,7 +5,6 @@
 
 #include "core/Clock.h"
 #include "db/Sql.h"
-#include "reports/DesktopFiles.h"
 #include "reports/ReportPageView.h"
 #include "reports/ReportPreview.h"
 #include "reports/TampilGaji.h"
@@ -14,6 +13,7 @@
 #include "reports/TampilPinjaman.h"
 #include "reports/TampilTHR.h"
 #include "reports/engine/ReportDocument.h"
+#include "screens/DesktopFiles.h"
 #include "workbook/WorkbookReader.h"
 
 #include <QApplication>
@@ -28,6 +28,7 @@
 
 using namespace pg;
 using namespace pg::reports;
+namespace desktop = pg::screens::desktop;
 using namespace pg::test;
 using namespace pg::test::reports;
 using namespace Qt::StringLiterals;
@@ -326,30 +327,43 @@ private Q_SLOTS:
         QCOMPARE(previewNamed(u"PreviewTampilPinjaman"_s), nullptr);
     }
 
-    // Ticked "Export ke Excel": a new workbook in the documents folder, opened at once.
-    void exportOpensTheWorkbook_data()
+    // Ticked "Export ke Excel": a save dialog proposing a new workbook in the documents folder,
+    // the file confirmed where it went, then opened when the desktop can; without a program for
+    // workbooks nothing more is said. The next export proposes a name not taken, in the folder
+    // last saved to.
+    void exportSavesWhereChosen_data()
     {
         QTest::addColumn<QString>("kantor");
         QTest::addColumn<QString>("name");
         QTest::addColumn<QStringList>("nips");
-        QTest::newRow("one office") << Bandung << u"Gaji CABANG BANDUNG Januari 2024.xlsx"_s
-                                    << QStringList{u"07230001"_s, u"08230003"_s};
-        QTest::newRow("all offices") << u"SEMUA KANTOR"_s << u"Gaji SEMUA KANTOR Januari 2024.xlsx"_s
-                                     << QStringList{u"07230001"_s, u"08230003"_s, u"07230002"_s};
+        QTest::addColumn<bool>("openWorks");
+        QTest::newRow("one office") << Bandung << u"Gaji CABANG BANDUNG Januari 2024"_s
+                                    << QStringList{u"07230001"_s, u"08230003"_s} << true;
+        QTest::newRow("all offices") << u"SEMUA KANTOR"_s << u"Gaji SEMUA KANTOR Januari 2024"_s
+                                     << QStringList{u"07230001"_s, u"08230003"_s, u"07230002"_s} << true;
+        QTest::newRow("no spreadsheet program")
+            << Bandung << u"Gaji CABANG BANDUNG Januari 2024"_s << QStringList{u"07230001"_s, u"08230003"_s} << false;
     }
-    void exportOpensTheWorkbook()
+    void exportSavesWhereChosen()
     {
         QFETCH(QString, kantor);
         QFETCH(QString, name);
         QFETCH(QStringList, nips);
+        QFETCH(bool, openWorks);
+        m_openWorks = openWorks;
+        QTemporaryDir chosen;
+        const QString path = QDir(chosen.path()).filePath(name + u".xlsx"_s);
         ScreenUnderTest s(new TampilGaji);
         setText(s, "cmbKantor", kantor);
         setText(s, "cmbPeriode", u"Januari"_s);
         s.get<QCheckBox>("Check1")->setChecked(true);
+        m_dialogs->answerFile(u"Simpan Gaji ke Excel"_s, path);
         s.click("cmdTampilkan");
-        const QString path = QDir(desktop::documentsFolder()).filePath(name);
+        QCOMPARE(m_dialogs->shown.size(), 2);
+        QCOMPARE(m_dialogs->shown.first().kind, ShownBox::SaveFile);
+        QCOMPARE(m_dialogs->shown.first().path, QDir(desktop::documentsFolder()).filePath(name + u".xlsx"_s));
+        verifyLastBox(u"File gaji berhasil disimpan di:\n%1"_s.arg(QDir::toNativeSeparators(path)), Icon::Information);
         QCOMPARE(m_opened, QStringList{path});
-        QVERIFY(m_dialogs->shown.isEmpty());
         QCOMPARE(previewNamed(u"PreviewTampilGaji"_s), nullptr);
 
         workbook::WorkbookReader reader;
@@ -359,26 +373,15 @@ private Q_SLOTS:
         while (reader.next(row))
             found.append(workbook::cellAt(row, 1).textValue());
         QCOMPARE(found, nips + QStringList{QString()}); // the total row has no NIP
-    }
 
-    // Without a program for workbooks the file stays, and the box says where; a second export
-    // takes a new name.
-    void exportWithoutSpreadsheetProgram()
-    {
-        m_openWorks = false;
-        ScreenUnderTest s(new TampilGaji);
-        setText(s, "cmbKantor", Bandung);
-        setText(s, "cmbPeriode", u"Januari"_s);
-        s.get<QCheckBox>("Check1")->setChecked(true);
+        // Again: the folder of the last file, a name no file there has; cancelled writes nothing.
+        m_dialogs->answerFile(u"Simpan Gaji ke Excel"_s, QString());
         s.click("cmdTampilkan");
-        s.click("cmdTampilkan");
-        const QDir folder(desktop::documentsFolder());
-        const QString second = folder.filePath(u"Gaji CABANG BANDUNG Januari 2024 (2).xlsx"_s);
-        QCOMPARE(m_opened, (QStringList{folder.filePath(u"Gaji CABANG BANDUNG Januari 2024.xlsx"_s), second}));
-        QCOMPARE(m_dialogs->shown.size(), 2);
-        verifyLastBox(u"File gaji sudah disimpan di:\n%1\n\nTidak ada program spreadsheet yang dapat membukanya; buka "
-                      "file itu dari folder tersebut."_s.arg(QDir::toNativeSeparators(second)),
-            Icon::Information);
+        QCOMPARE(m_dialogs->shown.size(), 3);
+        QCOMPARE(m_dialogs->last().kind, ShownBox::SaveFile);
+        QCOMPARE(m_dialogs->last().path, QDir(chosen.path()).filePath(name + u" (2).xlsx"_s));
+        QCOMPARE(QDir(chosen.path()).entryList(QDir::Files), QStringList{name + u".xlsx"_s});
+        QCOMPARE(m_opened.size(), 1);
     }
 
     void exportNothingFound()

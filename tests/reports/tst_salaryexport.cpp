@@ -38,7 +38,7 @@ void company()
     // IuranKoperasi, PotonganKoperasi, JPK, Pinjaman, Kasbon, PotonganKendaraan, Absensi, KeluarLain.
     salary(u"07230001"_s, u"Januari"_s, u"2024"_s, Bandung, {3200000, 500000, 400000, 250000, 150000, 100000},
         {50000, 25000, 32000, 500000, 200000, 0, 75000, 12345});
-    salary(u"00230003"_s, u"Januari"_s, u"2024"_s, Bandung, {2800000, 400000, 400000}, {0, 0, 0, 0, 0, 0, 0, 0});
+    salary(u"00230003"_s, u"Januari"_s, u"2024"_s, Bandung, {2800000, 400000, 400000}, {0, 0, 0, 0, 0, 60000, 0, 0});
     salary(u"07230002"_s, u"Januari"_s, u"2024"_s, Jakarta, {12500000, 2500000, 750000, 1000000, 500000, 0},
         {0, 0, 0, 1500000, 0, 0, 0, 1234567});
     salary(u"07230001"_s, u"Februari"_s, u"2024"_s, Bandung, {3200000});
@@ -118,7 +118,8 @@ private Q_SLOTS:
     }
 
     // The workbook read back with the program's own reader: the headings, the NIP as text with
-    // its leading zero, the amounts as numbers and the total row.
+    // its leading zero, the amounts as numbers, every deduction and the net pay, and the total
+    // row: income less the deduction columns is the net pay column, row by row and in total.
     void workbookReadBack()
     {
         const QList<SalaryExportRow> rows = salaryExport::read(std::nullopt, u"Januari"_s, u"2024"_s);
@@ -132,20 +133,27 @@ private Q_SLOTS:
         for (const QString& heading : salaryExport::headings())
             headings.append(text(heading));
         QCOMPARE(sheet.at(0), headings);
-        QCOMPARE(headings.size(), 17);
+        QCOMPARE(salaryExport::headings().mid(17),
+            (QStringList{
+                u"IuranKoperasi"_s, u"PotonganKoperasi"_s, u"JPK"_s, u"PotonganKendaraan"_s, u"GajiBersih"_s}));
 
         const Row siti = sheet.at(2);
         QCOMPARE(siti,
             (Row{number(2), text(u"07230001"_s), text(u"SITI RAHAYU"_s), text(u"KASIR"_s), text(u"KEUANGAN"_s),
                 text(u"2A"_s), text(Bandung), number(3200000), number(500000), number(400000), number(250000),
-                number(150000), number(100000), number(500000), number(200000), number(75000), number(12345)}));
+                number(150000), number(100000), number(500000), number(200000), number(75000), number(12345),
+                number(50000), number(25000), number(32000), number(0), number(3705655)}));
+        QCOMPARE(cellAt(sheet.at(1), 20), number(60000));
+        QCOMPARE(cellAt(sheet.at(1), 21), number(3540000));
         QCOMPARE(cellAt(sheet.at(1), 1), text(u"00230003"_s));
         QCOMPARE(cellAt(sheet.at(3), 1), text(u"07230002"_s));
 
         const Row total = sheet.at(4);
         QCOMPARE(cellAt(total, 0), Cell());
         QCOMPARE(cellAt(total, 2), text(u"TOTAL"_s));
-        const QList<double> sums{18500000, 3400000, 1550000, 1250000, 650000, 100000, 2000000, 200000, 75000, 1246912};
+        const QList<double> sums{18500000, 3400000, 1550000, 1250000, 650000, 100000, 2000000, 200000, 75000, 1246912,
+            50000, 25000, 32000, 60000, 21761088};
+        QCOMPARE(sums.size(), salaryExport::headings().size() - salaryExport::FirstAmountColumn);
         for (int i = 0; i < sums.size(); ++i)
             QCOMPARE(cellAt(total, salaryExport::FirstAmountColumn + i), number(sums.at(i)));
     }
@@ -164,9 +172,9 @@ private Q_SLOTS:
         const QByteArray sheet = part(path, u"xl/worksheets/sheet1.xml"_s);
         QVERIFY(sheet.contains("<pane ySplit=\"1\" topLeftCell=\"A2\" activePane=\"bottomLeft\" state=\"frozen\"/>"));
         QVERIFY(sheet.contains("<f>SUM(H2:H3)</f>"));
-        QVERIFY(sheet.contains("<f>SUM(Q2:Q3)</f>"));
-        // Seventeen columns each given a width of its own.
-        QCOMPARE(sheet.count("<col "), 17);
+        QVERIFY(sheet.contains("<f>SUM(V2:V3)</f>"));
+        // Every column given a width of its own.
+        QCOMPARE(sheet.count("<col "), 22);
         QVERIFY(sheet.contains("<col min=\"3\" max=\"3\" width=\""));
         const QByteArray workbook = part(path, u"xl/workbook.xml"_s);
         QVERIFY(workbook.contains("<sheet name=\"Sheet1\""));
@@ -190,34 +198,23 @@ private Q_SLOTS:
         QCOMPARE(salaryExport::fileName(kantor, u"Januari"_s, u"2024"_s), name);
     }
 
-    // A new name each time, in a folder made when missing; an existing file is never touched.
-    void reserveNeverOverwrites()
+    // The proposal is a name no file has yet, so that accepting it never replaces an earlier
+    // export; nothing is created.
+    void freeFileSkipsTakenNames()
     {
-        const QString folder = m_folder.filePath(u"Dokumen/Gaji"_s);
-        const QString first = salaryExport::reserveFile(folder, Bandung, u"Januari"_s, u"2024"_s);
-        QCOMPARE(QFileInfo(first).fileName(), u"Gaji CABANG BANDUNG Januari 2024.xlsx"_s);
-        QFile kept(first);
-        QVERIFY(kept.open(QIODevice::WriteOnly));
-        kept.write("kept");
-        kept.close();
-
-        const QString second = salaryExport::reserveFile(folder, Bandung, u"Januari"_s, u"2024"_s);
-        const QString third = salaryExport::reserveFile(folder, Bandung, u"Januari"_s, u"2024"_s);
-        QCOMPARE(QFileInfo(second).fileName(), u"Gaji CABANG BANDUNG Januari 2024 (2).xlsx"_s);
-        QCOMPARE(QFileInfo(third).fileName(), u"Gaji CABANG BANDUNG Januari 2024 (3).xlsx"_s);
-        QVERIFY(kept.open(QIODevice::ReadOnly));
-        QCOMPARE(kept.readAll(), QByteArray("kept"));
-    }
-
-    void reserveInAFolderThatCannotBeMade()
-    {
-        const QString blocker = m_folder.filePath(u"berkas"_s);
-        QFile file(blocker);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.close();
-        QString error;
-        QCOMPARE(salaryExport::reserveFile(blocker + u"/Gaji"_s, Bandung, u"Januari"_s, u"2024"_s, &error), QString());
-        QCOMPARE(error, u"Folder \"%1\" tidak dapat dibuat."_s.arg(QDir::toNativeSeparators(blocker + u"/Gaji"_s)));
+        const QString folder = m_folder.filePath(u"Dokumen"_s);
+        QVERIFY(QDir().mkpath(folder));
+        const QDir dir(folder);
+        QCOMPARE(salaryExport::freeFile(folder, Bandung, u"Januari"_s, u"2024"_s),
+            dir.filePath(u"Gaji CABANG BANDUNG Januari 2024.xlsx"_s));
+        QVERIFY(dir.entryList(QDir::Files).isEmpty());
+        for (const QString& taken :
+            {u"Gaji CABANG BANDUNG Januari 2024.xlsx"_s, u"Gaji CABANG BANDUNG Januari 2024 (2).xlsx"_s}) {
+            QFile file(dir.filePath(taken));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        QCOMPARE(salaryExport::freeFile(folder, Bandung, u"Januari"_s, u"2024"_s),
+            dir.filePath(u"Gaji CABANG BANDUNG Januari 2024 (3).xlsx"_s));
     }
 
     void writeFailureLeavesNoFile()

@@ -163,9 +163,9 @@ std::optional<QString> ScriptedDialogs::input(
     return std::nullopt;
 }
 
-QString ScriptedDialogs::fileDialog(ShownBox::Kind kind, const QString& title)
+QString ScriptedDialogs::fileDialog(ShownBox::Kind kind, const QString& title, const QString& path)
 {
-    shown.append({kind, title, Icon::None, Buttons::OkCancel, title});
+    shown.append({kind, title, Icon::None, Buttons::OkCancel, title, 0, path});
     if (onShow)
         onShow(shown.constLast());
     if (const std::optional<QString> scripted = take(m_files, shown.constLast()))
@@ -174,19 +174,19 @@ QString ScriptedDialogs::fileDialog(ShownBox::Kind kind, const QString& title)
     return {};
 }
 
-QString ScriptedDialogs::openFile(QWidget*, const QString& title, const QString&, const QString&)
+QString ScriptedDialogs::openFile(QWidget*, const QString& title, const QString& dir, const QString&)
 {
-    return fileDialog(ShownBox::OpenFile, title);
+    return fileDialog(ShownBox::OpenFile, title, dir);
 }
 
-QString ScriptedDialogs::saveFile(QWidget*, const QString& title, const QString&, const QString&)
+QString ScriptedDialogs::saveFile(QWidget*, const QString& title, const QString& path, const QString&)
 {
-    return fileDialog(ShownBox::SaveFile, title);
+    return fileDialog(ShownBox::SaveFile, title, path);
 }
 
-QString ScriptedDialogs::chooseFolder(QWidget*, const QString& title, const QString&)
+QString ScriptedDialogs::chooseFolder(QWidget*, const QString& title, const QString& dir)
 {
-    return fileDialog(ShownBox::Folder, title);
+    return fileDialog(ShownBox::Folder, title, dir);
 }
 
 bool ScriptedDialogs::choosePrinter(QWidget*, QPrinter* printer)
@@ -210,7 +210,10 @@ bool ScriptedDialogs::currentPrinter(QWidget*, QPrinter* printer)
     if (onShow)
         onShow(shown.constLast());
     if (!m_currentPrinters.isEmpty()) {
-        printIntoFile(printer, m_currentPrinters.dequeue());
+        const QString pdf = m_currentPrinters.dequeue();
+        if (pdf.isEmpty())
+            return false;
+        printIntoFile(printer, pdf);
         return true;
     }
     noteUnscripted(shown.constLast());

@@ -30,6 +30,7 @@ struct ShownBox
     Buttons buttons = Buttons::Ok;
     QString title; // as shown: an untitled box carries the application title
     int maxLength = 0; // input boxes: the most characters the box takes, 0 for no limit
+    QString path{}; // file dialogs: the folder or the file they start with
 };
 
 // A dialog service for tests: installs itself while it lives, answers every box from the
@@ -54,8 +55,9 @@ public:
     void answerPrinter(bool accepted, std::function<void(QPrinter*)> choose = {});
     // The printer dialog answered with its "print to file": PDF output into that file.
     void answerPrinterToFile(const QString& pdf);
-    // The current printer of a print without a dialog, printing into that PDF file; none
-    // scripted means no printer, and counts as unscripted.
+    // The current printer of a print without a dialog, printing into that PDF file; an empty
+    // file scripts a computer with no printer. None scripted means no printer as well, and
+    // counts as unscripted.
     void answerCurrentPrinter(const QString& pdf);
     // One of the program's own modal windows, named by its object name or its title: it shows
     // as it would, without an event loop of its own, and `act` works it as the user would (its
@@ -98,7 +100,7 @@ private:
     // The next answer of the queue when it is meant for this box; a mismatch fails the test.
     template <typename T> std::optional<T> take(QQueue<Scripted<T>>& queue, const ShownBox& shown);
     // Open, save and folder dialogs share the queue of file answers.
-    QString fileDialog(ShownBox::Kind kind, const QString& title);
+    QString fileDialog(ShownBox::Kind kind, const QString& title, const QString& path);
     void noteUnscripted(const ShownBox& box);
 
     QQueue<Scripted<Answer>> m_answers;
