@@ -44,28 +44,6 @@ constexpr int PaintEveryMs = 100;
 // The widest list the window opens with, so that it fits a small screen.
 constexpr int MaxListWidth = 940;
 
-// A value as wide as most of a column's.
-QString usualText(ColumnRole role)
-{
-    switch (role) {
-    case ColumnRole::Nip:
-        return u"00000000"_s;
-    case ColumnRole::Date:
-        return u"00-00-0000"_s;
-    case ColumnRole::Month:
-        return u"September"_s;
-    case ColumnRole::Year:
-        return u"0000"_s;
-    case ColumnRole::Amount:
-        return u"00.000.000"_s;
-    case ColumnRole::Count:
-        return u"000"_s;
-    case ColumnRole::Text:
-        break;
-    }
-    return {};
-}
-
 } // namespace
 
 FrmImport::FrmImport(ImportConfig config, QWidget* parent)
@@ -88,21 +66,18 @@ FrmImport::FrmImport(ImportConfig config, QWidget* parent)
     view->setEditTriggers(QAbstractItemView::NoEditTriggers);
     view->header()->setSectionsMovable(false);
     view->header()->setStretchLastSection(true);
-    // The width in twips, but never so narrow that the heading or a usual value is cut.
-    const QFontMetrics headingMetrics(view->header()->font());
-    const QFontMetrics cellMetrics(view->font());
-    auto widthOf = [&](const QString& heading, const QString& usual, int widthTwips) {
-        return std::max({twips(widthTwips), headingMetrics.horizontalAdvance(heading) + 16,
-            cellMetrics.horizontalAdvance(usual) + 16});
-    };
-    int total = widthOf(u"No"_s, u"00000"_s, 500);
-    view->setColumnWidth(0, total);
-    for (int i = 0; i < m_config.columns.size(); ++i) {
-        const ImportColumn& column = m_config.columns.at(i);
-        const int width = widthOf(column.heading, usualText(column.role), column.widthTwips);
-        view->setColumnWidth(i + 1, width);
-        total += width;
-    }
+    // Each column as wide as its heading and the widest value listed in it, so that the whole
+    // sheet shows on a usual screen: a column of zeros needs no room for millions.
+    fitHeadings();
+    connect(m_list, &QAbstractItemModel::rowsInserted, this,
+        [this](const QModelIndex&, int first, int last) { fitRows(first, last); });
+    connect(m_list, &QAbstractItemModel::modelReset, this, [this] {
+        fitHeadings();
+        fitRows(0, m_list->rowCount() - 1);
+    });
+    int total = 0;
+    for (int i = 0; i < m_list->columnCount(); ++i)
+        total += view->columnWidth(i);
     // Wide enough for every column where the screen allows; a wider list scrolls.
     view->setMinimumWidth(std::min(total + view->verticalScrollBar()->sizeHint().width() + 4, MaxListWidth));
 
@@ -120,6 +95,39 @@ FrmImport::FrmImport(ImportConfig config, QWidget* parent)
 }
 
 FrmImport::~FrmImport() = default;
+
+int FrmImport::columnRoom(const QFontMetrics& metrics, const QString& text)
+{
+    // The margins a cell draws around its text, with a few pixels to spare.
+    return metrics.horizontalAdvance(text) + 10;
+}
+
+void FrmImport::fitHeadings()
+{
+    QTreeView* view = m_ui->ListView1;
+    for (int column = 0; column < m_list->columnCount(); ++column)
+        view->setColumnWidth(column, view->header()->sectionSizeHint(column));
+}
+
+void FrmImport::fitRows(int first, int last)
+{
+    QTreeView* view = m_ui->ListView1;
+    const QFontMetrics metrics(view->font());
+    const int columns = m_list->columnCount();
+    QList<int> widths(columns);
+    for (int column = 0; column < columns; ++column)
+        widths[column] = view->columnWidth(column);
+    for (int row = first; row <= last; ++row) {
+        for (int column = 0; column < columns; ++column) {
+            const QString text = m_list->data(m_list->index(row, column)).toString();
+            widths[column] = std::max(widths[column], columnRoom(metrics, text));
+        }
+    }
+    for (int column = 0; column < columns; ++column) {
+        if (widths[column] != view->columnWidth(column))
+            view->setColumnWidth(column, widths[column]);
+    }
+}
 
 bool FrmImport::bukaKoneksi()
 {

@@ -9,6 +9,8 @@
 
 #include <memory>
 
+class QFontMetrics;
+
 namespace Ui {
 class FrmImport;
 }
@@ -58,6 +60,10 @@ private:
 
     // Reading a sheet into the list.
     void readSlice();
+    // The columns as wide as their headings; then wide enough for the values of these rows.
+    void fitHeadings();
+    void fitRows(int first, int last);
+    static int columnRoom(const QFontMetrics& metrics, const QString& text);
     void endReading();
     void refuseReading();
     void stopReading();

@@ -12,8 +12,10 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QScopeGuard>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTreeView>
 
@@ -197,6 +199,46 @@ private Q_SLOTS:
         openSheet(s, writeSheet(u"dua"_s, goodSalaryRows()));
         QCOMPARE(m_dialogs->last().kind, ShownBox::OpenFile);
         QCOMPARE(m_dialogs->last().path, QFileInfo(path).absolutePath());
+    }
+
+    // Every column shows its heading and its widest value uncut, and no column takes more room
+    // than those need: the salary sheet, 20 columns, shows whole in a maximised window of a
+    // 1366-pixel screen.
+    void columnsFitTheirValues()
+    {
+        ScreenUnderTest s(new importer::FrmImportGaji);
+        auto* view = s.get<QTreeView>("ListView1");
+        const QAbstractItemModel* model = view->model();
+        const QFontMetrics metrics(view->font());
+        // Every column fits; `total` is their width together.
+        const auto verifyFit = [&](int& total) {
+            total = 0;
+            for (int column = 0; column < model->columnCount(); ++column) {
+                int widest = view->header()->sectionSizeHint(column);
+                for (int row = 0; row < model->rowCount(); ++row)
+                    widest
+                        = std::max(widest, metrics.horizontalAdvance(model->index(row, column).data().toString()) + 10);
+                const QString heading = model->headerData(column, Qt::Horizontal).toString();
+                QVERIFY2(view->columnWidth(column) >= widest, qPrintable(heading));
+                if (column + 1 < model->columnCount())
+                    QVERIFY2(view->columnWidth(column) == widest, qPrintable(heading));
+                total += view->columnWidth(column);
+            }
+        };
+        openSheet(s, writeSheet(u"gaji"_s, standardSalaryRows()));
+        int total = 0;
+        verifyFit(total);
+        QVERIFY2(total + view->verticalScrollBar()->sizeHint().width() <= 1340, qPrintable(QString::number(total)));
+
+        // A later sheet with wider values widens their columns.
+        openSheet(s,
+            writeSheet(u"lebar"_s,
+                {standardSalaryRows().first(),
+                    salaryLine(
+                        n(7230009), u"Desember"_s, u"KANTOR CABANG UTAMA BALIKPAPAN"_s, {n(99999999), n(1234567)})}));
+        int wider = 0;
+        verifyFit(wider);
+        QVERIFY(wider > total);
     }
 
     void cancelledDialogDoesNothing()
