@@ -435,6 +435,27 @@ private Q_SLOTS:
         QVERIFY(whole.contains(u"300.044.850"_s));
     }
 
+    // The running number stays whole up to the rows of a large company: row 1.000 shows
+    // "1.000", not "1.0" or "1…", and the column has room for "10.000".
+    void runningNumberStaysWhole()
+    {
+        test::TempDataDir dir;
+        office(u"KTR001"_s, u"KANTOR PUSAT JAKARTA"_s);
+        for (int i = 1; i <= 1000; ++i) {
+            const QString nip = u"%1"_s.arg(20000000 + i);
+            employee(nip, u"PEGAWAI %1"_s.arg(i), u"KTR001"_s);
+            salary(nip, u"Januari"_s, u"2024"_s, u"KANTOR PUSAT JAKARTA"_s, {1000000});
+        }
+        const auto report = run(u"\\Lap Gaji All.rpt"_s, u"{QGaji.Periode}='Januari' and {QGaji.Tahun}='2024'"_s);
+        const QString whole = report->text();
+        for (const auto& [number, nip] : {std::pair{u"999"_s, u"20000999"_s}, std::pair{u"1.000"_s, u"20001000"_s}})
+            QVERIFY2(
+                whole.contains(QRegularExpression(u"(^|\\n) *%1 %2 "_s.arg(QRegularExpression::escape(number), nip))),
+                qPrintable(number));
+        QCOMPARE(report->definition().columns.first().kind, ReportColumn::Kind::Counter);
+        QVERIFY(report->definition().columns.first().width >= int(u"10.000"_s.size()));
+    }
+
     void writesPdf()
     {
         test::TempDataDir dir;

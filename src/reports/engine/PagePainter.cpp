@@ -269,8 +269,10 @@ void render(const ReportPage& page, const ReportDefinition& definition, const Pa
                 const QRectF cell = geometry.column(lineNumber, i, definition);
                 if (isTotal && column.total)
                     canvas.line(cell.topLeft(), cell.topRight(), line.kind == Kind::GrandTotal ? 1.0 : 0.5);
-                canvas.text(
-                    cell, line.cells.at(i), column.align, face, column.format == ReportColumn::Format::Amount, isTotal);
+                // A running number is a number too: drawn smaller when too long, never cut.
+                const bool number
+                    = column.format == ReportColumn::Format::Amount || column.kind == ReportColumn::Kind::Counter;
+                canvas.text(cell, line.cells.at(i), column.align, face, number, isTotal);
             }
             break;
         }

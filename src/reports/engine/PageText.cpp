@@ -106,7 +106,8 @@ QString render(const ReportPage& page, const ReportDefinition& definition, const
                 const ReportColumn& column = definition.columns.at(i);
                 if (pageLine.cells.at(i).isEmpty())
                     continue;
-                const bool number = column.format == ReportColumn::Format::Amount;
+                const bool number
+                    = column.format == ReportColumn::Format::Amount || column.kind == ReportColumn::Kind::Counter;
                 line.put(geometry.columnStart.at(i), column.width, pageLine.cells.at(i), column.align, number);
             }
             break;
