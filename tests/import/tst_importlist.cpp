@@ -60,6 +60,16 @@ private Q_SLOTS:
         QTest::newRow("count") << ColumnRole::Count << t("14") << u"14"_s << u"14"_s << QString();
         QTest::newRow("count fraction") << ColumnRole::Count << n(1.5) << u"1,5"_s << u"0"_s
                                         << u"Nilai Gaji \"1,5\" bukan angka."_s;
+        const workbook::Cell formula = workbook::Cell::formulaWithoutValue();
+        const QString formulaRefusal = u"Gaji berisi rumus tanpa nilai; simpan ulang file dari program spreadsheet."_s;
+        QTest::newRow("amount formula without value")
+            << ColumnRole::Amount << formula << QString() << u"0"_s << formulaRefusal;
+        QTest::newRow("NIP formula without value")
+            << ColumnRole::Nip << formula << QString() << QString() << formulaRefusal;
+        QTest::newRow("date formula without value")
+            << ColumnRole::Date << formula << QString() << QString() << formulaRefusal;
+        QTest::newRow("text formula without value")
+            << ColumnRole::Text << formula << QString() << QString() << formulaRefusal;
         QTest::newRow("text kept") << ColumnRole::Text << t(" CABANG  BANDUNG ") << u" CABANG  BANDUNG "_s
                                    << u"CABANG  BANDUNG"_s << QString();
     }
