@@ -30,6 +30,10 @@ QList<Scenario> allScenarios()
         loanScreenOpen(10'000),
         salaryReportPreview(),
         salaryReportPdf(),
+        // Every cell of a sheet by the reader alone, against inflating the part it streams.
+        workbookRead(10'000, SheetFormat::Xlsx),
+        workbookRead(10'000, SheetFormat::Ods),
+        workbookRead(10'000, SheetFormat::Csv),
         salaryImport(10'000, SheetFormat::Xlsx),
         salaryImport(10'000, SheetFormat::Csv),
         // The peak memory of a long sheet, listed, checked and imported.

@@ -11,13 +11,24 @@ namespace pg::workbook {
 namespace {
 
 constexpr qint64 ChunkBytes = 64 * 1024;
-// Names come as "namespace local" when they have a namespace; a space is in no local name.
-constexpr char NamespaceSeparator = ' ';
 
-const char* localName(const char* name)
+// The name without its prefix ("table:table-cell" -> "table-cell"), found in one pass: this runs
+// for every element and attribute of the sheet.
+std::string_view localName(const char* name)
 {
-    const char* separator = std::strrchr(name, NamespaceSeparator);
-    return separator ? separator + 1 : name;
+    const char* local = name;
+    const char* c = name;
+    for (; *c; ++c) {
+        if (*c == ':')
+            local = c + 1;
+    }
+    return {local, size_t(c - local)};
+}
+
+// A namespace declaration, which the names are read without.
+bool isNamespaceDeclaration(const char* name)
+{
+    return std::strncmp(name, "xmlns", 5) == 0 && (name[5] == '\0' || name[5] == ':');
 }
 
 } // namespace
@@ -47,7 +58,9 @@ Fault XmlPart::open(ZipPackage& package, const QString& name, qint64 limit)
     if (m_parser)
         XML_ParserFree(m_parser);
     // The encoding is fixed: a declaration naming another one does not change how bytes are read.
-    m_parser = XML_ParserCreateNS("UTF-8", NamespaceSeparator);
+    // Names are matched by their local part, whatever prefix a file binds to the namespace; the
+    // parser's own namespace processing, which would only strip the prefix, costs a third more.
+    m_parser = XML_ParserCreate("UTF-8");
     if (!m_parser)
         return m_fault = Fault::Unreadable;
     XML_SetUserData(m_parser, this);
@@ -66,7 +79,10 @@ Fault XmlPart::open(ZipPackage& package, const QString& name, qint64 limit)
     m_eof = false;
     m_pending = Fault::None;
     m_utf8 = Utf8Decoder();
-    m_buffer.resize(ChunkBytes);
+    // A chunk of cells makes a few thousand tokens; the queue keeps its memory from chunk to chunk.
+    m_events.reserve(8192);
+    m_attributes.reserve(16384);
+    m_bytes.reserve(ChunkBytes);
     m_fault = package.openEntry(name, limit, m_entry);
     return m_fault;
 }
@@ -85,11 +101,16 @@ void XmlPart::stop(Fault fault)
     XML_StopParser(m_parser, XML_FALSE);
 }
 
-XmlPart::Span XmlPart::store(const char* data, size_t size)
+XmlPart::Span XmlPart::store(std::string_view bytes)
 {
-    const Span span{quint32(m_bytes.size()), quint32(size)};
-    m_bytes.append(data, size);
+    const Span span{quint32(m_bytes.size()), quint32(bytes.size())};
+    m_bytes.append(bytes);
     return span;
+}
+
+XmlPart::Span XmlPart::store(const char* text)
+{
+    return store(std::string_view(text));
 }
 
 void XmlPart::onStart(void* self, const char* name, const char** attributes)
@@ -97,13 +118,13 @@ void XmlPart::onStart(void* self, const char* name, const char** attributes)
     auto* part = static_cast<XmlPart*>(self);
     Event event;
     event.token = XmlToken::StartElement;
-    const char* local = localName(name);
-    event.name = part->store(local, std::strlen(local));
+    event.name = part->store(localName(name));
     event.firstAttribute = quint32(part->m_attributes.size());
     for (const char** a = attributes; *a; a += 2) {
-        const char* attributeName = localName(a[0]);
-        part->m_attributes.push_back(part->store(attributeName, std::strlen(attributeName)));
-        part->m_attributes.push_back(part->store(a[1], std::strlen(a[1])));
+        if (isNamespaceDeclaration(a[0]))
+            continue;
+        part->m_attributes.push_back(part->store(localName(a[0])));
+        part->m_attributes.push_back(part->store(a[1]));
     }
     event.attributeEnd = quint32(part->m_attributes.size());
     part->m_events.push_back(event);
@@ -114,8 +135,7 @@ void XmlPart::onEnd(void* self, const char* name)
     auto* part = static_cast<XmlPart*>(self);
     Event event;
     event.token = XmlToken::EndElement;
-    const char* local = localName(name);
-    event.name = part->store(local, std::strlen(local));
+    event.name = part->store(localName(name));
     event.firstAttribute = event.attributeEnd = quint32(part->m_attributes.size());
     part->m_events.push_back(event);
 }
@@ -132,7 +152,7 @@ void XmlPart::onCharacters(void* self, const char* data, int size)
     }
     Event event;
     event.token = XmlToken::Characters;
-    event.text = part->store(data, size_t(size));
+    event.text = part->store(std::string_view(data, size_t(size)));
     event.firstAttribute = event.attributeEnd = quint32(part->m_attributes.size());
     part->m_events.push_back(event);
 }
@@ -150,17 +170,21 @@ void XmlPart::onEntity(
 
 bool XmlPart::feed()
 {
-    const qint64 n = m_entry.read(m_buffer.data(), ChunkBytes);
+    // Inflated straight into the parser's own buffer, which saves copying every byte once more.
+    auto* buffer = static_cast<char*>(XML_GetBuffer(m_parser, int(ChunkBytes)));
+    if (!buffer)
+        return fail(Fault::TooLarge);
+    const qint64 n = m_entry.read(buffer, ChunkBytes);
     if (n < 0)
         return fail(m_entry.fault());
     if (n == 0) {
         m_eof = true;
         if (!m_utf8.complete())
             return fail(Fault::Encoding);
-    } else if (!m_utf8.validate(QByteArrayView(m_buffer.constData(), n))) {
+    } else if (!m_utf8.validate(QByteArrayView(buffer, n))) {
         return fail(Fault::Encoding);
     }
-    if (XML_Parse(m_parser, m_buffer.constData(), int(n), m_eof) != XML_STATUS_OK) {
+    if (XML_ParseBuffer(m_parser, int(n), m_eof) != XML_STATUS_OK) {
         // Cut short (the data ended inside the document), not well formed, or stopped above.
         if (m_pending == Fault::None)
             m_pending = Fault::Damaged;

@@ -81,7 +81,8 @@ private:
     };
 
     std::string_view view(Span span) const { return {m_bytes.data() + span.offset, span.size}; }
-    Span store(const char* data, size_t size);
+    Span store(std::string_view bytes);
+    Span store(const char* text);
     bool feed();
     void stop(Fault fault);
 
@@ -95,7 +96,6 @@ private:
     XML_ParserStruct* m_parser = nullptr;
     ZipEntry m_entry;
     Utf8Decoder m_utf8;
-    QByteArray m_buffer;
     // The tokens of the chunks parsed so far and not yet handed out, their bytes in m_bytes.
     std::vector<Event> m_events;
     std::vector<Span> m_attributes; // name, value, name, value...
