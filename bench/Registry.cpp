@@ -38,6 +38,8 @@ QList<Scenario> allScenarios()
         salaryImport(10'000, SheetFormat::Csv),
         // The peak memory of a long sheet, listed, checked and imported.
         salaryImport(100'000, SheetFormat::Xlsx),
+        // The peak memory of a sheet of a million lines listed on the import screen.
+        importListPeak(1'000'000, SheetFormat::Csv),
         salarySlipsPdf(1'000),
         salarySlipFiles(1'000),
     };

@@ -30,6 +30,7 @@ Scenario salaryReportPreview();
 Scenario salaryReportPdf();
 Scenario salaryImport(int rows, SheetFormat format);
 Scenario workbookRead(int rows, SheetFormat format);
+Scenario importListPeak(int rows, SheetFormat format);
 Scenario salarySlipsPdf(int slips);
 Scenario salarySlipFiles(int slips);
 

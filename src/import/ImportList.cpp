@@ -21,7 +21,11 @@ enum class Packed : quint8
     Whole, // a whole number within 32 bits, in 4 bytes
     Real, // any other number, its 8 bytes
     Date, // the Julian day, 8 bytes
-    SharedText, // the number of its copy in the list's texts, 4 bytes
+    // The number of its copy in the list's texts, in as few bytes as it needs: a sheet's months,
+    // offices and common amounts are a few hundred or thousand texts.
+    SharedText1,
+    SharedText2,
+    SharedText4,
     LongText, // its length in UTF-8 bytes (4 bytes), then those bytes
     FormulaWithoutValue,
 };
@@ -35,6 +39,16 @@ template <typename T> char* put(char* out, T value)
 {
     std::memcpy(out, &value, sizeof value);
     return out + sizeof value;
+}
+
+Packed textForm(quint32 index)
+{
+    return index <= 0xFF ? Packed::SharedText1 : index <= 0xFFFF ? Packed::SharedText2 : Packed::SharedText4;
+}
+
+size_t textIndexBytes(Packed form)
+{
+    return form == Packed::SharedText1 ? 1 : form == Packed::SharedText2 ? 2 : 4;
 }
 
 template <typename T> T take(const char*& in)
@@ -95,6 +109,7 @@ void ImportList::add(const workbook::Row& cells, qint64 number)
     using Kind = workbook::Cell::Kind;
     // The size first, with the UTF-8 of the long texts, then the bytes.
     QList<QByteArray> longTexts;
+    QList<quint32> textIndexes;
     size_t bytes = sizeof(quint16);
     for (const workbook::Cell& cell : cells) {
         bytes += 1;
@@ -112,7 +127,8 @@ void ImportList::add(const workbook::Row& cells, qint64 number)
             break;
         case Kind::Text:
             if (cell.textValue().size() <= ShortText) {
-                bytes += sizeof(quint32);
+                textIndexes.append(textIndex(cell.textValue()));
+                bytes += textIndexBytes(textForm(textIndexes.last()));
             } else {
                 longTexts.append(cell.textValue().toUtf8());
                 bytes += sizeof(quint32) + size_t(longTexts.last().size());
@@ -125,6 +141,7 @@ void ImportList::add(const workbook::Row& cells, qint64 number)
     char* out = reserve(bytes, place);
     out = put(out, quint16(cells.size()));
     qsizetype longText = 0;
+    qsizetype shortText = 0;
     for (const workbook::Cell& cell : cells) {
         switch (cell.kind()) {
         case Kind::Empty:
@@ -148,8 +165,15 @@ void ImportList::add(const workbook::Row& cells, qint64 number)
             break;
         case Kind::Text:
             if (cell.textValue().size() <= ShortText) {
-                out = put(out, Packed::SharedText);
-                out = put(out, textIndex(cell.textValue()));
+                const quint32 index = textIndexes.at(shortText++);
+                const Packed form = textForm(index);
+                out = put(out, form);
+                if (form == Packed::SharedText1)
+                    out = put(out, quint8(index));
+                else if (form == Packed::SharedText2)
+                    out = put(out, quint16(index));
+                else
+                    out = put(out, index);
             } else {
                 const QByteArray& utf8 = longTexts.at(longText++);
                 out = put(out, Packed::LongText);
@@ -188,7 +212,13 @@ workbook::Row ImportList::cells(qsizetype row) const
         case Packed::Date:
             cells.append(Cell::date(QDate::fromJulianDay(take<qint64>(in))));
             break;
-        case Packed::SharedText:
+        case Packed::SharedText1:
+            cells.append(Cell::text(m_texts.at(take<quint8>(in))));
+            break;
+        case Packed::SharedText2:
+            cells.append(Cell::text(m_texts.at(take<quint16>(in))));
+            break;
+        case Packed::SharedText4:
             cells.append(Cell::text(m_texts.at(take<quint32>(in))));
             break;
         case Packed::LongText: {

@@ -174,6 +174,17 @@ private Q_SLOTS:
         QCOMPARE(list.cells(0), workbook::Row({t("07230001")}));
     }
 
+    // Short texts are kept by their number among the list's texts, in one, two or four bytes.
+    void manyTextsKeepTheirPlaces()
+    {
+        ImportList list(FrmImportGaji::config().columns);
+        constexpr int Texts = 70'000;
+        for (int i = 0; i < Texts; ++i)
+            list.add({workbook::Cell::text(QString::number(i)), n(i)}, i + 1);
+        for (const int i : {0, 255, 256, 65535, 65536, Texts - 1})
+            QCOMPARE(list.cells(i), workbook::Row({workbook::Cell::text(QString::number(i)), n(i)}));
+    }
+
     void equalTextsShareTheirStorage()
     {
         ImportList list(FrmImportGaji::config().columns);
