@@ -28,7 +28,7 @@ std::string_view localName(const char* name)
 // A namespace declaration, which the names are read without.
 bool isNamespaceDeclaration(const char* name)
 {
-    return std::strncmp(name, "xmlns", 5) == 0 && (name[5] == '\0' || name[5] == ':');
+    return name[0] == 'x' && std::strncmp(name, "xmlns", 5) == 0 && (name[5] == '\0' || name[5] == ':');
 }
 
 } // namespace

@@ -320,6 +320,13 @@ private Q_SLOTS:
                                << QList<QStringList>{{u"text:FALSE"_s, u"text:#DIV/0!"_s, u"text:dari rumus"_s,
                                       u"date:01-03-2024"_s, u"formula:"_s, u"number:1500"_s, u"number:1500000"_s,
                                       u"number:1000002"_s, u"formula:"_s}};
+        // Names are matched whatever prefix the file binds to the namespace; a declaration is
+        // no attribute of the element it sits on.
+        QTest::newRow("prefixes and declarations")
+            << QByteArray("<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c></row><s:row xmlns:s=\"http://"
+                          "schemas.openxmlformats.org/spreadsheetml/2006/main\" xmlns:r=\"urn:lain\" r=\"2\">"
+                          "<s:c r=\"A2\"><s:v>5</s:v></s:c><c xmlns:r=\"urn:lain\" r=\"B2\"><v>6</v></c></s:row>")
+            << sst << QList<QStringList>{{u"number:5"_s, u"number:6"_s}};
         QTest::newRow("no shared strings part")
             << QByteArray("<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>A</t></is></c></row><row r=\"2\">"
                           "<c r=\"A2\" t=\"inlineStr\"><is><t>  x  </t></is></c></row>")
