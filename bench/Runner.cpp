@@ -135,7 +135,8 @@ QString key(const Scenario& s)
 QString usage(const QList<Scenario>& scenarios)
 {
     QString text = u"usage: penggajian_bench [--list] [scenario | scenario:size ...]\n"
-                   "Runs the chosen scenarios (all without one) and prints a tab-separated table.\n"
+                   "Runs the chosen scenarios (all without one) and prints a tab-separated table. A name\n"
+                   "followed by \"-...\" in others chooses them all (workbook-read: every format).\n"
                    "Scenarios:\n"_s;
     for (const Scenario& s : scenarios)
         text += u"  %1\t%2\n"_s.arg(s.name).arg(s.size);
@@ -169,7 +170,8 @@ int runTable(const QList<Scenario>& scenarios, const QStringList& arguments)
         }
         bool known = false;
         for (const Scenario& s : scenarios) {
-            if (s.name != argument && key(s) != argument)
+            // A family of lines by the start of their names: "workbook-read" is the lines of every format.
+            if (s.name != argument && key(s) != argument && !s.name.startsWith(argument + u'-'))
                 continue;
             known = true;
             if (!chosenKeys.contains(key(s))) {

@@ -88,7 +88,8 @@ CheckOutcome checkList(const ImportConfig& config, const ImportList& list, const
     QHash<QString, qsizetype> seen;
     seen.reserve(list.size());
     for (qsizetype i = 0; i < list.size(); ++i) {
-        const ImportLine line(config.columns, list.at(i).cells, i + 1);
+        const workbook::Row cells = list.cells(i);
+        const ImportLine line(config.columns, cells, i + 1);
         if (const std::optional<QString> refusal = refusalOf(config, pass, employees, seen, line))
             return {i + 1, rowMessage(*refusal, i + 1)};
         if (progress && (i + 1) % ProgressStep == 0)
@@ -104,7 +105,8 @@ ImportOutcome importList(const ImportConfig& config, const ImportList& list, con
     db::RowSavepoint row;
     ImportPass pass = config.pass();
     for (qsizetype i = 0; i < list.size(); ++i) {
-        const ImportLine line(config.columns, list.at(i).cells, i + 1);
+        const workbook::Row cells = list.cells(i);
+        const ImportLine line(config.columns, cells, i + 1);
         row.begin();
         try {
             // Tested again: the table may have changed since the check.

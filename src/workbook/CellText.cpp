@@ -45,6 +45,7 @@ QString displayText(const Cell& cell)
 {
     switch (cell.kind()) {
     case Cell::Kind::Empty:
+    case Cell::Kind::FormulaWithoutValue:
         return {};
     case Cell::Kind::Text:
         return cell.textValue();
@@ -98,6 +99,8 @@ std::optional<qint64> amountOf(const Cell& cell, AmountFault* why)
     switch (cell.kind()) {
     case Cell::Kind::Empty:
         return 0;
+    case Cell::Kind::FormulaWithoutValue:
+        return refuse(AmountFault::FormulaWithoutValue);
     case Cell::Kind::Date:
         return refuse(AmountFault::NotANumber);
     case Cell::Kind::Number: {

@@ -34,6 +34,7 @@ enum class AmountFault
     NotANumber, // text that is no amount, or a date
     Fraction, // a number with a part below one rupiah
     Negative,
+    FormulaWithoutValue, // see Cell::Kind::FormulaWithoutValue
 };
 
 // An amount in whole rupiah. A number cell is taken as it stands and refused with a fraction

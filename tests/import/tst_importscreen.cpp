@@ -301,6 +301,9 @@ private Q_SLOTS:
         QTest::newRow("no year") << QList<Row>{first, with(second, 3, t("24"))} << 2 << u"Tahun \"24\" bukan tahun."_s;
         QTest::newRow("no date") << QList<Row>{first, with(second, 1, t("akhir bulan"))} << 2
                                  << u"Tgl Gaji \"akhir bulan\" bukan tanggal."_s;
+        QTest::newRow("formula without value")
+            << QList<Row>{first, with(second, 5, workbook::Cell::formulaWithoutValue())} << 2
+            << u"Gaji Pokok berisi rumus tanpa nilai; simpan ulang file dari program spreadsheet."_s;
     }
     void checkStopsAtTheRow()
     {
