@@ -106,6 +106,8 @@ private Q_SLOTS:
                                          << u"- / -"_s << u"cmdTutup"_s;
         QTest::newRow("FrmBackup") << u"FrmBackup"_s << u"Back Up Database"_s << u"- / -"_s << u"- / -"_s
                                    << u"cmdBatal"_s;
+        QTest::newRow("FrmRestore") << u"FrmRestore"_s << u"Restore Database"_s << u"- / -"_s << u"- / -"_s
+                                    << u"cmdTutup"_s;
         // The menu entry writes the status bar of the employee screen (below), not the screen.
         QTest::newRow("frmPegawai") << u"frmPegawai"_s << u"Data Pegawai"_s << u"- / -"_s << u"Ready / Master.."_s
                                     << u"cmdTutup"_s;
