@@ -235,6 +235,34 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(target + u"/BackUp_05-Agu-2024_QLV.Mdb"_s));
     }
 
+    // The chosen target folder goes away (a drive pulled out) and the folder list moves on to
+    // another folder by itself: the target stays the one shown, and the copy fails with the reason
+    // instead of going elsewhere. A folder chosen afterwards is the target again.
+    void targetFolderGoneBeforeTheClick()
+    {
+        const QString stick = folder(u"usb/arsip"_s);
+        const QString other = folder(u"usb/lain"_s);
+        const QString copy = stick + u"/BackUp_05-Agu-2024_QLV.Mdb"_s;
+        ScreenUnderTest s(new backup::FrmBackup);
+        clickFile(s, u"QLV.Mdb"_s);
+        chooseFolder(s, "Dir2", stick);
+        QCOMPARE(s.text("Text2"), copy);
+        auto* view = s.get<QTreeView>("Dir2");
+        QVERIFY(QDir(stick).removeRecursively());
+        // The list has moved away from the folder that is gone.
+        QTRY_VERIFY(view->currentIndex().data(QFileSystemModel::FilePathRole).toString() != stick);
+        QTest::qWait(50);
+        QCOMPARE(s.text("Text2"), copy);
+        s.click("cmdBackUp");
+        verifyLastBox(u"File gagal di copy.\nDirektori tujuan tidak ditemukan."_s, Icon::Critical, u"Information"_s);
+        QCOMPARE(entriesOf(other), QStringList());
+        QCOMPARE(entriesOf(m_folder->filePath(u"usb"_s)), QStringList{u"lain"_s});
+
+        clickFile(s, u"QLV.Mdb"_s);
+        chooseFolder(s, "Dir2", other);
+        QCOMPARE(s.text("Text2"), other + u"/BackUp_05-Agu-2024_QLV.Mdb"_s);
+    }
+
     // "&Batal" empties the boxes and turns back into "&Tutup", which closes the screen.
     void batalThenTutup()
     {
