@@ -123,7 +123,9 @@ private Q_SLOTS:
         QTRY_COMPARE(offered(s), (QStringList{u"arsip.mdb"_s, u"lama.MDB"_s, u"QLV.Mdb"_s}));
         // Another folder shows its own files.
         const QString other = folder(u"lain"_s);
-        QFile(QDir(other).filePath(u"DATA.Mdb"_s)).open(QIODevice::WriteOnly);
+        // The unfinished copy a killed backup or restore leaves is no database to offer.
+        for (const QString& name : {u"DATA.Mdb"_s, u"BackUp_05-Agu-2024_DATA.Mdb.aB3xYz"_s, u"QLV.Mdb.pulih-Qw12Er"_s})
+            QFile(QDir(other).filePath(name)).open(QIODevice::WriteOnly);
         chooseFolder(s, "Dir1", other);
         QTRY_COMPARE(offered(s), QStringList{u"DATA.Mdb"_s});
         QCOMPARE(s.text("cmdBatal"), u"&Batal"_s);

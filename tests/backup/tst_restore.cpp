@@ -102,20 +102,27 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<bool>("partial");
-        QTest::newRow("killed backup") << u"/media/usb/BackUp_05-Agu-2024_QLV.Mdb.aB3xYz"_s << true;
-        QTest::newRow("killed backup, other case") << u"BackUp_05-Agu-2024_LAMA.MDB.Zz09Qq"_s << true;
-        QTest::newRow("killed restore") << u"QLV.Mdb.pulih-Xy12Ab"_s << true;
-        QTest::newRow("its log") << u"QLV.Mdb.pulih-Xy12Ab-wal"_s << true;
-        QTest::newRow("backup") << u"/media/usb/BackUp_05-Agu-2024_QLV.Mdb"_s << false;
-        QTest::newRow("kept before a restore") << u"SebelumRestore_05-Agu-2024_093000_QLV.Mdb"_s << false;
-        QTest::newRow("other ending") << u"QLV.Mdb.bak"_s << false;
-        QTest::newRow("seven letters") << u"QLV.Mdb.abcdefg"_s << false;
+        QTest::addColumn<bool>("offered");
+        QTest::newRow("killed backup") << u"/media/usb/BackUp_05-Agu-2024_QLV.Mdb.aB3xYz"_s << true << false;
+        QTest::newRow("killed backup, other case") << u"BackUp_05-Agu-2024_LAMA.MDB.Zz09Qq"_s << true << false;
+        QTest::newRow("killed restore") << u"QLV.Mdb.pulih-Xy12Ab"_s << true << false;
+        QTest::newRow("its log") << u"QLV.Mdb.pulih-Xy12Ab-wal"_s << true << false;
+        QTest::newRow("backup") << u"/media/usb/BackUp_05-Agu-2024_QLV.Mdb"_s << false << true;
+        QTest::newRow("backup, other case") << u"BackUp_05-Agu-2024_LAMA.MDB"_s << false << true;
+        QTest::newRow("kept before a restore") << u"SebelumRestore_05-Agu-2024_093000_QLV.Mdb"_s << false << true;
+        QTest::newRow("other ending") << u"QLV.Mdb.bak"_s << false << false;
+        QTest::newRow("seven letters") << u"QLV.Mdb.abcdefg"_s << false << false;
     }
     void partialCopies()
     {
         QFETCH(QString, name);
         QFETCH(bool, partial);
+        QFETCH(bool, offered);
         QCOMPARE(isPartialCopy(name), partial);
+        // The patterns of the picker's filter, between its parentheses.
+        const QString filter = backupFileFilter();
+        const QString patterns = filter.mid(filter.indexOf(u'(') + 1).chopped(1);
+        QCOMPARE(QDir::match(patterns, QFileInfo(name).fileName()), offered);
     }
 
     // Each refusal leaves the database and its folder as they were.
