@@ -164,7 +164,12 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("option");
         QTest::addColumn<QString>("printed");
-        QTest::newRow("--help") << u"--help"_s << u"  --data-dir <DIR>  Folder data (database dan setting).\n"_s;
+        QTest::newRow("--help") << u"--help"_s << u"  --data-dir <DIR>        Folder data (database dan setting).\n"_s;
+        QTest::newRow("--help, the backup commands")
+            << u"--help"_s
+            << u"  --backup <FILE>         Salin database ke FILE sebagai backup lalu keluar.\n"
+               u"  --restore <FILE>        Ganti database dengan backup FILE (database lama disimpan) lalu keluar.\n"
+               u"  --verify-backup <FILE>  Periksa backup FILE lalu keluar.\n"_s;
         QTest::newRow("-h") << u"-h"_s << u"Pemakaian: penggajian [opsi]\n"_s;
         QTest::newRow("--version") << u"--version"_s << u"Penggajian 1.0.6\n"_s;
     }
