@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 
 #include <optional>
@@ -71,6 +72,13 @@ void FrmRestore::Restore()
     const QString file = QDir::fromNativeSeparators(m_ui->txtFile->text());
     if (file.isEmpty())
         return;
+    // Another screen may be reading or saving on the connection the restore closes.
+    const auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget());
+    if (frame && frame->mdiArea() && frame->mdiArea()->subWindowList().size() > 1) {
+        dialogs().message(
+            this, u"Tutup dulu layar yang lain sebelum me-restore database."_s, Icon::Information, Buttons::Ok, Title);
+        return;
+    }
     // Read again: the file may have changed since it was picked.
     const BackupFacts facts = inspectBackup(file);
     if (!facts.usable) {
