@@ -274,6 +274,21 @@ private Q_SLOTS:
         QCOMPARE(contentOf(result.keptCopy), before);
     }
 
+    // A data directory without a database (a new machine) takes the backup, with nothing to keep.
+    void restoreWithoutADatabase()
+    {
+        const QString file = m_folder->filePath(u"BackUp_05-Agu-2024_QLV.Mdb"_s);
+        makeBackup(file, 3);
+        QVERIFY(QFile::remove(m_data->databaseFile()));
+        const QString database = QDir(m_data->path()).filePath(u"baru/QLV.Mdb"_s);
+        const RestoreResult result = restoreDatabase(file, database, {m_now, {}});
+        QVERIFY2(result.restored, qPrintable(result.reason + result.detail));
+        QCOMPARE(result.keptCopy, QString());
+        QCOMPARE(contentOf(database), contentOf(file));
+        QCOMPARE(entriesOf(QDir(m_data->path()).filePath(u"baru"_s)), QStringList{u"QLV.Mdb"_s});
+        QVERIFY(ownerOnly(QFileInfo(database).absolutePath()));
+    }
+
     void olderSchemaIsUpgraded()
     {
         const QString file = m_folder->filePath(u"BackUp_05-Agu-2024_QLV.Mdb"_s);
