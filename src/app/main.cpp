@@ -222,7 +222,10 @@ int restoreDatabase(const QString& file)
         say(stderr, text);
         return result.facts.usable ? int(RestoreFailed) : int(BackupUnusable);
     }
-    QString text = u"Database %1 diganti dengan backup %2.\n"_s.arg(database, file) + result.facts.summary();
+    QString text = (result.keptCopy.isEmpty() ? u"Database %1 dibuat dari backup %2.\n"_s
+                                              : u"Database %1 diganti dengan backup %2.\n"_s)
+                       .arg(database, file)
+        + result.facts.summary();
     if (!result.keptCopy.isEmpty())
         text += u"\nDatabase lama disimpan sebagai %1"_s.arg(result.keptCopy);
     say(stdout, text);

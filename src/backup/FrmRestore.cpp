@@ -14,8 +14,6 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
-#include <optional>
-
 using namespace Qt::StringLiterals;
 
 namespace pg::backup {

@@ -1,6 +1,5 @@
 #include "backup/Restore.h"
 
-#include "backup/Copy.h"
 #include "core/AppPaths.h"
 #include "db/Database.h"
 #include "db/DbError.h"
@@ -17,7 +16,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <optional>
+#include <utility>
 
 #include <fcntl.h>
 #include <unistd.h>

@@ -320,6 +320,14 @@ private Q_SLOTS:
         QCOMPARE(kept.size(), 1);
         QVERIFY(result.out.endsWith(u"Database lama disimpan sebagai %1\n"_s.arg(QDir(data).filePath(kept.first()))));
         QCOMPARE(contentOf(QDir(data).filePath(kept.first())), changed);
+
+        // A new machine: the backup makes the database.
+        const QString fresh = dir.filePath(u"baru"_s);
+        result = run({u"--restore"_s, copy, u"--data-dir"_s, fresh});
+        QVERIFY2(result.exitCode == 0, qPrintable(result.err));
+        QVERIFY2(result.out.startsWith(u"Database %1/QLV.Mdb dibuat dari backup %2.\n"_s.arg(fresh, copy)),
+            qPrintable(result.out));
+        QCOMPARE(contentOf(QDir(fresh).filePath(AppPaths::DatabaseFileName)), before);
     }
 
     void backupCommandsRefuse_data()
