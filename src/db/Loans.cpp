@@ -102,7 +102,7 @@ void addToBalance(JenisPinjaman jenis, const QString& kode, const QString& nip, 
     const QString sisa = quoted(c.sisa);
     const int changed
         = change(u"UPDATE %1 SET %2 = %2 + ? WHERE Kode = ? AND NIP = ? AND %2 = ?"_s.arg(quoted(c.table), sisa),
-            {qlonglong(delta), kode, nip, qlonglong(before)});
+            {amountValue(delta), kode, nip, qlonglong(before)});
     if (changed != 1)
         throw DbError(u"The balance of %1 %2 of %3 is not %4 any more"_s.arg(c.table, kode, nip).arg(before));
 }
@@ -146,7 +146,7 @@ void change(const QString& periode, const QString& tahun, const Kasbon& row)
     Transaction transaction;
     expectOne(exec(u"UPDATE Kasbon SET Tgl_Kasbon = ?, Periode = ?, Tahun = ?, Jml_Kasbon = ? "
                    u"WHERE NIP = ? AND Periode = ? AND Tahun = ?"_s,
-                  {dateValue(row.tglKasbon, ColumnType::Date), row.periode, row.tahun, qlonglong(row.jmlKasbon),
+                  {dateValue(row.tglKasbon, ColumnType::Date), row.periode, row.tahun, amountValue(row.jmlKasbon),
                       row.nip, periode, tahun}),
         u"change of an advance"_s);
     exec(u"UPDATE %1 SET Kasbon_Periode = ?, Kasbon_Tahun = ? WHERE NIP = ? AND Kasbon_Periode = ? "
@@ -168,7 +168,7 @@ void addToAmount(const QString& nip, const QString& periode, const QString& tahu
 {
     const int changed = db::change(
         u"UPDATE Kasbon SET Jml_Kasbon = Jml_Kasbon + ? WHERE NIP = ? AND Periode = ? AND Tahun = ? AND Jml_Kasbon = ?"_s,
-        {qlonglong(delta), nip, periode, tahun, qlonglong(before)});
+        {amountValue(delta), nip, periode, tahun, qlonglong(before)});
     if (changed != 1)
         throw DbError(u"The advance of %1 in %2 %3 does not hold %4 any more"_s.arg(nip, periode, tahun).arg(before));
 }
@@ -196,7 +196,7 @@ void Import::write(const Kasbon& row)
     }
     // Only a settled row takes the amount: one still owed fails rather than being overwritten
     // or merged with another advance.
-    const int changed = m_addToSettled.write({qlonglong(row.jmlKasbon), row.nip, row.periode, row.tahun});
+    const int changed = m_addToSettled.write({amountValue(row.jmlKasbon), row.nip, row.periode, row.tahun});
     if (changed != 1)
         throw DbError(u"The advance of %1 in %2 %3 is still owed"_s.arg(row.nip, row.periode, row.tahun));
 }

@@ -116,7 +116,7 @@ QList<std::pair<QString, QString>> periodsOfEmployee(const QString& nip)
 void setEmployeeBase(const QString& nip, qint64 gajiPokok, qint64 tunjangan, qint64 transport)
 {
     const int changed = change(u"UPDATE Pegawai SET GajiPokok = ?, Tunjangan = ?, Transport = ? WHERE NIP = ?"_s,
-        {qlonglong(gajiPokok), qlonglong(tunjangan), qlonglong(transport), nip});
+        {amountValue(gajiPokok), amountValue(tunjangan), amountValue(transport), nip});
     if (changed != 1)
         throw DbError(u"No employee %1 to keep the base amounts"_s.arg(nip));
 }

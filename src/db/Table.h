@@ -53,6 +53,9 @@ struct TableInfo
 QString columnDeclaration(ColumnType type);
 // A name quoted for a statement. Names come from the program, never from what a user typed.
 QString quoted(const QString& name);
+// How an amount travels to its column: one beyond amount::Max either way throws DbError, the last
+// line of defence behind the boxes and the import check.
+QVariant amountValue(qint64 value);
 // How a date travels to and from its column.
 QVariant dateValue(const QDate& date, ColumnType type);
 QDate dateOf(const QVariant& value, ColumnType type);
@@ -302,7 +305,8 @@ private:
                 if constexpr (std::is_same_v<Value, QDate>)
                     return dateValue(row.*member, field.type);
                 else if constexpr (std::is_same_v<Value, qint64>)
-                    return QVariant(qlonglong(row.*member));
+                    return field.type == ColumnType::Amount ? amountValue(row.*member)
+                                                            : QVariant(qlonglong(row.*member));
                 else
                     return QVariant(row.*member);
             },

@@ -94,7 +94,8 @@ frmPegawai::frmPegawai(QWidget* parent)
     keys::onEnterAlways(m_ui->cmbPegawai, [this] { pegawaiChosen(); });
     keys::onEnter(m_ui->cmbPendidikan, [this] { enableAndFocus(m_ui->DTKerja); });
     keys::onEnterAlways(m_ui->DTKerja, [this] { kerjaEntered(); });
-    keys::onEnter(m_ui->txtGajiPokok, [this] { enableAndFocus(m_ui->cmbGolongan); });
+    keys::digitsOnly(m_ui->txtGajiPokok);
+    keys::amountOnEnter(m_ui->txtGajiPokok, u"Gaji Pokok"_s, [this] { enableAndFocus(m_ui->cmbGolongan); });
     keys::onEnter(m_ui->cmbGolongan, [this] {
         // Enter takes the typed grade without looking it up; only a choice from the list checks it.
         DaftarBagian();
@@ -157,6 +158,8 @@ frmPegawai::frmPegawai(QWidget* parent)
     settings.saved = screens::Box{u"Data Pegawai berhasil disimpan.."_s, Icon::Information, InformasiSystem};
     settings.edited = screens::Box{u"Data Pegawai berhasil diedit.."_s, Icon::Information, InformasiSystem};
     settings.copyWindowBeforeSave = true;
+    // Seventeen boxes are too much work to type again after a failed save.
+    settings.keepWorkWhenSaveFails = true;
     settings.deleteInTransaction = true;
     settings.columns = {{u"NIK"_s, 1200, Qt::AlignHCenter}, {u"NAMA PEGAWAI"_s, 3000, Qt::AlignLeft},
         {u"TGL LAHIR"_s, 1200, Qt::AlignHCenter, shownDate}, {u"TEMPAT LAHIR"_s, 1800, Qt::AlignHCenter},

@@ -172,17 +172,7 @@ std::optional<QString> ImportLine::cellRefusal(int column) const
         workbook::AmountFault why = workbook::AmountFault::None;
         if (workbook::amountOf(c, &why))
             return std::nullopt;
-        switch (why) {
-        case workbook::AmountFault::Fraction:
-            return refuse(u"Nilai %1 \"%2\" tidak boleh pecahan."_s);
-        case workbook::AmountFault::Negative:
-            return refuse(u"Nilai %1 \"%2\" tidak boleh negatif."_s);
-        case workbook::AmountFault::None:
-        case workbook::AmountFault::NotANumber:
-        case workbook::AmountFault::FormulaWithoutValue: // refused above for every column
-            break;
-        }
-        return refuse(u"Nilai %1 \"%2\" bukan angka."_s);
+        return amount::refusalText(why, u"Nilai "_s + wanted.heading.trimmed(), shown(c));
     }
     }
     return std::nullopt;

@@ -71,7 +71,7 @@ FrmKasbon::FrmKasbon(QWidget* parent)
     keys::onEnter(m_ui->cmbNIP, [this] { CekPegawai(); });
     connect(m_ui->cmbNIP, &QComboBox::activated, this, [this] { CekPegawai(); });
     keys::digitsOnly(m_ui->txtKasbon);
-    keys::amountOnEnter(m_ui->txtKasbon, [this] { enableAndFocus(cmdSimpan()); });
+    keys::amountOnEnter(m_ui->txtKasbon, u"Jumlah Kasbon"_s, [this] { enableAndFocus(cmdSimpan()); });
 
     bindRows<db::Kasbon>(
         advanceAccess([this] { return m_tanggal; }), [this] { return shownRow(); },

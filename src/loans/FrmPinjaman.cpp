@@ -73,7 +73,7 @@ FrmPinjaman::FrmPinjaman(db::JenisPinjaman jenis, QWidget* parent)
     keys::onEnter(m_ui->cmbNIP, [this] { CekPegawai(); });
     connect(m_ui->cmbNIP, &QComboBox::activated, this, [this] { CekPegawai(); });
     keys::digitsOnly(m_amount);
-    keys::amountOnEnter(m_amount, [this] { PilihFokus(m_ui->txtTenor); });
+    keys::amountOnEnter(m_amount, m_text.amountLabel.chopped(1), [this] { PilihFokus(m_ui->txtTenor); });
     keys::digitsOnly(m_ui->txtTenor);
     keys::onEnter(m_ui->txtTenor, [this] { PilihFokus(m_ui->txtAlasan); });
     keys::lettersOnly(m_ui->txtAlasan);

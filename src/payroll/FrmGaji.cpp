@@ -1,6 +1,7 @@
 #include "payroll/FrmGaji.h"
 #include "ui_FrmGaji.h"
 
+#include "core/Amount.h"
 #include "core/Clock.h"
 #include "core/Format.h"
 #include "db/DbError.h"
@@ -62,6 +63,7 @@ FrmGaji::FrmGaji(QWidget* parent)
              m_ui->txtPotPinjaman, m_ui->txtKasbon, m_ui->txtPotKendaraan, m_ui->txtAbsensi, m_ui->txtKeluarLain}) {
         m_amounts.append({field, captionOf(field)});
         keys::digitsOnly(field);
+        keys::amountBox(field, m_amounts.constLast().second);
     }
     // The Enter chain; the loan, advance and vehicle fields look their debts up first.
     for (qsizetype i = 0; i + 1 < m_amounts.size(); ++i) {
@@ -364,15 +366,19 @@ void FrmGaji::Hitung()
 std::optional<screens::Refusal> FrmGaji::amountRefusal(QLineEdit* field) const
 {
     const QString text = field->text().trimmed();
-    if (text.isEmpty() || Format::parseAmount(text))
+    const amount::Reading reading = amount::read(text);
+    if (text.isEmpty() || reading)
         return std::nullopt;
     QString name = field->objectName();
     for (const auto& [amount, label] : m_amounts) {
         if (amount == field)
             name = label;
     }
-    return screens::Refusal{
-        {u"%1 harus diisi dengan angka, contoh 1.500.000 ..!"_s.arg(name), Icon::Information, InformasiSystem}, field};
+    // A fraction or an amount beyond the bound is a number, but not one the field takes.
+    const QString message = reading.fault == amount::Fault::NotANumber
+        ? u"%1 harus diisi dengan angka, contoh 1.500.000 ..!"_s.arg(name)
+        : amount::refusalText(reading.fault, name, text);
+    return screens::Refusal{{message, Icon::Information, InformasiSystem}, field};
 }
 
 std::optional<qint64> FrmGaji::enteredAmount(QLineEdit* field)

@@ -5,6 +5,7 @@
 #include "db/DbError.h"
 #include "db/Transaction.h"
 #include "screens/AnimationWindows.h"
+#include "screens/KeyRules.h"
 #include "screens/MainFrame.h"
 #include "screens/ScreenRoutines.h"
 #include "screens/TextRowsModel.h"
@@ -415,6 +416,7 @@ bool RecordScreen::runStatements(const std::function<void()>& statements, const 
             // A transaction has rolled back when it went out of scope.
         }
     }
+    m_statementsFailed = !done;
     if (!done)
         showBox(failure);
     return done;
@@ -488,17 +490,29 @@ void RecordScreen::Batal()
         m_tutup->setEnabled(true);
 }
 
+std::optional<Refusal> RecordScreen::amountRefusal() const
+{
+    for (QWidget* field : m_settings.fields) {
+        if (const std::optional<QString> refused = keys::amountRefusal(field))
+            return Refusal{{*refused, Icon::Information, InformasiSystem}, field};
+    }
+    return std::nullopt;
+}
+
 void RecordScreen::SimpanClicked()
 {
     // A row that must not be written keeps the work in progress, to be mended.
-    if (refuse(refusal()))
+    if (refuse(refusal()) || refuse(amountRefusal()))
         return;
     if (m_settings.copyWindowBeforeSave)
         showCopyWindow(this);
+    m_statementsFailed = false;
     if (ModeEdit)
         Edit();
     else
         Simpan();
+    if (m_statementsFailed && m_settings.keepWorkWhenSaveFails)
+        return;
     Semula();
     if (m_tutup)
         m_tutup->setEnabled(true);

@@ -115,6 +115,9 @@ public:
         std::optional<Box> saved;
         std::optional<Box> edited;
         std::optional<Box> deleted;
+        // A save or edit that fails leaves the boxes as the user filled them, to be mended and
+        // saved again, instead of returning to Idle.
+        bool keepWorkWhenSaveFails = false;
         // The screen returns to Idle after a failed delete instead of staying as it was.
         bool idleAfterDeleteFailure = false;
 
@@ -197,6 +200,9 @@ protected:
     virtual QString deleteQuestion() const { return {}; }
     // A row the boxes hold that must not be written; checked before every save and edit.
     virtual std::optional<Refusal> refusal() const { return std::nullopt; }
+    // The first amount box among the fields whose text is no amount (keys::amountBox), refused
+    // with that box's message; checked after refusal(), which may word it the screen's own way.
+    std::optional<Refusal> amountRefusal() const;
     // A row that must not be deleted (checked before the delete question).
     virtual std::optional<Box> deleteRefusal() const { return std::nullopt; }
     // Unsaved work may ask before the screen closes: false keeps it open. Asked for "&Tutup", the
@@ -291,6 +297,7 @@ private:
     QTreeView* m_list = nullptr;
     TextRowsModel* m_model = nullptr; // the list of bindListRows
     bool m_columnsAdded = false;
+    bool m_statementsFailed = false;
     bool m_shown = false;
     bool m_closed = false;
 };

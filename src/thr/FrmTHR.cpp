@@ -66,7 +66,9 @@ FrmTHR::FrmTHR(QWidget* parent)
         pilihNip();
     });
     keys::digitsOnly(m_ui->txtTHR);
-    keys::amountOnEnter(m_ui->txtTHR, [this] { nominalManual(); });
+    // The screen reads the allowance itself on Enter, with its own message.
+    keys::amountBox(m_ui->txtTHR, u"Jml THR"_s);
+    keys::onEnter(m_ui->txtTHR, [this] { nominalManual(); });
 
     db::RowAccess<db::Thr> access;
     // One allowance per employee and year: the search looks in the year on screen.

@@ -365,34 +365,104 @@ private Q_SLOTS:
         QCOMPARE(s.listCell(0, 9), u"CABANG BANDUNG"_s);
     }
 
-    void failedInsertRollsBack_data()
+    void failedInsertKeepsTheWork_data()
     {
+        const QString failed = u"Data Pegawai tidak bisa di simpan, ada kesalahan..!"_s;
         QTest::addColumn<QString>("nip");
         QTest::addColumn<QString>("gajiPokok");
-        QTest::newRow("a number in use") << u"07230041"_s << u"2.750.000"_s;
-        QTest::newRow("the same number in other letter case") << u"a0000001"_s << u"2.750.000"_s;
-        QTest::newRow("a base salary that is no number") << u"08230099"_s << u"2.750.OOO"_s;
-        QTest::newRow("an empty base salary") << u"08230099"_s << QString();
-        QTest::newRow("an empty number") << QString() << u"2.750.000"_s;
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<Icon>("icon");
+        QTest::newRow("a number in use") << u"07230041"_s << u"2.750.000"_s << failed << Icon::Critical;
+        QTest::newRow("the same number in other letter case")
+            << u"a0000001"_s << u"2.750.000"_s << failed << Icon::Critical;
+        QTest::newRow("an empty base salary") << u"08230099"_s << QString() << failed << Icon::Critical;
+        QTest::newRow("an empty number") << QString() << u"2.750.000"_s << failed << Icon::Critical;
+        // Refused before anything is written, with the box's own message.
+        QTest::newRow("a base salary that is no number")
+            << u"08230099"_s << u"3500000x"_s << u"Gaji Pokok \"3500000x\" bukan angka."_s << Icon::Information;
+        QTest::newRow("a base salary with a fraction")
+            << u"08230099"_s << u"2750000.5"_s << u"Gaji Pokok \"2750000.5\" tidak boleh pecahan."_s
+            << Icon::Information;
+        QTest::newRow("a base salary above the bound")
+            << u"08230099"_s << u"9000000000000000000"_s
+            << u"Gaji Pokok \"9000000000000000000\" terlalu besar, paling banyak 999.999.999.999."_s
+            << Icon::Information;
     }
-    void failedInsertRollsBack()
+    void failedInsertKeepsTheWork()
     {
         QFETCH(QString, nip);
         QFETCH(QString, gajiPokok);
+        QFETCH(QString, box);
+        QFETCH(Icon, icon);
         db::pegawai::insert(employee(u"07230041"_s));
         db::pegawai::insert(employee(u"A0000001"_s));
         ScreenUnderTest s(new employees::frmPegawai);
         enterNew(s, u"ANI"_s, u"BOGOR"_s, u"JL. A"_s);
         s.get<QLineEdit>("txtNIP")->setText(nip);
         s.get<QLineEdit>("txtGajiPokok")->setText(gajiPokok);
+        const auto typed = [&] {
+            QStringList texts;
+            for (const char* name : {"txtNIP", "txtNama", "txtTempat", "txtNikKTP", "txtAlamat", "txtGajiPokok",
+                     "txtNomor", "cmbJK", "cmbAgama", "cmbStatus", "cmbPegawai", "cmbPendidikan", "cmbGolongan",
+                     "cmbBagian", "cmbJabatan", "cmbKantor"})
+                texts << s.text(name);
+            texts << picker(s, "DTLahir")->date().toString() << picker(s, "DTKerja")->date().toString();
+            return texts;
+        };
+        const QStringList before = typed();
+
         s.click("cmdSimpan");
-        verifyLastBox(u"Data Pegawai tidak bisa di simpan, ada kesalahan..!"_s, Icon::Critical);
-        verifyIdle(s);
+        verifyLastBox(box, icon);
+        QCOMPARE(typed(), before);
+        QVERIFY(s.enabled("cmdSimpan"));
         QCOMPARE(db::pegawai::find(u"07230041"_s)->namaPegawai, u"BUDI SANTOSO"_s);
         QSqlQuery count = db::exec(u"SELECT COUNT(*) FROM Pegawai"_s);
         QVERIFY(count.next());
         QCOMPARE(count.value(0).toInt(), 2);
-        QCOMPARE(s.listRows(), 2);
+
+        // Mended, the same work saves.
+        s.get<QLineEdit>("txtNIP")->setText(u"08230099"_s);
+        s.get<QLineEdit>("txtGajiPokok")->setText(u"2.750.000"_s);
+        s.click("cmdSimpan");
+        verifyLastBox(Saved, Icon::Information);
+        verifyIdle(s);
+        const auto row = db::pegawai::find(u"08230099"_s);
+        QVERIFY(row);
+        QCOMPARE(row->namaPegawai, u"ANI"_s);
+        QCOMPARE(row->alamat, u"JL. A"_s);
+        QCOMPARE(row->gajiPokok, 2750000);
+        QCOMPARE(row->idKantor, u"KTR002"_s);
+    }
+
+    // Letters never get into the base salary; separators stay as typed until Enter reads them.
+    void baseSalaryBoxTakesAmountsOnly_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("box"); // empty: Enter moves on
+        QTest::newRow("letter refused") << u"3500000x"_s << u"3.500.000"_s << QString();
+        QTest::newRow("zero decimals") << u"3500000,00"_s << u"3.500.000"_s << QString();
+        QTest::newRow("decimal point is no separator")
+            << u"1500000.5"_s << u"1500000.5"_s << u"Gaji Pokok \"1500000.5\" tidak boleh pecahan."_s;
+    }
+    void baseSalaryBoxTakesAmountsOnly()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        QFETCH(QString, box);
+        ScreenUnderTest s(new employees::frmPegawai);
+        QApplication::setActiveWindow(s.widget());
+        s.click("cmdTambah");
+        PilihFokus(s.get("txtGajiPokok"));
+        s.typeEnter("txtGajiPokok", typed);
+        QCOMPARE(s.text("txtGajiPokok"), shown);
+        if (box.isEmpty()) {
+            QVERIFY(m_dialogs->shown.isEmpty());
+            QVERIFY(hasFocus(s, "cmbGolongan"));
+        } else {
+            verifyLastBox(box, Icon::Information);
+            QVERIFY(hasFocus(s, "txtGajiPokok"));
+        }
     }
 
     void enterStopsOnEmptyBoxes_data()
@@ -645,17 +715,38 @@ private Q_SLOTS:
         QCOMPARE(s.listCell(0, 2), u"BUDI O'HARA"_s);
     }
 
-    void failedEditRollsBack()
+    void failedEditKeepsTheWork_data()
     {
+        QTest::addColumn<QString>("gajiPokok");
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<Icon>("icon");
+        QTest::newRow("no amount") << u"banyak"_s << u"Gaji Pokok \"banyak\" bukan angka."_s << Icon::Information;
+        QTest::newRow("no base salary") << QString() << u"Data Pegawai tidak bisa di edit.., ada kesalahan..!"_s
+                                        << Icon::Critical;
+    }
+    void failedEditKeepsTheWork()
+    {
+        QFETCH(QString, gajiPokok);
+        QFETCH(QString, box);
+        QFETCH(Icon, icon);
         db::pegawai::insert(employee(u"07230041"_s));
         ScreenUnderTest s(new employees::frmPegawai);
         edit(s, u"07230041"_s, false);
         s.get<QLineEdit>("txtNama")->setText(u"X"_s);
-        s.get<QLineEdit>("txtGajiPokok")->setText(u"banyak"_s);
+        s.get<QLineEdit>("txtGajiPokok")->setText(gajiPokok);
         s.click("cmdSimpan");
-        verifyLastBox(u"Data Pegawai tidak bisa di edit.., ada kesalahan..!"_s, Icon::Critical);
-        verifyIdle(s);
+        verifyLastBox(box, icon);
         QCOMPARE(db::pegawai::find(u"07230041"_s)->namaPegawai, u"BUDI SANTOSO"_s);
+        QCOMPARE(s.text("txtNama"), u"X"_s);
+        QCOMPARE(s.text("txtGajiPokok"), gajiPokok);
+        QVERIFY(s.enabled("cmdSimpan"));
+
+        s.get<QLineEdit>("txtGajiPokok")->setText(u"3.100.000"_s);
+        s.click("cmdSimpan");
+        verifyLastBox(Edited, Icon::Information);
+        verifyIdle(s);
+        QCOMPARE(db::pegawai::find(u"07230041"_s)->namaPegawai, u"X"_s);
+        QCOMPARE(db::pegawai::find(u"07230041"_s)->gajiPokok, 3100000);
     }
 
     void deleteRoundTrip()
@@ -831,9 +922,11 @@ private Q_SLOTS:
         const QString nip = u"07230041"_s;
         db::pegawai::insert(employee(nip));
         ScreenUnderTest s(new employees::frmPegawai);
-        transfer(s, nip, u"KTR002 | CABANG BANDUNG"_s, QDate(2023, 8, 1), u"empat juta"_s);
+        transfer(s, nip, u"KTR002 | CABANG BANDUNG"_s, QDate(2023, 8, 1), QString());
         verifyLastBox(u"Data Pegawai tidak bisa di edit.., ada kesalahan..!"_s, Icon::Critical);
-        verifyIdle(s);
+        // The transfer stays on screen to be mended.
+        QCOMPARE(s.text("cmbKantor"), u"KTR002 | CABANG BANDUNG"_s);
+        QCOMPARE(picker(s, "DTKerja")->date(), QDate(2023, 8, 1));
         QCOMPARE(countOf(u"Mutasi_Peg"_s, nip), 0);
         QCOMPARE(countOf(u"Riwayat_Mutasi"_s, nip), 0);
         QCOMPARE(db::pegawai::find(nip)->idKantor, u"KTR001"_s);

@@ -44,7 +44,20 @@ private Q_SLOTS:
         QTest::newRow("amount of a formula")
             << ColumnRole::Amount << n(150000.00000000003) << u"150.000"_s << u"150000"_s << QString();
         QTest::newRow("amount with comma")
-            << ColumnRole::Amount << t("2,5") << u"2,5"_s << u"0"_s << u"Nilai Gaji \"2,5\" bukan angka."_s;
+            << ColumnRole::Amount << t("2,5") << u"2,5"_s << u"0"_s << u"Nilai Gaji \"2,5\" tidak boleh pecahan."_s;
+        // A CSV's decimal point was once read as a thousands separator: 550.000.000, 15 and 5.
+        QTest::newRow("amount text with zero decimals")
+            << ColumnRole::Amount << t("5500000.00") << u"5.500.000"_s << u"5500000"_s << QString();
+        QTest::newRow("amount text with a fraction after a point")
+            << ColumnRole::Amount << t("1.5") << u"1.5"_s << u"0"_s << u"Nilai Gaji \"1.5\" tidak boleh pecahan."_s;
+        QTest::newRow("amount text of a half")
+            << ColumnRole::Amount << t("0.5") << u"0.5"_s << u"0"_s << u"Nilai Gaji \"0.5\" tidak boleh pecahan."_s;
+        QTest::newRow("amount text above the bound")
+            << ColumnRole::Amount << t("9000000000000000000") << u"9000000000000000000"_s << u"0"_s
+            << u"Nilai Gaji \"9000000000000000000\" terlalu besar, paling banyak 999.999.999.999."_s;
+        QTest::newRow("amount number above the bound")
+            << ColumnRole::Amount << n(1e13) << u"10000000000000"_s << u"0"_s
+            << u"Nilai Gaji \"10000000000000\" terlalu besar, paling banyak 999.999.999.999."_s;
         QTest::newRow("amount negative") << ColumnRole::Amount << n(-5) << u"-5"_s << u"0"_s
                                          << u"Nilai Gaji \"-5\" tidak boleh negatif."_s;
         QTest::newRow("date cell") << ColumnRole::Date << d(2024, 3, 5) << u"05-03-2024"_s << u"05-03-2024"_s

@@ -9,8 +9,10 @@
 #include "loans/FrmPinjaman.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDateEdit>
 #include <QDialog>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QTimer>
@@ -200,7 +202,7 @@ private Q_SLOTS:
         QVERIFY(s->get(amountBox(jenis).constData())->hasFocus());
 
         s->type(amountBox(jenis).constData(), u"1x000-000a,0"_s);
-        QCOMPARE(s->text(amountBox(jenis).constData()), u"10000000"_s);
+        QCOMPARE(s->text(amountBox(jenis).constData()), u"1000000,0"_s);
         s->get<QLineEdit>(amountBox(jenis).constData())->clear();
         s->typeEnter(amountBox(jenis).constData(), u"1000000"_s);
         QCOMPARE(s->text(amountBox(jenis).constData()), u"1.000.000"_s);
@@ -246,6 +248,72 @@ private Q_SLOTS:
         QCOMPARE(s->text("cmdTambah"), u"&Baru"_s);
         QVERIFY(s->enabled("cmdTutup"));
         QCOMPARE(s->text("txtKode"), QString());
+    }
+
+    // Typed 1500000.5 was once stored as 15.000.005, and a pasted 9223372036854775807 cut to
+    // 922.337.203.685. An amount is stored as meant or refused with the box's message, at Enter
+    // and again at "&Simpan".
+    void amountIsReadExactly_data()
+    {
+        QTest::addColumn<Jenis>("jenis");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("pasted");
+        QTest::addColumn<QString>("refused"); // empty: saved
+        QTest::addColumn<qint64>("stored");
+        QTest::newRow("decimal point") << Jenis::Pinjaman << u"1500000.5"_s << false
+                                       << u"Jumlah Pinjaman \"1500000.5\" tidak boleh pecahan."_s << qint64(0);
+        QTest::newRow("half") << Jenis::Kendaraan << u"0.5"_s << false << u"Jumlah \"0.5\" tidak boleh pecahan."_s
+                              << qint64(0);
+        QTest::newRow("pasted beyond the box") << Jenis::Pinjaman << u"9223372036854775807"_s << true
+                                               << u"Jumlah Pinjaman \"9223372036854775807\" terlalu besar, paling "
+                                                  u"banyak 999.999.999.999."_s
+                                               << qint64(0);
+        QTest::newRow("zero decimals") << Jenis::Pinjaman << u"1.500.000,00"_s << false << QString() << qint64(1500000);
+        QTest::newRow("sheet grouping pasted")
+            << Jenis::Kendaraan << u"5,500,000"_s << true << QString() << qint64(5500000);
+    }
+    void amountIsReadExactly()
+    {
+        QFETCH(Jenis, jenis);
+        QFETCH(QString, typed);
+        QFETCH(bool, pasted);
+        QFETCH(QString, refused);
+        QFETCH(qint64, stored);
+        const auto s = open(jenis);
+        const QByteArray boxName = amountBox(jenis);
+        const char* box = boxName.constData();
+        chooseEmployee(*s, Ani);
+        if (pasted) {
+            QGuiApplication::clipboard()->setText(typed);
+            QTest::keyClick(s->get(box), Qt::Key_V, Qt::ControlModifier);
+            s->enter(box);
+        } else {
+            s->typeEnter(box, typed);
+        }
+        if (refused.isEmpty()) {
+            s->typeEnter("txtTenor", u"5"_s);
+            s->typeEnter("txtAlasan", u"berobat"_s);
+            s->click("cmdSimpan");
+            verifyLastBox(u"Data %1 berhasil di simpan."_s.arg(kindWord(jenis)), Icon::Information);
+            QCOMPARE(findLoan(jenis, prefix(jenis) + u"0001"_s)->jumlah, stored);
+            return;
+        }
+        verifyLastBox(refused, Icon::Information);
+        QCOMPARE(s->text(box), typed);
+        QVERIFY(s->get(box)->hasFocus());
+        QVERIFY(!s->get("txtTenor")->hasFocus());
+
+        // Mended for the Enter chain and spoiled again before the save: the save refuses it too.
+        s->get<QLineEdit>(box)->clear();
+        s->typeEnter(box, u"1000000"_s);
+        s->typeEnter("txtTenor", u"5"_s);
+        s->typeEnter("txtAlasan", u"berobat"_s);
+        s->get<QLineEdit>(box)->setText(typed);
+        s->click("cmdSimpan");
+        verifyLastBox(refused, Icon::Information);
+        QVERIFY(db::loans::table(jenis).list().isEmpty());
+        QCOMPARE(s->text(box), typed);
+        QCOMPARE(s->text("txtAlasan"), u"BEROBAT"_s);
     }
 
     // A tenor that gives the division no value fails the save: nothing is written and the

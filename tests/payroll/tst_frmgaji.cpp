@@ -483,6 +483,41 @@ private Q_SLOTS:
         QCOMPARE(screenOf(s)->state(), answer == Answer::Yes ? FrmGaji::State::NewSalary : FrmGaji::State::Initial);
     }
 
+    // A decimal point is no thousands separator and an amount has a bound: refused at Enter with
+    // the field's message, the text left as typed.
+    void amountsReadExactly_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("refused");
+        QTest::newRow("zero decimals") << u"2800000,00"_s << u"2.800.000"_s << QString();
+        QTest::newRow("sheet grouping") << u"2,800,000"_s << u"2.800.000"_s << QString();
+        QTest::newRow("fraction") << u"1500000.5"_s << u"1500000.5"_s
+                                  << u"Gaji Pokok \"1500000.5\" tidak boleh pecahan."_s;
+        QTest::newRow("beyond the bound")
+            << u"9000000000000000000"_s << u"9000000000000000000"_s
+            << u"Gaji Pokok \"9000000000000000000\" terlalu besar, paling banyak 999.999.999.999."_s;
+    }
+    void amountsReadExactly()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        QFETCH(QString, refused);
+        addEmployee({});
+        ScreenUnderTest s(new FrmGaji);
+        process(s);
+        m_dialogs->clear();
+        s.typeEnter("txtGajiPokok", typed);
+        QCOMPARE(s.text("txtGajiPokok"), shown);
+        if (refused.isEmpty()) {
+            QVERIFY(m_dialogs->shown.isEmpty());
+            QVERIFY(s.get("txtTunjangan")->hasFocus());
+        } else {
+            verifyLastBox(refused, Icon::Information);
+            QVERIFY(s.get("txtGajiPokok")->hasFocus());
+        }
+    }
+
     // A text that is no amount is refused at Enter and at save, and never becomes 0; an empty
     // field counts as 0.
     void amountsThatAreNone()

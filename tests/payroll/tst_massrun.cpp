@@ -2,6 +2,7 @@
 #include "TempDataDir.h"
 #include "TestRegistry.h"
 
+#include "core/Amount.h"
 #include "core/Clock.h"
 #include "db/Employees.h"
 #include "db/Organisation.h"
@@ -466,10 +467,7 @@ private Q_SLOTS:
                 }
                 x.line = stagedLine(x.nip);
                 x.line.gajiPokok = chance(50) ? 0 : between(1, 10) * 250000;
-                x.line.pinjaman = chance(30) ? 0
-                    : chance(10)             ? 1
-                    : chance(10)             ? qint64(1000000000000)
-                                             : between(1, 5000000);
+                x.line.pinjaman = chance(30) ? 0 : chance(10) ? 1 : chance(10) ? amount::Max : between(1, 5000000);
                 x.line.potonganKendaraan = chance(30) ? 0 : chance(30) ? 1 : between(2, 5000000);
                 x.line.kasbon = between(0, 1000000);
                 stage(x.line);

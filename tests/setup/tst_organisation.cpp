@@ -109,7 +109,7 @@ private Q_SLOTS:
         }
         const ScreenUnderTest& s = *screen;
         QVERIFY(s.get(name.constData())->hasFocus());
-        s.type(name.constData(), u"35x0a0-00,0"_s);
+        s.type(name.constData(), u"35x0a0-000"_s);
         QCOMPARE(s.text(name.constData()), u"3500000"_s);
         s.enter(name.constData());
         QCOMPARE(s.text(name.constData()), u"3.500.000"_s);

@@ -525,20 +525,23 @@ private Q_SLOTS:
         verifyIdle(s, kind);
     }
 
-    // An amount the store cannot read fails the edit like a rejected statement.
-    void failedEdit_data()
+    void editWithoutAnAmountIsRefused_data()
     {
         QTest::addColumn<QString>("screen");
         QTest::addColumn<QString>("id");
         QTest::addColumn<QString>("amountBox");
-        QTest::newRow("frmGolongan") << u"frmGolongan"_s << u"B2"_s << u"txtGajiPokok"_s;
-        QTest::newRow("frmTunjangan") << u"frmTunjangan"_s << u"JAB001"_s << u"txtTransport"_s;
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("frmGolongan") << u"frmGolongan"_s << u"B2"_s << u"txtGajiPokok"_s << u"Gaji Pokok"_s;
+        QTest::newRow("frmTunjangan") << u"frmTunjangan"_s << u"JAB001"_s << u"txtTransport"_s << u"Transport"_s;
     }
-    void failedEdit()
+    // Text that is no amount is refused at Enter and again at "&Simpan" with the box's message;
+    // nothing is written and the edit stays open to be mended.
+    void editWithoutAnAmountIsRefused()
     {
         QFETCH(QString, screen);
         QFETCH(QString, id);
         QFETCH(QString, amountBox);
+        QFETCH(QString, caption);
         const Kind kind = kindOf(screen);
         ScreenUnderTest s(kind.create());
         kind.insert(id);
@@ -552,15 +555,19 @@ private Q_SLOTS:
             s.enter("txtTunjangan");
         }
         const QByteArray box = amountBox.toLatin1();
+        const QString refused = u"%1 \"1 2\" bukan angka."_s.arg(caption);
         s.typeEnter(box.constData(), u"1 2"_s);
         QCOMPARE(s.text(box.constData()), u"1 2"_s);
+        verifyLastBox(refused, Icon::Information);
+        QVERIFY(s.get(box.constData())->hasFocus());
         s.click("cmdSimpan");
 
-        QCOMPARE(m_dialogs->shown.size(), 2);
-        verifyLastBox(u"Data tidak bisa di edit.., ada data yang salah.."_s, Icon::Information);
+        QCOMPARE(m_dialogs->shown.size(), 3);
+        verifyLastBox(refused, Icon::Information);
         QCOMPARE(kind.stored(id), before);
         QVERIFY(noTransactionOpen());
-        verifyIdle(s, kind);
+        QCOMPARE(s.text(box.constData()), u"1 2"_s);
+        QVERIFY(s.enabled("cmdSimpan"));
     }
 
     // The boxes of the failure tables for a table gone from under the open screen, so that
