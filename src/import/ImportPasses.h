@@ -27,11 +27,11 @@ struct CheckOutcome
     bool passed() const { return stoppedAt == 0; }
 };
 
-// The check pass: every row from the first until one must not be imported; the rows that may be
-// imported but deserve a word are noted. A row stops the
+// The check pass: every row from the first until one must not be imported. A row stops the
 // check when it has no NIP or its NIP is no employee, a cell cannot be read as its column says,
 // the screen's own rule refuses it, it repeats the NIP and period of an earlier row, or the
-// table holds it already. Throws db::DbError when the data store fails.
+// table holds it already. The rows that may be imported but deserve a word are noted. Throws
+// db::DbError when the data store fails.
 CheckOutcome checkList(const ImportConfig& config, const ImportList& list, const Progress& progress = {});
 
 struct ImportOutcome
