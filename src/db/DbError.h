@@ -22,4 +22,21 @@ private:
     QString m_text;
 };
 
+// A write refused because it would break a rule the data must keep (a delete that would take
+// away records other rows still need). The rule is checked again inside the write's own
+// transaction, so a second copy of the program that changed the data after the screen asked its
+// question is caught here. reason() says why in the words the screens show the user.
+class Refused : public DbError
+{
+public:
+    explicit Refused(const QString& reason)
+        : DbError(QStringLiteral("Refused: ") + reason)
+        , m_reason(reason)
+    { }
+    const QString& reason() const { return m_reason; }
+
+private:
+    QString m_reason;
+};
+
 } // namespace pg::db

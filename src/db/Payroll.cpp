@@ -99,11 +99,6 @@ void remove(const QString& nip, const QString& periode, const QString& tahun)
     table().remove({nip, periode, tahun});
 }
 
-void removeOfEmployee(const QString& nip)
-{
-    exec(u"DELETE FROM Gaji WHERE NIP = ?"_s, {nip});
-}
-
 QList<std::pair<QString, QString>> periodsOfEmployee(const QString& nip)
 {
     QList<std::pair<QString, QString>> periods;

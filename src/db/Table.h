@@ -405,6 +405,10 @@ template <typename Row> struct RowAccess
     std::function<void(const Row&)> insert;
     std::function<void(const Row&)> update;
     std::function<void(const Row&)> remove;
+    // Why the row must not be deleted, in the words of the screens; none when it may be. The
+    // delete asks again inside its own transaction and throws db::Refused. Empty: a table whose
+    // rows nothing else needs.
+    std::function<std::optional<QString>(const Row&)> removeRefusal;
     std::function<std::optional<QString>()> lastId;
     std::function<QList<Row>()> list;
     // The key of a row as the screen shows it (the list's tag).

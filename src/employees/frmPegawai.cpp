@@ -261,6 +261,17 @@ QString frmPegawai::deleteQuestion() const
     return u"Data Pegawai "_s + m_ui->txtNama->text() + u" akan di hapus..?"_s;
 }
 
+std::optional<screens::Box> frmPegawai::deleteRefusal() const
+{
+    try {
+        if (const std::optional<QString> reason = db::pegawai::removeRefusal(m_ui->txtNIP->text()))
+            return refusedBox(*reason);
+    } catch (const db::DbError&) {
+        // The delete itself reports a database that cannot be read.
+    }
+    return std::nullopt;
+}
+
 db::PegawaiLengkap frmPegawai::bacaPegawai() const
 {
     db::PegawaiLengkap row;

@@ -325,8 +325,9 @@ void FrmImport::checkData()
     }
     if (m_list->isEmpty())
         return;
-    if (m_config.checkedText)
-        dialogs().message(this, *m_config.checkedText, Icon::Information, Buttons::Ok, InformasiSystem);
+    if (const std::optional<QString> checked = checkedMessage(m_config, outcome))
+        dialogs().message(
+            this, *checked, outcome.notes.isEmpty() ? Icon::Information : Icon::Warning, Buttons::Ok, InformasiSystem);
     m_ui->cmdImport->setText(CaptionImport);
 }
 

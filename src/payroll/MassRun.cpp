@@ -34,6 +34,12 @@ QString unknownEmployee(const QString& nip)
     return u"NIP = %1 tidak ada dalam data pegawai. Coba periksa kembali data pegawai!"_s.arg(nip);
 }
 
+QString resigned(const QString& nip, const QString& nama)
+{
+    return u"Pegawai %1 / %2 sudah keluar, gajinya tidak diproses masal. Gaji pegawai yang sudah keluar "
+           "diproses di layar Proses - Gaji Pegawai."_s.arg(nip, nama);
+}
+
 QString badNip(const QString& nip)
 {
     return u"NIP = %1 tidak 8 karakter. Coba periksa kembali data import gaji!"_s.arg(nip);
@@ -135,6 +141,9 @@ void MassRun::count(const LineResult& result)
     case LineOutcome::UnknownEmployee:
         ++m_counts.unknownEmployee;
         break;
+    case LineOutcome::Resigned:
+        ++m_counts.resigned;
+        break;
     case LineOutcome::BadNip:
         ++m_counts.badNip;
         break;
@@ -219,6 +228,13 @@ LineResult MassRun::work(const db::Gaji& line) const
         transaction.commit();
         return result;
     }
+    // Whoever has left is paid only on the single salary screen, which asks first; the line
+    // stays staged, and nothing of the employee is written.
+    if (db::pegawai::hasLeft(employee->statusPegawai)) {
+        result.outcome = LineOutcome::Resigned;
+        result.notes.append(resigned(line.nip, result.nama));
+        return result;
+    }
     result.employee = employee;
     const BaseAmounts reference = referenceOf(*employee);
 
@@ -277,11 +293,13 @@ QString MassRun::message() const
     if (c.alreadyProcessed > 0)
         sentences.append(
             u"%1 lembar sudah diproses sebelumnya dan dihapus dari data import."_s.arg(c.alreadyProcessed));
-    const int refused = c.unknownEmployee + c.badNip + c.failed;
+    const int refused = c.unknownEmployee + c.resigned + c.badNip + c.failed;
     if (refused > 0) {
         QStringList why;
         if (c.unknownEmployee > 0)
             why.append(u"%1 NIP tidak ada dalam data pegawai"_s.arg(c.unknownEmployee));
+        if (c.resigned > 0)
+            why.append(u"%1 pegawai sudah keluar"_s.arg(c.resigned));
         if (c.badNip > 0)
             why.append(u"%1 NIP tidak 8 karakter"_s.arg(c.badNip));
         if (c.failed > 0)

@@ -42,6 +42,9 @@ enum class LineOutcome
     Saved, // the salary is stored and the line is no longer staged
     AlreadyProcessed, // the employee has a salary of the month: nothing saved, the line unstaged
     UnknownEmployee, // no employee of that NIP: the line stays staged for correction
+    // The employee's status is "Keluar": nothing is paid and the line stays staged. A final
+    // salary after leaving is entered on the single salary screen, which asks first.
+    Resigned,
     BadNip, // the NIP is not 8 characters: the line stays staged for correction
     Failed, // the save failed and was undone: the line stays staged
 };
@@ -52,7 +55,7 @@ struct LineResult
     LineOutcome outcome = LineOutcome::Failed;
     db::Gaji line; // as it was staged
     // The employee as a salary takes it (db::qpegawai::forSalary), when on record (Saved, Failed);
-    // an already processed line has the name only.
+    // an already processed line and a resigned employee's have the name only.
     std::optional<db::PegawaiLengkap> employee;
     QString nama;
     // Saved: the salary as stored and the loan and vehicle loan it deducted from (the balance
@@ -73,12 +76,13 @@ struct RunCounts
     int saved = 0;
     int alreadyProcessed = 0;
     int unknownEmployee = 0;
+    int resigned = 0;
     int badNip = 0;
     int failed = 0;
     int notReached = 0;
 
     // The lines that stay staged: not saved and not already processed.
-    int left() const { return unknownEmployee + badNip + failed + notReached; }
+    int left() const { return unknownEmployee + resigned + badNip + failed + notReached; }
 };
 
 class MassRun

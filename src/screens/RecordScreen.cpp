@@ -401,6 +401,7 @@ bool RecordScreen::inTransaction(const std::function<void()>& statements, const 
 bool RecordScreen::runStatements(const std::function<void()>& statements, const Box& failure, bool transaction)
 {
     bool done = false;
+    std::optional<QString> refused;
     {
         Hourglass hourglass;
         try {
@@ -412,14 +413,36 @@ bool RecordScreen::runStatements(const std::function<void()>& statements, const 
                 statements();
             }
             done = true;
+        } catch (const db::Refused& e) {
+            refused = e.reason();
         } catch (const db::DbError&) {
             // A transaction has rolled back when it went out of scope.
         }
     }
     m_statementsFailed = !done;
-    if (!done)
+    if (refused)
+        showBox(refusedBox(*refused));
+    else if (!done)
         showBox(failure);
     return done;
+}
+
+std::optional<Box> RecordScreen::deleteRefusal() const
+{
+    if (!m_binding.removeRefusal)
+        return std::nullopt;
+    try {
+        if (const std::optional<QString> reason = m_binding.removeRefusal())
+            return refusedBox(*reason);
+    } catch (const db::DbError&) {
+        // The delete itself reports a database that cannot be read.
+    }
+    return std::nullopt;
+}
+
+Box RecordScreen::refusedBox(const QString& reason)
+{
+    return {reason, Icon::Information, InformasiSystem};
 }
 
 std::optional<bool> RecordScreen::lookUp(const std::function<bool()>& find)

@@ -159,6 +159,8 @@ protected:
         m_binding.insert = [access, readRow] { access.insert(readRow()); };
         m_binding.update = [access, readRow] { access.update(readRow()); };
         m_binding.remove = [access, readRow] { access.remove(readRow()); };
+        if (access.removeRefusal)
+            m_binding.removeRefusal = [access, readRow] { return access.removeRefusal(readRow()); };
         m_binding.find = [access, showRow](const QString& key) {
             const std::optional<Row> row = access.find(key);
             if (row)
@@ -203,8 +205,12 @@ protected:
     // The first amount box among the fields whose text is no amount (keys::amountBox), refused
     // with that box's message; checked after refusal(), which may word it the screen's own way.
     std::optional<Refusal> amountRefusal() const;
-    // A row that must not be deleted (checked before the delete question).
-    virtual std::optional<Box> deleteRefusal() const { return std::nullopt; }
+    // A row that must not be deleted (checked before the delete question); by default the table's
+    // own refusal (db::RowAccess::removeRefusal). The delete checks again in its transaction: a
+    // db::Refused from the table steps is shown as refusedBox() of its reason.
+    virtual std::optional<Box> deleteRefusal() const;
+    // How a refusal of the data layer (db::Refused) is shown.
+    static Box refusedBox(const QString& reason);
     // Unsaved work may ask before the screen closes: false keeps it open. Asked for "&Tutup", the
     // window's close button, logout and exit alike.
     virtual bool mayClose() { return true; }
@@ -243,7 +249,8 @@ protected:
     // again; otherwise `next` gets the focus and the key is looked up with findRow. None when
     // the box was empty or the lookup failed.
     std::optional<bool> lookUpTyped(QLineEdit* box, const Box& empty, QWidget* next);
-    // The statements in one transaction with the hourglass; the failure box after a rollback.
+    // The statements in one transaction with the hourglass; the failure box after a rollback, or
+    // the reason of a refusal (db::Refused).
     bool inTransaction(const std::function<void()>& statements, const Box& failure);
     // The same with or without a transaction, as deletes differ between screens.
     bool runStatements(const std::function<void()>& statements, const Box& failure, bool transaction);
@@ -274,6 +281,7 @@ private:
         std::function<void()> insert;
         std::function<void()> update;
         std::function<void()> remove;
+        std::function<std::optional<QString>()> removeRefusal;
         std::function<bool(const QString&)> find;
         std::function<QList<ListRow>()> rows;
         std::function<std::optional<QString>()> lastId;

@@ -1,3 +1,4 @@
+#include "OtherCopy.h"
 #include "ScreenTestCase.h"
 #include "ScreenUnderTest.h"
 #include "TestRegistry.h"
@@ -13,6 +14,8 @@
 #include <QDateEdit>
 #include <QLabel>
 #include <QTreeView>
+
+#include <memory>
 
 using namespace pg;
 using namespace pg::test;
@@ -749,19 +752,13 @@ private Q_SLOTS:
         QCOMPARE(db::pegawai::find(u"07230041"_s)->gajiPokok, 3100000);
     }
 
+    // An employee without payroll history is deleted; his resignation stays.
     void deleteRoundTrip()
     {
         const QString nip = u"07230041"_s;
         db::pegawai::insert(employee(nip));
         db::pegawai::insert(employee(u"07230042"_s, u"ANI"_s));
         db::resign::insert({nip, QDate(2020, 1, 1), u"-"_s});
-        db::insertInto(u"Pinjaman"_s,
-            {u"PJM-0001"_s, nip, u"2023-01-05"_s, u"Januari"_s, u"2023"_s, 1200000, 12, 100000.0, 1200000, u"-"_s});
-        db::insertInto(u"Kasbon"_s, {nip, u"2023-01-05"_s, u"Januari"_s, u"2023"_s, 500000});
-        db::exec(u"INSERT INTO Gaji (NIP, TglGaji, Periode, Tahun) VALUES (?, ?, ?, ?)"_s,
-            {nip, u"25-01-2023"_s, u"Januari"_s, u"2023"_s});
-        db::exec(u"INSERT INTO THR (NIP, Periode, Tahun) VALUES (?, ?, ?)"_s, {nip, u"April"_s, u"2023"_s});
-        db::mutasi::record(nip, QDate(2021, 1, 1), u"CABANG BANDUNG"_s);
 
         ScreenUnderTest s(new employees::frmPegawai);
         QCOMPARE(s.listRows(), 2);
@@ -773,10 +770,8 @@ private Q_SLOTS:
         QCOMPARE(question.buttons, Buttons::YesNo);
         QCOMPARE(question.title, Info);
         verifyIdle(s);
-        for (const QString& gone : {u"Pegawai"_s, u"Gaji"_s, u"THR"_s, u"Mutasi_Peg"_s})
-            QVERIFY2(countOf(gone, nip) == 0, qPrintable(gone));
-        for (const QString& kept : {u"Resign"_s, u"Pinjaman"_s, u"Kasbon"_s})
-            QVERIFY2(countOf(kept, nip) == 1, qPrintable(kept));
+        QCOMPARE(countOf(u"Pegawai"_s, nip), 0);
+        QCOMPARE(countOf(u"Resign"_s, nip), 1);
         QCOMPARE(countOf(u"Pegawai"_s, u"07230042"_s), 1);
         QCOMPARE(s.listRows(), 1);
 
@@ -785,6 +780,63 @@ private Q_SLOTS:
         m_dialogs->answer(u"NIP = 07230041 tidak ditemukan..Apakah masih ada NIP yang akan dicari.."_s, Answer::No);
         s.click("cmdFind");
         verifyIdle(s);
+    }
+
+    // Payroll history is never deleted. An employee with a loan and a salary that deducted from it
+    // is refused before the question; one whose first salary another copy of the program saved
+    // while the question was open is refused by the delete itself. The box says why and that
+    // "Keluar" records a resignation; every row stays and the employee stays shown.
+    void deleteRefusedForPayrollHistory_data()
+    {
+        QTest::addColumn<bool>("meanwhile");
+        QTest::newRow("history before the question") << false;
+        QTest::newRow("a salary saved while asking") << true;
+    }
+    void deleteRefusedForPayrollHistory()
+    {
+        QFETCH(bool, meanwhile);
+        const QString nip = u"07230041"_s;
+        db::pegawai::insert(employee(nip));
+        const QString salary = u"INSERT INTO Gaji (NIP, TglGaji, Periode, Tahun, Pinjaman) "
+                               "VALUES ('07230041', '25-01-2023', 'Januari', '2023', 333333)"_s;
+        QString history = u"1 data gaji"_s;
+        if (!meanwhile) {
+            db::insertInto(u"Pinjaman"_s,
+                {u"PJM-0002"_s, nip, u"2022-12-05"_s, u"Desember"_s, u"2022"_s, 1000000, 3, 333333.33, 666667, u"-"_s});
+            db::insertInto(
+                u"Pot_Pinjaman"_s, {u"PJM-0002"_s, nip, u"25-01-2023"_s, u"Januari"_s, u"2023"_s, 333333.33, 666667});
+            db::exec(salary);
+            history = u"1 data gaji dan 1 data pinjaman"_s;
+        }
+        const QString question = u"Data Pegawai BUDI SANTOSO akan di hapus..?"_s;
+        const QString refusal = u"Data Pegawai BUDI SANTOSO tidak dapat di hapus.., pegawai ini sudah mempunyai "
+                                "%1. Riwayat penggajian tidak boleh hilang; untuk pegawai yang berhenti bekerja "
+                                "ubah Status Pegawai menjadi \"Keluar\"."_s.arg(history);
+
+        ScreenUnderTest s(new employees::frmPegawai);
+        search(s, nip);
+        std::unique_ptr<OtherCopy> other;
+        if (meanwhile) {
+            other = std::make_unique<OtherCopy>(m_data->databaseFile());
+            m_dialogs->answer(question, Answer::Yes);
+            m_dialogs->onShow = [&](const ShownBox& box) {
+                if (box.text == question)
+                    other->exec(salary);
+            };
+        }
+        s.click("cmdHapus");
+        const QStringList shown = meanwhile ? QStringList{question, refusal} : QStringList{refusal};
+        QCOMPARE(m_dialogs->texts().mid(1), shown);
+        verifyLastBox(refusal, Icon::Information);
+        for (const QString& kept : {u"Pegawai"_s, u"Gaji"_s})
+            QVERIFY2(countOf(kept, nip) == 1, qPrintable(kept));
+        if (!meanwhile) {
+            QCOMPARE(countOf(u"Pinjaman"_s, nip), 1);
+            QCOMPARE(countOf(u"Pot_Pinjaman"_s, nip), 1);
+        }
+        QCOMPARE(s.text("txtNIP"), nip);
+        QVERIFY(s.enabled("cmdEdit"));
+        QVERIFY(s.enabled("cmdHapus"));
     }
 
     void deleteAnsweredNoKeepsEverything()

@@ -375,6 +375,25 @@ private Q_SLOTS:
         QCOMPARE(query.value(0).toString(), u"integer"_s);
     }
 
+    // Lines of employees who have left may be staged, but the check names them: the mass run will
+    // not pay them.
+    void checkNamesResignedEmployees()
+    {
+        db::exec(u"UPDATE Pegawai SET StatusPegawai = 'Keluar' WHERE NIP = '07230002'"_s);
+        db::exec(u"UPDATE Pegawai SET StatusPegawai = 'keluar' WHERE NIP = '07230003'"_s);
+        ScreenUnderTest s(new importer::FrmImportGaji);
+        openSheet(s, writeSheet(u"gaji"_s, goodSalaryRows()));
+        clickImport(s);
+        verifyLastBox(u"Tidak terdapat duplikasi data, data siap untuk diimport.\r\n"
+                      "Perhatikan baris berikut:\r\n"
+                      "Baris ke- 2: NIP 07230002 sudah keluar, gajinya tidak akan diproses masal.\r\n"
+                      "Baris ke- 3: NIP 07230003 sudah keluar, gajinya tidak akan diproses masal."_s,
+            Icon::Warning);
+        QCOMPARE(s.text("cmdImport"), u"&Import"_s);
+        clickImport(s);
+        QCOMPARE(countOf(u"Gaji_temp"_s), 3);
+    }
+
     // The count is of the rows written; a row written meanwhile by someone else fails and is named.
     void countsOnlyTheRowsWritten()
     {

@@ -303,6 +303,65 @@ private Q_SLOTS:
                 u"0723004   NIP = 0723004 tidak 8 karakter. Coba periksa kembali data import gaji!"_s}));
     }
 
+    // An employee whose status says he has left is not paid by the run, whatever the letter case:
+    // his line stays staged, nothing of his is written (no salary, no instalment, no advance
+    // cleared, the base amounts of his record as they were), and the message and the report say
+    // why. Another status is paid as usual.
+    void resignedEmployeeStaysStaged_data()
+    {
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<bool>("paid");
+        QTest::newRow("Keluar") << u"Keluar"_s << false;
+        QTest::newRow("KELUAR") << u"KELUAR"_s << false;
+        QTest::newRow("Kontrak") << u"Kontrak"_s << true;
+    }
+    void resignedEmployeeStaysStaged()
+    {
+        QFETCH(QString, status);
+        QFETCH(bool, paid);
+        addEmployee(employee(u"07230002"_s, u"BUDI SANTOSO"_s));
+        Employee leaver = employee(Nip, u"SITI AMINAH"_s);
+        leaver.status = status;
+        addEmployee(leaver);
+        addLoan(JenisPinjaman::Pinjaman, Pjm1, Nip, 1000000, 3, 1000000);
+        addAdvance(Nip, u"Mei"_s, Tahun, 100000);
+        for (const QString& nip : {Nip, u"07230002"_s}) {
+            db::Gaji line = stagedLine(nip);
+            line.gajiPokok = 4000000;
+            line.tunjangan = 600000;
+            stage(line);
+        }
+        const QList<QVariantList> before = rowsOf({u"Pinjaman"_s, u"Kasbon"_s, u"Pot_Pinjaman"_s, u"Pot_Kasbon"_s});
+
+        const MassRun run = runAll();
+        QCOMPARE(run.counts().saved, paid ? 2 : 1);
+        QCOMPARE(run.counts().resigned, paid ? 0 : 1);
+        QCOMPARE(run.counts().left(), paid ? 0 : 1);
+        QVERIFY(db::gaji::find(u"07230002"_s, Juni, Tahun));
+        if (paid) {
+            QCOMPARE(db::gaji::find(Nip, Juni, Tahun)->gajiPokok, 4000000);
+            QCOMPARE(stagedNips(), QStringList());
+            return;
+        }
+        QVERIFY(!db::gaji::find(Nip, Juni, Tahun));
+        QCOMPARE(stagedNips(), QStringList{Nip});
+        QCOMPARE(rowsOf({u"Pinjaman"_s, u"Kasbon"_s, u"Pot_Pinjaman"_s, u"Pot_Kasbon"_s}), before);
+        QCOMPARE(employeeColumn(Nip, u"GajiPokok"_s), leaver.gajiPokok);
+        QCOMPARE(employeeColumn(Nip, u"Tunjangan"_s), leaver.tunjangan);
+        QCOMPARE(employeeColumn(Nip, u"Transport"_s), leaver.transport);
+        QCOMPARE(run.message(),
+            u"Data Gaji Cabang KANTOR PUSAT sebanyak 1 lembar, berhasil disimpan.\n"
+            "1 lembar tidak disimpan dan tetap di data import: 1 pegawai sudah keluar."_s);
+        QCOMPARE(run.report(),
+            QStringList{u"07230001  Pegawai 07230001 / SITI AMINAH sudah keluar, gajinya tidak diproses masal. Gaji "
+                        "pegawai yang sudah keluar diproses di layar Proses - Gaji Pegawai."_s});
+        // A second run finds the line again and leaves it again.
+        const MassRun again = runAll();
+        QCOMPARE(again.counts().resigned, 1);
+        QCOMPARE(again.counts().saved, 0);
+        QCOMPARE(stagedNips(), QStringList{Nip});
+    }
+
     // A run that saves everything says it in the one sentence of the screen.
     void allSaved()
     {
