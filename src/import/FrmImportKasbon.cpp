@@ -3,6 +3,7 @@
 #include "core/Format.h"
 #include "db/Loans.h"
 #include "import/ImportLine.h"
+#include "loans/calc/LoanRules.h"
 
 #include <memory>
 
@@ -56,12 +57,25 @@ ImportConfig FrmImportKasbon::config()
                     line.text(Periode), line.text(Tahun), Format::textDate(date));
             return std::nullopt;
         };
-        // A settled advance of the period (0) is no duplicate: the import uses its row again.
-        pass.duplicate = [advances](const ImportLine& line) {
-            const std::optional<qint64> owed = advances->amountOf(line.nip(), line.text(Periode), line.text(Tahun));
-            return owed && *owed != 0;
+        const auto slotOf = [advances](const QString& nip, const QString& periode, const QString& tahun) {
+            return loans::advanceSlot(advances->amountOf(nip, periode, tahun));
         };
-        pass.write = [advances](const ImportLine& line) { advances->write(advanceOf(line)); };
+        // A settled advance of the period (0) is no duplicate: the import uses its row again.
+        pass.duplicate = [slotOf](const ImportLine& line) {
+            return slotOf(line.nip(), line.text(Periode), line.text(Tahun)) == loans::AdvanceSlot::StillOwed;
+        };
+        pass.write = [advances, slotOf](const ImportLine& line) {
+            const db::Kasbon row = advanceOf(line);
+            switch (slotOf(row.nip, row.periode, row.tahun)) {
+            case loans::AdvanceSlot::Insert:
+                advances->insert(row);
+                return;
+            case loans::AdvanceSlot::ReuseSettled:
+            case loans::AdvanceSlot::StillOwed: // refused by the write, which touches no owed row
+                advances->addToSettled(row);
+                return;
+            }
+        };
         return pass;
     };
     return c;

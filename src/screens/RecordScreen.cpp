@@ -400,6 +400,7 @@ bool RecordScreen::inTransaction(const std::function<void()>& statements, const 
 bool RecordScreen::runStatements(const std::function<void()>& statements, const Box& failure, bool transaction)
 {
     bool done = false;
+    std::optional<Box> refusedBox;
     {
         Hourglass hourglass;
         try {
@@ -411,12 +412,14 @@ bool RecordScreen::runStatements(const std::function<void()>& statements, const 
                 statements();
             }
             done = true;
+        } catch (const Refused& refused) {
+            refusedBox = refused.box();
         } catch (const db::DbError&) {
             // A transaction has rolled back when it went out of scope.
         }
     }
     if (!done)
-        showBox(failure);
+        showBox(refusedBox.value_or(failure));
     return done;
 }
 
