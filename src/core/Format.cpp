@@ -149,6 +149,16 @@ QStringList daftarBulan()
     return RegionalSettings::current().monthNames;
 }
 
+QString periodeOf(const QDate& date)
+{
+    return namaBulan(date.month());
+}
+
+QString tahunOf(const QDate& date)
+{
+    return date.toString(QStringLiteral("yyyy"));
+}
+
 QStringList daftarTahun(const QDate& today)
 {
     const int year = today.year();

@@ -51,8 +51,7 @@ ImportConfig FrmImportKasbon::config()
         // The period is the advance's month: payroll clears advances by period.
         pass.refusal = [](const ImportLine& line) -> std::optional<QString> {
             const QDate date = line.date(TglKasbon);
-            if (line.text(Periode) != Format::namaBulan(date.month())
-                || line.text(Tahun) != QString::number(date.year()))
+            if (line.text(Periode) != Format::periodeOf(date) || line.text(Tahun) != Format::tahunOf(date))
                 return u"Periode %1 %2 tidak sesuai dengan Tgl Kasbon %3."_s.arg(
                     line.text(Periode), line.text(Tahun), Format::textDate(date));
             return std::nullopt;

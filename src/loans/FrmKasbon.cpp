@@ -169,8 +169,8 @@ void FrmKasbon::CekPegawai()
     m_ui->txtNama->setText(employee->namaPegawai);
     m_ui->txtJabatan->setText(employee->jabatan);
     m_ui->txtCabang->setText(employee->namaKantor);
-    m_ui->txtPeriode->setText(periodeOf(m_tanggal));
-    m_ui->txtTahun->setText(tahunOf(m_tanggal));
+    m_ui->txtPeriode->setText(Format::periodeOf(m_tanggal));
+    m_ui->txtTahun->setText(Format::tahunOf(m_tanggal));
     m_acceptedNip = nip;
     PilihFokus(m_ui->txtKasbon);
 }
@@ -197,7 +197,7 @@ screens::Box FrmKasbon::refusalBox(const Refusal& refusal, const screens::Box& f
         return {unknownEmployee(nip()), Icon::Information, InformasiSystem};
     case Reason::PeriodTaken:
         return {u"NIP = %1 sudah punya kasbon periode %2 %3, kasbon ini tidak bisa di edit."_s.arg(
-                    nip(), periodeOf(m_tanggal), tahunOf(m_tanggal)),
+                    nip(), Format::periodeOf(m_tanggal), Format::tahunOf(m_tanggal)),
             Icon::Critical, InformasiSystem};
     case Reason::Changed:
         return {u"Data kasbon %1 sudah di ubah dari tempat lain, cari kembali kasbon tersebut."_s.arg(advance),
@@ -281,8 +281,8 @@ bool FrmKasbon::findRow(const QString& key)
     if (rows.isEmpty())
         return false;
     m_found = latest(rows);
-    m_ui->txtPeriode->setText(periodeOf(m_tanggal));
-    m_ui->txtTahun->setText(tahunOf(m_tanggal));
+    m_ui->txtPeriode->setText(Format::periodeOf(m_tanggal));
+    m_ui->txtTahun->setText(Format::tahunOf(m_tanggal));
     DaftarKasbon(*m_found);
     return true;
 }

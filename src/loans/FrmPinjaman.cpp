@@ -179,8 +179,8 @@ void FrmPinjaman::CekPegawai()
     m_ui->txtNama->setText(employee->namaPegawai);
     m_ui->txtJabatan->setText(employee->jabatan);
     m_ui->txtKantor->setText(employee->namaKantor);
-    m_ui->txtPeriode->setText(periodeOf(m_tanggal));
-    m_ui->txtTahun->setText(tahunOf(m_tanggal));
+    m_ui->txtPeriode->setText(Format::periodeOf(m_tanggal));
+    m_ui->txtTahun->setText(Format::tahunOf(m_tanggal));
     m_acceptedNip = nip;
     PilihFokus(m_amount);
 }
@@ -308,8 +308,8 @@ bool FrmPinjaman::findRow(const QString& key)
     if (!row)
         return false;
     m_found = row;
-    m_ui->txtPeriode->setText(periodeOf(m_tanggal));
-    m_ui->txtTahun->setText(tahunOf(m_tanggal));
+    m_ui->txtPeriode->setText(Format::periodeOf(m_tanggal));
+    m_ui->txtTahun->setText(Format::tahunOf(m_tanggal));
     DaftarPinjaman(*row);
     return true;
 }

@@ -150,8 +150,8 @@ void FrmTHR::Timer1_Timer()
             box->setText(text);
     };
     put(m_ui->lblDate, Format::textDate(date));
-    put(m_ui->txtPeriode, Format::namaBulan(date.month()));
-    put(m_ui->txtTahun, QString::number(date.year()));
+    put(m_ui->txtPeriode, Format::periodeOf(date));
+    put(m_ui->txtTahun, Format::tahunOf(date));
 }
 
 void FrmTHR::Bersih()

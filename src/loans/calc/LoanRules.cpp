@@ -60,7 +60,7 @@ std::optional<LoanRow> typedLoan(const QString& kode, const QString& nip, const 
 
 Period Period::of(const QDate& date)
 {
-    return {Format::namaBulan(date.month()), date.toString(u"yyyy"_s)};
+    return {Format::periodeOf(date), Format::tahunOf(date)};
 }
 
 QString Period::text() const
