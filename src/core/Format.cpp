@@ -125,6 +125,16 @@ QStringList daftarBulan()
     return RegionalSettings::current().monthNames;
 }
 
+QString periodeOf(const QDate& date)
+{
+    return namaBulan(date.month());
+}
+
+QString tahunOf(const QDate& date)
+{
+    return date.toString(QStringLiteral("yyyy"));
+}
+
 QStringList daftarTahun(const QDate& today)
 {
     const int year = today.year();

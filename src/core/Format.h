@@ -52,6 +52,10 @@ QDate fromTextDate(const QString& text);
 // Month names of the regional settings, "Januari" .. "Desember".
 QString namaBulan(int month);
 QStringList daftarBulan();
+// The period a date falls in, as the tables store one: the month's name in Periode ("Maret")
+// and the year's four digits in Tahun ("2026").
+QString periodeOf(const QDate& date);
+QString tahunOf(const QDate& date);
 // The years offered by the period lists: two years back up to the given date's year.
 QStringList daftarTahun(const QDate& today);
 

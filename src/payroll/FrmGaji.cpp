@@ -403,17 +403,11 @@ void FrmGaji::loanEntered()
     const std::optional<qint64> value = enteredAmount(m_ui->txtPotPinjaman);
     if (!value)
         return;
-    if (*value != 0) {
-        // Any amount but 0 is the loan's instalment, looked up again.
-        if (!readDebts())
-            return;
-        showLoan(instalmentDue(basis().loan), m_ui->txtPotPinjaman, m_ui->txtSisaPinjaman, m_ui->txtKodePinjaman,
-            m_ui->txtTotPinjaman);
-    } else {
-        // Nothing deducted: the loan keeps the balance it has before this salary.
-        showLoan(typedInstalment(basis().loan, 0), m_ui->txtPotPinjaman, m_ui->txtSisaPinjaman, m_ui->txtKodePinjaman,
-            m_ui->txtTotPinjaman);
-    }
+    // An amount but 0 asks for the loan's instalment, from the debts read again.
+    if (*value != 0 && !readDebts())
+        return;
+    showLoan(enteredLoanInstalment(basis().loan, *value), m_ui->txtPotPinjaman, m_ui->txtSisaPinjaman,
+        m_ui->txtKodePinjaman, m_ui->txtTotPinjaman);
     Hitung();
     PilihFokus(m_ui->txtKasbon);
 }

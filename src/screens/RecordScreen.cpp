@@ -401,7 +401,7 @@ bool RecordScreen::inTransaction(const std::function<void()>& statements, const 
 bool RecordScreen::runStatements(const std::function<void()>& statements, const Box& failure, bool transaction)
 {
     bool done = false;
-    std::optional<QString> refused;
+    std::optional<Box> refusal;
     {
         Hourglass hourglass;
         try {
@@ -413,17 +413,17 @@ bool RecordScreen::runStatements(const std::function<void()>& statements, const 
                 statements();
             }
             done = true;
+        } catch (const Refused& refused) {
+            refusal = refused.box();
         } catch (const db::Refused& e) {
-            refused = e.reason();
+            refusal = refusedBox(e.reason());
         } catch (const db::DbError&) {
             // A transaction has rolled back when it went out of scope.
         }
     }
     m_statementsFailed = !done;
-    if (refused)
-        showBox(refusedBox(*refused));
-    else if (!done)
-        showBox(failure);
+    if (!done)
+        showBox(refusal.value_or(failure));
     return done;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "db/DbError.h"
 #include "db/Table.h"
 #include "db/TextRows.h"
 #include "screens/DialogService.h"
@@ -12,6 +13,7 @@
 
 #include <functional>
 #include <optional>
+#include <utility>
 
 class QCloseEvent;
 class QLineEdit;
@@ -54,6 +56,22 @@ struct Refusal
 {
     Box box;
     QWidget* field = nullptr;
+};
+
+// Thrown by a table step whose write was refused when its rows were read again inside the write's
+// transaction (another clerk changed them after the screen checked): the refusal's box is shown
+// in place of the failure box, and nothing is written.
+class Refused : public db::DbError
+{
+public:
+    explicit Refused(Box box)
+        : db::DbError(box.text)
+        , m_box(std::move(box))
+    { }
+    const Box& box() const { return m_box; }
+
+private:
+    Box m_box;
 };
 
 // The record screen: the states Idle, New, Found and Editing of every screen that keeps the

@@ -694,6 +694,93 @@ private Q_SLOTS:
         QVERIFY(s->enabled("cmdTutup"));
     }
 
+    // A salary recorded an instalment of the loan: deleting the loan would let an edit of that
+    // salary drop its deduction. Refused before the question, naming the salaries' periods; the
+    // loan and its instalment rows stay.
+    void deleteOfADeductedLoanIsRefused_data()
+    {
+        QTest::addColumn<Jenis>("jenis");
+        QTest::addColumn<QList<QDate>>("salaries");
+        QTest::addColumn<QString>("periods");
+        QTest::newRow("loan, September") << Jenis::Pinjaman << QList<QDate>{QDate(2025, 9, 1)} << u"September 2025"_s;
+        QTest::newRow("vehicle loan, two salaries saved out of order")
+            << Jenis::Kendaraan << QList<QDate>{QDate(2026, 1, 1), QDate(2025, 12, 1)}
+            << u"Desember 2025, Januari 2026"_s;
+    }
+    void deleteOfADeductedLoanIsRefused()
+    {
+        QFETCH(Jenis, jenis);
+        QFETCH(QList<QDate>, salaries);
+        QFETCH(QString, periods);
+        const QString kode = prefix(jenis) + u"0001"_s;
+        addLoan(jenis, loan(kode, Ani, QDate(2025, 8, 5), 5015156, 4));
+        for (const QDate& month : salaries)
+            deduct(jenis, kode, 1253789, month);
+        const db::Pinjaman before = *findLoan(jenis, kode);
+        const auto s = open(jenis);
+        search(*s, kode);
+        const qsizetype boxes = m_dialogs->shown.size();
+        s->click("cmdHapus");
+        verifyLastBox(u"Data %1 %2 tidak bisa di hapus, sudah di potong dari gaji periode %3."_s.arg(
+                          kindWord(jenis), kode, periods),
+            Icon::Information);
+        QCOMPARE(m_dialogs->shown.size(), boxes + 1); // no delete question
+        QVERIFY(findLoan(jenis, kode));
+        QCOMPARE(findLoan(jenis, kode)->sisa, before.sisa);
+        QCOMPARE(db::loans::deducted(jenis, kode), 1253789 * salaries.size());
+        QVERIFY(s->enabled("cmdEdit"));
+    }
+
+    // While the delete question is open, a salary saved on another PC deducts from the loan: the
+    // delete asks again in its own transaction and refuses, naming that salary's period.
+    void salaryDeductsWhileTheDeleteIsAsked_data() { addBothKinds(); }
+    void salaryDeductsWhileTheDeleteIsAsked()
+    {
+        QFETCH(Jenis, jenis);
+        const QString kode = prefix(jenis) + u"0001"_s;
+        addLoan(jenis, loan(kode, Ani, Today, 1000000, 4));
+        const auto s = open(jenis);
+        search(*s, kode);
+        const QString question = (jenis == Jenis::Pinjaman ? u"Data Pinjaman "_s : u"Data Pinjaman Kendaraan "_s) + Ani
+            + u" Akan di hapus..?"_s;
+        m_dialogs->onShow = [&](const ShownBox& box) {
+            if (box.text == question)
+                QVERIFY(
+                    asOtherClerk(m_data->databaseFile(), otherSalaryDeducts(jenis, kode, 250000, QDate(2026, 3, 25))));
+        };
+        m_dialogs->answer(question, Answer::Yes);
+        s->click("cmdHapus");
+        verifyLastBox(u"Data %1 %2 tidak bisa di hapus, sudah di potong dari gaji periode Maret 2026."_s.arg(
+                          kindWord(jenis), kode),
+            Icon::Information);
+        QCOMPARE(findLoan(jenis, kode)->sisa, 750000);
+        QCOMPARE(db::loans::deducted(jenis, kode), 250000);
+    }
+
+    // Another clerk saved a loan under the code this screen proposed: the save takes the next
+    // code, says so and waits for the clerk; nothing is written under the taken code.
+    void codeTakenMeanwhileGivesTheNextOne_data() { addBothKinds(); }
+    void codeTakenMeanwhileGivesTheNextOne()
+    {
+        QFETCH(Jenis, jenis);
+        const QString p = prefix(jenis);
+        const auto s = open(jenis);
+        chooseEmployee(*s, Ani);
+        QCOMPARE(s->text("txtKode"), p + u"0001"_s);
+        addLoan(jenis, loan(p + u"0001"_s, Budi, Today, 900000, 3));
+        enterAndSave(*s, jenis, u"1200000"_s, u"4"_s);
+        verifyLastBox(u"Kode %1 sudah di pakai data lain, pinjaman ini di beri kode %2. Simpan kembali."_s.arg(
+                          p + u"0001"_s, p + u"0002"_s),
+            Icon::Information);
+        QCOMPARE(s->text("txtKode"), p + u"0002"_s);
+        QCOMPARE(findLoan(jenis, p + u"0001"_s)->nip, Budi);
+        QVERIFY(!findLoan(jenis, p + u"0002"_s));
+        s->click("cmdSimpan");
+        verifyLastBox(u"Data %1 berhasil di simpan."_s.arg(kindWord(jenis)), Icon::Information);
+        QCOMPARE(findLoan(jenis, p + u"0002"_s)->nip, Ani);
+        QCOMPARE(findLoan(jenis, p + u"0002"_s)->jumlah, 1200000);
+    }
+
     // Reopened the next day, the list is empty until a loan is saved that day.
     void theListIsTheScreensDay()
     {
