@@ -22,4 +22,32 @@ private:
     QString m_text;
 };
 
+// A write that the data no longer allows, found inside the write's own transaction: another copy
+// of the program on the same database may have changed the data since the screen checked it and
+// asked its question. Nothing of the write is stored; the screen says why in its own words.
+class Refused : public DbError
+{
+public:
+    enum class Reason
+    {
+        // A row with the same key exists: a code, an NIP, a salary of that month, a THR of that year.
+        KeyTaken,
+        // The only user left with the level "Menejer" would lose it.
+        LastManager,
+    };
+
+    Refused(Reason reason, QString key, const QString& what)
+        : DbError(what)
+        , m_reason(reason)
+        , m_key(std::move(key))
+    { }
+    Reason reason() const { return m_reason; }
+    // The key of the row refused, as the caller gave it.
+    const QString& key() const { return m_key; }
+
+private:
+    Reason m_reason;
+    QString m_key;
+};
+
 } // namespace pg::db

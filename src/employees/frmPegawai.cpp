@@ -146,6 +146,7 @@ frmPegawai::frmPegawai(QWidget* parent)
     settings.closePanel2 = u"Master.."_s;
     settings.searchPrompt = u"Masukkan NIP yang akan di cari.."_s;
     settings.searchTitle = u"NIP Harus 8 digit.."_s;
+    settings.keyTakenLead = u"NIP "_s;
     settings.searchMaxLength = db::pegawai::NipLength;
     settings.notFoundLead = u"NIP = "_s;
     settings.notFoundTail = u" tidak ditemukan.."_s;

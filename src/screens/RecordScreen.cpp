@@ -377,6 +377,13 @@ std::optional<QString> RecordScreen::lastId()
     return m_binding.lastId ? m_binding.lastId() : std::nullopt;
 }
 
+std::optional<Box> RecordScreen::refusalBox() const
+{
+    if (const std::optional<Refusal> refused = refusal())
+        return refused->box;
+    return std::nullopt;
+}
+
 bool RecordScreen::refuse(const std::optional<Refusal>& refusal)
 {
     if (!refusal)
@@ -392,14 +399,26 @@ void RecordScreen::showBox(const Box& box)
     dialogs().message(this, box.text, box.icon, Buttons::Ok, box.title);
 }
 
-bool RecordScreen::inTransaction(const std::function<void()>& statements, const Box& failure)
+bool RecordScreen::inTransaction(
+    const std::function<void()>& statements, const Box& failure, const CheckAgain& checkAgain)
 {
-    return runStatements(statements, failure, true);
+    return runStatements(statements, failure, true, checkAgain);
 }
 
-bool RecordScreen::runStatements(const std::function<void()>& statements, const Box& failure, bool transaction)
+std::optional<Box> RecordScreen::refusedBox(const db::Refused& refused) const
+{
+    if (refused.reason() != db::Refused::Reason::KeyTaken)
+        return std::nullopt;
+    return Box{m_settings.keyTakenLead + refused.key()
+            + QStringLiteral(" sudah dipakai oleh data lain; data tidak di simpan.."),
+        Icon::Information, InformasiSystem};
+}
+
+bool RecordScreen::runStatements(
+    const std::function<void()>& statements, const Box& failure, bool transaction, const CheckAgain& checkAgain)
 {
     bool done = false;
+    std::optional<db::Refused> refused;
     {
         Hourglass hourglass;
         try {
@@ -411,13 +430,27 @@ bool RecordScreen::runStatements(const std::function<void()>& statements, const 
                 statements();
             }
             done = true;
+        } catch (const db::Refused& e) {
+            refused = e;
         } catch (const db::DbError&) {
             // A transaction has rolled back when it went out of scope.
         }
     }
-    if (!done)
-        showBox(failure);
-    return done;
+    if (done)
+        return true;
+    std::optional<Box> why;
+    if (refused) {
+        try {
+            if (checkAgain)
+                why = checkAgain();
+        } catch (const db::DbError&) {
+            // The data cannot be read again: the refusal says what it knows.
+        }
+        if (!why)
+            why = refusedBox(*refused);
+    }
+    showBox(why.value_or(failure));
+    return false;
 }
 
 std::optional<bool> RecordScreen::lookUp(const std::function<bool()>& find)
@@ -452,14 +485,16 @@ std::optional<bool> RecordScreen::lookUpTyped(QLineEdit* box, const Box& empty, 
 
 void RecordScreen::Simpan()
 {
-    if (inTransaction([this] { insertRow(); }, m_settings.saveFailed) && m_settings.saved)
+    if (inTransaction([this] { insertRow(); }, m_settings.saveFailed, [this] { return refusalBox(); })
+        && m_settings.saved)
         showBox(*m_settings.saved);
     tampilData();
 }
 
 void RecordScreen::Edit()
 {
-    if (inTransaction([this] { updateRow(); }, m_settings.editFailed) && m_settings.edited)
+    if (inTransaction([this] { updateRow(); }, m_settings.editFailed, [this] { return refusalBox(); })
+        && m_settings.edited)
         showBox(*m_settings.edited);
     tampilData();
 }
@@ -531,7 +566,8 @@ void RecordScreen::HapusClicked()
     }
     if (dialogs().message(this, deleteQuestion(), Icon::Critical, Buttons::YesNo, InformasiSystem) != Answer::Yes)
         return;
-    const bool done = runStatements([this] { removeRow(); }, m_settings.deleteFailed, m_settings.deleteInTransaction);
+    const bool done = runStatements([this] { removeRow(); }, m_settings.deleteFailed, m_settings.deleteInTransaction,
+        [this] { return deleteRefusal(); });
     if (done) {
         afterDelete();
     } else if (m_settings.idleAfterDeleteFailure) {

@@ -1,5 +1,6 @@
 #include "ScreenTestCase.h"
 #include "ScreenUnderTest.h"
+#include "SecondCopy.h"
 #include "TestRegistry.h"
 
 #include "core/Clock.h"
@@ -365,20 +366,41 @@ private Q_SLOTS:
         QCOMPARE(s.listCell(0, 9), u"CABANG BANDUNG"_s);
     }
 
+    // Another copy of the program stored an employee under the proposed number while this one
+    // typed the new employee: the save is refused with the reason and the other employee stays.
+    void numberTakenMeanwhileByAnotherCopy()
+    {
+        ScreenUnderTest s(new employees::frmPegawai);
+        enterNew(s, u"ANI"_s, u"BOGOR"_s, u"JL. A"_s);
+        QCOMPARE(s.text("txtNIP"), u"08230001"_s);
+        SecondCopy other(m_data->databaseFile());
+        other.run(u"INSERT INTO Pegawai (NIP, NamaPegawai) VALUES ('08230001', 'RINA WATI')"_s);
+        s.click("cmdSimpan");
+        verifyLastBox(u"NIP 08230001 sudah dipakai oleh data lain; data tidak di simpan.."_s, Icon::Information);
+        QCOMPARE(db::pegawai::find(u"08230001"_s)->namaPegawai, u"RINA WATI"_s);
+        QCOMPARE(countOf(u"Pegawai"_s, u"08230001"_s), 1);
+    }
+
     void failedInsertRollsBack_data()
     {
         QTest::addColumn<QString>("nip");
         QTest::addColumn<QString>("gajiPokok");
-        QTest::newRow("a number in use") << u"07230041"_s << u"2.750.000"_s;
-        QTest::newRow("the same number in other letter case") << u"a0000001"_s << u"2.750.000"_s;
-        QTest::newRow("a base salary that is no number") << u"08230099"_s << u"2.750.OOO"_s;
-        QTest::newRow("an empty base salary") << u"08230099"_s << QString();
-        QTest::newRow("an empty number") << QString() << u"2.750.000"_s;
+        QTest::addColumn<QString>("message");
+        const QString failed = u"Data Pegawai tidak bisa di simpan, ada kesalahan..!"_s;
+        QTest::newRow("a number in use") << u"07230041"_s << u"2.750.000"_s
+                                         << u"NIP 07230041 sudah dipakai oleh data lain; data tidak di simpan.."_s;
+        QTest::newRow("the same number in other letter case")
+            << u"a0000001"_s << u"2.750.000"_s
+            << u"NIP a0000001 sudah dipakai oleh data lain; data tidak di simpan.."_s;
+        QTest::newRow("a base salary that is no number") << u"08230099"_s << u"2.750.OOO"_s << failed;
+        QTest::newRow("an empty base salary") << u"08230099"_s << QString() << failed;
+        QTest::newRow("an empty number") << QString() << u"2.750.000"_s << failed;
     }
     void failedInsertRollsBack()
     {
         QFETCH(QString, nip);
         QFETCH(QString, gajiPokok);
+        QFETCH(QString, message);
         db::pegawai::insert(employee(u"07230041"_s));
         db::pegawai::insert(employee(u"A0000001"_s));
         ScreenUnderTest s(new employees::frmPegawai);
@@ -386,7 +408,7 @@ private Q_SLOTS:
         s.get<QLineEdit>("txtNIP")->setText(nip);
         s.get<QLineEdit>("txtGajiPokok")->setText(gajiPokok);
         s.click("cmdSimpan");
-        verifyLastBox(u"Data Pegawai tidak bisa di simpan, ada kesalahan..!"_s, Icon::Critical);
+        verifyLastBox(message, message.startsWith(u"NIP"_s) ? Icon::Information : Icon::Critical);
         verifyIdle(s);
         QCOMPARE(db::pegawai::find(u"07230041"_s)->namaPegawai, u"BUDI SANTOSO"_s);
         QSqlQuery count = db::exec(u"SELECT COUNT(*) FROM Pegawai"_s);
