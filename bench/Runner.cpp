@@ -287,8 +287,9 @@ int runPhase(const QList<Scenario>& scenarios, int argc, char** argv)
         }
         const SqliteConnection raw(context.databaseFile);
         context.raw = raw.handle();
-        // The bare side commits as the program's connections commit (db/Engine.h).
-        raw.run(db::engine::commitDurabilityStatement().toUtf8().constData());
+        // The bare side commits as the program's connections commit (db/Engine.h): waiting for
+        // the disk, unless a scenario's baseline relaxes it where the program does.
+        raw.run(db::engine::durabilityStatement(db::engine::Durability::Durable).toUtf8().constData());
         context.programSide = phase == u"program"_s;
         if (context.programSide)
             db::BukaKoneksi();

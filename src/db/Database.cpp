@@ -49,6 +49,8 @@ void release(const QString& name)
     dropKeptStatements(name);
     {
         QSqlDatabase db = QSqlDatabase::database(name, false);
+        if (db.isOpen())
+            engine::forgetConnection(db);
         if (db.isValid())
             db.close();
     }

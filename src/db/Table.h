@@ -145,7 +145,19 @@ public:
         return readAt(query, indexesIn(query.record()));
     }
 
-    void insert(const Row& row) const { insertInto(m_name, values(row)); }
+    // Refuses (Refused::KeyTaken) a row whose key, or any other unique column, is taken, also
+    // when another copy of the program took it a moment ago.
+    void insert(const Row& row) const
+    {
+        const QVariantList all = values(row);
+        if (!insertUnlessTaken(m_name, all)) {
+            QStringList key;
+            for (const QVariant& value : pick(all, m_key))
+                key << value.toString();
+            throw Refused(Refused::Reason::KeyTaken, key.join(u' '),
+                QStringLiteral("%1 holds a row of key %2 already").arg(m_name, key.join(QStringLiteral(", "))));
+        }
+    }
 
     // The statements of work that repeats for many rows, to prepare once as a db::Statement:
     // the positional insert of a row (bind values(row)), and the test whether a row with the

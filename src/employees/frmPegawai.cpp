@@ -147,6 +147,7 @@ frmPegawai::frmPegawai(QWidget* parent)
     settings.closePanel2 = u"Master.."_s;
     settings.searchPrompt = u"Masukkan NIP yang akan di cari.."_s;
     settings.searchTitle = u"NIP Harus 8 digit.."_s;
+    settings.keyTakenLead = u"NIP "_s;
     settings.searchMaxLength = db::pegawai::NipLength;
     settings.notFoundLead = u"NIP = "_s;
     settings.notFoundTail = u" tidak ditemukan.."_s;
@@ -265,7 +266,7 @@ std::optional<screens::Box> frmPegawai::deleteRefusal() const
 {
     try {
         if (const std::optional<QString> reason = db::pegawai::removeRefusal(m_ui->txtNIP->text()))
-            return refusedBox(*reason);
+            return reasonBox(*reason);
     } catch (const db::DbError&) {
         // The delete itself reports a database that cannot be read.
     }

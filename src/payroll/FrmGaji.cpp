@@ -29,6 +29,12 @@ namespace {
 constexpr int OfficeIdLength = 6;
 constexpr int OfficeNameStart = 9;
 
+screens::Box sudahDiproses(const QString& nip, const QString& nama, const QString& periode, const QString& tahun)
+{
+    return {u"Pegawai %1 / %2 sudah diproses Penggajiannya pada periode bulan %3 %4"_s.arg(nip, nama, periode, tahun),
+        Icon::Information, screens::RecordScreen::InformasiSystem};
+}
+
 QString caption(const QString& label)
 {
     QString text = label.trimmed();
@@ -246,9 +252,7 @@ void FrmGaji::ProsesGaji()
     if (!read)
         return;
     if (saved) {
-        showBox({u"Pegawai %1 / %2 sudah diproses Penggajiannya pada periode bulan %3 %4"_s.arg(
-                     nip, saved->namaPegawai, periode, tahun),
-            Icon::Information, InformasiSystem});
+        showBox(sudahDiproses(nip, saved->namaPegawai, periode, tahun));
         PilihFokus(m_ui->cmbNIP);
         cmdFind()->setEnabled(true);
         return;
@@ -533,9 +537,11 @@ bool FrmGaji::SimpanData()
 {
     const db::Gaji row = salaryRow();
     std::optional<PostingResult> result;
+    // A salary of the month that another copy of the program saved since the employee was loaded
+    // refuses the save.
     if (!runStatements([&] { result = saveSalary(row); },
             {u"Data Gaji = %1 tidak dapat di simpan, Ada Kesalahan..!"_s.arg(m_nama), Icon::Critical, InformasiSystem},
-            false))
+            false, [&] { return std::optional(sudahDiproses(row.nip, m_nama, row.periode, row.tahun)); }))
         return false;
     // Said after the save: a question box in the middle of it would hold the database locked.
     if (result->posting.loan.isSkipped())

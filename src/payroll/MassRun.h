@@ -24,8 +24,10 @@
 // Every line is worked in a savepoint of its own: the salary with all its effects on the employee,
 // the loans and the advances, and the removal of the employee's staged lines, or nothing at all,
 // so that a failure undoes that employee only. The savepoints of the lines worked within a few
-// dozen milliseconds share one transaction, which is then stored; a commit per employee would
-// cost the disk's write of a whole transaction for every salary. A run stopped at any point
+// dozen milliseconds share one transaction, which is then stored without waiting for the disk; a
+// commit per employee that waits would cost the disk's write of a whole transaction for every
+// salary. Once the run ends (finished, cancelled or stopped) it waits until everything it stored
+// is on the disk, before it says what it saved. A run stopped at any point
 // (cancelled, failed, or the process killed) leaves every employee whole and unstaged or absent
 // and staged, and a later run over the same lines finds the saved employees already processed and
 // pays nothing twice.
@@ -88,6 +90,11 @@ struct RunCounts
 class MassRun
 {
 public:
+    // How long the lines worked share one transaction before it is stored: a few dozen commits a
+    // second cost the run next to nothing, and a killed run loses no more than this much work,
+    // which a run over the same lines does again.
+    static constexpr qint64 BatchMs = 40;
+
     // Why the run ended.
     enum class End
     {
@@ -123,8 +130,9 @@ public:
     std::optional<LineResult> next();
     // Stores the lines worked so far; next() does so by itself every few dozen milliseconds and
     // after the last line. A caller that lets other work touch the database between two lines
-    // (a window taking the user's clicks) stores first. False when the store failed: the lines
-    // it held count as not reached, and the run has stopped.
+    // (a window taking the user's clicks) stores first. At the end of the run it also waits until
+    // everything stored is on the disk. False when the store failed: the lines it held count as
+    // not reached, and the run has stopped.
     bool store();
     // Ends the run before the next line, storing what was worked; the lines not worked stay staged.
     void cancel();
@@ -147,6 +155,9 @@ private:
     // The open batch: committed, or given up with the run rewound to where it began.
     bool commitBatch();
     void abandonBatch();
+    // Waits until the batches committed so far are on the disk; false, with the run stopped, when
+    // the disk failed.
+    bool makeDurable();
     bool batchStillOpen() const;
 
     QString m_periode;
@@ -170,6 +181,8 @@ private:
     qsizetype m_batchPosition = 0;
     RunCounts m_batchCounts;
     qsizetype m_batchReport = 0;
+    // Batches were committed that may not be on the disk yet.
+    bool m_unsynced = false;
 };
 
 } // namespace pg::payroll

@@ -378,6 +378,13 @@ std::optional<QString> RecordScreen::lastId()
     return m_binding.lastId ? m_binding.lastId() : std::nullopt;
 }
 
+std::optional<Box> RecordScreen::refusalBox() const
+{
+    if (const std::optional<Refusal> refused = refusal())
+        return refused->box;
+    return std::nullopt;
+}
+
 bool RecordScreen::refuse(const std::optional<Refusal>& refusal)
 {
     if (!refusal)
@@ -393,14 +400,28 @@ void RecordScreen::showBox(const Box& box)
     dialogs().message(this, box.text, box.icon, Buttons::Ok, box.title);
 }
 
-bool RecordScreen::inTransaction(const std::function<void()>& statements, const Box& failure)
+bool RecordScreen::inTransaction(
+    const std::function<void()>& statements, const Box& failure, const CheckAgain& checkAgain)
 {
-    return runStatements(statements, failure, true);
+    return runStatements(statements, failure, true, checkAgain);
 }
 
-bool RecordScreen::runStatements(const std::function<void()>& statements, const Box& failure, bool transaction)
+std::optional<Box> RecordScreen::refusedBox(const db::Refused& refused) const
+{
+    if (!refused.text().isEmpty())
+        return reasonBox(refused.text());
+    if (refused.reason() != db::Refused::Reason::KeyTaken)
+        return std::nullopt;
+    return Box{m_settings.keyTakenLead + refused.key()
+            + QStringLiteral(" sudah dipakai oleh data lain; data tidak di simpan.."),
+        Icon::Information, InformasiSystem};
+}
+
+bool RecordScreen::runStatements(
+    const std::function<void()>& statements, const Box& failure, bool transaction, const CheckAgain& checkAgain)
 {
     bool done = false;
+    std::optional<db::Refused> refused;
     std::optional<Box> refusal;
     {
         Hourglass hourglass;
@@ -413,18 +434,31 @@ bool RecordScreen::runStatements(const std::function<void()>& statements, const 
                 statements();
             }
             done = true;
-        } catch (const Refused& refused) {
-            refusal = refused.box();
+        } catch (const Refused& e) {
+            refusal = e.box();
         } catch (const db::Refused& e) {
-            refusal = refusedBox(e.reason());
+            refused = e;
         } catch (const db::DbError&) {
             // A transaction has rolled back when it went out of scope.
         }
     }
     m_statementsFailed = !done;
-    if (!done)
-        showBox(refusal.value_or(failure));
-    return done;
+    if (done)
+        return true;
+    if (refused) {
+        try {
+            // Words the data layer gave say it best; otherwise the screen's own check, asked
+            // again, sees what changed.
+            if (checkAgain && refused->text().isEmpty())
+                refusal = checkAgain();
+        } catch (const db::DbError&) {
+            // The data cannot be read again: the refusal says what it knows.
+        }
+        if (!refusal)
+            refusal = refusedBox(*refused);
+    }
+    showBox(refusal.value_or(failure));
+    return false;
 }
 
 std::optional<Box> RecordScreen::deleteRefusal() const
@@ -433,14 +467,14 @@ std::optional<Box> RecordScreen::deleteRefusal() const
         return std::nullopt;
     try {
         if (const std::optional<QString> reason = m_binding.removeRefusal())
-            return refusedBox(*reason);
+            return reasonBox(*reason);
     } catch (const db::DbError&) {
         // The delete itself reports a database that cannot be read.
     }
     return std::nullopt;
 }
 
-Box RecordScreen::refusedBox(const QString& reason)
+Box RecordScreen::reasonBox(const QString& reason)
 {
     return {reason, Icon::Information, InformasiSystem};
 }
@@ -477,14 +511,16 @@ std::optional<bool> RecordScreen::lookUpTyped(QLineEdit* box, const Box& empty, 
 
 void RecordScreen::Simpan()
 {
-    if (inTransaction([this] { insertRow(); }, m_settings.saveFailed) && m_settings.saved)
+    if (inTransaction([this] { insertRow(); }, m_settings.saveFailed, [this] { return refusalBox(); })
+        && m_settings.saved)
         showBox(*m_settings.saved);
     tampilData();
 }
 
 void RecordScreen::Edit()
 {
-    if (inTransaction([this] { updateRow(); }, m_settings.editFailed) && m_settings.edited)
+    if (inTransaction([this] { updateRow(); }, m_settings.editFailed, [this] { return refusalBox(); })
+        && m_settings.edited)
         showBox(*m_settings.edited);
     tampilData();
 }
@@ -568,7 +604,8 @@ void RecordScreen::HapusClicked()
     }
     if (dialogs().message(this, deleteQuestion(), Icon::Critical, Buttons::YesNo, InformasiSystem) != Answer::Yes)
         return;
-    const bool done = runStatements([this] { removeRow(); }, m_settings.deleteFailed, m_settings.deleteInTransaction);
+    const bool done = runStatements([this] { removeRow(); }, m_settings.deleteFailed, m_settings.deleteInTransaction,
+        [this] { return deleteRefusal(); });
     if (done) {
         afterDelete();
     } else if (m_settings.idleAfterDeleteFailure) {

@@ -129,6 +129,9 @@ public:
         Box deleteFailed{
             QStringLiteral("Data tidak dapat di hapus.., coba periksa kembali.."), Icon::Information, InformasiSystem};
         Box showFailed; // the Daftar… step that shows a found row
+        // A new row whose key another copy of the program stored first: "<lead><key> sudah
+        // dipakai..".
+        QString keyTakenLead = QStringLiteral("Kode ");
         // Shown after a successful save, edit or delete, on screens that confirm them.
         std::optional<Box> saved;
         std::optional<Box> edited;
@@ -224,11 +227,14 @@ protected:
     // with that box's message; checked after refusal(), which may word it the screen's own way.
     std::optional<Refusal> amountRefusal() const;
     // A row that must not be deleted (checked before the delete question); by default the table's
-    // own refusal (db::RowAccess::removeRefusal). The delete checks again in its transaction: a
-    // db::Refused from the table steps is shown as refusedBox() of its reason.
+    // own refusal (db::RowAccess::removeRefusal). The delete checks again in its transaction.
     virtual std::optional<Box> deleteRefusal() const;
-    // How a refusal of the data layer (db::Refused) is shown.
-    static Box refusedBox(const QString& reason);
+    // A write the data layer refused inside its transaction (db::Refused), when the screen's own
+    // check, asked again, finds nothing to say: the data layer's own words when it gave them, a
+    // key taken meanwhile, or none.
+    virtual std::optional<Box> refusedBox(const db::Refused& refused) const;
+    // How a refusal in the data layer's own words is shown.
+    static Box reasonBox(const QString& reason);
     // Unsaved work may ask before the screen closes: false keeps it open. Asked for "&Tutup", the
     // window's close button, logout and exit alike.
     virtual bool mayClose() { return true; }
@@ -267,17 +273,22 @@ protected:
     // again; otherwise `next` gets the focus and the key is looked up with findRow. None when
     // the box was empty or the lookup failed.
     std::optional<bool> lookUpTyped(QLineEdit* box, const Box& empty, QWidget* next);
-    // The statements in one transaction with the hourglass; the failure box after a rollback, or
-    // the reason of a refusal (db::Refused).
-    bool inTransaction(const std::function<void()>& statements, const Box& failure);
+    // The statements in one transaction with the hourglass; the failure box after a rollback.
+    // A write the data layer refused (db::Refused) shows what `checkAgain` (the screen's own
+    // check, which now sees what another copy of the program changed) says, else refusedBox.
+    using CheckAgain = std::function<std::optional<Box>()>;
+    bool inTransaction(const std::function<void()>& statements, const Box& failure, const CheckAgain& checkAgain = {});
     // The same with or without a transaction, as deletes differ between screens.
-    bool runStatements(const std::function<void()>& statements, const Box& failure, bool transaction);
+    bool runStatements(const std::function<void()>& statements, const Box& failure, bool transaction,
+        const CheckAgain& checkAgain = {});
     // Reopens the shared connection; false (after the connection-failure message) when it
     // cannot be opened.
     bool bukaKoneksi();
     void showBox(const Box& box);
     // The refusal's box, then the focus back in its field; true when there was one.
     bool refuse(const std::optional<Refusal>& refusal);
+    // The box of refusal(), if any.
+    std::optional<Box> refusalBox() const;
 
     QPushButton* cmdTambah() const { return m_tambah; }
     QPushButton* cmdSimpan() const { return m_simpan; }

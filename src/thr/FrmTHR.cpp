@@ -379,8 +379,11 @@ void FrmTHR::Simpan()
     const QString nama = namaPegawai();
     if (!bukaKoneksi())
         return;
+    // An allowance of that year that another copy of the program saved meanwhile is refused by
+    // the insert; the screen's check then says so.
     if (inTransaction([this] { insertRow(); },
-            {u"Data THR = "_s + nama + u" tidak dapat di simpan, Ada Kesalahan..!"_s, Icon::Critical, InformasiSystem}))
+            {u"Data THR = "_s + nama + u" tidak dapat di simpan, Ada Kesalahan..!"_s, Icon::Critical, InformasiSystem},
+            [this] { return refusalBox(); }))
         showBox({u"Data THR = "_s + nama + u" berhasil disimpan.."_s, Icon::Information, InformasiSystem});
 }
 

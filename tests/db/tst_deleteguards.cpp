@@ -1,4 +1,4 @@
-#include "OtherCopy.h"
+#include "SecondCopy.h"
 #include "TempDataDir.h"
 #include "TestRegistry.h"
 
@@ -108,7 +108,7 @@ private Q_SLOTS:
             db::pegawai::remove(Nip);
             QFAIL("the employee was deleted");
         } catch (const db::Refused& e) {
-            QCOMPARE(e.reason(), *refusal);
+            QCOMPARE(e.text(), *refusal);
         }
         QCOMPARE(allRows(), before);
     }
@@ -256,7 +256,7 @@ private Q_SLOTS:
             remove(id);
             QFAIL("the row was deleted");
         } catch (const db::Refused& e) {
-            QCOMPARE(e.reason(), refusal);
+            QCOMPARE(e.text(), refusal);
         }
         QCOMPARE(countOf(table, u"1 = 1"_s, {}), rows);
     }
@@ -279,11 +279,11 @@ private Q_SLOTS:
         QVERIFY(!(office ? db::kantor::removeRefusal(u"KTR002"_s) : db::pegawai::removeRefusal(Nip)));
 
         {
-            test::OtherCopy other(dir.databaseFile());
+            test::SecondCopy other(dir.databaseFile());
             if (office)
-                other.exec(u"UPDATE Pegawai SET IDKantor = 'KTR002' WHERE NIP = ?"_s, {Nip});
+                other.run(u"UPDATE Pegawai SET IDKantor = 'KTR002' WHERE NIP = ?"_s, {Nip});
             else
-                other.exec(u"INSERT INTO Gaji (NIP, Periode, Tahun) VALUES (?, 'Juni', '2024')"_s, {Nip});
+                other.run(u"INSERT INTO Gaji (NIP, Periode, Tahun) VALUES (?, 'Juni', '2024')"_s, {Nip});
         }
 
         db::Transaction t;

@@ -422,6 +422,8 @@ private Q_SLOTS:
     void userUpdateKeepsOrReplacesThePassword()
     {
         test::TempDataDir dir;
+        // Another manager, so that BUDI may lose the level and go.
+        db::login::insert(u"KEPALA"_s, u"x"_s, db::LevelManager);
         db::login::insert(u"BUDI"_s, u"lama"_s, db::LevelManager);
         db::login::update(u"budi"_s, QString(), db::LevelUser);
         QCOMPARE(db::login::check(u"BUDI"_s, u"lama"_s)->level, db::LevelUser);
@@ -435,7 +437,8 @@ private Q_SLOTS:
         QVERIFY(!db::login::check(u"BUDI"_s, u"baru"_s));
         QVERIFY(db::login::check(u"BUDI"_s, u"ketiga"_s));
         db::login::remove(u"Budi"_s);
-        QVERIFY(db::login::isEmpty());
+        QVERIFY(!db::login::find(u"BUDI"_s));
+        QVERIFY(!db::login::isEmpty());
     }
 
     void userNeedsANameAndAListedLevel_data()

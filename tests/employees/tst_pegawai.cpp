@@ -1,6 +1,6 @@
-#include "OtherCopy.h"
 #include "ScreenTestCase.h"
 #include "ScreenUnderTest.h"
+#include "SecondCopy.h"
 #include "TestRegistry.h"
 
 #include "core/Clock.h"
@@ -368,6 +368,21 @@ private Q_SLOTS:
         QCOMPARE(s.listCell(0, 9), u"CABANG BANDUNG"_s);
     }
 
+    // Another copy of the program stored an employee under the proposed number while this one
+    // typed the new employee: the save is refused with the reason and the other employee stays.
+    void numberTakenMeanwhileByAnotherCopy()
+    {
+        ScreenUnderTest s(new employees::frmPegawai);
+        enterNew(s, u"ANI"_s, u"BOGOR"_s, u"JL. A"_s);
+        QCOMPARE(s.text("txtNIP"), u"08230001"_s);
+        SecondCopy other(m_data->databaseFile());
+        other.run(u"INSERT INTO Pegawai (NIP, NamaPegawai) VALUES ('08230001', 'RINA WATI')"_s);
+        s.click("cmdSimpan");
+        verifyLastBox(u"NIP 08230001 sudah dipakai oleh data lain; data tidak di simpan.."_s, Icon::Information);
+        QCOMPARE(db::pegawai::find(u"08230001"_s)->namaPegawai, u"RINA WATI"_s);
+        QCOMPARE(countOf(u"Pegawai"_s, u"08230001"_s), 1);
+    }
+
     void failedInsertKeepsTheWork_data()
     {
         const QString failed = u"Data Pegawai tidak bisa di simpan, ada kesalahan..!"_s;
@@ -375,9 +390,12 @@ private Q_SLOTS:
         QTest::addColumn<QString>("gajiPokok");
         QTest::addColumn<QString>("box");
         QTest::addColumn<Icon>("icon");
-        QTest::newRow("a number in use") << u"07230041"_s << u"2.750.000"_s << failed << Icon::Critical;
+        QTest::newRow("a number in use")
+            << u"07230041"_s << u"2.750.000"_s
+            << u"NIP 07230041 sudah dipakai oleh data lain; data tidak di simpan.."_s << Icon::Information;
         QTest::newRow("the same number in other letter case")
-            << u"a0000001"_s << u"2.750.000"_s << failed << Icon::Critical;
+            << u"a0000001"_s << u"2.750.000"_s
+            << u"NIP a0000001 sudah dipakai oleh data lain; data tidak di simpan.."_s << Icon::Information;
         QTest::newRow("an empty base salary") << u"08230099"_s << QString() << failed << Icon::Critical;
         QTest::newRow("an empty number") << QString() << u"2.750.000"_s << failed << Icon::Critical;
         // Refused before anything is written, with the box's own message.
@@ -815,13 +833,13 @@ private Q_SLOTS:
 
         ScreenUnderTest s(new employees::frmPegawai);
         search(s, nip);
-        std::unique_ptr<OtherCopy> other;
+        std::unique_ptr<SecondCopy> other;
         if (meanwhile) {
-            other = std::make_unique<OtherCopy>(m_data->databaseFile());
+            other = std::make_unique<SecondCopy>(m_data->databaseFile());
             m_dialogs->answer(question, Answer::Yes);
             m_dialogs->onShow = [&](const ShownBox& box) {
                 if (box.text == question)
-                    other->exec(salary);
+                    other->run(salary);
             };
         }
         s.click("cmdHapus");

@@ -2,6 +2,7 @@
 #include "PdfText.h"
 #include "ScreenTestCase.h"
 #include "ScreenUnderTest.h"
+#include "SecondCopy.h"
 #include "TestRegistry.h"
 
 #include "core/Clock.h"
@@ -379,6 +380,33 @@ private Q_SLOTS:
         QCOMPARE(s.text("txtGajiBersih"), net);
         QCOMPARE(s.text("txtTerbilang"), words);
         QVERIFY(m_dialogs->shown.isEmpty());
+    }
+
+    // Another copy of the program saved the employee's salary of the month, with its loan
+    // instalment, while this one had the employee loaded: the save is refused with the reason,
+    // and nothing of it is written, neither a second deduction nor the amounts typed here.
+    void salarySavedMeanwhileByAnotherCopy()
+    {
+        addEmployee({});
+        addDebts();
+        ScreenUnderTest s(new FrmGaji);
+        process(s);
+        walk(s, {{u"txtInsentif"_s, u"150000"_s}});
+        SecondCopy other(m_data->databaseFile());
+        other.run(u"INSERT INTO Gaji (NIP, Periode, Tahun, GajiPokok, Pinjaman) VALUES (?, 'Juni', '2024', 3100000, "
+                  "400000)"_s,
+            {Nip});
+        other.run(u"UPDATE Pinjaman SET Sisa_Pinjaman = 1600000 WHERE Kode = ?"_s, {Pjm1});
+        other.run(
+            u"INSERT INTO Pot_Pinjaman VALUES (?, ?, '20-06-2024', 'Juni', '2024', 400000, 1600000)"_s, {Pjm1, Nip});
+        const QList<QVariantList> theirs = debtRows();
+        s.click("cmdSimpan");
+        verifyLastBox(u"Pegawai 07230001 / SITI AMINAH sudah diproses Penggajiannya pada periode bulan Juni 2024"_s,
+            Icon::Information);
+        QCOMPARE(db::gaji::find(Nip, u"Juni"_s, u"2024"_s)->gajiPokok, 3100000);
+        QCOMPARE(db::gaji::find(Nip, u"Juni"_s, u"2024"_s)->insentif, 0);
+        QCOMPARE(debtRows(), theirs);
+        QCOMPARE(balanceOf(JenisPinjaman::Pinjaman, Pjm1), 1600000);
     }
 
     void alreadyProcessed()

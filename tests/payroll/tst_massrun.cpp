@@ -4,7 +4,9 @@
 
 #include "core/Amount.h"
 #include "core/Clock.h"
+#include "db/Database.h"
 #include "db/Employees.h"
+#include "db/Engine.h"
 #include "db/Organisation.h"
 #include "db/Sql.h"
 #include "db/Transaction.h"
@@ -428,6 +430,53 @@ private Q_SLOTS:
             u"Data Gaji Cabang KANTOR PUSAT sebanyak 1 lembar, berhasil disimpan.\n"
             "Proses berhenti karena ada kesalahan: 2 lembar belum diproses dan tetap di data import."_s);
         QCOMPARE(stagedNips(), (QStringList{u"07230002"_s, u"07230003"_s}));
+    }
+
+    // Inside the run the batches commit without waiting for the disk; once the run has ended,
+    // however it ended, everything it stored is on the disk before it says what it saved.
+    void runEndsOnTheDisk_data()
+    {
+        QTest::addColumn<QString>("ending");
+        QTest::newRow("finished") << u"finished"_s;
+        QTest::newRow("cancelled") << u"cancelled"_s;
+        QTest::newRow("stopped") << u"stopped"_s;
+    }
+    void runEndsOnTheDisk()
+    {
+        QFETCH(QString, ending);
+        for (int i = 1; i <= 3; ++i) {
+            const QString nip = u"0723000%1"_s.arg(i);
+            addEmployee(employee(nip, u"PEGAWAI %1"_s.arg(i)));
+            stage(stagedLine(nip));
+        }
+        QStringList events;
+        db::engine::watchLog(db::connection(), [&events](db::engine::LogEvent event) {
+            events << (event == db::engine::LogEvent::Synced       ? u"synced"_s
+                    : event == db::engine::LogEvent::RelaxedCommit ? u"relaxed"_s
+                                                                   : u"durable"_s);
+        });
+        MassRun run(Juni, Tahun, NamaKantor, Tanggal);
+        QVERIFY(run.next());
+        QVERIFY(events.isEmpty() || events.last() != u"synced"_s);
+        if (ending == u"finished"_s) {
+            while (!run.atEnd())
+                run.next();
+        } else if (ending == u"cancelled"_s) {
+            run.cancel();
+        } else {
+            db::exec(u"DROP VIEW QPegawai"_s);
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"mass run stopped at 07230002"_s));
+            QVERIFY(!run.next());
+        }
+        QVERIFY(run.atEnd());
+        QVERIFY(run.counts().saved >= 1);
+        QVERIFY(events.contains(u"relaxed"_s));
+        QCOMPARE(events.last(), u"synced"_s);
+        // Nothing left for the end of the run to store.
+        const QStringList atEnd = events;
+        run.store();
+        QCOMPARE(events, atEnd);
+        db::engine::watchLog(db::connection(), {});
     }
 
     // The office list comes from the staged lines themselves, so an office whose lines are all of

@@ -1,4 +1,4 @@
-#include "OtherCopy.h"
+#include "SecondCopy.h"
 #include "ScreenTestCase.h"
 #include "ScreenUnderTest.h"
 #include "TestRegistry.h"
@@ -219,13 +219,13 @@ private Q_SLOTS:
         s.click("cmdFind");
         QVERIFY(s.enabled("cmdHapus"));
 
-        std::unique_ptr<OtherCopy> other;
+        std::unique_ptr<SecondCopy> other;
         if (meanwhile) {
-            other = std::make_unique<OtherCopy>(m_data->databaseFile());
+            other = std::make_unique<SecondCopy>(m_data->databaseFile());
             m_dialogs->answer(c.question, Answer::Yes);
             m_dialogs->onShow = [&](const ShownBox& box) {
                 if (box.text == c.question)
-                    other->exec(employee);
+                    other->run(employee);
             };
         }
         s.click("cmdHapus");
