@@ -30,10 +30,16 @@ QList<Scenario> allScenarios()
         loanScreenOpen(10'000),
         salaryReportPreview(),
         salaryReportPdf(),
+        // Every cell of a sheet by the reader alone, against inflating the part it streams.
+        workbookRead(10'000, SheetFormat::Xlsx),
+        workbookRead(10'000, SheetFormat::Ods),
+        workbookRead(10'000, SheetFormat::Csv),
         salaryImport(10'000, SheetFormat::Xlsx),
         salaryImport(10'000, SheetFormat::Csv),
         // The peak memory of a long sheet, listed, checked and imported.
         salaryImport(100'000, SheetFormat::Xlsx),
+        // The peak memory of a sheet of a million lines listed on the import screen.
+        importListPeak(1'000'000, SheetFormat::Csv),
         salarySlipsPdf(1'000),
         salarySlipFiles(1'000),
     };

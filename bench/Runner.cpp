@@ -135,7 +135,8 @@ QString key(const Scenario& s)
 QString usage(const QList<Scenario>& scenarios)
 {
     QString text = u"usage: penggajian_bench [--list] [scenario | scenario:size ...]\n"
-                   "Runs the chosen scenarios (all without one) and prints a tab-separated table.\n"
+                   "Runs the chosen scenarios (all without one) and prints a tab-separated table. A name\n"
+                   "followed by \"-...\" in others chooses them all (workbook-read: every format).\n"
                    "Scenarios:\n"_s;
     for (const Scenario& s : scenarios)
         text += u"  %1\t%2\n"_s.arg(s.name).arg(s.size);
@@ -169,7 +170,8 @@ int runTable(const QList<Scenario>& scenarios, const QStringList& arguments)
         }
         bool known = false;
         for (const Scenario& s : scenarios) {
-            if (s.name != argument && key(s) != argument)
+            // A family of lines by the start of their names: "workbook-read" is the lines of every format.
+            if (s.name != argument && key(s) != argument && !s.name.startsWith(argument + u'-'))
                 continue;
             known = true;
             if (!chosenKeys.contains(key(s))) {
@@ -285,8 +287,9 @@ int runPhase(const QList<Scenario>& scenarios, int argc, char** argv)
         }
         const SqliteConnection raw(context.databaseFile);
         context.raw = raw.handle();
-        // The bare side commits as the program's connections commit (db/Engine.h).
-        raw.run(db::engine::commitDurabilityStatement().toUtf8().constData());
+        // The bare side commits as the program's connections commit (db/Engine.h): waiting for
+        // the disk, unless a scenario's baseline relaxes it where the program does.
+        raw.run(db::engine::durabilityStatement(db::engine::Durability::Durable).toUtf8().constData());
         context.programSide = phase == u"program"_s;
         if (context.programSide)
             db::BukaKoneksi();

@@ -12,6 +12,7 @@ QList<Scenario> allScenarios();
 enum class SheetFormat
 {
     Xlsx,
+    Ods,
     Csv,
 };
 
@@ -28,6 +29,8 @@ Scenario loanScreenOpen(int employees);
 Scenario salaryReportPreview();
 Scenario salaryReportPdf();
 Scenario salaryImport(int rows, SheetFormat format);
+Scenario workbookRead(int rows, SheetFormat format);
+Scenario importListPeak(int rows, SheetFormat format);
 Scenario salarySlipsPdf(int slips);
 Scenario salarySlipFiles(int slips);
 

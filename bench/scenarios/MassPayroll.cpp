@@ -4,12 +4,15 @@
 #include "SqliteStatement.h"
 #include "Wait.h"
 
+#include "db/Engine.h"
 #include "payroll/FrmGajiMasal.h"
+#include "payroll/MassRun.h"
 #include "payroll/calc/Deductions.h"
 #include "payroll/calc/SalaryFill.h"
 
 #include <QComboBox>
 #include <QDate>
+#include <QElapsedTimer>
 #include <QPushButton>
 
 #include <array>
@@ -25,8 +28,10 @@ namespace {
 // The mass payroll of one office of `lines` staged lines, a third of its employees owing a loan,
 // a vehicle loan and an advance, run on its screen as a user runs it: the office chosen, the list
 // built ("&Mulai") and run ("&Proses") to its closing message. The baseline replays the
-// statements the run sends for each employee through the C API, in a transaction of its own each,
-// with the same deductions computed.
+// statements the run sends for each employee through the C API, with the same deductions
+// computed, and commits as the run commits: each employee in savepoints of a transaction that
+// gathers the employees of MassRun::BatchMs and commits without waiting for the disk, and, once
+// every line is saved, one wait until the log is on the disk.
 
 QString periode()
 {
@@ -65,10 +70,14 @@ class BareRun
 public:
     explicit BareRun(sqlite3* db)
         : m_db(db)
+        , m_relaxed(db, db::engine::durabilityStatement(db::engine::Durability::Relaxed).toUtf8().constData())
+        , m_durable(db, db::engine::durabilityStatement(db::engine::Durability::Durable).toUtf8().constData())
         , m_begin(db, "BEGIN IMMEDIATE")
         , m_commit(db, "COMMIT")
-        , m_savepoint(db, "SAVEPOINT pg_2")
-        , m_release(db, "RELEASE pg_2")
+        , m_line(db, "SAVEPOINT pg_2")
+        , m_lineDone(db, "RELEASE pg_2")
+        , m_savepoint(db, "SAVEPOINT pg_3")
+        , m_release(db, "RELEASE pg_3")
         , m_lines(db, "SELECT * FROM Gaji_temp WHERE Periode = ? AND Tahun = ? AND Kantor = ? ORDER BY NIP")
         , m_saved(db, "SELECT * FROM QGaji WHERE NIP = ? AND Periode = ? AND Tahun = ?")
         , m_employee(db,
@@ -121,8 +130,23 @@ public:
         }
         m_lines.reset();
         int saved = 0;
-        for (const Line& line : std::as_const(lines))
+        QElapsedTimer batch;
+        bool open = false;
+        for (const Line& line : std::as_const(lines)) {
+            if (!open) {
+                m_relaxed.run();
+                m_begin.run();
+                batch.start();
+                open = true;
+            }
             saved += save(line.nip, line.kantor, line.amounts) ? 1 : 0;
+            if (&line == &lines.constLast() || batch.elapsed() >= payroll::MassRun::BatchMs) {
+                m_commit.run();
+                m_durable.run();
+                open = false;
+            }
+        }
+        db::engine::syncLog(m_db);
         return saved;
     }
 
@@ -130,7 +154,7 @@ private:
     bool save(const QString& nip, const QString& kantor, const std::array<qint64, 14>& a)
     {
         const QString date = CompanyOptions().today.toString(u"dd-MM-yyyy"_s);
-        m_begin.run();
+        m_line.run();
         m_saved.bindAll(nip, periode(), tahun());
         if (m_saved.step())
             throw std::runtime_error("a salary saved before");
@@ -205,13 +229,17 @@ private:
         }
         m_release.run();
         m_unstage.run(nip, periode(), tahun(), kantor);
-        m_commit.run();
+        m_lineDone.run();
         return true;
     }
 
     sqlite3* m_db;
+    SqliteStatement m_relaxed;
+    SqliteStatement m_durable;
     SqliteStatement m_begin;
     SqliteStatement m_commit;
+    SqliteStatement m_line;
+    SqliteStatement m_lineDone;
     SqliteStatement m_savepoint;
     SqliteStatement m_release;
     SqliteStatement m_lines;

@@ -1,5 +1,8 @@
 #include "backup/BackupScreens.h"
+#include "backup/Copy.h"
+#include "backup/Restore.h"
 #include "core/AppPaths.h"
+#include "core/Clock.h"
 #include "db/Database.h"
 #include "db/DbError.h"
 #include "db/DemoData.h"
@@ -12,6 +15,7 @@
 #include "setup/SetupScreens.h"
 #include "shell/Aplikasi.h"
 #include "shell/AppInfo.h"
+#include "shell/CekAplikasi.h"
 #include "thr/ThrScreens.h"
 
 #include <QApplication>
@@ -33,7 +37,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// The engine's own words on a failed --init-db, for whoever looks into it
+// The engine's own words on a failed --init-db or an unusable backup, for whoever looks into it
 // (QT_LOGGING_RULES="penggajian.init.info=true"); the user reads the Indonesian sentence.
 Q_LOGGING_CATEGORY(lcInit, "penggajian.init", QtWarningMsg)
 
@@ -51,13 +55,17 @@ struct CommandLine
     QCommandLineOption dataDir{u"data-dir"_s, u"Folder data (database dan setting)."_s, u"DIR"_s};
     QCommandLineOption initDb{u"init-db"_s, u"Buat database baru lalu keluar."_s};
     QCommandLineOption demo{u"demo"_s, u"Isi database baru dengan data contoh (bersama --init-db)."_s};
+    QCommandLineOption backup{u"backup"_s, u"Salin database ke FILE sebagai backup lalu keluar."_s, u"FILE"_s};
+    QCommandLineOption restore{
+        u"restore"_s, u"Ganti database dengan backup FILE (database lama disimpan) lalu keluar."_s, u"FILE"_s};
+    QCommandLineOption verifyBackup{u"verify-backup"_s, u"Periksa backup FILE lalu keluar."_s, u"FILE"_s};
     QCommandLineParser parser;
 
     CommandLine()
     {
         // "-platform xcb" is one option of the window system, not eight letters.
         parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-        parser.addOptions({help, version, dataDir, initDb, demo});
+        parser.addOptions({help, version, dataDir, initDb, demo, backup, restore, verifyBackup});
     }
 
     // Whether the window system may take the options not known here: its own are written with
@@ -88,7 +96,8 @@ struct CommandLine
         QString text = u"Pemakaian: %1 [opsi]\nSistem Informasi Penggajian Pegawai\n\nOpsi:\n"_s.arg(program);
         QList<std::pair<QString, QString>> lines;
         qsizetype width = 0;
-        for (const QCommandLineOption* option : {&help, &version, &dataDir, &initDb, &demo}) {
+        for (const QCommandLineOption* option :
+            {&help, &version, &dataDir, &initDb, &demo, &backup, &restore, &verifyBackup}) {
             QStringList names;
             for (const QString& name : option->names())
                 names << (name.size() == 1 ? u"-"_s : u"--"_s) + name;
@@ -149,6 +158,80 @@ int initDatabase(bool demo)
     return 0;
 }
 
+// The exit statuses of the backup commands, after those of the windowed program (0 to 7).
+enum BackupStatus
+{
+    BackupUnusable = 8, // the backup file is no sound payroll database this program can take
+    BackupFailed = 9, // --backup could not make the copy
+    RestoreFailed = 10, // --restore could not put the backup in place
+};
+
+// --verify-backup: the backup's facts on standard output, or why it cannot be used.
+int verifyBackup(const QString& file)
+{
+    const pg::backup::BackupFacts facts = pg::backup::inspectBackup(file);
+    if (!facts.usable) {
+        say(stderr, u"Backup %1 tidak dapat dipakai: %2"_s.arg(file, facts.reason));
+        qCInfo(lcInit, "%s", qPrintable(facts.detail));
+        return BackupUnusable;
+    }
+    say(stdout, u"Backup %1 dapat dipakai.\n"_s.arg(file) + facts.summary());
+    return 0;
+}
+
+// --backup: the database copied as it stood at its last commit; an existing file is replaced, so
+// that a nightly run may use the same name every night.
+int backupDatabase(const QString& file)
+{
+    const QString database = QFileInfo(pg::AppPaths::databaseFile()).absoluteFilePath();
+    if (!QFileInfo(database).isFile()) {
+        say(stderr, u"Database %1 tidak ditemukan; backup tidak dibuat."_s.arg(database));
+        return BackupFailed;
+    }
+    pg::backup::CopyHooks hooks;
+    hooks.confirmReplace = [](const QString&) { return true; };
+    const pg::backup::CopyResult result = pg::backup::copyFile(database, file, hooks);
+    if (result.outcome != pg::backup::CopyResult::Copied) {
+        QString text = u"Backup ke %1 gagal: %2"_s.arg(file, result.reason);
+        if (!result.detail.isEmpty())
+            text += u" ("_s + result.detail + u')';
+        say(stderr, text);
+        return BackupFailed;
+    }
+    say(stdout, QFileInfo(file).absoluteFilePath());
+    return 0;
+}
+
+// --restore: the backup put in the place of the database, which no running copy of the program
+// may hold open meanwhile.
+int restoreDatabase(const QString& file)
+{
+    const QString database = QFileInfo(pg::AppPaths::databaseFile()).absoluteFilePath();
+    pg::CekAplikasi running(pg::AppPaths::dataDir());
+    if (!running.mulai()) {
+        say(stderr,
+            u"Program sedang dijalankan pada folder data %1; tutup program itu sebelum restore."_s.arg(
+                pg::AppPaths::dataDir()));
+        return RestoreFailed;
+    }
+    const pg::backup::RestoreResult result = pg::backup::restoreDatabase(file, database, {pg::Clock::now(), {}});
+    if (!result.restored) {
+        QString text = u"Restore dari %1 gagal: %2"_s.arg(file, result.reason);
+        if (!result.detail.isEmpty())
+            text += u" ("_s + result.detail + u')';
+        say(stderr, text);
+        return result.facts.usable ? int(RestoreFailed) : int(BackupUnusable);
+    }
+    QString text = (result.keptCopy.isEmpty() ? u"Database %1 dibuat dari backup %2.\n"_s
+                                              : u"Database %1 diganti dengan backup %2.\n"_s)
+                       .arg(database, file)
+        + result.facts.summary();
+    if (!result.keptCopy.isEmpty())
+        text += u"\nDatabase lama disimpan sebagai %1"_s.arg(result.keptCopy);
+    say(stdout, text);
+    return 0;
+}
+
 QStringList argumentsOf(int argc, char** argv)
 {
     QStringList arguments;
@@ -184,8 +267,16 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    // Creating the database needs no window, so it also runs on a machine without a display.
-    if (line.parser.isSet(line.initDb)) {
+    const int commands = int(line.parser.isSet(line.initDb)) + int(line.parser.isSet(line.backup))
+        + int(line.parser.isSet(line.restore)) + int(line.parser.isSet(line.verifyBackup));
+    if (commands > 1) {
+        say(stderr, u"Hanya satu dari --init-db, --backup, --restore dan --verify-backup boleh diberikan."_s);
+        return 1;
+    }
+
+    // Creating the database and the backup commands need no window, so they also run on a
+    // machine without a display (and from a nightly job).
+    if (commands == 1) {
         QCoreApplication app(argc, argv);
         QCoreApplication::setApplicationName(u"Penggajian"_s);
         if (!error.isEmpty()) {
@@ -194,6 +285,12 @@ int main(int argc, char** argv)
         }
         if (line.parser.isSet(line.dataDir))
             pg::AppPaths::setDataDir(line.parser.value(line.dataDir));
+        if (line.parser.isSet(line.backup))
+            return backupDatabase(line.parser.value(line.backup));
+        if (line.parser.isSet(line.restore))
+            return restoreDatabase(line.parser.value(line.restore));
+        if (line.parser.isSet(line.verifyBackup))
+            return verifyBackup(line.parser.value(line.verifyBackup));
         return initDatabase(line.parser.isSet(line.demo));
     }
 

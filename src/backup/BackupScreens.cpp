@@ -1,6 +1,7 @@
 #include "backup/BackupScreens.h"
 
 #include "backup/FrmBackup.h"
+#include "backup/FrmRestore.h"
 #include "screens/MainFrame.h"
 
 using namespace Qt::StringLiterals;
@@ -10,6 +11,7 @@ namespace pg::backup {
 void registerScreens()
 {
     frame::registerScreen(u"FrmBackup"_s, [] { return new FrmBackup; });
+    frame::registerScreen(u"FrmRestore"_s, [] { return new FrmRestore; });
 }
 
 } // namespace pg::backup

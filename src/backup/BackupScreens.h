@@ -2,7 +2,7 @@
 
 namespace pg::backup {
 
-// Registers the backup screen (FrmBackup) with the main window's menu.
+// Registers the backup and restore screens (FrmBackup, FrmRestore) with the main window's menu.
 void registerScreens();
 
 } // namespace pg::backup

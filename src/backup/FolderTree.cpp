@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QEvent>
+#include <QFileInfo>
 #include <QFileSystemModel>
 #include <QItemSelectionModel>
 #include <QTimer>
@@ -44,6 +45,10 @@ bool FolderTree::eventFilter(QObject*, QEvent* event)
 
 void FolderTree::showDrive(const QString& rootPath)
 {
+    // A drive shown is a choice, also after the current folder went away.
+    m_lost = false;
+    if (!QFileInfo(m_folder).isDir())
+        m_folder.clear();
     m_filter->setDrive(rootPath);
     m_view->setRootIndex(m_filter->top());
     select(QDir::cleanPath(rootPath));
@@ -102,6 +107,22 @@ void FolderTree::currentChanged()
     const QString path = m_filter->pathOf(m_view->currentIndex());
     if (path.isEmpty() || path == m_folder)
         return;
+    if (m_lost || (!m_folder.isEmpty() && !QFileInfo(m_folder).isDir())) {
+        // The current folder went away (a drive pulled out) and the list moved on to another
+        // folder by itself: no choice of the user's, so no change. The list shows no folder as
+        // current until the user chooses one.
+        if (!m_lost) {
+            m_lost = true;
+            QTimer::singleShot(0, this, [this] {
+                if (!m_lost)
+                    return;
+                m_view->selectionModel()->clearCurrentIndex();
+                m_folder.clear();
+                m_lost = false;
+            });
+        }
+        return;
+    }
     m_folder = path;
     Q_EMIT folderChanged(path);
 }

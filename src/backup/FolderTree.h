@@ -11,7 +11,8 @@ namespace pg::backup {
 class DriveFilter;
 
 // A folder list: the folders of one drive in a tree, with one current folder. A folder chosen in
-// the tree, or the root of a drive shown, changes the current folder and says so.
+// the tree, or the root of a drive shown, changes the current folder and says so; the list moving
+// on by itself from a folder that went away does not.
 class FolderTree : public QObject
 {
     Q_OBJECT
@@ -49,6 +50,8 @@ private:
     // read is brought into view again as they come in, until the user takes the list in hand.
     bool m_revealing = false;
     bool m_revealPending = false;
+    // The current folder went away and the list's own moves are not passed on.
+    bool m_lost = false;
 };
 
 } // namespace pg::backup

@@ -1,5 +1,6 @@
 #include "core/Format.h"
 
+#include "core/Amount.h"
 #include "core/RegionalSettings.h"
 
 #include <cmath>
@@ -66,32 +67,7 @@ QString amount(double value, Mask mask)
 
 std::optional<qint64> parseAmount(const QString& text)
 {
-    const QString trimmed = text.trimmed();
-    const QChar separator = RegionalSettings::current().thousandsSeparator;
-    qsizetype i = 0;
-    bool negative = false;
-    if (trimmed.startsWith(QLatin1Char('-'))) {
-        negative = true;
-        i = 1;
-    }
-    quint64 magnitude = 0;
-    bool anyDigit = false;
-    for (; i < trimmed.size(); ++i) {
-        const QChar c = trimmed.at(i);
-        if (c == separator)
-            continue;
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return std::nullopt;
-        const quint64 digit = quint64(c.unicode() - '0');
-        // Checked before multiplying: past 2^64 the magnitude would wrap to a small number.
-        if (magnitude > (quint64(std::numeric_limits<qint64>::max()) - digit) / 10)
-            return std::nullopt;
-        magnitude = magnitude * 10 + digit;
-        anyDigit = true;
-    }
-    if (!anyDigit)
-        return std::nullopt;
-    return negative ? -qint64(magnitude) : qint64(magnitude);
+    return amount::read(text, amount::Sign::Any).value;
 }
 
 QString formatAngka(double value, Mask mask)
@@ -147,6 +123,16 @@ QString namaBulan(int month)
 QStringList daftarBulan()
 {
     return RegionalSettings::current().monthNames;
+}
+
+QString periodeOf(const QDate& date)
+{
+    return namaBulan(date.month());
+}
+
+QString tahunOf(const QDate& date)
+{
+    return date.toString(QStringLiteral("yyyy"));
 }
 
 QStringList daftarTahun(const QDate& today)

@@ -31,9 +31,8 @@ inline QString amount(int value, Mask mask = Mask::Grouped)
     return amount(static_cast<qint64>(value), mask);
 }
 
-// Text grouped with the thousands separator ("1.500.000", "-250.000", "0") as a whole number.
-// Surrounding blanks are ignored; anything else than digits, separators and one leading
-// minus sign makes the text no amount.
+// The amount a text holds as amount::read takes it, a leading minus sign allowed ("1.500.000",
+// "-250.000", "0"); none for a text that it refuses.
 std::optional<qint64> parseAmount(const QString& text);
 
 // FormatAngka: the formatted value padded on the left with blanks to the length of the mask.
@@ -53,6 +52,10 @@ QDate fromTextDate(const QString& text);
 // Month names of the regional settings, "Januari" .. "Desember".
 QString namaBulan(int month);
 QStringList daftarBulan();
+// The period a date falls in, as the tables store one: the month's name in Periode ("Maret")
+// and the year's four digits in Tahun ("2026").
+QString periodeOf(const QDate& date);
+QString tahunOf(const QDate& date);
 // The years offered by the period lists: two years back up to the given date's year.
 QStringList daftarTahun(const QDate& today);
 

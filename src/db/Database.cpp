@@ -49,6 +49,8 @@ void release(const QString& name)
     dropKeptStatements(name);
     {
         QSqlDatabase db = QSqlDatabase::database(name, false);
+        if (db.isOpen())
+            engine::forgetConnection(db);
         if (db.isValid())
             db.close();
     }
@@ -342,6 +344,28 @@ void verifyDatabase(const QString& path)
     const QString fault = engine::checkIntegrity(file.db());
     if (!fault.isEmpty())
         throw DbError(u"%1 is damaged: %2"_s.arg(path, fault));
+}
+
+void readDatabaseFile(const QString& path, const std::function<void(const QSqlDatabase&)>& read)
+{
+    const ScopedConnection file;
+    openExisting(file.name(), path, u"ro"_s);
+    read(file.db());
+}
+
+void settleDatabaseFile(const QString& path, const std::function<void(const QSqlDatabase&)>& write)
+{
+    {
+        const FileConnection file(path);
+        if (write) {
+            Transaction transaction(file.db());
+            write(file.db());
+            transaction.commit();
+        }
+    }
+    // Closing the only connection folded the log back into the file.
+    if (QFileInfo(path + u"-wal"_s).size() > 0)
+        throw DbError(u"The write-ahead log of %1 was not folded back"_s.arg(path));
 }
 
 } // namespace pg::db

@@ -54,4 +54,14 @@ bool copyDatabase(const QString& source, const QString& target, const CopyProgre
 // what is wrong when it is no sound database.
 void verifyDatabase(const QString& path);
 
+// Opens the file read-only on a connection of its own and hands it to `read`; the connection is
+// gone afterwards. The file is not checked to be a payroll database. Throws DbError when it does
+// not open.
+void readDatabaseFile(const QString& path, const std::function<void(const QSqlDatabase&)>& read);
+// Opens the payroll database file at `path` on a connection of its own, brings an older schema up
+// to date, runs `write` (when given) in one transaction and closes the file again, its log folded
+// back into it. Throws DbError when the file is no payroll database, is newer than this program,
+// or keeps a log beside it after the close.
+void settleDatabaseFile(const QString& path, const std::function<void(const QSqlDatabase&)>& write = {});
+
 } // namespace pg::db

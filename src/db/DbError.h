@@ -22,4 +22,43 @@ private:
     QString m_text;
 };
 
+// A write that the data does not allow, found inside the write's own transaction: another copy
+// of the program on the same database may have changed the data since the screen checked it and
+// asked its question. Nothing of the write is stored.
+class Refused : public DbError
+{
+public:
+    enum class Reason
+    {
+        // A row with the same key exists: a code, an NIP, a salary of that month, a THR of that year.
+        KeyTaken,
+        // The only user left with the level "Menejer" would lose it.
+        LastManager,
+        // A delete that would take away records other rows still need; text() says which.
+        InUse,
+    };
+
+    Refused(Reason reason, QString key, const QString& what)
+        : DbError(what)
+        , m_reason(reason)
+        , m_key(std::move(key))
+    { }
+    // A refusal whose words the data layer gives, as the screens show them to the user.
+    explicit Refused(const QString& text)
+        : DbError(QStringLiteral("Refused: ") + text)
+        , m_reason(Reason::InUse)
+        , m_text(text)
+    { }
+    Reason reason() const { return m_reason; }
+    // The key of the row refused, as the caller gave it.
+    const QString& key() const { return m_key; }
+    // The user's words for the refusal, when the data layer gave them; empty otherwise.
+    const QString& text() const { return m_text; }
+
+private:
+    Reason m_reason;
+    QString m_key;
+    QString m_text;
+};
+
 } // namespace pg::db

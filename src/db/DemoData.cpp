@@ -199,16 +199,6 @@ qint64 baseSalaryOf(const QString& grade)
     return 0;
 }
 
-QString periodeOf(const QDate& date)
-{
-    return Format::namaBulan(date.month());
-}
-
-QString tahunOf(const QDate& date)
-{
-    return QString::number(date.year());
-}
-
 void writeOrganisation(const QSqlDatabase& db)
 {
     for (const Office& office : Offices)
@@ -286,8 +276,8 @@ void writeHistory(const QSqlDatabase& db)
     for (const Loan& loan : loans) {
         // The instalment keeps the fraction of the division; the balance starts at the amount.
         insertInto(db, loan.table,
-            {loan.code, nipOf(indexOfEmployee(loan.employee)), Format::isoDate(loan.date), periodeOf(loan.date),
-                tahunOf(loan.date), loan.amount, loan.tenor, double(loan.amount) / loan.tenor, loan.amount,
+            {loan.code, nipOf(indexOfEmployee(loan.employee)), Format::isoDate(loan.date), Format::periodeOf(loan.date),
+                Format::tahunOf(loan.date), loan.amount, loan.tenor, double(loan.amount) / loan.tenor, loan.amount,
                 loan.reason});
     }
 
@@ -298,7 +288,8 @@ void writeHistory(const QSqlDatabase& db)
     };
     for (const auto& [name, amount] : advances) {
         insertInto(db, u"Kasbon"_s,
-            {nipOf(indexOfEmployee(name)), Format::isoDate(today), periodeOf(today), tahunOf(today), amount});
+            {nipOf(indexOfEmployee(name)), Format::isoDate(today), Format::periodeOf(today), Format::tahunOf(today),
+                amount});
     }
 }
 

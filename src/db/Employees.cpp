@@ -4,6 +4,7 @@
 #include "db/Payroll.h"
 #include "db/RowReader.h"
 #include "db/Thr.h"
+#include "db/Transaction.h"
 
 #include <QSet>
 
@@ -168,12 +169,46 @@ void resign(const QString& nip, const QString& statusPegawai, const QDate& tglKe
     table().updateColumns(row, {u"StatusPegawai"_s});
 }
 
+QList<Use> historyOf(const QString& nip)
+{
+    // Riwayat_Mutasi holds every transfer; Mutasi_Peg is asked as well, for slots the history
+    // never received.
+    return countUses(u"SELECT (SELECT COUNT(*) FROM Gaji WHERE NIP = ?), (SELECT COUNT(*) FROM THR WHERE NIP = ?), "
+                     "(SELECT COUNT(*) FROM Pinjaman WHERE NIP = ?), (SELECT COUNT(*) FROM Kendaraan WHERE NIP = ?), "
+                     "(SELECT COUNT(*) FROM Kasbon WHERE NIP = ?), "
+                     "MAX((SELECT COUNT(*) FROM Riwayat_Mutasi WHERE NIP = ?), "
+                     "(SELECT COUNT(*) FROM Mutasi_Peg WHERE NIP = ?))"_s,
+        {nip, nip, nip, nip, nip, nip, nip},
+        {u"data gaji"_s, u"data THR"_s, u"data pinjaman"_s, u"data pinjaman kendaraan"_s, u"data kasbon"_s,
+            u"data mutasi"_s});
+}
+
+std::optional<QString> removeRefusal(const QString& nip)
+{
+    const std::optional<Pegawai> employee = find(nip);
+    if (!employee)
+        return std::nullopt;
+    const QList<Use> history = historyOf(nip);
+    if (!anyUse(history))
+        return std::nullopt;
+    return u"Data Pegawai %1 tidak dapat di hapus.., pegawai ini sudah mempunyai %2. Riwayat penggajian tidak "
+           "boleh hilang; untuk pegawai yang berhenti bekerja ubah Status Pegawai menjadi \"%3\"."_s.arg(
+               employee->namaPegawai, usesText(history), StatusKeluar);
+}
+
 void remove(const QString& nip)
 {
-    gaji::removeOfEmployee(nip);
-    thr::remove(nip);
+    Transaction transaction;
+    if (const std::optional<QString> reason = removeRefusal(nip))
+        throw Refused(*reason);
     table().remove({nip});
     change(u"DELETE FROM "_s + quoted(mutasi::table().name()) + u" WHERE NIP = ?"_s, {nip});
+    transaction.commit();
+}
+
+bool hasLeft(const QString& statusPegawai)
+{
+    return statusPegawai.compare(StatusKeluar, Qt::CaseInsensitive) == 0;
 }
 
 } // namespace pegawai

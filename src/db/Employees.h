@@ -2,6 +2,7 @@
 
 #include "db/Table.h"
 #include "db/TextRows.h"
+#include "db/Usage.h"
 
 #include <QDate>
 #include <QString>
@@ -105,6 +106,9 @@ struct RiwayatMutasi
 
 namespace pegawai {
 
+// The employment status of an employee who has left.
+inline const QString StatusKeluar = QStringLiteral("Keluar");
+
 // An employee number has at most 8 characters; the proposed ones have exactly 8.
 inline constexpr int NipLength = 8;
 
@@ -132,10 +136,22 @@ void updateData(const Pegawai& row);
 void transfer(const Pegawai& row, const QDate& tanggal, const QString& namaKantor);
 // A resignation: a new Resign row, and the employee's StatusPegawai (nothing else of him).
 void resign(const QString& nip, const QString& statusPegawai, const QDate& tglKeluar, const QString& alasan);
-// Deletes the employee with his salaries, holiday allowances and Mutasi_Peg row, in this order:
-// Gaji, THR, Pegawai (exactly one row), Mutasi_Peg. His resignations, loans, advances,
-// instalments and Riwayat_Mutasi rows stay.
+// The employee's payroll history, which is never deleted: his salaries, holiday allowances,
+// loans, vehicle loans, cash advances and transfers, each kind with its count.
+QList<Use> historyOf(const QString& nip);
+// Why the employee must not be deleted, in the words of the employee screen: the history he has,
+// and that a resignation is recorded with the status "Keluar". None when he has no history (or
+// is no employee).
+std::optional<QString> removeRefusal(const QString& nip);
+// Deletes an employee without payroll history: the Pegawai row (exactly one) and his Mutasi_Peg
+// row; his resignations stay. The history is counted again inside the delete's own write
+// transaction (a savepoint of the caller's), so a salary another copy of the program saved since
+// removeRefusal was asked is caught: then db::Refused with removeRefusal's text, and nothing is
+// deleted.
 void remove(const QString& nip);
+
+// Whether an employment status says the employee has left: "Keluar", in any letter case.
+bool hasLeft(const QString& statusPegawai);
 
 } // namespace pegawai
 

@@ -5,6 +5,7 @@
 #include "db/Sql.h"
 
 #include <QFile>
+#include <QHash>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -187,17 +188,95 @@ bool enableWriteAheadLog(const QSqlDatabase& db)
     return query.next() && query.value(0).toString().compare(u"wal"_s, Qt::CaseInsensitive) == 0;
 }
 
-void setCommitDurability(const QSqlDatabase& db)
+namespace {
+
+struct LogState
 {
-    QSqlQuery query = execOn(db, u"PRAGMA journal_mode"_s);
-    const bool writeAheadLog = query.next() && query.value(0).toString().compare(u"wal"_s, Qt::CaseInsensitive) == 0;
-    query.finish();
-    execOn(db, writeAheadLog ? commitDurabilityStatement() : u"PRAGMA synchronous = FULL"_s);
+    Durability durability = Durability::Durable;
+    std::function<void(LogEvent)> watch;
+};
+
+// By the engine's handle: what each connection was last set to, and who watches it.
+QHash<sqlite3*, LogState>& logStates()
+{
+    static QHash<sqlite3*, LogState> states;
+    return states;
 }
 
-QString commitDurabilityStatement()
+int reportCommit(void* handle)
 {
-    return u"PRAGMA synchronous = NORMAL"_s;
+    auto* engine = static_cast<sqlite3*>(handle);
+    const LogState state = logStates().value(engine);
+    // A transaction that only read hands nothing to the log.
+    if (state.watch && sqlite3_txn_state(engine, nullptr) == SQLITE_TXN_WRITE)
+        state.watch(state.durability == Durability::Durable ? LogEvent::DurableCommit : LogEvent::RelaxedCommit);
+    return 0; // the commit goes ahead
+}
+
+bool inWriteAheadLog(const QSqlDatabase& db)
+{
+    QSqlQuery query = execOn(db, u"PRAGMA journal_mode"_s);
+    return query.next() && query.value(0).toString().compare(u"wal"_s, Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
+void setCommitDurability(const QSqlDatabase& db, Durability durability)
+{
+    // Without the log, a commit that does not wait can leave a damaged file after a power cut.
+    const Durability taken = inWriteAheadLog(db) ? durability : Durability::Durable;
+    execOn(db, taken == Durability::Durable ? u"PRAGMA synchronous = FULL"_s : durabilityStatement(taken));
+    logStates()[handleOf(db)].durability = taken;
+}
+
+Durability commitDurability(const QSqlDatabase& db)
+{
+    return logStates().value(handleOf(db)).durability;
+}
+
+QString durabilityStatement(Durability durability)
+{
+    // In write-ahead logging FULL syncs the log at every commit; NORMAL only at a checkpoint.
+    return durability == Durability::Durable ? u"PRAGMA synchronous = FULL"_s : u"PRAGMA synchronous = NORMAL"_s;
+}
+
+void syncLog(const QSqlDatabase& db)
+{
+    syncLog(handleOf(db));
+}
+
+void syncLog(sqlite3* handle)
+{
+    // The log's file as the engine holds it open; a sync of the file takes every frame written to
+    // it, and its header, to the disk. Without a log open, commits went to the database file and
+    // waited for the disk.
+    sqlite3_file* log = nullptr;
+    if (sqlite3_file_control(handle, "main", SQLITE_FCNTL_JOURNAL_POINTER, &log) != SQLITE_OK)
+        throw DbError(u"No log file to sync: %1"_s.arg(QString::fromUtf8(sqlite3_errmsg(handle))));
+    if (log && log->pMethods && log->pMethods->xSync(log, SQLITE_SYNC_FULL) != SQLITE_OK)
+        throw DbError(u"The log could not be written to the disk"_s);
+    if (const auto watch = logStates().value(handle).watch)
+        watch(LogEvent::Synced);
+}
+
+void watchLog(const QSqlDatabase& db, std::function<void(LogEvent)> watch)
+{
+    sqlite3* engine = handleOf(db);
+    const bool watching = bool(watch);
+    logStates()[engine].watch = std::move(watch);
+    sqlite3_commit_hook(engine, watching ? reportCommit : nullptr, watching ? engine : nullptr);
+}
+
+void forgetConnection(const QSqlDatabase& db)
+{
+    sqlite3* engine = handleOf(db);
+    sqlite3_commit_hook(engine, nullptr, nullptr);
+    logStates().remove(engine);
+}
+
+QString unlessKeyTaken()
+{
+    return u" ON CONFLICT DO NOTHING"_s;
 }
 
 bool isInTransaction(const QSqlDatabase& db)

@@ -51,17 +51,51 @@ void setApplicationId(const QSqlDatabase& db, int id);
 // False when the engine kept another journal mode (a read-only medium, a network share).
 bool enableWriteAheadLog(const QSqlDatabase& db);
 
-// How long a commit waits for the disk, set on every connection the program opens on its database
-// file. With the write-ahead log, a commit no longer waits for the disk: a commit that the
-// program saw succeed survives the program being killed at any moment, since what it wrote is in
-// the operating system's hands; only a power cut or a crash of the whole system can take back the
-// last commits before the log's next checkpoint, and even then the file stays sound and every
-// salary whole or absent. Waiting for the disk at each commit costs milliseconds, which a mass run
-// pays once for every employee. Without the write-ahead log the engine's safe default stays.
-void setCommitDurability(const QSqlDatabase& db);
-// The statement that setting is on a connection in write-ahead logging, for a connection opened
-// outside the data store (the benchmark's bare replay), so that both commit alike.
-QString commitDurabilityStatement();
+// Whether a commit waits until what it wrote is on the disk.
+enum class Durability
+{
+    // The commit returns once its rows are on the disk: neither a killed program nor a power cut
+    // takes it back. Every commit the clerk sees confirmed is of this kind.
+    Durable,
+    // With the write-ahead log, the commit returns once its rows are in the operating system's
+    // hands: it survives the program being killed at any moment, but a power cut or a crash of
+    // the whole system can take back the last such commits (the file stays sound and every
+    // salary whole or absent). Only for work that syncs the log itself before it reports
+    // success (syncLog), as the mass run does between its batches.
+    Relaxed,
+};
+
+// What a connection handed to the log, as watchLog reports it.
+enum class LogEvent
+{
+    DurableCommit,
+    RelaxedCommit,
+    // syncLog made every commit before it durable.
+    Synced,
+};
+
+// Sets how the connection's next commits wait for the disk; every connection the program opens
+// on its database file starts Durable. The engine takes the setting only outside a transaction.
+// Without the write-ahead log every commit stays durable.
+void setCommitDurability(const QSqlDatabase& db, Durability durability = Durability::Durable);
+Durability commitDurability(const QSqlDatabase& db);
+// The statement that gives a connection in write-ahead logging that durability, for a connection
+// opened outside the data store (the benchmark's bare replay), so that both commit alike.
+QString durabilityStatement(Durability durability);
+// Waits until every commit made so far through the connection is on the disk: after relaxed
+// commits, one wait for all of them. Failures throw DbError.
+void syncLog(const QSqlDatabase& db);
+void syncLog(sqlite3* handle);
+// Calls `watch` for every write transaction the connection commits and every syncLog, with the
+// durability in effect; an empty `watch` stops watching. For tests of what is durable when.
+void watchLog(const QSqlDatabase& db, std::function<void(LogEvent)> watch);
+
+// Drops what the engine layer keeps about a connection about to close.
+void forgetConnection(const QSqlDatabase& db);
+
+// The end of an INSERT that stores nothing, instead of failing, when a row with the same key
+// exists: the rows changed then tell that the key was taken.
+QString unlessKeyTaken();
 
 // Whether a transaction is open on the connection. The engine ends a transaction by itself after
 // some grave failures (a full disk, an input or output error), and the statements that follow

@@ -85,6 +85,16 @@ qint64 deducted(JenisPinjaman jenis, const QString& kode)
     return std::llround(query.value(0).toDouble());
 }
 
+QList<std::pair<QString, QString>> deductedIn(JenisPinjaman jenis, const QString& kode)
+{
+    QList<std::pair<QString, QString>> periods;
+    select(u"SELECT Periode, Tahun FROM %1 WHERE Kode = ?"_s.arg(quoted(instalments(jenis).name())), {kode},
+        [&periods](const QSqlQuery& query) {
+            periods.append({query.value(0).toString(), query.value(1).toString()});
+        });
+    return periods;
+}
+
 QList<Pinjaman> ofDate(JenisPinjaman jenis, const QDate& date)
 {
     return table(jenis).where(
@@ -102,9 +112,21 @@ void addToBalance(JenisPinjaman jenis, const QString& kode, const QString& nip, 
     const QString sisa = quoted(c.sisa);
     const int changed
         = change(u"UPDATE %1 SET %2 = %2 + ? WHERE Kode = ? AND NIP = ? AND %2 = ?"_s.arg(quoted(c.table), sisa),
-            {qlonglong(delta), kode, nip, qlonglong(before)});
+            {amountValue(delta), kode, nip, qlonglong(before)});
     if (changed != 1)
         throw DbError(u"The balance of %1 %2 of %3 is not %4 any more"_s.arg(c.table, kode, nip).arg(before));
+}
+
+void rewrite(JenisPinjaman jenis, const Pinjaman& row, qint64 before)
+{
+    const LoanColumns& c = columns(jenis);
+    const int changed = change(u"UPDATE %1 SET %2 = ?, Periode = ?, Tahun = ?, %3 = ?, Tenor = ?, Jml_Angsuran = ?, "
+                               u"%4 = ?, %5 = ? WHERE Kode = ? AND NIP = ? AND %4 = ?"_s.arg(quoted(c.table),
+                                   quoted(c.tanggal), quoted(c.jumlah), quoted(c.sisa), quoted(c.alasan)),
+        {dateValue(row.tanggal, ColumnType::Date), row.periode, row.tahun, qlonglong(row.jumlah), row.tenor,
+            row.jmlAngsuran, qlonglong(row.sisa), row.alasan, row.kode, row.nip, qlonglong(before)});
+    if (changed != 1)
+        throw DbError(u"The balance of %1 %2 of %3 is not %4 any more"_s.arg(c.table, row.kode, row.nip).arg(before));
 }
 
 } // namespace loans
@@ -141,12 +163,22 @@ QList<Kasbon> ofDate(const QDate& date)
     return table().where(u"Tgl_Kasbon = ?"_s, {dateValue(date, ColumnType::Date)}, {u"NIP"_s});
 }
 
+QList<std::pair<QString, QString>> clearedBy(const QString& nip, const QString& periode, const QString& tahun)
+{
+    QList<std::pair<QString, QString>> periods;
+    select(u"SELECT Periode, Tahun FROM Pot_Kasbon WHERE NIP = ? AND Kasbon_Periode = ? AND Kasbon_Tahun = ?"_s,
+        {nip, periode, tahun}, [&periods](const QSqlQuery& query) {
+            periods.append({query.value(0).toString(), query.value(1).toString()});
+        });
+    return periods;
+}
+
 void change(const QString& periode, const QString& tahun, const Kasbon& row)
 {
     Transaction transaction;
     expectOne(exec(u"UPDATE Kasbon SET Tgl_Kasbon = ?, Periode = ?, Tahun = ?, Jml_Kasbon = ? "
                    u"WHERE NIP = ? AND Periode = ? AND Tahun = ?"_s,
-                  {dateValue(row.tglKasbon, ColumnType::Date), row.periode, row.tahun, qlonglong(row.jmlKasbon),
+                  {dateValue(row.tglKasbon, ColumnType::Date), row.periode, row.tahun, amountValue(row.jmlKasbon),
                       row.nip, periode, tahun}),
         u"change of an advance"_s);
     exec(u"UPDATE %1 SET Kasbon_Periode = ?, Kasbon_Tahun = ? WHERE NIP = ? AND Kasbon_Periode = ? "
@@ -168,7 +200,7 @@ void addToAmount(const QString& nip, const QString& periode, const QString& tahu
 {
     const int changed = db::change(
         u"UPDATE Kasbon SET Jml_Kasbon = Jml_Kasbon + ? WHERE NIP = ? AND Periode = ? AND Tahun = ? AND Jml_Kasbon = ?"_s,
-        {qlonglong(delta), nip, periode, tahun, qlonglong(before)});
+        {amountValue(delta), nip, periode, tahun, qlonglong(before)});
     if (changed != 1)
         throw DbError(u"The advance of %1 in %2 %3 does not hold %4 any more"_s.arg(nip, periode, tahun).arg(before));
 }
@@ -187,16 +219,16 @@ std::optional<qint64> Import::amountOf(const QString& nip, const QString& period
     return std::nullopt;
 }
 
-void Import::write(const Kasbon& row)
+void Import::insert(const Kasbon& row)
 {
-    const std::optional<qint64> stored = amountOf(row.nip, row.periode, row.tahun);
-    if (!stored) {
-        m_insert.insert(row);
-        return;
-    }
+    m_insert.insert(row);
+}
+
+void Import::addToSettled(const Kasbon& row)
+{
     // Only a settled row takes the amount: one still owed fails rather than being overwritten
     // or merged with another advance.
-    const int changed = m_addToSettled.write({qlonglong(row.jmlKasbon), row.nip, row.periode, row.tahun});
+    const int changed = m_addToSettled.write({amountValue(row.jmlKasbon), row.nip, row.periode, row.tahun});
     if (changed != 1)
         throw DbError(u"The advance of %1 in %2 %3 is still owed"_s.arg(row.nip, row.periode, row.tahun));
 }

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <optional>
+#include <utility>
 
 // The loan tables Pinjaman and Kendaraan (vehicle loans: the same columns under other names)
 // and the cash advances of Kasbon. Every operation throws DbError.
@@ -69,6 +70,8 @@ std::optional<QString> lastCode(JenisPinjaman jenis);
 std::optional<Pinjaman> outstanding(JenisPinjaman jenis, const QString& nip, const QString& except = {});
 // What payroll has deducted from the loan so far: its instalment rows, in whole rupiah.
 qint64 deducted(JenisPinjaman jenis, const QString& kode);
+// The Periode and Tahun of every salary that wrote an instalment row of the loan.
+QList<std::pair<QString, QString>> deductedIn(JenisPinjaman jenis, const QString& kode);
 // The loans dated on that day, by code.
 QList<Pinjaman> ofDate(JenisPinjaman jenis, const QDate& date);
 // Every loan of the kind the employee has, settled ones included, by Kode.
@@ -77,6 +80,9 @@ QList<Pinjaman> ofEmployee(JenisPinjaman jenis, const QString& nip);
 // changes a balance by what it deducts or gives back and never overwrites it. Exactly one row
 // changes, or DbError.
 void addToBalance(JenisPinjaman jenis, const QString& kode, const QString& nip, qint64 before, qint64 delta);
+// Rewrites the loan `row.kode` of `row.nip` as `row`, which must still owe `before`. Exactly one
+// row changes, or DbError.
+void rewrite(JenisPinjaman jenis, const Pinjaman& row, qint64 before);
 } // namespace loans
 
 namespace kasbon {
@@ -90,6 +96,9 @@ QList<Kasbon> ofEmployee(const QString& nip);
 QList<Kasbon> outstanding(const QString& nip);
 // The advances dated on that day, by NIP.
 QList<Kasbon> ofDate(const QDate& date);
+// The Periode and Tahun of every salary that recorded clearing from the employee's advance of
+// that period.
+QList<std::pair<QString, QString>> clearedBy(const QString& nip, const QString& periode, const QString& tahun);
 // Rewrites the advance of `nip`, `periode` and `tahun` as `row` (same employee), moving it to
 // another period when row's differs. The salaries' records of having cleared the advance move
 // with it, so that deleting such a salary still gives back to this row. Exactly one row
@@ -111,10 +120,11 @@ public:
     // Jml_Kasbon of the employee's advance of that period (0 once a salary settled it); none
     // when the employee has no advance of that period.
     std::optional<qint64> amountOf(const QString& nip, const QString& periode, const QString& tahun);
-    // A new advance; or, when the employee's advance of that period is settled, that row again
-    // with the amount added to its 0 and its date kept, as the advance screen reuses it. An
-    // advance of that period still owed is not touched: the write fails (DbError).
-    void write(const Kasbon& row);
+    // A new advance row.
+    void insert(const Kasbon& row);
+    // The amount into the employee's settled advance of the row's period, which keeps its date.
+    // An advance of that period still owed is not touched: the write fails (DbError).
+    void addToSettled(const Kasbon& row);
 
 private:
     Statement m_amount;

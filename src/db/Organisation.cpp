@@ -1,8 +1,45 @@
 #include "db/Organisation.h"
 
+#include "db/Transaction.h"
+#include "db/Usage.h"
+
 using namespace Qt::StringLiterals;
 
 namespace pg::db {
+
+namespace {
+
+// The refusal of a delete: the row as the delete question names it, and the records that use it.
+std::optional<QString> refusalOf(const QString& subject, const QList<Use>& uses)
+{
+    if (!anyUse(uses))
+        return std::nullopt;
+    return u"%1 tidak dapat di hapus.., masih dipakai oleh %2."_s.arg(subject, usesText(uses));
+}
+
+// The delete and its check in one write transaction (a savepoint of the caller's), so that what
+// the check counted is what the delete leaves.
+template <typename Row>
+void removeUnused(const Table<Row>& table, const QString& key, std::optional<QString> (*refusal)(const QString&))
+{
+    Transaction transaction;
+    if (const std::optional<QString> reason = refusal(key))
+        throw Refused(*reason);
+    table.remove({key});
+    transaction.commit();
+}
+
+// The access of a record screen, whose delete goes through the row's own check.
+template <typename Row>
+RowAccess<Row> checkedAccess(RowAccess<Row> access, QString Row::*key, void (*remove)(const QString&),
+    std::optional<QString> (*refusal)(const QString&))
+{
+    access.remove = [key, remove](const Row& row) { remove(row.*key); };
+    access.removeRefusal = [key, refusal](const Row& row) { return refusal(row.*key); };
+    return access;
+}
+
+} // namespace
 
 namespace kantor {
 
@@ -16,7 +53,7 @@ const Table<Kantor>& table()
 
 RowAccess<Kantor> access()
 {
-    return accessOf(table());
+    return checkedAccess(accessOf(table()), &Kantor::idKantor, &remove, &removeRefusal);
 }
 
 QList<Kantor> list()
@@ -44,9 +81,27 @@ void update(const Kantor& row)
     table().update(row);
 }
 
+std::optional<QString> removeRefusal(const QString& idKantor)
+{
+    const std::optional<Kantor> office = find(idKantor);
+    if (!office)
+        return std::nullopt;
+    // Salaries and holiday allowances keep the office's name, not its ID: while another office has
+    // the same name, they still find theirs.
+    const bool nameKept
+        = !table().where(u"NamaKantor = ? AND IDKantor <> ?"_s, {office->namaKantor, office->idKantor}).isEmpty();
+    QList<Use> uses = countUses(
+        u"SELECT (SELECT COUNT(*) FROM Pegawai WHERE IDKantor = ?), "
+        "(SELECT COUNT(*) FROM Gaji WHERE Kantor = ?), (SELECT COUNT(*) FROM THR WHERE Kantor = ?)"_s,
+        {office->idKantor, office->namaKantor, office->namaKantor}, {u"data pegawai"_s, u"data gaji"_s, u"data THR"_s});
+    if (nameKept)
+        uses.resize(1);
+    return refusalOf(u"Data Kantor "_s + office->namaKantor, uses);
+}
+
 void remove(const QString& idKantor)
 {
-    table().remove({idKantor});
+    removeUnused(table(), idKantor, &removeRefusal);
 }
 
 } // namespace kantor
@@ -62,7 +117,7 @@ const Table<Bagian>& table()
 
 RowAccess<Bagian> access()
 {
-    return accessOf(table());
+    return checkedAccess(accessOf(table()), &Bagian::idBagian, &remove, &removeRefusal);
 }
 
 QList<Bagian> list()
@@ -98,9 +153,26 @@ void update(const Bagian& row)
     table().update(row);
 }
 
+std::optional<QString> removeRefusal(const QString& idBagian)
+{
+    const std::optional<Bagian> department = find(idBagian);
+    if (!department)
+        return std::nullopt;
+    // A position keeps the department's name, not its ID: while another department has the same
+    // name, the position still finds one.
+    const bool nameKept
+        = !table().where(u"Bagian = ? AND IDBagian <> ?"_s, {department->bagian, department->idBagian}).isEmpty();
+    QList<Use> uses = countUses(u"SELECT (SELECT COUNT(*) FROM Pegawai WHERE IDBagian = ?), "
+                                "(SELECT COUNT(*) FROM Jabatan WHERE Bagian = ?)"_s,
+        {department->idBagian, department->bagian}, {u"data pegawai"_s, u"data jabatan"_s});
+    if (nameKept)
+        uses.resize(1);
+    return refusalOf(u"Data Bagian "_s + department->bagian, uses);
+}
+
 void remove(const QString& idBagian)
 {
-    table().remove({idBagian});
+    removeUnused(table(), idBagian, &removeRefusal);
 }
 
 } // namespace bagian
@@ -127,7 +199,7 @@ const Table<Golongan>& table()
 
 RowAccess<Golongan> access()
 {
-    RowAccess<Golongan> access = accessOf(table());
+    RowAccess<Golongan> access = checkedAccess(accessOf(table()), &Golongan::idGolongan, &remove, &removeRefusal);
     access.insert = [](const Golongan& row) { insert(row); };
     access.lastId = nullptr; // the user names a grade
     return access;
@@ -154,9 +226,18 @@ void update(const Golongan& row)
     table().update(row);
 }
 
+std::optional<QString> removeRefusal(const QString& idGolongan)
+{
+    const std::optional<Golongan> grade = find(idGolongan);
+    if (!grade)
+        return std::nullopt;
+    return refusalOf(u"Data golongan "_s + grade->idGolongan,
+        countUses(u"SELECT COUNT(*) FROM Pegawai WHERE IDGolongan = ?"_s, {grade->idGolongan}, {u"data pegawai"_s}));
+}
+
 void remove(const QString& idGolongan)
 {
-    table().remove({idGolongan});
+    removeUnused(table(), idGolongan, &removeRefusal);
 }
 
 } // namespace golongan
@@ -175,7 +256,7 @@ const Table<Jabatan>& table()
 
 RowAccess<Jabatan> access()
 {
-    return accessOf(table());
+    return checkedAccess(accessOf(table()), &Jabatan::idJabatan, &remove, &removeRefusal);
 }
 
 QList<Jabatan> list()
@@ -216,9 +297,18 @@ void update(const Jabatan& row)
     table().update(row);
 }
 
+std::optional<QString> removeRefusal(const QString& idJabatan)
+{
+    const std::optional<Jabatan> position = find(idJabatan);
+    if (!position)
+        return std::nullopt;
+    return refusalOf(u"Data Jabatan "_s + position->jabatan,
+        countUses(u"SELECT COUNT(*) FROM Pegawai WHERE IDJabatan = ?"_s, {position->idJabatan}, {u"data pegawai"_s}));
+}
+
 void remove(const QString& idJabatan)
 {
-    table().remove({idJabatan});
+    removeUnused(table(), idJabatan, &removeRefusal);
 }
 
 } // namespace jabatan

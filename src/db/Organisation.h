@@ -10,6 +10,10 @@
 // The organisation tables: offices, departments, grades and positions. Every function runs on
 // the shared connection with prepared statements and throws DbError on failure. Writes run
 // inside the caller's db::Transaction when there is one.
+//
+// A row that employees, salaries or positions still name is not deleted: its removeRefusal says
+// how many records use it, and remove checks again inside its own write transaction and throws
+// db::Refused with that text.
 
 namespace pg::db {
 
@@ -49,6 +53,7 @@ std::optional<QString> lastId();
 std::optional<Kantor> find(const QString& idKantor);
 void insert(const Kantor& row);
 void update(const Kantor& row);
+std::optional<QString> removeRefusal(const QString& idKantor);
 void remove(const QString& idKantor);
 } // namespace kantor
 
@@ -61,6 +66,7 @@ std::optional<Bagian> find(const QString& idBagian);
 std::optional<Bagian> findByName(const QString& name);
 void insert(const Bagian& row);
 void update(const Bagian& row);
+std::optional<QString> removeRefusal(const QString& idBagian);
 void remove(const QString& idBagian);
 } // namespace bagian
 
@@ -73,6 +79,7 @@ QList<Golongan> list();
 std::optional<Golongan> find(const QString& idGolongan);
 void insert(const Golongan& row);
 void update(const Golongan& row);
+std::optional<QString> removeRefusal(const QString& idGolongan);
 void remove(const QString& idGolongan);
 } // namespace golongan
 
@@ -86,6 +93,7 @@ std::optional<Jabatan> find(const QString& idJabatan);
 std::optional<Jabatan> findByName(const QString& name);
 void insert(const Jabatan& row);
 void update(const Jabatan& row);
+std::optional<QString> removeRefusal(const QString& idJabatan);
 void remove(const QString& idJabatan);
 } // namespace jabatan
 

@@ -99,11 +99,6 @@ void remove(const QString& nip, const QString& periode, const QString& tahun)
     table().remove({nip, periode, tahun});
 }
 
-void removeOfEmployee(const QString& nip)
-{
-    exec(u"DELETE FROM Gaji WHERE NIP = ?"_s, {nip});
-}
-
 QList<std::pair<QString, QString>> periodsOfEmployee(const QString& nip)
 {
     QList<std::pair<QString, QString>> periods;
@@ -116,7 +111,7 @@ QList<std::pair<QString, QString>> periodsOfEmployee(const QString& nip)
 void setEmployeeBase(const QString& nip, qint64 gajiPokok, qint64 tunjangan, qint64 transport)
 {
     const int changed = change(u"UPDATE Pegawai SET GajiPokok = ?, Tunjangan = ?, Transport = ? WHERE NIP = ?"_s,
-        {qlonglong(gajiPokok), qlonglong(tunjangan), qlonglong(transport), nip});
+        {amountValue(gajiPokok), amountValue(tunjangan), amountValue(transport), nip});
     if (changed != 1)
         throw DbError(u"No employee %1 to keep the base amounts"_s.arg(nip));
 }

@@ -80,8 +80,6 @@ QList<Gaji> listOfOffice(const QString& periode, const QString& tahun, const QSt
 // The offices (names) with salaries of employees on record in the month, in order.
 QStringList officesOfMonth(const QString& periode, const QString& tahun);
 void remove(const QString& nip, const QString& periode, const QString& tahun);
-// Every salary of the employee (when the employee is deleted).
-void removeOfEmployee(const QString& nip);
 // The months (Periode, Tahun) of every salary of the employee, in no particular order.
 QList<std::pair<QString, QString>> periodsOfEmployee(const QString& nip);
 // A salary's three base amounts written back to the employee, for the months that follow.

@@ -3,6 +3,7 @@
 #include "core/Format.h"
 #include "db/Database.h"
 #include "db/DbError.h"
+#include "db/Engine.h"
 
 #include <QHash>
 #include <QLoggingCategory>
@@ -144,6 +145,15 @@ void insertInto(const QString& table, const QVariantList& values)
     QStringList marks;
     marks.fill(u"?"_s, values.size());
     change(u"INSERT INTO \"%1\" VALUES (%2)"_s.arg(table, marks.join(u", "_s)), values);
+}
+
+bool insertUnlessTaken(const QString& table, const QVariantList& values)
+{
+    QStringList marks;
+    marks.fill(u"?"_s, values.size());
+    return change(
+               u"INSERT INTO \"%1\" VALUES (%2)"_s.arg(table, marks.join(u", "_s)) + engine::unlessKeyTaken(), values)
+        > 0;
 }
 
 qint64 amountOf(const QString& text)

@@ -56,6 +56,9 @@ auto readFirst(QSqlQuery query, Read read) -> std::optional<std::invoke_result_t
 // names ("INSERT INTO Gaji VALUES (?, ...)"). A list of another length is rejected by the
 // engine. `table` is a name from the program, never text typed by a user.
 void insertInto(const QString& table, const QVariantList& values);
+// Inserts the row unless a row with the same key (any column or columns the table holds unique)
+// exists; false when it exists, and nothing was written.
+bool insertUnlessTaken(const QString& table, const QVariantList& values);
 void insertInto(const QSqlDatabase& db, const QString& table, const QVariantList& values);
 
 // The whole-rupiah value of an amount text as the screens show it ("1.500.000"); a text that

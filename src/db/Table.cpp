@@ -1,5 +1,6 @@
 #include "db/Table.h"
 
+#include "core/Amount.h"
 #include "db/Engine.h"
 
 using namespace Qt::StringLiterals;
@@ -30,6 +31,13 @@ QString columnDeclaration(ColumnType type)
 QString quoted(const QString& name)
 {
     return u'"' + name + u'"';
+}
+
+QVariant amountValue(qint64 value)
+{
+    if (value > amount::Max || value < -amount::Max)
+        throw DbError(u"Amount %1 is beyond %2"_s.arg(value).arg(amount::Max));
+    return QVariant(qlonglong(value));
 }
 
 QVariant dateValue(const QDate& date, ColumnType type)

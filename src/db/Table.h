@@ -53,6 +53,9 @@ struct TableInfo
 QString columnDeclaration(ColumnType type);
 // A name quoted for a statement. Names come from the program, never from what a user typed.
 QString quoted(const QString& name);
+// How an amount travels to its column: one beyond amount::Max either way throws DbError, the last
+// line of defence behind the boxes and the import check.
+QVariant amountValue(qint64 value);
 // How a date travels to and from its column.
 QVariant dateValue(const QDate& date, ColumnType type);
 QDate dateOf(const QVariant& value, ColumnType type);
@@ -142,7 +145,19 @@ public:
         return readAt(query, indexesIn(query.record()));
     }
 
-    void insert(const Row& row) const { insertInto(m_name, values(row)); }
+    // Refuses (Refused::KeyTaken) a row whose key, or any other unique column, is taken, also
+    // when another copy of the program took it a moment ago.
+    void insert(const Row& row) const
+    {
+        const QVariantList all = values(row);
+        if (!insertUnlessTaken(m_name, all)) {
+            QStringList key;
+            for (const QVariant& value : pick(all, m_key))
+                key << value.toString();
+            throw Refused(Refused::Reason::KeyTaken, key.join(u' '),
+                QStringLiteral("%1 holds a row of key %2 already").arg(m_name, key.join(QStringLiteral(", "))));
+        }
+    }
 
     // The statements of work that repeats for many rows, to prepare once as a db::Statement:
     // the positional insert of a row (bind values(row)), and the test whether a row with the
@@ -302,7 +317,8 @@ private:
                 if constexpr (std::is_same_v<Value, QDate>)
                     return dateValue(row.*member, field.type);
                 else if constexpr (std::is_same_v<Value, qint64>)
-                    return QVariant(qlonglong(row.*member));
+                    return field.type == ColumnType::Amount ? amountValue(row.*member)
+                                                            : QVariant(qlonglong(row.*member));
                 else
                     return QVariant(row.*member);
             },
@@ -401,6 +417,10 @@ template <typename Row> struct RowAccess
     std::function<void(const Row&)> insert;
     std::function<void(const Row&)> update;
     std::function<void(const Row&)> remove;
+    // Why the row must not be deleted, in the words of the screens; none when it may be. The
+    // delete asks again inside its own transaction and throws db::Refused. Empty: a table whose
+    // rows nothing else needs.
+    std::function<std::optional<QString>(const Row&)> removeRefusal;
     std::function<std::optional<QString>()> lastId;
     std::function<QList<Row>()> list;
     // The key of a row as the screen shows it (the list's tag).

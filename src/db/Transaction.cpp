@@ -31,6 +31,16 @@ QSqlDatabase stillOpen(const QString& name)
     return QSqlDatabase::database(name, false);
 }
 
+// Back to commits that wait for the disk, for whatever the connection commits next.
+void restoreDurable(const QSqlDatabase& db)
+{
+    try {
+        engine::setCommitDurability(db, engine::Durability::Durable);
+    } catch (const DbError&) {
+        // A connection that cannot take a pragma any more takes no commit either.
+    }
+}
+
 } // namespace
 
 Transaction::Transaction()
@@ -41,14 +51,28 @@ Transaction::Transaction(Access access)
     : Transaction(connection(), access)
 { }
 
-Transaction::Transaction(const QSqlDatabase& db, Access access)
+Transaction::Transaction(Durability durability)
+    : Transaction(connection(), Access::Write, durability)
+{ }
+
+Transaction::Transaction(const QSqlDatabase& db, Access access, Durability durability)
 {
     const QString name = db.connectionName();
     const int depth = depths().value(name) + 1;
-    if (depth == 1)
-        execOn(db, access == Access::Read ? engine::beginReading() : engine::beginTransaction());
-    else
+    if (depth == 1) {
+        // The engine takes the setting only between transactions.
+        m_relaxed = access == Access::Write && durability == Durability::Relaxed;
+        if (m_relaxed)
+            engine::setCommitDurability(db, Durability::Relaxed);
+        try {
+            execOn(db, access == Access::Read ? engine::beginReading() : engine::beginTransaction());
+        } catch (const DbError&) {
+            endRelaxed(db);
+            throw;
+        }
+    } else {
         execOn(db, u"SAVEPOINT "_s + savepoint(depth));
+    }
     depths().insert(name, depth);
     m_connection = name;
     m_depth = depth;
@@ -74,10 +98,19 @@ Transaction::~Transaction()
     } catch (const DbError&) {
         // A destructor must not throw; SQLite has already ended a transaction it could not keep.
     }
-    if (m_depth == 1)
+    if (m_depth == 1) {
         depths().remove(m_connection);
-    else
+        endRelaxed(db);
+    } else {
         depths().insert(m_connection, m_depth - 1);
+    }
+}
+
+void Transaction::endRelaxed(const QSqlDatabase& db)
+{
+    if (m_relaxed)
+        restoreDurable(db);
+    m_relaxed = false;
 }
 
 void Transaction::commit()
@@ -91,10 +124,12 @@ void Transaction::commit()
         throw DbError(u"A transaction inside this one is still open"_s);
     execOn(db, m_depth == 1 ? u"COMMIT"_s : u"RELEASE "_s + savepoint(m_depth));
     m_done = true;
-    if (m_depth == 1)
+    if (m_depth == 1) {
         depths().remove(m_connection);
-    else
+        endRelaxed(db);
+    } else {
         depths().insert(m_connection, m_depth - 1);
+    }
 }
 
 bool Transaction::isOpen(const QString& connectionName)

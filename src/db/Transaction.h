@@ -1,5 +1,6 @@
 #pragma once
 
+#include "db/Engine.h"
 #include "db/Statement.h"
 
 #include <QSqlDatabase>
@@ -18,6 +19,11 @@ namespace pg::db {
 // Begin and commit failures throw DbError. A transaction opened inside another one on the same
 // connection is a savepoint of it: its rollback undoes only its own writes, and nothing is
 // stored before the outermost commit.
+//
+// A commit waits until its rows are on the disk, so that a save the clerk saw confirmed survives
+// a power cut. Work of many commits may relax that for all but its last (Durability::Relaxed),
+// and then syncs the log (engine::syncLog) before it reports success. The outermost transaction
+// decides; a savepoint commits with it.
 class Transaction
 {
 public:
@@ -29,9 +35,13 @@ public:
         Read,
     };
 
+    using Durability = engine::Durability;
+
     Transaction();
     explicit Transaction(Access access);
-    explicit Transaction(const QSqlDatabase& db, Access access = Access::Write);
+    explicit Transaction(Durability durability);
+    explicit Transaction(
+        const QSqlDatabase& db, Access access = Access::Write, Durability durability = Durability::Durable);
     ~Transaction();
     void commit();
 
@@ -40,10 +50,14 @@ public:
 
 private:
     Q_DISABLE_COPY_MOVE(Transaction)
+    void endRelaxed(const QSqlDatabase& db);
+
     bool m_done = false;
     // The connection the transaction began on; a replaced connection has rolled it back.
     QString m_connection;
     int m_depth = 0;
+    // The connection commits without waiting until this transaction ends.
+    bool m_relaxed = false;
 };
 
 // A savepoint taken for one row after another inside the open transaction, for work that writes

@@ -2,6 +2,7 @@
 
 #include "db/Password.h"
 #include "db/Sql.h"
+#include "db/Transaction.h"
 
 using namespace Qt::StringLiterals;
 
@@ -20,6 +21,12 @@ void checkLevel(const QString& level)
 {
     if (!Levels.contains(level))
         throw DbError(u"Not a user level: \"%1\""_s.arg(level));
+}
+
+void refuseLastManager(const QString& userName)
+{
+    if (isLastManager(userName))
+        throw Refused(Refused::Reason::LastManager, userName, u"%1 is the last manager"_s.arg(userName));
 }
 
 } // namespace
@@ -53,6 +60,12 @@ int managerCount()
     return query.next() ? query.value(0).toInt() : 0;
 }
 
+bool isLastManager(const QString& userName)
+{
+    const std::optional<LoginRow> row = stored(userName);
+    return row && row->level == LevelManager && managerCount() == 1;
+}
+
 std::optional<User> find(const QString& userName)
 {
     if (auto row = stored(userName))
@@ -79,13 +92,17 @@ void insert(const QString& userName, const QString& password, const QString& lev
 void update(const QString& userName, const QString& password, const QString& level)
 {
     checkLevel(level);
+    Transaction transaction;
     std::optional<LoginRow> row = stored(userName);
     if (!row)
         throw DbError(u"No user \"%1\""_s.arg(userName));
+    if (level != LevelManager)
+        refuseLastManager(userName);
     row->level = level;
     if (!password.isEmpty())
         row->passwordHash = hashPassword(password);
     table().update(*row);
+    transaction.commit();
 }
 
 void setPassword(const QString& userName, const QString& newPassword)
@@ -99,7 +116,10 @@ void setPassword(const QString& userName, const QString& newPassword)
 
 void remove(const QString& userName)
 {
+    Transaction transaction;
+    refuseLastManager(userName);
     table().remove({userName.toUpper()});
+    transaction.commit();
 }
 
 } // namespace pg::db::login

@@ -39,6 +39,9 @@ std::optional<QString> levelOf(const QString& typed);
 bool isEmpty();
 // How many users have the level "Menejer".
 int managerCount();
+// Whether the user is the only one left with the level "Menejer": without him nobody could keep
+// the users any more.
+bool isLastManager(const QString& userName);
 // The user of that name, compared without regard to letter case.
 std::optional<User> find(const QString& userName);
 // The user when the password matches (without regard to letter case), else none.
@@ -46,9 +49,11 @@ std::optional<User> check(const QString& userName, const QString& password);
 // Refuses (DbError) an empty user name and a level that is not one of Levels.
 void insert(const QString& userName, const QString& password, const QString& level);
 // Sets the level, and a new password unless the given one is empty. Refuses a level that is
-// not one of Levels.
+// not one of Levels, and (Refused::LastManager) taking the level "Menejer" from the last manager.
 void update(const QString& userName, const QString& password, const QString& level);
 void setPassword(const QString& userName, const QString& newPassword);
+// Refuses (Refused::LastManager) removing the last manager. Checked in the write's own
+// transaction, so that two copies of the program cannot each remove one of the last two.
 void remove(const QString& userName);
 } // namespace login
 

@@ -94,7 +94,8 @@ frmPegawai::frmPegawai(QWidget* parent)
     keys::onEnterAlways(m_ui->cmbPegawai, [this] { pegawaiChosen(); });
     keys::onEnter(m_ui->cmbPendidikan, [this] { enableAndFocus(m_ui->DTKerja); });
     keys::onEnterAlways(m_ui->DTKerja, [this] { kerjaEntered(); });
-    keys::onEnter(m_ui->txtGajiPokok, [this] { enableAndFocus(m_ui->cmbGolongan); });
+    keys::digitsOnly(m_ui->txtGajiPokok);
+    keys::amountOnEnter(m_ui->txtGajiPokok, u"Gaji Pokok"_s, [this] { enableAndFocus(m_ui->cmbGolongan); });
     keys::onEnter(m_ui->cmbGolongan, [this] {
         // Enter takes the typed grade without looking it up; only a choice from the list checks it.
         DaftarBagian();
@@ -146,6 +147,7 @@ frmPegawai::frmPegawai(QWidget* parent)
     settings.closePanel2 = u"Master.."_s;
     settings.searchPrompt = u"Masukkan NIP yang akan di cari.."_s;
     settings.searchTitle = u"NIP Harus 8 digit.."_s;
+    settings.keyTakenLead = u"NIP "_s;
     settings.searchMaxLength = db::pegawai::NipLength;
     settings.notFoundLead = u"NIP = "_s;
     settings.notFoundTail = u" tidak ditemukan.."_s;
@@ -157,6 +159,8 @@ frmPegawai::frmPegawai(QWidget* parent)
     settings.saved = screens::Box{u"Data Pegawai berhasil disimpan.."_s, Icon::Information, InformasiSystem};
     settings.edited = screens::Box{u"Data Pegawai berhasil diedit.."_s, Icon::Information, InformasiSystem};
     settings.copyWindowBeforeSave = true;
+    // Seventeen boxes are too much work to type again after a failed save.
+    settings.keepWorkWhenSaveFails = true;
     settings.deleteInTransaction = true;
     settings.columns = {{u"NIK"_s, 1200, Qt::AlignHCenter}, {u"NAMA PEGAWAI"_s, 3000, Qt::AlignLeft},
         {u"TGL LAHIR"_s, 1200, Qt::AlignHCenter, shownDate}, {u"TEMPAT LAHIR"_s, 1800, Qt::AlignHCenter},
@@ -256,6 +260,17 @@ void frmPegawai::captionForMode()
 QString frmPegawai::deleteQuestion() const
 {
     return u"Data Pegawai "_s + m_ui->txtNama->text() + u" akan di hapus..?"_s;
+}
+
+std::optional<screens::Box> frmPegawai::deleteRefusal() const
+{
+    try {
+        if (const std::optional<QString> reason = db::pegawai::removeRefusal(m_ui->txtNIP->text()))
+            return reasonBox(*reason);
+    } catch (const db::DbError&) {
+        // The delete itself reports a database that cannot be read.
+    }
+    return std::nullopt;
 }
 
 db::PegawaiLengkap frmPegawai::bacaPegawai() const

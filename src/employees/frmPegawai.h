@@ -36,6 +36,8 @@ protected:
     void startNew() override;
     void startEdit() override;
     QString deleteQuestion() const override;
+    // An employee with payroll history is not deleted (db::pegawai::removeRefusal).
+    std::optional<screens::Box> deleteRefusal() const override;
     void loadLists() override;
     void Semula() override;
     QString KodeAuto() override;

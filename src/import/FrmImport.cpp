@@ -182,17 +182,13 @@ void FrmImport::readSlice()
     slice.start();
     workbook::Row cells;
     bool more = true;
-    for (;;) {
+    for (qint64 taken = 1;; ++taken) {
         more = m_reader->next(cells);
         if (!more)
             break;
         ++m_fileRows;
-        const qint64 number = isBlank(workbook::cellAt(cells, 0)) ? 0 : m_fileRows;
-        m_list->shareTexts(cells);
-        cells.squeeze();
-        m_pending.append({std::move(cells), number});
-        cells = {};
-        if (m_pending.size() % 256 == 0 && slice.elapsed() >= SliceMs)
+        m_list->add(cells, isBlank(workbook::cellAt(cells, 0)) ? 0 : m_fileRows);
+        if (taken % 256 == 0 && slice.elapsed() >= SliceMs)
             break;
     }
     if (!more && m_reader->fault() != workbook::Fault::None) {
@@ -202,7 +198,7 @@ void FrmImport::readSlice()
     // The rows go to the list a few times a second rather than after every slice: each time the
     // list takes rows, the view lays itself out and redraws.
     if (!more || !m_listedAt.isValid() || m_listedAt.elapsed() >= ListEveryMs) {
-        m_list->append(std::exchange(m_pending, {}));
+        m_list->show();
         m_listedAt.start();
     }
     if (!more) {
@@ -220,7 +216,8 @@ void FrmImport::stopReading()
 {
     m_reading.stop();
     m_reader.reset();
-    m_pending = {};
+    // Rows read and not yet shown go with the reading.
+    m_list->truncate(m_list->rowCount());
     m_ui->pbProses->setVisible(false);
     m_ui->cmdBuka->setEnabled(true);
 }
@@ -338,8 +335,9 @@ void FrmImport::checkData()
     }
     if (m_list->isEmpty())
         return;
-    if (m_config.checkedText)
-        dialogs().message(this, *m_config.checkedText, Icon::Information, Buttons::Ok, InformasiSystem);
+    if (const std::optional<QString> checked = checkedMessage(m_config, outcome))
+        dialogs().message(
+            this, *checked, outcome.notes.isEmpty() ? Icon::Information : Icon::Warning, Buttons::Ok, InformasiSystem);
     m_ui->cmdImport->setText(CaptionImport);
 }
 

@@ -86,7 +86,6 @@ private:
     std::unique_ptr<workbook::WorkbookReader> m_reader;
     QTimer m_reading;
     QElapsedTimer m_readingFor;
-    QList<ImportList::Row> m_pending; // read, not yet in the list
     QElapsedTimer m_listedAt;
     qsizetype m_fileStart = 0; // the list's size when the sheet being read began
     qint64 m_fileRows = 0; // rows of that sheet read so far

@@ -1,5 +1,6 @@
 #include "import/FrmImportGaji.h"
 
+#include "db/Employees.h"
 #include "db/Organisation.h"
 #include "db/Payroll.h"
 #include "import/ImportLine.h"
@@ -76,6 +77,8 @@ ImportConfig FrmImportGaji::config()
     c.pass = [] {
         auto lines = std::make_shared<db::gajiTemp::Import>();
         auto offices = std::make_shared<db::RowTest>(db::kantor::table(), QStringList{u"NamaKantor"_s});
+        // The status compares without regard to letter case, as the table compares it.
+        auto resigned = std::make_shared<db::RowTest>(db::pegawai::table(), QStringList{u"NIP"_s, u"StatusPegawai"_s});
         ImportPass pass;
         // The mass payroll takes the lines of one office at a time, by its name.
         pass.refusal = [offices](const ImportLine& line) -> std::optional<QString> {
@@ -83,6 +86,12 @@ ImportConfig FrmImportGaji::config()
             if (!offices->holds({kantor}))
                 return u"Kantor %1 tidak terdaftar."_s.arg(kantor);
             return std::nullopt;
+        };
+        // The line may be staged, but the mass payroll leaves it staged and pays nothing for it.
+        pass.note = [resigned](const ImportLine& line) -> std::optional<QString> {
+            if (!resigned->holds({line.nip(), db::pegawai::StatusKeluar}))
+                return std::nullopt;
+            return u"NIP %1 sudah keluar, gajinya tidak akan diproses masal."_s.arg(line.nip());
         };
         pass.duplicate = [lines](const ImportLine& line) {
             return lines->exists(line.nip(), line.text(Periode), line.text(Tahun));

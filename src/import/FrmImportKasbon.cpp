@@ -3,6 +3,7 @@
 #include "core/Format.h"
 #include "db/Loans.h"
 #include "import/ImportLine.h"
+#include "loans/calc/LoanRules.h"
 
 #include <memory>
 
@@ -50,18 +51,30 @@ ImportConfig FrmImportKasbon::config()
         // The period is the advance's month: payroll clears advances by period.
         pass.refusal = [](const ImportLine& line) -> std::optional<QString> {
             const QDate date = line.date(TglKasbon);
-            if (line.text(Periode) != Format::namaBulan(date.month())
-                || line.text(Tahun) != QString::number(date.year()))
+            if (line.text(Periode) != Format::periodeOf(date) || line.text(Tahun) != Format::tahunOf(date))
                 return u"Periode %1 %2 tidak sesuai dengan Tgl Kasbon %3."_s.arg(
                     line.text(Periode), line.text(Tahun), Format::textDate(date));
             return std::nullopt;
         };
-        // A settled advance of the period (0) is no duplicate: the import uses its row again.
-        pass.duplicate = [advances](const ImportLine& line) {
-            const std::optional<qint64> owed = advances->amountOf(line.nip(), line.text(Periode), line.text(Tahun));
-            return owed && *owed != 0;
+        const auto slotOf = [advances](const QString& nip, const QString& periode, const QString& tahun) {
+            return loans::advanceSlot(advances->amountOf(nip, periode, tahun));
         };
-        pass.write = [advances](const ImportLine& line) { advances->write(advanceOf(line)); };
+        // A settled advance of the period (0) is no duplicate: the import uses its row again.
+        pass.duplicate = [slotOf](const ImportLine& line) {
+            return slotOf(line.nip(), line.text(Periode), line.text(Tahun)) == loans::AdvanceSlot::StillOwed;
+        };
+        pass.write = [advances, slotOf](const ImportLine& line) {
+            const db::Kasbon row = advanceOf(line);
+            switch (slotOf(row.nip, row.periode, row.tahun)) {
+            case loans::AdvanceSlot::Insert:
+                advances->insert(row);
+                return;
+            case loans::AdvanceSlot::ReuseSettled:
+            case loans::AdvanceSlot::StillOwed: // refused by the write, which touches no owed row
+                advances->addToSettled(row);
+                return;
+            }
+        };
         return pass;
     };
     return c;

@@ -39,6 +39,9 @@ struct ImportPass
     // Why a row that passed the column checks must not be imported (the first line of the
     // check's message), or none. May be empty: the screen has no rule of its own.
     std::function<std::optional<QString>(const ImportLine&)> refusal;
+    // What the clerk should know of a row that may be imported (a line the mass payroll will not
+    // pay), listed after the check; none for most rows. May be empty.
+    std::function<std::optional<QString>(const ImportLine&)> note;
     // The row is in the table already.
     std::function<bool(const ImportLine&)> duplicate;
     // Writes the row.

@@ -138,6 +138,11 @@ std::optional<QString> ImportLine::cellRefusal(int column) const
     const Cell& c = cell(column);
     const ImportColumn& wanted = m_columns.at(column);
     auto refuse = [&](const QString& form) { return form.arg(wanted.heading.trimmed(), shown(c)); };
+    // Whatever the column, the value the sheet shows is not in the file.
+    if (c.kind() == Cell::Kind::FormulaWithoutValue) {
+        return u"%1 berisi rumus tanpa nilai; simpan ulang file dari program spreadsheet."_s.arg(
+            wanted.heading.trimmed());
+    }
     if (isBlank(c)) {
         if (wanted.required)
             return u"%1 belum diisi."_s.arg(wanted.heading.trimmed());
@@ -167,16 +172,7 @@ std::optional<QString> ImportLine::cellRefusal(int column) const
         workbook::AmountFault why = workbook::AmountFault::None;
         if (workbook::amountOf(c, &why))
             return std::nullopt;
-        switch (why) {
-        case workbook::AmountFault::Fraction:
-            return refuse(u"Nilai %1 \"%2\" tidak boleh pecahan."_s);
-        case workbook::AmountFault::Negative:
-            return refuse(u"Nilai %1 \"%2\" tidak boleh negatif."_s);
-        case workbook::AmountFault::None:
-        case workbook::AmountFault::NotANumber:
-            break;
-        }
-        return refuse(u"Nilai %1 \"%2\" bukan angka."_s);
+        return amount::refusalText(why, u"Nilai "_s + wanted.heading.trimmed(), shown(c));
     }
     }
     return std::nullopt;

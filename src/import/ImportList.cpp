@@ -2,72 +2,306 @@
 
 #include "import/ImportLine.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
 using namespace Qt::StringLiterals;
 
 namespace pg::importer {
+
+namespace {
+
+// What a packed cell is, in its first byte; the bytes of its value follow.
+enum class Packed : quint8
+{
+    Empty,
+    Zero, // the number 0: the amounts a sheet leaves at nothing
+    Whole, // a whole number within 32 bits, in 4 bytes
+    Real, // any other number, its 8 bytes
+    Date, // the Julian day, 8 bytes
+    // The number of its copy in the list's texts, in as few bytes as it needs: a sheet's months,
+    // offices and common amounts are a few hundred or thousand texts.
+    SharedText1,
+    SharedText2,
+    SharedText4,
+    LongText, // its length in UTF-8 bytes (4 bytes), then those bytes
+    FormulaWithoutValue,
+};
+
+// Blocks are taken a megabyte at a time; a row longer than that gets a block of its own.
+constexpr size_t BlockBytes = size_t(1) << 20;
+// Long texts (names, remarks) seldom repeat; only the short ones are kept once for all rows.
+constexpr qsizetype ShortText = 40;
+
+template <typename T> char* put(char* out, T value)
+{
+    std::memcpy(out, &value, sizeof value);
+    return out + sizeof value;
+}
+
+Packed textForm(quint32 index)
+{
+    return index <= 0xFF ? Packed::SharedText1 : index <= 0xFFFF ? Packed::SharedText2 : Packed::SharedText4;
+}
+
+size_t textIndexBytes(Packed form)
+{
+    return form == Packed::SharedText1 ? 1 : form == Packed::SharedText2 ? 2 : 4;
+}
+
+template <typename T> T take(const char*& in)
+{
+    T value;
+    std::memcpy(&value, in, sizeof value);
+    in += sizeof value;
+    return value;
+}
+
+Packed numberForm(double value)
+{
+    if (value == 0 && !std::signbit(value))
+        return Packed::Zero;
+    // -0 stays a double, so that its sign is kept.
+    if (value != 0 && value >= double(std::numeric_limits<qint32>::min())
+        && value <= double(std::numeric_limits<qint32>::max()) && value == std::trunc(value))
+        return Packed::Whole;
+    return Packed::Real;
+}
+
+} // namespace
 
 ImportList::ImportList(QList<ImportColumn> columns, QObject* parent)
     : QAbstractTableModel(parent)
     , m_columns(std::move(columns))
 { }
 
-void ImportList::shareTexts(workbook::Row& cells)
+ImportList::~ImportList() = default;
+
+char* ImportList::reserve(size_t bytes, Place& place)
 {
-    // Long texts (names, remarks) seldom repeat; only the short ones are looked up.
-    constexpr qsizetype Short = 40;
-    for (workbook::Cell& cell : cells) {
-        if (cell.kind() != workbook::Cell::Kind::Text || cell.textValue().size() > Short)
-            continue;
-        const auto known = m_texts.constFind(cell.textValue());
-        if (known == m_texts.cend())
-            m_texts.insert(cell.textValue());
-        else if (!known->isSharedWith(cell.textValue()))
-            cell = workbook::Cell::text(*known);
+    if (m_blocks.empty() || m_used + bytes > m_blockSizes.back()) {
+        const size_t size = std::max(BlockBytes, bytes);
+        m_blocks.push_back(std::make_unique_for_overwrite<char[]>(size));
+        m_blockSizes.push_back(size);
+        m_used = 0;
     }
+    place.block = quint32(m_blocks.size() - 1);
+    place.offset = quint32(m_used);
+    m_used += bytes;
+    return m_blocks.back().get() + place.offset;
 }
 
-void ImportList::append(QList<Row> rows)
+quint32 ImportList::textIndex(const QString& text)
 {
-    if (rows.isEmpty())
+    const auto known = m_textIndex.constFind(text);
+    if (known != m_textIndex.cend())
+        return *known;
+    const auto index = quint32(m_texts.size());
+    m_texts.append(text);
+    m_textIndex.insert(text, index);
+    return index;
+}
+
+void ImportList::add(const workbook::Row& cells, qint64 number)
+{
+    using Kind = workbook::Cell::Kind;
+    // The size first, with the UTF-8 of the long texts, then the bytes.
+    QList<QByteArray> longTexts;
+    QList<quint32> textIndexes;
+    size_t bytes = sizeof(quint16);
+    for (const workbook::Cell& cell : cells) {
+        bytes += 1;
+        switch (cell.kind()) {
+        case Kind::Empty:
+        case Kind::FormulaWithoutValue:
+            break;
+        case Kind::Number:
+            bytes += numberForm(cell.numberValue()) == Packed::Whole ? sizeof(qint32)
+                : numberForm(cell.numberValue()) == Packed::Real     ? sizeof(double)
+                                                                     : 0;
+            break;
+        case Kind::Date:
+            bytes += sizeof(qint64);
+            break;
+        case Kind::Text:
+            if (cell.textValue().size() <= ShortText) {
+                textIndexes.append(textIndex(cell.textValue()));
+                bytes += textIndexBytes(textForm(textIndexes.last()));
+            } else {
+                longTexts.append(cell.textValue().toUtf8());
+                bytes += sizeof(quint32) + size_t(longTexts.last().size());
+            }
+            break;
+        }
+    }
+    Place place;
+    place.number = number;
+    char* out = reserve(bytes, place);
+    out = put(out, quint16(cells.size()));
+    qsizetype longText = 0;
+    qsizetype shortText = 0;
+    for (const workbook::Cell& cell : cells) {
+        switch (cell.kind()) {
+        case Kind::Empty:
+            out = put(out, Packed::Empty);
+            break;
+        case Kind::FormulaWithoutValue:
+            out = put(out, Packed::FormulaWithoutValue);
+            break;
+        case Kind::Number: {
+            const Packed form = numberForm(cell.numberValue());
+            out = put(out, form);
+            if (form == Packed::Whole)
+                out = put(out, qint32(cell.numberValue()));
+            else if (form == Packed::Real)
+                out = put(out, cell.numberValue());
+            break;
+        }
+        case Kind::Date:
+            out = put(out, Packed::Date);
+            out = put(out, qint64(cell.dateValue().toJulianDay()));
+            break;
+        case Kind::Text:
+            if (cell.textValue().size() <= ShortText) {
+                const quint32 index = textIndexes.at(shortText++);
+                const Packed form = textForm(index);
+                out = put(out, form);
+                if (form == Packed::SharedText1)
+                    out = put(out, quint8(index));
+                else if (form == Packed::SharedText2)
+                    out = put(out, quint16(index));
+                else
+                    out = put(out, index);
+            } else {
+                const QByteArray& utf8 = longTexts.at(longText++);
+                out = put(out, Packed::LongText);
+                out = put(out, quint32(utf8.size()));
+                std::memcpy(out, utf8.constData(), size_t(utf8.size()));
+                out += utf8.size();
+            }
+            break;
+        }
+    }
+    m_rows.push_back(place);
+}
+
+workbook::Row ImportList::cells(qsizetype row) const
+{
+    using workbook::Cell;
+    const Place& place = m_rows.at(size_t(row));
+    const char* in = m_blocks.at(place.block).get() + place.offset;
+    const auto count = take<quint16>(in);
+    workbook::Row cells;
+    cells.reserve(count);
+    for (quint16 i = 0; i < count; ++i) {
+        switch (take<Packed>(in)) {
+        case Packed::Empty:
+            cells.append(Cell());
+            break;
+        case Packed::Zero:
+            cells.append(Cell::number(0));
+            break;
+        case Packed::Whole:
+            cells.append(Cell::number(take<qint32>(in)));
+            break;
+        case Packed::Real:
+            cells.append(Cell::number(take<double>(in)));
+            break;
+        case Packed::Date:
+            cells.append(Cell::date(QDate::fromJulianDay(take<qint64>(in))));
+            break;
+        case Packed::SharedText1:
+            cells.append(Cell::text(m_texts.at(take<quint8>(in))));
+            break;
+        case Packed::SharedText2:
+            cells.append(Cell::text(m_texts.at(take<quint16>(in))));
+            break;
+        case Packed::SharedText4:
+            cells.append(Cell::text(m_texts.at(take<quint32>(in))));
+            break;
+        case Packed::LongText: {
+            const auto size = take<quint32>(in);
+            cells.append(Cell::text(QString::fromUtf8(in, qsizetype(size))));
+            in += size;
+            break;
+        }
+        case Packed::FormulaWithoutValue:
+            cells.append(Cell::formulaWithoutValue());
+            break;
+        }
+    }
+    return cells;
+}
+
+ImportList::Row ImportList::at(qsizetype row) const
+{
+    return {cells(row), m_rows.at(size_t(row)).number};
+}
+
+void ImportList::show()
+{
+    if (m_shown >= size())
         return;
-    const qsizetype first = m_rows.size();
-    beginInsertRows({}, int(first), int(first + rows.size() - 1));
-    if (m_rows.isEmpty())
-        m_rows = std::move(rows);
-    else
-        m_rows.append(std::move(rows));
+    beginInsertRows({}, int(m_shown), int(size() - 1));
+    m_shown = size();
     endInsertRows();
+}
+
+void ImportList::append(const QList<Row>& rows)
+{
+    for (const Row& row : rows)
+        add(row.cells, row.number);
+    show();
 }
 
 void ImportList::truncate(qsizetype size)
 {
-    if (size >= m_rows.size())
+    if (size >= this->size())
         return;
-    beginRemoveRows({}, int(size), int(m_rows.size() - 1));
-    m_rows.resize(size);
-    m_rows.squeeze();
-    endRemoveRows();
+    const bool shownGo = m_shown > size;
+    if (shownGo)
+        beginRemoveRows({}, int(size), int(m_shown - 1));
+    // The blocks after the first row dropped go; its own is used again from the row on.
+    const Place first = m_rows.at(size_t(size));
+    m_blocks.resize(first.block + 1);
+    m_blockSizes.resize(first.block + 1);
+    m_used = first.offset;
+    m_rows.resize(size_t(size));
+    m_rows.shrink_to_fit();
+    m_shown = std::min(m_shown, size);
+    if (shownGo)
+        endRemoveRows();
 }
 
 void ImportList::clear()
 {
     beginResetModel();
-    m_rows = {};
+    m_rows.clear();
+    m_rows.shrink_to_fit();
+    m_blocks.clear();
+    m_blockSizes.clear();
+    m_used = 0;
+    m_shown = 0;
     m_texts = {};
+    m_textIndex = {};
     endResetModel();
 }
 
 QString ImportList::text(qsizetype row, int column) const
 {
-    const Row& line = m_rows.at(row);
-    if (column == 0)
-        return line.number > 0 ? QString::number(line.number) : QString();
-    return listText(m_columns.at(column - 1), workbook::cellAt(line.cells, column - 1));
+    if (column == 0) {
+        const qint64 number = m_rows.at(size_t(row)).number;
+        return number > 0 ? QString::number(number) : QString();
+    }
+    const workbook::Row line = cells(row);
+    return listText(m_columns.at(column - 1), workbook::cellAt(line, column - 1));
 }
 
 int ImportList::rowCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : int(m_rows.size());
+    return parent.isValid() ? 0 : int(m_shown);
 }
 
 int ImportList::columnCount(const QModelIndex& parent) const
@@ -77,7 +311,7 @@ int ImportList::columnCount(const QModelIndex& parent) const
 
 QVariant ImportList::data(const QModelIndex& index, int role) const
 {
-    if (!index.isValid() || index.row() >= m_rows.size())
+    if (!index.isValid() || index.row() >= m_shown)
         return {};
     if (role == Qt::DisplayRole) {
         // One line per row, as a report list shows it.

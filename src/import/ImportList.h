@@ -4,14 +4,19 @@
 #include "workbook/Cell.h"
 
 #include <QAbstractTableModel>
+#include <QHash>
 #include <QList>
-#include <QSet>
+
+#include <memory>
+#include <vector>
 
 namespace pg::importer {
 
 // The rows of the sheets opened so far, as the import list shows them: "No" and then the
-// screen's columns. The cells keep the kind the workbook gave them; their texts are made only
-// for the rows the view paints, so a list of many thousand rows costs its cells and no more.
+// screen's columns. The cells keep the kind the workbook gave them, packed into large blocks a
+// few bytes each (a whole number in four, an amount of 0 in one, a short text as the number of
+// its one shared copy), so that a sheet of a million rows costs about a hundred bytes a row; a
+// row is unpacked when a view paints it or a pass reads it.
 class ImportList : public QAbstractTableModel
 {
     Q_OBJECT
@@ -25,18 +30,21 @@ public:
     };
 
     explicit ImportList(QList<ImportColumn> columns, QObject* parent = nullptr);
+    ~ImportList() override;
 
     const QList<ImportColumn>& columns() const { return m_columns; }
-    qsizetype size() const { return m_rows.size(); }
-    bool isEmpty() const { return m_rows.isEmpty(); }
-    const Row& at(qsizetype row) const { return m_rows.at(row); }
+    // Rows held, those added and not yet shown included.
+    qsizetype size() const { return qsizetype(m_rows.size()); }
+    bool isEmpty() const { return m_rows.empty(); }
+    Row at(qsizetype row) const;
+    workbook::Row cells(qsizetype row) const;
 
-    // Makes the row's texts share the storage of equal texts the list holds already. A sheet
-    // repeats its months, offices and common amounts on every row; a .csv, whose every field is
-    // a text of its own, would otherwise keep each copy apart.
-    void shareTexts(workbook::Row& cells);
-    // Adds rows at the end in one step, so that a view redraws once for all of them.
-    void append(QList<Row> rows);
+    // Adds a row at the end, unseen by views until show(): a view redraws once for all the rows
+    // added since the last time.
+    void add(const workbook::Row& cells, qint64 number);
+    void show();
+    // Adds and shows.
+    void append(const QList<Row>& rows);
     // Drops the rows from `size` on (the rows of a sheet refused half-way).
     void truncate(qsizetype size);
     void clear();
@@ -50,9 +58,25 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
 private:
+    struct Place
+    {
+        quint32 block = 0;
+        quint32 offset = 0; // of the row's bytes in the block
+        qint64 number = 0;
+    };
+
+    char* reserve(size_t bytes, Place& place);
+    quint32 textIndex(const QString& text);
+
     QList<ImportColumn> m_columns;
-    QList<Row> m_rows;
-    QSet<QString> m_texts; // the short texts of the rows, each once
+    std::vector<Place> m_rows;
+    std::vector<std::unique_ptr<char[]>> m_blocks;
+    std::vector<size_t> m_blockSizes;
+    size_t m_used = 0; // bytes used of the last block
+    qsizetype m_shown = 0; // rows the views know of
+    // The short texts of the rows, each once, and where each is in the list.
+    QList<QString> m_texts;
+    QHash<QString, quint32> m_textIndex;
 };
 
 } // namespace pg::importer

@@ -8,6 +8,8 @@
 
 #include <QHash>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace pg::importer {
@@ -17,7 +19,7 @@ namespace {
 // How often a pass reports its progress.
 constexpr qsizetype ProgressStep = 64;
 
-// The failed rows a message names; more are counted, not listed.
+// The failed or noted rows a message names; more are counted, not listed.
 constexpr qsizetype ListedFailures = 20;
 
 // The values of the columns that must not repeat, joined. Text compares without regard to
@@ -63,6 +65,20 @@ QString rowMessage(const QString& reason, qsizetype row)
         + u"Pada file excelnya di baris ke- %1, silahkan perbaiki terlebih dahulu lalu ulangi kembali."_s.arg(row);
 }
 
+std::optional<QString> checkedMessage(const ImportConfig& config, const CheckOutcome& outcome)
+{
+    if (outcome.notes.isEmpty())
+        return config.checkedText;
+    QStringList lines;
+    if (config.checkedText)
+        lines << *config.checkedText;
+    lines << u"Perhatikan baris berikut:"_s;
+    lines += outcome.notes.first(std::min(outcome.notes.size(), ListedFailures));
+    if (outcome.notes.size() > ListedFailures)
+        lines << u"dan %1 baris lainnya."_s.arg(outcome.notes.size() - ListedFailures);
+    return lines.join(u"\r\n"_s);
+}
+
 QString importMessage(const ImportOutcome& outcome)
 {
     QString text = u"Import data sebanyak %1 lembar, berhasil dilakukan."_s.arg(outcome.imported);
@@ -87,14 +103,20 @@ CheckOutcome checkList(const ImportConfig& config, const ImportList& list, const
     db::RowTest employees(db::pegawai::table(), {u"NIP"_s});
     QHash<QString, qsizetype> seen;
     seen.reserve(list.size());
+    CheckOutcome outcome;
     for (qsizetype i = 0; i < list.size(); ++i) {
-        const ImportLine line(config.columns, list.at(i).cells, i + 1);
+        const workbook::Row cells = list.cells(i);
+        const ImportLine line(config.columns, cells, i + 1);
         if (const std::optional<QString> refusal = refusalOf(config, pass, employees, seen, line))
-            return {i + 1, rowMessage(*refusal, i + 1)};
+            return {i + 1, rowMessage(*refusal, i + 1), {}};
+        if (pass.note) {
+            if (const std::optional<QString> note = pass.note(line))
+                outcome.notes.append(u"Baris ke- %1: %2"_s.arg(i + 1).arg(*note));
+        }
         if (progress && (i + 1) % ProgressStep == 0)
             progress(i + 1);
     }
-    return {};
+    return outcome;
 }
 
 ImportOutcome importList(const ImportConfig& config, const ImportList& list, const Progress& progress)
@@ -104,7 +126,8 @@ ImportOutcome importList(const ImportConfig& config, const ImportList& list, con
     db::RowSavepoint row;
     ImportPass pass = config.pass();
     for (qsizetype i = 0; i < list.size(); ++i) {
-        const ImportLine line(config.columns, list.at(i).cells, i + 1);
+        const workbook::Row cells = list.cells(i);
+        const ImportLine line(config.columns, cells, i + 1);
         row.begin();
         try {
             // Tested again: the table may have changed since the check.

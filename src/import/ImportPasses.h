@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -20,6 +21,8 @@ struct CheckOutcome
     // message that names it.
     qsizetype stoppedAt = 0;
     QString message;
+    // The rows the pass noted (ImportPass::note), in order, each with its row.
+    QStringList notes;
 
     bool passed() const { return stoppedAt == 0; }
 };
@@ -27,7 +30,8 @@ struct CheckOutcome
 // The check pass: every row from the first until one must not be imported. A row stops the
 // check when it has no NIP or its NIP is no employee, a cell cannot be read as its column says,
 // the screen's own rule refuses it, it repeats the NIP and period of an earlier row, or the
-// table holds it already. Throws db::DbError when the data store fails.
+// table holds it already. The rows that may be imported but deserve a word are noted. Throws
+// db::DbError when the data store fails.
 CheckOutcome checkList(const ImportConfig& config, const ImportList& list, const Progress& progress = {});
 
 struct ImportOutcome
@@ -44,6 +48,9 @@ ImportOutcome importList(const ImportConfig& config, const ImportList& list, con
 
 // A check message: the reason, a line break and the row that has to be mended.
 QString rowMessage(const QString& reason, qsizetype row);
+// What the screen says after a check that passed: the screen's own text, then the rows the check
+// noted; none when the screen says nothing and nothing was noted.
+std::optional<QString> checkedMessage(const ImportConfig& config, const CheckOutcome& outcome);
 // The closing message of an import: the rows written and, when some failed, which.
 QString importMessage(const ImportOutcome& outcome);
 

@@ -28,14 +28,4 @@ QString unknownEmployee(const QString& nip)
     return u"NIP = "_s + nip + u" tidak ada dalam data pegawai."_s + u" Coba periksa kembali data pegawai!"_s;
 }
 
-QString periodeOf(const QDate& date)
-{
-    return Format::namaBulan(date.month());
-}
-
-QString tahunOf(const QDate& date)
-{
-    return date.toString(u"yyyy"_s);
-}
-
 } // namespace pg::loans

@@ -21,8 +21,4 @@ std::optional<db::PegawaiLengkap> pegawai(const QString& nip);
 // The box for a NIP that is not on record.
 QString unknownEmployee(const QString& nip);
 
-// The period of a date as the debt tables keep it: the month's full name and the year.
-QString periodeOf(const QDate& date);
-QString tahunOf(const QDate& date);
-
 } // namespace pg::loans

@@ -32,11 +32,6 @@ QStringList listCells(const db::Kasbon& row)
     return {row.nip, Format::tanggal(row.tglKasbon), row.periode, row.tahun, Format::amount(row.jmlKasbon, Mask::List)};
 }
 
-bool samePeriod(const db::Kasbon& row, const QString& periode, const QString& tahun)
-{
-    return row.periode.compare(periode, Qt::CaseInsensitive) == 0 && row.tahun == tahun;
-}
-
 // Latest first: by year, month and date.
 auto recency(const db::Kasbon& row)
 {
@@ -71,11 +66,11 @@ FrmKasbon::FrmKasbon(QWidget* parent)
     keys::onEnter(m_ui->cmbNIP, [this] { CekPegawai(); });
     connect(m_ui->cmbNIP, &QComboBox::activated, this, [this] { CekPegawai(); });
     keys::digitsOnly(m_ui->txtKasbon);
-    keys::amountOnEnter(m_ui->txtKasbon, [this] { enableAndFocus(cmdSimpan()); });
+    keys::amountOnEnter(m_ui->txtKasbon, u"Jumlah Kasbon"_s, [this] { enableAndFocus(cmdSimpan()); });
 
     bindRows<db::Kasbon>(
-        advanceAccess([this] { return m_tanggal; }), [this] { return shownRow(); },
-        [this](const db::Kasbon& row) { DaftarKasbon(row); }, listCells);
+        advanceAccess([this] { return m_tanggal; }), {}, [this](const db::Kasbon& row) { DaftarKasbon(row); },
+        listCells);
 
     Settings settings;
     settings.fields = {m_ui->cmbNIP, m_ui->txtNama, m_ui->txtJabatan, m_ui->txtCabang, m_ui->txtKasbon,
@@ -130,6 +125,11 @@ void FrmKasbon::startEdit()
     PilihFokus(m_ui->txtKasbon);
 }
 
+QString FrmKasbon::nip() const
+{
+    return ModeEdit && m_found ? m_found->nip : m_ui->cmbNIP->currentText();
+}
+
 QString FrmKasbon::deleteQuestion() const
 {
     return u"Data Kasbon "_s + (m_found ? m_found->nip : m_ui->cmbNIP->currentText()) + u" Akan di hapus..?"_s;
@@ -169,50 +169,77 @@ void FrmKasbon::CekPegawai()
     m_ui->txtNama->setText(employee->namaPegawai);
     m_ui->txtJabatan->setText(employee->jabatan);
     m_ui->txtCabang->setText(employee->namaKantor);
-    m_ui->txtPeriode->setText(periodeOf(m_tanggal));
-    m_ui->txtTahun->setText(tahunOf(m_tanggal));
+    m_ui->txtPeriode->setText(Format::periodeOf(m_tanggal));
+    m_ui->txtTahun->setText(Format::tahunOf(m_tanggal));
     m_acceptedNip = nip;
     PilihFokus(m_ui->txtKasbon);
 }
 
-db::Kasbon FrmKasbon::shownRow() const
+AdvanceDecision FrmKasbon::decided(Step step) const
 {
-    db::Kasbon row;
-    row.nip = ModeEdit && m_found ? m_found->nip : m_ui->cmbNIP->currentText();
-    row.tglKasbon = m_tanggal;
-    row.periode = periodeOf(m_tanggal);
-    row.tahun = tahunOf(m_tanggal);
-    row.jmlKasbon = amountField(m_ui->txtKasbon->text());
-    return row;
+    const qint64 jumlah = amountField(m_ui->txtKasbon->text());
+    if (ModeEdit) {
+        if (!m_found)
+            throw db::DbError(u"No advance shown"_s);
+        return editAdvance(*m_found, m_tanggal, jumlah, step);
+    }
+    return newAdvance(m_ui->cmbNIP->currentText(), m_tanggal, jumlah, step);
+}
+
+screens::Box FrmKasbon::refusalBox(const Refusal& refusal, const screens::Box& failure) const
+{
+    const QString advance
+        = m_found ? u"NIP = %1 periode %2 %3"_s.arg(m_found->nip, m_found->periode, m_found->tahun) : QString();
+    switch (refusal.reason) {
+    case Reason::Owes:
+        return {u"NIP = "_s + nip() + u" sudah melakukan kasbon."_s, Icon::Critical, InformasiSystem};
+    case Reason::UnknownEmployee:
+        return {unknownEmployee(nip()), Icon::Information, InformasiSystem};
+    case Reason::PeriodTaken:
+        return {u"NIP = %1 sudah punya kasbon periode %2 %3, kasbon ini tidak bisa di edit."_s.arg(
+                    nip(), Format::periodeOf(m_tanggal), Format::tahunOf(m_tanggal)),
+            Icon::Critical, InformasiSystem};
+    case Reason::Changed:
+        return {u"Data kasbon %1 sudah di ubah dari tempat lain, cari kembali kasbon tersebut."_s.arg(advance),
+            Icon::Information, InformasiSystem};
+    case Reason::Deducted:
+        return {u"Data kasbon %1 tidak bisa di %2, sudah di potong dari gaji periode %3."_s.arg(
+                    advance, ModeEdit ? u"edit"_s : u"hapus"_s, refusal.periods.join(u", "_s)),
+            Icon::Information, InformasiSystem};
+    case Reason::CodeTaken:
+    case Reason::BadTenor:
+    case Reason::Gone:
+    case Reason::BelowDeducted:
+        break;
+    }
+    return failure;
 }
 
 std::optional<screens::Refusal> FrmKasbon::refusal() const
 {
     try {
-        if (!ModeEdit) {
-            // The NIP may have been changed after the check, without Enter.
-            const QString nip = m_ui->cmbNIP->currentText();
-            if (!db::kasbon::outstanding(nip).isEmpty())
-                return screens::Refusal{
-                    {u"NIP = "_s + nip + u" sudah melakukan kasbon."_s, Icon::Critical, InformasiSystem}, m_ui->cmbNIP};
-            if (!pegawai(nip))
-                return screens::Refusal{{unknownEmployee(nip), Icon::Information, InformasiSystem}, m_ui->cmbNIP};
+        const AdvanceDecision decision = decided(Step::Check);
+        // An advance that went fails the write itself.
+        if (!decision.refused || decision.refused->reason == Reason::Gone)
             return std::nullopt;
-        }
-        if (!m_found)
-            return std::nullopt;
-        // The edit moves the advance to the screen's period; another advance of the employee
-        // there would be two rows for one period.
-        const QString periode = periodeOf(m_tanggal);
-        const QString tahun = tahunOf(m_tanggal);
-        if (!samePeriod(*m_found, periode, tahun) && db::kasbon::find(m_found->nip, periode, tahun)) {
-            return screens::Refusal{{u"NIP = %1 sudah punya kasbon periode %2 %3, kasbon ini tidak bisa di edit."_s.arg(
-                                         m_found->nip, periode, tahun),
-                                        Icon::Critical, InformasiSystem},
-                m_ui->txtKasbon};
-        }
+        return screens::Refusal{
+            refusalBox(*decision.refused, {}), ModeEdit ? static_cast<QWidget*>(m_ui->txtKasbon) : m_ui->cmbNIP};
     } catch (const db::DbError&) {
-        // The save itself reports a database that cannot be read.
+        // The save itself reports a database that cannot be read, or an amount that is none.
+    }
+    return std::nullopt;
+}
+
+std::optional<screens::Box> FrmKasbon::deleteRefusal() const
+{
+    if (!m_found)
+        return std::nullopt;
+    try {
+        const AdvanceDecision decision = deleteAdvance(*m_found, Step::Check);
+        if (decision.refused && decision.refused->reason == Reason::Deducted)
+            return refusalBox(*decision.refused, {});
+    } catch (const db::DbError&) {
+        // The delete itself reports a database that cannot be read.
     }
     return std::nullopt;
 }
@@ -225,29 +252,25 @@ void FrmKasbon::SimpanClicked()
 
 void FrmKasbon::insertRow()
 {
-    const db::Kasbon row = shownRow();
-    // A settled advance of this period takes the new amount and keeps its date.
-    std::optional<db::Kasbon> settled = db::kasbon::find(row.nip, row.periode, row.tahun);
-    if (settled && settled->jmlKasbon == 0) {
-        settled->jmlKasbon = row.jmlKasbon;
-        db::kasbon::table().update(*settled);
-    } else {
-        db::kasbon::table().insert(row);
-    }
+    const AdvanceDecision decision = decided(Step::Write);
+    if (decision.refused)
+        throw screens::Refused(refusalBox(*decision.refused, settings().saveFailed));
 }
 
 void FrmKasbon::updateRow()
 {
-    if (!m_found)
-        throw db::DbError(u"No advance shown"_s);
-    db::kasbon::change(m_found->periode, m_found->tahun, shownRow());
+    const AdvanceDecision decision = decided(Step::Write);
+    if (decision.refused)
+        throw screens::Refused(refusalBox(*decision.refused, settings().editFailed));
 }
 
 void FrmKasbon::removeRow()
 {
     if (!m_found)
         throw db::DbError(u"No advance shown"_s);
-    db::kasbon::remove(m_found->nip, m_found->periode, m_found->tahun);
+    const AdvanceDecision decision = deleteAdvance(*m_found, Step::Write);
+    if (decision.refused)
+        throw screens::Refused(refusalBox(*decision.refused, settings().deleteFailed));
 }
 
 bool FrmKasbon::findRow(const QString& key)
@@ -258,8 +281,8 @@ bool FrmKasbon::findRow(const QString& key)
     if (rows.isEmpty())
         return false;
     m_found = latest(rows);
-    m_ui->txtPeriode->setText(periodeOf(m_tanggal));
-    m_ui->txtTahun->setText(tahunOf(m_tanggal));
+    m_ui->txtPeriode->setText(Format::periodeOf(m_tanggal));
+    m_ui->txtTahun->setText(Format::tahunOf(m_tanggal));
     DaftarKasbon(*m_found);
     return true;
 }

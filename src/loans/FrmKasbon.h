@@ -1,6 +1,7 @@
 #pragma once
 
 #include "db/Loans.h"
+#include "loans/posting/LoanPosting.h"
 #include "screens/RecordScreen.h"
 
 #include <QDate>
@@ -34,6 +35,7 @@ protected:
     void startEdit() override;
     QString deleteQuestion() const override;
     std::optional<screens::Refusal> refusal() const override;
+    std::optional<screens::Box> deleteRefusal() const override;
     void loadLists() override;
     void insertRow() override;
     void updateRow() override;
@@ -47,8 +49,13 @@ private:
     // be deducted, of any period, or is not on record.
     void CekPegawai();
     void DaftarKasbon(const db::Kasbon& row);
-    // The advance the boxes hold, dated on the screen's date.
-    db::Kasbon shownRow() const;
+    // What the screen says about a refusal of the rules; `failure` for those it words as a
+    // failed write.
+    screens::Box refusalBox(const Refusal& refusal, const screens::Box& failure) const;
+    // The advance decision of the boxes: a new advance or an edit of the shown one, dated on the
+    // screen's date. An amount that is no amount throws db::DbError.
+    AdvanceDecision decided(Step step) const;
+    QString nip() const;
 
     const QDate m_tanggal;
     std::unique_ptr<Ui::FrmKasbon> m_ui;

@@ -6,12 +6,11 @@
 #include "core/Kode.h"
 #include "db/DbError.h"
 #include "loans/Employee.h"
+#include "loans/posting/LoanPosting.h"
 #include "screens/KeyRules.h"
 #include "screens/ScreenRoutines.h"
 
 #include <QScopedValueRollback>
-
-#include <limits>
 
 using namespace Qt::StringLiterals;
 
@@ -19,18 +18,9 @@ namespace pg::loans {
 
 namespace {
 
-// Codes are the prefix and a four-digit counter.
-constexpr int CodeDigits = 4;
-
 db::RowAccess<db::Pinjaman> loanAccess(db::JenisPinjaman jenis, std::function<QDate()> screenDate)
 {
-    const db::Table<db::Pinjaman>& table = db::loans::table(jenis);
     db::RowAccess<db::Pinjaman> access;
-    access.find = [&table](const QString& key) { return table.find({key}); };
-    access.insert = [&table](const db::Pinjaman& row) { table.insert(row); };
-    access.update = [&table](const db::Pinjaman& row) { table.update(row); };
-    access.remove = [&table](const db::Pinjaman& row) { table.remove({row.kode}); };
-    access.lastId = [jenis] { return db::loans::lastCode(jenis); };
     access.list = [jenis, screenDate] { return db::loans::ofDate(jenis, screenDate()); };
     access.key = [](const db::Pinjaman& row) { return row.kode; };
     return access;
@@ -73,15 +63,15 @@ FrmPinjaman::FrmPinjaman(db::JenisPinjaman jenis, QWidget* parent)
     keys::onEnter(m_ui->cmbNIP, [this] { CekPegawai(); });
     connect(m_ui->cmbNIP, &QComboBox::activated, this, [this] { CekPegawai(); });
     keys::digitsOnly(m_amount);
-    keys::amountOnEnter(m_amount, [this] { PilihFokus(m_ui->txtTenor); });
+    keys::amountOnEnter(m_amount, m_text.amountLabel.chopped(1), [this] { PilihFokus(m_ui->txtTenor); });
     keys::digitsOnly(m_ui->txtTenor);
     keys::onEnter(m_ui->txtTenor, [this] { PilihFokus(m_ui->txtAlasan); });
     keys::lettersOnly(m_ui->txtAlasan);
     keys::onEnter(m_ui->txtAlasan, [this] { enableAndFocus(cmdSimpan()); });
 
     bindRows<db::Pinjaman>(
-        loanAccess(jenis, [this] { return m_tanggal; }), [this] { return shownRow(); },
-        [this](const db::Pinjaman& row) { DaftarPinjaman(row); }, listCells);
+        loanAccess(jenis, [this] { return m_tanggal; }), {}, [this](const db::Pinjaman& row) { DaftarPinjaman(row); },
+        listCells);
 
     Settings settings;
     settings.fields = {m_ui->txtKode, m_ui->cmbNIP, m_ui->txtNama, m_ui->txtJabatan, m_ui->txtKantor, m_amount,
@@ -128,12 +118,10 @@ void FrmPinjaman::Semula()
 QString FrmPinjaman::KodeAuto()
 {
     Hourglass hourglass;
-    const std::optional<QString> last = db::loans::lastCode(m_jenis);
-    // After the last four-digit code there is none left: starting again at 0000 would give a
-    // code that old instalment rows may still name.
-    if (last && last->right(CodeDigits) == QString(CodeDigits, u'9'))
-        throw db::DbError(u"No code left after %1"_s.arg(*last));
-    return nextCode(settings().codePrefix, last.value_or(QString()), CodeDigits);
+    const std::optional<QString> next = proposeLoanCode(m_jenis);
+    if (!next)
+        throw db::DbError(u"No code left for %1"_s.arg(settings().codePrefix));
+    return *next;
 }
 
 void FrmPinjaman::startNew()
@@ -191,76 +179,125 @@ void FrmPinjaman::CekPegawai()
     m_ui->txtNama->setText(employee->namaPegawai);
     m_ui->txtJabatan->setText(employee->jabatan);
     m_ui->txtKantor->setText(employee->namaKantor);
-    m_ui->txtPeriode->setText(periodeOf(m_tanggal));
-    m_ui->txtTahun->setText(tahunOf(m_tanggal));
+    m_ui->txtPeriode->setText(Format::periodeOf(m_tanggal));
+    m_ui->txtTahun->setText(Format::tahunOf(m_tanggal));
     m_acceptedNip = nip;
     PilihFokus(m_amount);
 }
 
-db::Pinjaman FrmPinjaman::shownRow() const
+LoanRequest FrmPinjaman::request() const
 {
-    db::Pinjaman row;
-    if (ModeEdit && m_found) {
-        row.kode = m_found->kode;
-        row.nip = m_found->nip;
-    } else {
-        row.kode = m_ui->txtKode->text();
-        row.nip = m_ui->cmbNIP->currentText();
+    LoanRequest request;
+    request.kode = ModeEdit && m_found ? m_found->kode : m_ui->txtKode->text();
+    request.nip = ModeEdit && m_found ? m_found->nip : m_ui->cmbNIP->currentText();
+    request.tanggal = m_tanggal;
+    request.jumlah = amountField(m_amount->text());
+    request.tenor = Format::parseAmount(m_ui->txtTenor->text()).value_or(0);
+    request.alasan = m_ui->txtAlasan->text();
+    return request;
+}
+
+screens::Box FrmPinjaman::refusalBox(const Refusal& refusal, const screens::Box& failure) const
+{
+    switch (refusal.reason) {
+    case Reason::Owes:
+        return {u"NIP = "_s + nip() + m_text.owes, Icon::Critical, InformasiSystem};
+    case Reason::UnknownEmployee:
+        return {unknownEmployee(nip()), Icon::Information, InformasiSystem};
+    case Reason::CodeTaken:
+        return {u"Kode %1 sudah di pakai data lain, data tidak di simpan. Tekan Baru untuk kode berikutnya."_s.arg(
+                    m_ui->txtKode->text()),
+            Icon::Information, InformasiSystem};
+    case Reason::BelowDeducted:
+        return {u"Jumlah %1 tidak bisa kurang dari angsuran yang sudah di potong: %2."_s.arg(
+                    m_text.what, Format::amount(refusal.deducted, Mask::List)),
+            Icon::Information, InformasiSystem};
+    case Reason::Deducted:
+        return {u"Data %1 %2 tidak bisa di hapus, sudah di potong dari gaji periode %3."_s.arg(
+                    m_text.what, m_found ? m_found->kode : QString(), refusal.periods.join(u", "_s)),
+            Icon::Information, InformasiSystem};
+    case Reason::BadTenor:
+    case Reason::Gone:
+    case Reason::Changed:
+    case Reason::PeriodTaken:
+        break;
     }
-    row.tanggal = m_tanggal;
-    row.periode = periodeOf(m_tanggal);
-    row.tahun = tahunOf(m_tanggal);
-    row.jumlah = amountField(m_amount->text());
-    // An empty or zero tenor leaves the instalment without a value: nothing is written.
-    const std::optional<qint64> tenor = Format::parseAmount(m_ui->txtTenor->text());
-    if (!tenor || *tenor <= 0 || *tenor > std::numeric_limits<int>::max())
-        throw db::DbError(u"Not a tenor: \"%1\""_s.arg(m_ui->txtTenor->text()));
-    row.tenor = int(*tenor);
-    row.jmlAngsuran = double(row.jumlah) / row.tenor;
-    // An edit keeps what payroll has already deducted: the balance is what is left of the new
-    // amount, so the instalment rows and the balance still add up to the amount.
-    row.sisa = row.jumlah - (ModeEdit ? db::loans::deducted(m_jenis, row.kode) : 0);
-    if (row.sisa < 0)
-        throw db::DbError(u"%1 is below what was deducted from %2"_s.arg(row.jumlah).arg(row.kode));
-    row.alasan = m_ui->txtAlasan->text();
-    return row;
+    return failure;
+}
+
+void FrmPinjaman::refused(const Refusal& refusal, const screens::Box& failure) const
+{
+    throw screens::Refused(refusalBox(refusal, failure));
 }
 
 std::optional<screens::Refusal> FrmPinjaman::refusal() const
 {
     try {
-        if (!ModeEdit) {
-            // The NIP may have been changed after the check, without Enter.
-            const QString nip = m_ui->cmbNIP->currentText();
-            if (db::loans::outstanding(m_jenis, nip))
-                return screens::Refusal{
-                    {u"NIP = "_s + nip + m_text.owes, Icon::Critical, InformasiSystem}, m_ui->cmbNIP};
-            if (!pegawai(nip))
-                return screens::Refusal{{unknownEmployee(nip), Icon::Information, InformasiSystem}, m_ui->cmbNIP};
+        const LoanDecision decision
+            = ModeEdit ? editLoan(m_jenis, request(), Step::Check) : newLoan(m_jenis, request(), Step::Check);
+        // A tenor that is none and a loan that went fail the write itself.
+        if (!decision.refused || decision.refused->reason == Reason::BadTenor
+            || decision.refused->reason == Reason::Gone)
             return std::nullopt;
-        }
-        const std::optional<qint64> amount = Format::parseAmount(m_amount->text());
-        if (!m_found || !amount)
-            return std::nullopt; // the edit itself fails
-        const qint64 deducted = db::loans::deducted(m_jenis, m_found->kode);
-        if (*amount < deducted) {
-            return screens::Refusal{{u"Jumlah %1 tidak bisa kurang dari angsuran yang sudah di potong: %2."_s.arg(
-                                         m_text.what, Format::amount(deducted, Mask::List)),
-                                        Icon::Information, InformasiSystem},
-                m_amount};
-        }
-        // A settled loan owed again beside another outstanding loan would give the employee two
-        // loans of one kind to repay at once.
-        const std::optional<db::Pinjaman> now = db::loans::table(m_jenis).find({m_found->kode});
-        if (now && now->sisa <= 0 && *amount > deducted
-            && db::loans::outstanding(m_jenis, m_found->nip, m_found->kode)) {
-            return screens::Refusal{
-                {u"NIP = "_s + m_found->nip + m_text.owes, Icon::Critical, InformasiSystem}, m_amount};
-        }
+        QWidget* field = m_amount;
+        if (!ModeEdit && decision.refused->reason != Reason::CodeTaken)
+            field = m_ui->cmbNIP;
+        return screens::Refusal{refusalBox(*decision.refused, {}), field};
     } catch (const db::DbError&) {
-        // The save itself reports a database that cannot be read.
+        // The save itself reports a database that cannot be read, or an amount that is none.
     }
     return std::nullopt;
+}
+
+std::optional<screens::Box> FrmPinjaman::deleteRefusal() const
+{
+    if (!m_found)
+        return std::nullopt;
+    try {
+        const LoanDecision decision = deleteLoan(m_jenis, m_found->kode, Step::Check);
+        if (decision.refused && decision.refused->reason == Reason::Deducted)
+            return refusalBox(*decision.refused, {});
+    } catch (const db::DbError&) {
+        // The delete itself reports a database that cannot be read.
+    }
+    return std::nullopt;
+}
+
+void FrmPinjaman::SimpanClicked()
+{
+    if (!ModeEdit) {
+        try {
+            const std::optional<QString> next = proposeLoanCode(m_jenis);
+            if (next && *next > m_ui->txtKode->text()) {
+                const QString taken = m_ui->txtKode->text();
+                m_ui->txtKode->setText(*next);
+                showBox({u"Kode %1 sudah di pakai data lain, pinjaman ini di beri kode %2. Simpan kembali."_s.arg(
+                             taken, *next),
+                    Icon::Information, InformasiSystem});
+                cmdSimpan()->setFocus(Qt::OtherFocusReason);
+                return;
+            }
+        } catch (const db::DbError&) {
+            // The save itself reports a database that cannot be read.
+        }
+    }
+    RecordScreen::SimpanClicked();
+}
+
+void FrmPinjaman::insertRow()
+{
+    const LoanDecision decision = newLoan(m_jenis, request(), Step::Write);
+    if (decision.refused)
+        refused(*decision.refused, settings().saveFailed);
+}
+
+void FrmPinjaman::updateRow()
+{
+    if (!m_found)
+        throw db::DbError(u"No loan shown"_s);
+    const LoanDecision decision = editLoan(m_jenis, request(), Step::Write);
+    if (decision.refused)
+        refused(*decision.refused, settings().editFailed);
 }
 
 bool FrmPinjaman::findRow(const QString& key)
@@ -271,8 +308,8 @@ bool FrmPinjaman::findRow(const QString& key)
     if (!row)
         return false;
     m_found = row;
-    m_ui->txtPeriode->setText(periodeOf(m_tanggal));
-    m_ui->txtTahun->setText(tahunOf(m_tanggal));
+    m_ui->txtPeriode->setText(Format::periodeOf(m_tanggal));
+    m_ui->txtTahun->setText(Format::tahunOf(m_tanggal));
     DaftarPinjaman(*row);
     return true;
 }
@@ -297,7 +334,9 @@ void FrmPinjaman::removeRow()
 {
     if (!m_found)
         throw db::DbError(u"No loan shown"_s);
-    db::loans::table(m_jenis).remove({m_found->kode});
+    const LoanDecision decision = deleteLoan(m_jenis, m_found->kode, Step::Write);
+    if (decision.refused)
+        refused(*decision.refused, settings().deleteFailed);
 }
 
 void FrmPinjaman::showFound(bool keepBatal)

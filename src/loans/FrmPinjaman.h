@@ -2,6 +2,7 @@
 
 #include "db/Loans.h"
 #include "loans/LoanScreenText.h"
+#include "loans/calc/LoanRules.h"
 #include "screens/RecordScreen.h"
 
 #include <QDate>
@@ -41,9 +42,15 @@ protected:
     void startEdit() override;
     QString deleteQuestion() const override;
     std::optional<screens::Refusal> refusal() const override;
+    std::optional<screens::Box> deleteRefusal() const override;
     void loadLists() override;
     bool findRow(const QString& key) override;
     void showFound(bool keepBatal) override;
+    // A code another clerk took since "&Baru" is replaced by the next one before saving.
+    void SimpanClicked() override;
+    // Written by the loan posting, which checks its guards again in the write's transaction.
+    void insertRow() override;
+    void updateRow() override;
     // Exactly the loan the search showed, by its code.
     void removeRow() override;
 
@@ -52,10 +59,15 @@ private:
     // is not on record; otherwise the employee is shown and the amount comes next.
     void CekPegawai();
     void DaftarPinjaman(const db::Pinjaman& row);
-    // The loan the boxes hold, as it is written: the instalment from amount and tenor, and the
-    // balance from the amount less what payroll has already deducted. A tenor that is no
-    // positive number throws db::DbError, which fails the save.
-    db::Pinjaman shownRow() const;
+    // The loan as the boxes hold it: the proposed code (or the shown loan's) and employee, the
+    // screen's date, amount, tenor and reason. An amount that is no amount throws db::DbError;
+    // a tenor that is none is 0, which the rules refuse.
+    LoanRequest request() const;
+    // What the screen says about a refusal of the rules; `failure` for those it words as a
+    // failed write.
+    screens::Box refusalBox(const Refusal& refusal, const screens::Box& failure) const;
+    // The write's own refusal, in place of its failure box.
+    [[noreturn]] void refused(const Refusal& refusal, const screens::Box& failure) const;
     QString nip() const;
 
     const db::JenisPinjaman m_jenis;

@@ -1,6 +1,7 @@
 #include "payroll/FrmGaji.h"
 #include "ui_FrmGaji.h"
 
+#include "core/Amount.h"
 #include "core/Clock.h"
 #include "core/Format.h"
 #include "db/DbError.h"
@@ -27,6 +28,12 @@ namespace {
 // An office in the office list: its 6-character ID, " | ", its name.
 constexpr int OfficeIdLength = 6;
 constexpr int OfficeNameStart = 9;
+
+screens::Box sudahDiproses(const QString& nip, const QString& nama, const QString& periode, const QString& tahun)
+{
+    return {u"Pegawai %1 / %2 sudah diproses Penggajiannya pada periode bulan %3 %4"_s.arg(nip, nama, periode, tahun),
+        Icon::Information, screens::RecordScreen::InformasiSystem};
+}
 
 QString caption(const QString& label)
 {
@@ -62,6 +69,7 @@ FrmGaji::FrmGaji(QWidget* parent)
              m_ui->txtPotPinjaman, m_ui->txtKasbon, m_ui->txtPotKendaraan, m_ui->txtAbsensi, m_ui->txtKeluarLain}) {
         m_amounts.append({field, captionOf(field)});
         keys::digitsOnly(field);
+        keys::amountBox(field, m_amounts.constLast().second);
     }
     // The Enter chain; the loan, advance and vehicle fields look their debts up first.
     for (qsizetype i = 0; i + 1 < m_amounts.size(); ++i) {
@@ -244,9 +252,7 @@ void FrmGaji::ProsesGaji()
     if (!read)
         return;
     if (saved) {
-        showBox({u"Pegawai %1 / %2 sudah diproses Penggajiannya pada periode bulan %3 %4"_s.arg(
-                     nip, saved->namaPegawai, periode, tahun),
-            Icon::Information, InformasiSystem});
+        showBox(sudahDiproses(nip, saved->namaPegawai, periode, tahun));
         PilihFokus(m_ui->cmbNIP);
         cmdFind()->setEnabled(true);
         return;
@@ -364,15 +370,19 @@ void FrmGaji::Hitung()
 std::optional<screens::Refusal> FrmGaji::amountRefusal(QLineEdit* field) const
 {
     const QString text = field->text().trimmed();
-    if (text.isEmpty() || Format::parseAmount(text))
+    const amount::Reading reading = amount::read(text);
+    if (text.isEmpty() || reading)
         return std::nullopt;
     QString name = field->objectName();
     for (const auto& [amount, label] : m_amounts) {
         if (amount == field)
             name = label;
     }
-    return screens::Refusal{
-        {u"%1 harus diisi dengan angka, contoh 1.500.000 ..!"_s.arg(name), Icon::Information, InformasiSystem}, field};
+    // A fraction or an amount beyond the bound is a number, but not one the field takes.
+    const QString message = reading.fault == amount::Fault::NotANumber
+        ? u"%1 harus diisi dengan angka, contoh 1.500.000 ..!"_s.arg(name)
+        : amount::refusalText(reading.fault, name, text);
+    return screens::Refusal{{message, Icon::Information, InformasiSystem}, field};
 }
 
 std::optional<qint64> FrmGaji::enteredAmount(QLineEdit* field)
@@ -397,17 +407,11 @@ void FrmGaji::loanEntered()
     const std::optional<qint64> value = enteredAmount(m_ui->txtPotPinjaman);
     if (!value)
         return;
-    if (*value != 0) {
-        // Any amount but 0 is the loan's instalment, looked up again.
-        if (!readDebts())
-            return;
-        showLoan(instalmentDue(basis().loan), m_ui->txtPotPinjaman, m_ui->txtSisaPinjaman, m_ui->txtKodePinjaman,
-            m_ui->txtTotPinjaman);
-    } else {
-        // Nothing deducted: the loan keeps the balance it has before this salary.
-        showLoan(typedInstalment(basis().loan, 0), m_ui->txtPotPinjaman, m_ui->txtSisaPinjaman, m_ui->txtKodePinjaman,
-            m_ui->txtTotPinjaman);
-    }
+    // An amount but 0 asks for the loan's instalment, from the debts read again.
+    if (*value != 0 && !readDebts())
+        return;
+    showLoan(enteredLoanInstalment(basis().loan, *value), m_ui->txtPotPinjaman, m_ui->txtSisaPinjaman,
+        m_ui->txtKodePinjaman, m_ui->txtTotPinjaman);
     Hitung();
     PilihFokus(m_ui->txtKasbon);
 }
@@ -536,9 +540,11 @@ bool FrmGaji::SimpanData()
 {
     const db::Gaji row = salaryRow();
     std::optional<PostingResult> result;
+    // A salary of the month that another copy of the program saved since the employee was loaded
+    // refuses the save.
     if (!runStatements([&] { result = saveSalary(row); },
             {u"Data Gaji = %1 tidak dapat di simpan, Ada Kesalahan..!"_s.arg(m_nama), Icon::Critical, InformasiSystem},
-            false))
+            false, [&] { return std::optional(sudahDiproses(row.nip, m_nama, row.periode, row.tahun)); }))
         return false;
     // Said after the save: a question box in the middle of it would hold the database locked.
     if (result->posting.loan.isSkipped())

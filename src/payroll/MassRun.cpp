@@ -19,11 +19,6 @@ Q_LOGGING_CATEGORY(lcMassRun, "penggajian.payroll")
 
 constexpr qsizetype NipLength = 8;
 
-// How long the lines worked share one transaction before it is stored: a few dozen commits a
-// second cost the run next to nothing, and a killed run loses no more than this much work, which
-// a run over the same lines does again.
-constexpr qint64 BatchMs = 40;
-
 QString alreadyProcessed(const QString& nip, const QString& nama, const QString& periode, const QString& tahun)
 {
     return u"Pegawai %1 / %2 sudah diproses Penggajiannya pada periode bulan %3 %4"_s.arg(nip, nama, periode, tahun);
@@ -32,6 +27,12 @@ QString alreadyProcessed(const QString& nip, const QString& nama, const QString&
 QString unknownEmployee(const QString& nip)
 {
     return u"NIP = %1 tidak ada dalam data pegawai. Coba periksa kembali data pegawai!"_s.arg(nip);
+}
+
+QString resigned(const QString& nip, const QString& nama)
+{
+    return u"Pegawai %1 / %2 sudah keluar, gajinya tidak diproses masal. Gaji pegawai yang sudah keluar "
+           "diproses di layar Proses - Gaji Pegawai."_s.arg(nip, nama);
 }
 
 QString badNip(const QString& nip)
@@ -87,7 +88,8 @@ MassRun::MassRun(MassRun&&) noexcept = default;
 
 MassRun::~MassRun()
 {
-    store();
+    if (store())
+        makeDurable();
 }
 
 std::optional<LineResult> MassRun::next()
@@ -100,7 +102,7 @@ std::optional<LineResult> MassRun::next()
             m_batchPosition = m_position;
             m_batchCounts = m_counts;
             m_batchReport = m_report.size();
-            m_batch = std::make_unique<db::Transaction>();
+            m_batch = std::make_unique<db::Transaction>(db::Transaction::Durability::Relaxed);
             m_batchAge.start();
         }
         result = work(m_lines.at(m_position));
@@ -114,6 +116,7 @@ std::optional<LineResult> MassRun::next()
         if (!m_batch || !batchStillOpen() || !commitBatch())
             abandonBatch();
         m_end = End::Stopped;
+        makeDurable();
         return std::nullopt;
     }
     ++m_position;
@@ -135,6 +138,9 @@ void MassRun::count(const LineResult& result)
     case LineOutcome::UnknownEmployee:
         ++m_counts.unknownEmployee;
         break;
+    case LineOutcome::Resigned:
+        ++m_counts.resigned;
+        break;
     case LineOutcome::BadNip:
         ++m_counts.badNip;
         break;
@@ -150,14 +156,31 @@ void MassRun::count(const LineResult& result)
 
 bool MassRun::store()
 {
-    if (!m_batch)
+    if (m_batch && !commitBatch()) {
+        qCWarning(lcMassRun).noquote() << "the mass run's last lines were not stored:" << m_failure;
+        abandonBatch();
+        m_end = End::Stopped;
+        makeDurable();
+        return false;
+    }
+    // The run says what it saved only once that is on the disk.
+    return !atEnd() || makeDurable();
+}
+
+bool MassRun::makeDurable()
+{
+    if (!m_unsynced)
         return true;
-    if (commitBatch())
+    try {
+        db::engine::syncLog(db::connection());
+        m_unsynced = false;
         return true;
-    qCWarning(lcMassRun).noquote() << "the mass run's last lines were not stored:" << m_failure;
-    abandonBatch();
-    m_end = End::Stopped;
-    return false;
+    } catch (const db::DbError& e) {
+        qCWarning(lcMassRun).noquote() << "the mass run's salaries may not be on the disk:" << e.text();
+        m_failure = e.text();
+        m_end = End::Stopped;
+        return false;
+    }
 }
 
 bool MassRun::commitBatch()
@@ -165,6 +188,7 @@ bool MassRun::commitBatch()
     try {
         m_batch->commit();
         m_batch.reset();
+        m_unsynced = true;
         return true;
     } catch (const db::DbError& e) {
         m_failure = e.text();
@@ -219,6 +243,13 @@ LineResult MassRun::work(const db::Gaji& line) const
         transaction.commit();
         return result;
     }
+    // Whoever has left is paid only on the single salary screen, which asks first; the line
+    // stays staged, and nothing of the employee is written.
+    if (db::pegawai::hasLeft(employee->statusPegawai)) {
+        result.outcome = LineOutcome::Resigned;
+        result.notes.append(resigned(line.nip, result.nama));
+        return result;
+    }
     result.employee = employee;
     const BaseAmounts reference = referenceOf(*employee);
 
@@ -250,10 +281,9 @@ LineResult MassRun::work(const db::Gaji& line) const
 
 void MassRun::cancel()
 {
-    if (!store())
-        return;
     if (m_end == End::Running && m_position < m_lines.size())
         m_end = End::Cancelled;
+    store();
 }
 
 MassRun::End MassRun::end() const
@@ -277,11 +307,13 @@ QString MassRun::message() const
     if (c.alreadyProcessed > 0)
         sentences.append(
             u"%1 lembar sudah diproses sebelumnya dan dihapus dari data import."_s.arg(c.alreadyProcessed));
-    const int refused = c.unknownEmployee + c.badNip + c.failed;
+    const int refused = c.unknownEmployee + c.resigned + c.badNip + c.failed;
     if (refused > 0) {
         QStringList why;
         if (c.unknownEmployee > 0)
             why.append(u"%1 NIP tidak ada dalam data pegawai"_s.arg(c.unknownEmployee));
+        if (c.resigned > 0)
+            why.append(u"%1 pegawai sudah keluar"_s.arg(c.resigned));
         if (c.badNip > 0)
             why.append(u"%1 NIP tidak 8 karakter"_s.arg(c.badNip));
         if (c.failed > 0)

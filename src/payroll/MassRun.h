@@ -24,8 +24,10 @@
 // Every line is worked in a savepoint of its own: the salary with all its effects on the employee,
 // the loans and the advances, and the removal of the employee's staged lines, or nothing at all,
 // so that a failure undoes that employee only. The savepoints of the lines worked within a few
-// dozen milliseconds share one transaction, which is then stored; a commit per employee would
-// cost the disk's write of a whole transaction for every salary. A run stopped at any point
+// dozen milliseconds share one transaction, which is then stored without waiting for the disk; a
+// commit per employee that waits would cost the disk's write of a whole transaction for every
+// salary. Once the run ends (finished, cancelled or stopped) it waits until everything it stored
+// is on the disk, before it says what it saved. A run stopped at any point
 // (cancelled, failed, or the process killed) leaves every employee whole and unstaged or absent
 // and staged, and a later run over the same lines finds the saved employees already processed and
 // pays nothing twice.
@@ -42,6 +44,9 @@ enum class LineOutcome
     Saved, // the salary is stored and the line is no longer staged
     AlreadyProcessed, // the employee has a salary of the month: nothing saved, the line unstaged
     UnknownEmployee, // no employee of that NIP: the line stays staged for correction
+    // The employee's status is "Keluar": nothing is paid and the line stays staged. A final
+    // salary after leaving is entered on the single salary screen, which asks first.
+    Resigned,
     BadNip, // the NIP is not 8 characters: the line stays staged for correction
     Failed, // the save failed and was undone: the line stays staged
 };
@@ -52,7 +57,7 @@ struct LineResult
     LineOutcome outcome = LineOutcome::Failed;
     db::Gaji line; // as it was staged
     // The employee as a salary takes it (db::qpegawai::forSalary), when on record (Saved, Failed);
-    // an already processed line has the name only.
+    // an already processed line and a resigned employee's have the name only.
     std::optional<db::PegawaiLengkap> employee;
     QString nama;
     // Saved: the salary as stored and the loan and vehicle loan it deducted from (the balance
@@ -73,17 +78,23 @@ struct RunCounts
     int saved = 0;
     int alreadyProcessed = 0;
     int unknownEmployee = 0;
+    int resigned = 0;
     int badNip = 0;
     int failed = 0;
     int notReached = 0;
 
     // The lines that stay staged: not saved and not already processed.
-    int left() const { return unknownEmployee + badNip + failed + notReached; }
+    int left() const { return unknownEmployee + resigned + badNip + failed + notReached; }
 };
 
 class MassRun
 {
 public:
+    // How long the lines worked share one transaction before it is stored: a few dozen commits a
+    // second cost the run next to nothing, and a killed run loses no more than this much work,
+    // which a run over the same lines does again.
+    static constexpr qint64 BatchMs = 40;
+
     // Why the run ended.
     enum class End
     {
@@ -119,8 +130,9 @@ public:
     std::optional<LineResult> next();
     // Stores the lines worked so far; next() does so by itself every few dozen milliseconds and
     // after the last line. A caller that lets other work touch the database between two lines
-    // (a window taking the user's clicks) stores first. False when the store failed: the lines
-    // it held count as not reached, and the run has stopped.
+    // (a window taking the user's clicks) stores first. At the end of the run it also waits until
+    // everything stored is on the disk. False when the store failed: the lines it held count as
+    // not reached, and the run has stopped.
     bool store();
     // Ends the run before the next line, storing what was worked; the lines not worked stay staged.
     void cancel();
@@ -143,6 +155,9 @@ private:
     // The open batch: committed, or given up with the run rewound to where it began.
     bool commitBatch();
     void abandonBatch();
+    // Waits until the batches committed so far are on the disk; false, with the run stopped, when
+    // the disk failed.
+    bool makeDurable();
     bool batchStillOpen() const;
 
     QString m_periode;
@@ -166,6 +181,8 @@ private:
     qsizetype m_batchPosition = 0;
     RunCounts m_batchCounts;
     qsizetype m_batchReport = 0;
+    // Batches were committed that may not be on the disk yet.
+    bool m_unsynced = false;
 };
 
 } // namespace pg::payroll

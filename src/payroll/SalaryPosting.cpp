@@ -126,17 +126,19 @@ PostingResult save(const db::Gaji& given, const std::function<db::Gaji(const Emp
     const int year = periodeOf(key).year;
     db::Transaction transaction;
     const EmployeeDebts debts = EmployeeDebts::readOwed(key.nip);
-    // Rows of an earlier salary of this month that were left behind would be given back twice.
-    if (db::deductionRecordsExist(key.nip, key.periode, key.tahun))
-        throw db::DbError(
-            u"Instalment or advance rows of %1 in %2 %3 exist already"_s.arg(key.nip, key.periode, key.tahun));
     const db::Gaji asked = fill ? fill(debts) : given;
 
     PostingResult result;
     result.posting = decideSave(debts.ledger(), DeductionRequest::of(amountsOf(asked), year));
     result.salary = settled(asked, result.posting);
     result.salary.tglGaji = dateOf(asked);
+    // Refused (db::Refused) when the employee has a salary of the month, also one that another
+    // copy of the program saved since the screen looked.
     db::gaji::insert(result.salary);
+    // Rows of an earlier salary of this month that were left behind would be given back twice.
+    if (db::deductionRecordsExist(key.nip, key.periode, key.tahun))
+        throw db::DbError(
+            u"Instalment or advance rows of %1 in %2 %3 exist already"_s.arg(key.nip, key.periode, key.tahun));
     result.employeeUpdated = keepBaseAmounts(result.salary);
     writeDebts(debts, result.posting, key, result.salary.tglGaji);
     transaction.commit();

@@ -34,7 +34,8 @@ struct PostingResult
     bool employeeUpdated = false;
 };
 
-// A new salary, in this order: the Gaji row (refused when the employee has one for that month),
+// A new salary, in this order: the Gaji row (refused, db::Refused, when the employee has one for
+// that month, read in the save's own transaction),
 // the employee's base amounts, the loan, the vehicle loan, the advances. The deductions asked
 // for are the row's Pinjaman, PotonganKendaraan and Kasbon: a loan amount is capped at the
 // balance and 0 deducts nothing; any advance amount but 0 clears every outstanding advance of

@@ -91,7 +91,7 @@ void ReportScreen::setupOfficeAndMonth(QComboBox* cmbKantor, QComboBox* cmbPerio
     fillList(cmbKantor, offices);
     keys::typeAhead(cmbPeriode);
     const QDate today = Clock::today();
-    fillPeriod(cmbPeriode, cmbTahun, false, Format::namaBulan(today.month()), QString::number(today.year()));
+    fillPeriod(cmbPeriode, cmbTahun, false, Format::periodeOf(today), Format::tahunOf(today));
     keys::upperCase(cmbTahun);
 
     keys::onEnter(cmbKantor, [cmbPeriode] { enableAndMoveTo(cmbPeriode); });

@@ -1,6 +1,7 @@
 #include "reports/SalaryExport.h"
 
 #include "db/Sql.h"
+#include "payroll/calc/Salary.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,10 +21,12 @@ QStringList headings()
 
 qint64 gajiBersih(const SalaryExportRow& row)
 {
-    const qint64 income = row.gajiPokok + row.tunjangan + row.transport + row.insentif + row.bonus + row.masukLain;
-    const qint64 deductions = row.iuranKoperasi + row.potonganKoperasi + row.jpk + row.pinjaman + row.kasbon
-        + row.potonganKendaraan + row.absensi + row.keluarLain;
-    return income - deductions;
+    // The net as every screen and slip derives it, so the sheet reconciles with the salaries.
+    payroll::Salary salary;
+    salary.setAmounts({row.gajiPokok, row.tunjangan, row.transport, row.insentif, row.bonus, row.masukLain,
+        row.iuranKoperasi, row.potonganKoperasi, row.jpk, row.pinjaman, row.kasbon, row.potonganKendaraan, row.absensi,
+        row.keluarLain});
+    return salary.net();
 }
 
 QList<qint64> amounts(const SalaryExportRow& row)

@@ -1,5 +1,7 @@
 #include "reports/SalaryWorkbook.h"
 
+#include "core/Amount.h"
+
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
@@ -93,6 +95,22 @@ bool write(const QString& path, const QList<SalaryExportRow>& rows, const QStrin
     };
     const QString cannotWrite = u"File \"%1\" tidak dapat ditulis."_s.arg(QDir::toNativeSeparators(path));
 
+    // The totals first: a column whose total does not fit 64 bits is refused before a file is made.
+    std::array<amount::Sum, ColumnCount> totals{};
+    for (const SalaryExportRow& salary : rows) {
+        const QList<qint64> values = salaryExport::amounts(salary);
+        for (int i = 0; i < values.size(); ++i)
+            totals[salaryExport::FirstAmountColumn + i] += values.at(i);
+    }
+    for (int column = salaryExport::FirstAmountColumn; column < ColumnCount; ++column) {
+        if (totals[column].value())
+            continue;
+        // Nothing was written yet: a file already at the path stays as it was.
+        if (error)
+            *error = u"Total kolom %1 terlalu besar untuk dihitung."_s.arg(salaryExport::headings().at(column));
+        return false;
+    }
+
     Workbook book(path);
     if (!book.get())
         return fail(cannotWrite);
@@ -132,7 +150,6 @@ bool write(const QString& path, const QList<SalaryExportRow>& rows, const QStrin
     for (int column = 0; column < ColumnCount; ++column)
         text(0, column, headings.at(column), heading);
 
-    QList<qint64> totals(ColumnCount, 0);
     lxw_row_t row = 1;
     for (const SalaryExportRow& salary : rows) {
         worksheet_write_number(sheet, row, 0, double(row), nullptr);
@@ -149,7 +166,6 @@ bool write(const QString& path, const QList<SalaryExportRow>& rows, const QStrin
             const int column = salaryExport::FirstAmountColumn + i;
             worksheet_write_number(sheet, row, lxw_col_t(column), double(values.at(i)), amount);
             fit(column, grouped(values.at(i)));
-            totals[column] += values.at(i);
         }
         ++row;
     }
@@ -166,8 +182,8 @@ bool write(const QString& path, const QList<SalaryExportRow>& rows, const QStrin
         const QString letter = columnLetter(column);
         const QByteArray formula = u"=SUM(%1%2:%1%3)"_s.arg(letter).arg(2).arg(row).toLatin1();
         worksheet_write_formula_num(
-            sheet, row, lxw_col_t(column), formula.constData(), totalAmount, double(totals[column]));
-        fit(column, grouped(totals[column]), 1.1);
+            sheet, row, lxw_col_t(column), formula.constData(), totalAmount, double(*totals[column].value()));
+        fit(column, grouped(*totals[column].value()), 1.1);
     }
 
     for (int column = 0; column < ColumnCount; ++column)

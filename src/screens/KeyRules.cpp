@@ -1,6 +1,10 @@
 #include "screens/KeyRules.h"
 
+#include "core/Amount.h"
 #include "core/Format.h"
+#include "core/RegionalSettings.h"
+#include "screens/DialogService.h"
+#include "screens/ScreenRoutines.h"
 
 #include <QAbstractSpinBox>
 #include <QApplication>
@@ -115,11 +119,29 @@ public:
         m_charset = charset;
         m_apostrophe = allowApostrophe;
     }
-    void setEnter(std::function<void()> next, bool always, bool amount)
+    void setEnter(std::function<void()> next, bool always, bool readsAmount)
     {
         m_enter = std::move(next);
         m_enterAlways = always;
-        m_amount = m_amount || amount;
+        m_enterReadsAmount = readsAmount;
+    }
+    void setAmount(QLineEdit* box, const QString& caption)
+    {
+        m_amount = true;
+        m_caption = caption;
+        // QLineEdit's own limit would cut a pasted 9223372036854775807 to 922337203685 without a
+        // word; the reader refuses the whole number instead.
+        box->setMaxLength(32767);
+    }
+    std::optional<QString> amountRefusal() const
+    {
+        auto* edit = qobject_cast<QLineEdit*>(m_box);
+        if (!m_amount || !edit || edit->text().trimmed().isEmpty())
+            return std::nullopt;
+        const amount::Reading reading = amount::read(edit->text());
+        if (reading)
+            return std::nullopt;
+        return amount::refusalText(reading.fault, m_caption, edit->text().trimmed());
     }
     void setEscape(std::function<void()> action) { m_escape = std::move(action); }
     void setTypeAhead(QComboBox* list, NoEntry noEntry)
@@ -297,7 +319,8 @@ private:
                 return true;
             case Charset::Digits:
                 return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('.')
-                    || c == QLatin1Char(' ');
+                    || c == QLatin1Char(' ')
+                    || (m_amount && (c == QLatin1Char(',') || c == RegionalSettings::current().thousandsSeparator));
             case Charset::Letters:
                 return (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) || c == QLatin1Char('.')
                     || c == QLatin1Char(' ') || (m_apostrophe && c == QLatin1Char('\''));
@@ -310,9 +333,15 @@ private:
     {
         if (boxText(m_box).isEmpty() && !m_enterAlways)
             return;
-        if (auto* edit = qobject_cast<QLineEdit*>(m_box); edit && m_amount) {
-            // Text that is no amount stays as typed, as the format of a non-number would leave it.
-            if (const auto value = Format::parseAmount(edit->text()))
+        if (auto* edit = qobject_cast<QLineEdit*>(m_box); edit && m_enterReadsAmount) {
+            // Text that is no amount stays as typed, to be mended: it never becomes another number.
+            if (const std::optional<QString> refused = amountRefusal()) {
+                dialogs().message(
+                    edit->window(), *refused, Icon::Information, Buttons::Ok, QStringLiteral("Informasi System"));
+                PilihFokus(edit);
+                return;
+            }
+            if (const std::optional<qint64> value = amount::read(edit->text()).value)
                 edit->setText(Format::amount(*value, Mask::Grouped));
         }
         // The next step may close the window and so delete this filter.
@@ -330,7 +359,9 @@ private:
     bool m_apostrophe = false;
     std::function<void()> m_enter;
     bool m_enterAlways = false;
+    bool m_enterReadsAmount = false;
     bool m_amount = false;
+    QString m_caption;
     std::function<void()> m_escape;
     QComboBox* m_typeAhead = nullptr;
     NoEntry m_noEntry = NoEntry::Refused;
@@ -403,9 +434,24 @@ void onEnterAlways(QWidget* box, std::function<void()> next)
     KeyRuleFilter::of(box)->setEnter(std::move(next), true, false);
 }
 
-void amountOnEnter(QLineEdit* box, std::function<void()> next)
+void amountBox(QLineEdit* box, const QString& caption)
 {
-    KeyRuleFilter::of(box)->setEnter(std::move(next), false, true);
+    KeyRuleFilter::of(box)->setAmount(box, caption);
+}
+
+void amountOnEnter(QLineEdit* box, const QString& caption, std::function<void()> next)
+{
+    KeyRuleFilter* rules = KeyRuleFilter::of(box);
+    rules->setAmount(box, caption);
+    rules->setEnter(std::move(next), false, true);
+}
+
+std::optional<QString> amountRefusal(const QWidget* box)
+{
+    if (!box)
+        return std::nullopt;
+    auto* rules = box->findChild<KeyRuleFilter*>(QString(), Qt::FindDirectChildrenOnly);
+    return rules ? rules->amountRefusal() : std::nullopt;
 }
 
 void onEscape(QWidget* box, std::function<void()> action)

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QString>
+
 #include <functional>
+#include <optional>
 
 class QComboBox;
 class QKeyEvent;
@@ -25,8 +28,18 @@ void digitsOnly(QWidget* box);
 void onEnter(QWidget* box, std::function<void()> next);
 // Enter runs `next` also on an empty box.
 void onEnterAlways(QWidget* box, std::function<void()> next);
-// Enter on a filled box first rewrites its text with "#,##0", then runs `next`.
-void amountOnEnter(QLineEdit* box, std::function<void()> next);
+// An amount box: besides what digitsOnly takes, the separators an amount may hold (',' and the
+// regional thousands separator), and no length limit of its own: a pasted number stays whole, so
+// that it is refused whole rather than cut to another number. `caption` names the box in the
+// message that refuses its text ("Jumlah Pinjaman").
+void amountBox(QLineEdit* box, const QString& caption);
+// An amount box whose Enter, on a filled box, reads the text as amount::read does: an amount is
+// rewritten with "#,##0" and `next` runs; any other text stays as typed, selected, and the box's
+// message says why (information icon, "Informasi System").
+void amountOnEnter(QLineEdit* box, const QString& caption, std::function<void()> next);
+// What refuses the text of an amount box ("Jumlah Pinjaman \"1.5\" tidak boleh pecahan."): none
+// when the box holds an amount, is empty, or is no amount box.
+std::optional<QString> amountRefusal(const QWidget* box);
 // Escape in the box runs `action`.
 void onEscape(QWidget* box, std::function<void()> action);
 // What the type-ahead does with a key after which no entry begins with the text.

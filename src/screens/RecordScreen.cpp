@@ -5,6 +5,7 @@
 #include "db/DbError.h"
 #include "db/Transaction.h"
 #include "screens/AnimationWindows.h"
+#include "screens/KeyRules.h"
 #include "screens/MainFrame.h"
 #include "screens/ScreenRoutines.h"
 #include "screens/TextRowsModel.h"
@@ -377,6 +378,13 @@ std::optional<QString> RecordScreen::lastId()
     return m_binding.lastId ? m_binding.lastId() : std::nullopt;
 }
 
+std::optional<Box> RecordScreen::refusalBox() const
+{
+    if (const std::optional<Refusal> refused = refusal())
+        return refused->box;
+    return std::nullopt;
+}
+
 bool RecordScreen::refuse(const std::optional<Refusal>& refusal)
 {
     if (!refusal)
@@ -392,14 +400,29 @@ void RecordScreen::showBox(const Box& box)
     dialogs().message(this, box.text, box.icon, Buttons::Ok, box.title);
 }
 
-bool RecordScreen::inTransaction(const std::function<void()>& statements, const Box& failure)
+bool RecordScreen::inTransaction(
+    const std::function<void()>& statements, const Box& failure, const CheckAgain& checkAgain)
 {
-    return runStatements(statements, failure, true);
+    return runStatements(statements, failure, true, checkAgain);
 }
 
-bool RecordScreen::runStatements(const std::function<void()>& statements, const Box& failure, bool transaction)
+std::optional<Box> RecordScreen::refusedBox(const db::Refused& refused) const
+{
+    if (!refused.text().isEmpty())
+        return reasonBox(refused.text());
+    if (refused.reason() != db::Refused::Reason::KeyTaken)
+        return std::nullopt;
+    return Box{m_settings.keyTakenLead + refused.key()
+            + QStringLiteral(" sudah dipakai oleh data lain; data tidak di simpan.."),
+        Icon::Information, InformasiSystem};
+}
+
+bool RecordScreen::runStatements(
+    const std::function<void()>& statements, const Box& failure, bool transaction, const CheckAgain& checkAgain)
 {
     bool done = false;
+    std::optional<db::Refused> refused;
+    std::optional<Box> refusal;
     {
         Hourglass hourglass;
         try {
@@ -411,13 +434,49 @@ bool RecordScreen::runStatements(const std::function<void()>& statements, const 
                 statements();
             }
             done = true;
+        } catch (const Refused& e) {
+            refusal = e.box();
+        } catch (const db::Refused& e) {
+            refused = e;
         } catch (const db::DbError&) {
             // A transaction has rolled back when it went out of scope.
         }
     }
-    if (!done)
-        showBox(failure);
-    return done;
+    m_statementsFailed = !done;
+    if (done)
+        return true;
+    if (refused) {
+        try {
+            // Words the data layer gave say it best; otherwise the screen's own check, asked
+            // again, sees what changed.
+            if (checkAgain && refused->text().isEmpty())
+                refusal = checkAgain();
+        } catch (const db::DbError&) {
+            // The data cannot be read again: the refusal says what it knows.
+        }
+        if (!refusal)
+            refusal = refusedBox(*refused);
+    }
+    showBox(refusal.value_or(failure));
+    return false;
+}
+
+std::optional<Box> RecordScreen::deleteRefusal() const
+{
+    if (!m_binding.removeRefusal)
+        return std::nullopt;
+    try {
+        if (const std::optional<QString> reason = m_binding.removeRefusal())
+            return reasonBox(*reason);
+    } catch (const db::DbError&) {
+        // The delete itself reports a database that cannot be read.
+    }
+    return std::nullopt;
+}
+
+Box RecordScreen::reasonBox(const QString& reason)
+{
+    return {reason, Icon::Information, InformasiSystem};
 }
 
 std::optional<bool> RecordScreen::lookUp(const std::function<bool()>& find)
@@ -452,14 +511,16 @@ std::optional<bool> RecordScreen::lookUpTyped(QLineEdit* box, const Box& empty, 
 
 void RecordScreen::Simpan()
 {
-    if (inTransaction([this] { insertRow(); }, m_settings.saveFailed) && m_settings.saved)
+    if (inTransaction([this] { insertRow(); }, m_settings.saveFailed, [this] { return refusalBox(); })
+        && m_settings.saved)
         showBox(*m_settings.saved);
     tampilData();
 }
 
 void RecordScreen::Edit()
 {
-    if (inTransaction([this] { updateRow(); }, m_settings.editFailed) && m_settings.edited)
+    if (inTransaction([this] { updateRow(); }, m_settings.editFailed, [this] { return refusalBox(); })
+        && m_settings.edited)
         showBox(*m_settings.edited);
     tampilData();
 }
@@ -488,17 +549,29 @@ void RecordScreen::Batal()
         m_tutup->setEnabled(true);
 }
 
+std::optional<Refusal> RecordScreen::amountRefusal() const
+{
+    for (QWidget* field : m_settings.fields) {
+        if (const std::optional<QString> refused = keys::amountRefusal(field))
+            return Refusal{{*refused, Icon::Information, InformasiSystem}, field};
+    }
+    return std::nullopt;
+}
+
 void RecordScreen::SimpanClicked()
 {
     // A row that must not be written keeps the work in progress, to be mended.
-    if (refuse(refusal()))
+    if (refuse(refusal()) || refuse(amountRefusal()))
         return;
     if (m_settings.copyWindowBeforeSave)
         showCopyWindow(this);
+    m_statementsFailed = false;
     if (ModeEdit)
         Edit();
     else
         Simpan();
+    if (m_statementsFailed && m_settings.keepWorkWhenSaveFails)
+        return;
     Semula();
     if (m_tutup)
         m_tutup->setEnabled(true);
@@ -531,7 +604,8 @@ void RecordScreen::HapusClicked()
     }
     if (dialogs().message(this, deleteQuestion(), Icon::Critical, Buttons::YesNo, InformasiSystem) != Answer::Yes)
         return;
-    const bool done = runStatements([this] { removeRow(); }, m_settings.deleteFailed, m_settings.deleteInTransaction);
+    const bool done = runStatements([this] { removeRow(); }, m_settings.deleteFailed, m_settings.deleteInTransaction,
+        [this] { return deleteRefusal(); });
     if (done) {
         afterDelete();
     } else if (m_settings.idleAfterDeleteFailure) {

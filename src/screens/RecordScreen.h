@@ -1,5 +1,6 @@
 #pragma once
 
+#include "db/DbError.h"
 #include "db/Table.h"
 #include "db/TextRows.h"
 #include "screens/DialogService.h"
@@ -12,6 +13,7 @@
 
 #include <functional>
 #include <optional>
+#include <utility>
 
 class QCloseEvent;
 class QLineEdit;
@@ -54,6 +56,22 @@ struct Refusal
 {
     Box box;
     QWidget* field = nullptr;
+};
+
+// Thrown by a table step whose write was refused when its rows were read again inside the write's
+// transaction (another clerk changed them after the screen checked): the refusal's box is shown
+// in place of the failure box, and nothing is written.
+class Refused : public db::DbError
+{
+public:
+    explicit Refused(Box box)
+        : db::DbError(box.text)
+        , m_box(std::move(box))
+    { }
+    const Box& box() const { return m_box; }
+
+private:
+    Box m_box;
 };
 
 // The record screen: the states Idle, New, Found and Editing of every screen that keeps the
@@ -111,10 +129,16 @@ public:
         Box deleteFailed{
             QStringLiteral("Data tidak dapat di hapus.., coba periksa kembali.."), Icon::Information, InformasiSystem};
         Box showFailed; // the Daftar… step that shows a found row
+        // A new row whose key another copy of the program stored first: "<lead><key> sudah
+        // dipakai..".
+        QString keyTakenLead = QStringLiteral("Kode ");
         // Shown after a successful save, edit or delete, on screens that confirm them.
         std::optional<Box> saved;
         std::optional<Box> edited;
         std::optional<Box> deleted;
+        // A save or edit that fails leaves the boxes as the user filled them, to be mended and
+        // saved again, instead of returning to Idle.
+        bool keepWorkWhenSaveFails = false;
         // The screen returns to Idle after a failed delete instead of staying as it was.
         bool idleAfterDeleteFailure = false;
 
@@ -156,6 +180,8 @@ protected:
         m_binding.insert = [access, readRow] { access.insert(readRow()); };
         m_binding.update = [access, readRow] { access.update(readRow()); };
         m_binding.remove = [access, readRow] { access.remove(readRow()); };
+        if (access.removeRefusal)
+            m_binding.removeRefusal = [access, readRow] { return access.removeRefusal(readRow()); };
         m_binding.find = [access, showRow](const QString& key) {
             const std::optional<Row> row = access.find(key);
             if (row)
@@ -197,8 +223,18 @@ protected:
     virtual QString deleteQuestion() const { return {}; }
     // A row the boxes hold that must not be written; checked before every save and edit.
     virtual std::optional<Refusal> refusal() const { return std::nullopt; }
-    // A row that must not be deleted (checked before the delete question).
-    virtual std::optional<Box> deleteRefusal() const { return std::nullopt; }
+    // The first amount box among the fields whose text is no amount (keys::amountBox), refused
+    // with that box's message; checked after refusal(), which may word it the screen's own way.
+    std::optional<Refusal> amountRefusal() const;
+    // A row that must not be deleted (checked before the delete question); by default the table's
+    // own refusal (db::RowAccess::removeRefusal). The delete checks again in its transaction.
+    virtual std::optional<Box> deleteRefusal() const;
+    // A write the data layer refused inside its transaction (db::Refused), when the screen's own
+    // check, asked again, finds nothing to say: the data layer's own words when it gave them, a
+    // key taken meanwhile, or none.
+    virtual std::optional<Box> refusedBox(const db::Refused& refused) const;
+    // How a refusal in the data layer's own words is shown.
+    static Box reasonBox(const QString& reason);
     // Unsaved work may ask before the screen closes: false keeps it open. Asked for "&Tutup", the
     // window's close button, logout and exit alike.
     virtual bool mayClose() { return true; }
@@ -238,15 +274,21 @@ protected:
     // the box was empty or the lookup failed.
     std::optional<bool> lookUpTyped(QLineEdit* box, const Box& empty, QWidget* next);
     // The statements in one transaction with the hourglass; the failure box after a rollback.
-    bool inTransaction(const std::function<void()>& statements, const Box& failure);
+    // A write the data layer refused (db::Refused) shows what `checkAgain` (the screen's own
+    // check, which now sees what another copy of the program changed) says, else refusedBox.
+    using CheckAgain = std::function<std::optional<Box>()>;
+    bool inTransaction(const std::function<void()>& statements, const Box& failure, const CheckAgain& checkAgain = {});
     // The same with or without a transaction, as deletes differ between screens.
-    bool runStatements(const std::function<void()>& statements, const Box& failure, bool transaction);
+    bool runStatements(const std::function<void()>& statements, const Box& failure, bool transaction,
+        const CheckAgain& checkAgain = {});
     // Reopens the shared connection; false (after the connection-failure message) when it
     // cannot be opened.
     bool bukaKoneksi();
     void showBox(const Box& box);
     // The refusal's box, then the focus back in its field; true when there was one.
     bool refuse(const std::optional<Refusal>& refusal);
+    // The box of refusal(), if any.
+    std::optional<Box> refusalBox() const;
 
     QPushButton* cmdTambah() const { return m_tambah; }
     QPushButton* cmdSimpan() const { return m_simpan; }
@@ -268,6 +310,7 @@ private:
         std::function<void()> insert;
         std::function<void()> update;
         std::function<void()> remove;
+        std::function<std::optional<QString>()> removeRefusal;
         std::function<bool(const QString&)> find;
         std::function<QList<ListRow>()> rows;
         std::function<std::optional<QString>()> lastId;
@@ -291,6 +334,7 @@ private:
     QTreeView* m_list = nullptr;
     TextRowsModel* m_model = nullptr; // the list of bindListRows
     bool m_columnsAdded = false;
+    bool m_statementsFailed = false;
     bool m_shown = false;
     bool m_closed = false;
 };

@@ -30,13 +30,6 @@ db::RowAccess<FrmUser::Row> userAccess()
     return access;
 }
 
-// The only manager left: without him nobody could keep the users any more.
-bool isLastManager(const QString& userName)
-{
-    const std::optional<db::User> user = db::login::find(userName);
-    return user && user->level == db::LevelManager && db::login::managerCount() == 1;
-}
-
 } // namespace
 
 FrmUser::FrmUser(QWidget* parent)
@@ -74,6 +67,7 @@ FrmUser::FrmUser(QWidget* parent)
     settings.openPanel2 = u"User"_s;
     settings.searchTitle = u"Sensitive Case.."_s;
     settings.notFoundLead = u"User Name = "_s;
+    settings.keyTakenLead = u"User "_s;
     settings.editFailed = {u"Data tidak bisa di edit.., ada data yang salah.."_s, Icon::None, InformasiSystem};
     settings.idleAfterDeleteFailure = true;
     settings.showFailed = {u"Data user tidak bisa di tampilkan.."_s, Icon::Critical, QString()};
@@ -128,7 +122,7 @@ std::optional<screens::Refusal> FrmUser::refusal() const
     }
     if (ModeEdit && row.level != db::LevelManager) {
         try {
-            if (isLastManager(row.userName)) {
+            if (db::login::isLastManager(row.userName)) {
                 return screens::Refusal{
                     {u"User %1 adalah Menejer terakhir; levelnya tidak dapat diubah.."_s.arg(row.userName),
                         Icon::Information, InformasiSystem},
@@ -148,7 +142,7 @@ std::optional<screens::Box> FrmUser::deleteRefusal() const
         return screens::Box{u"User %1 sedang login; user sendiri tidak dapat di hapus.."_s.arg(userName),
             Icon::Information, InformasiSystem};
     try {
-        if (isLastManager(userName))
+        if (db::login::isLastManager(userName))
             return screens::Box{u"User %1 adalah Menejer terakhir dan tidak dapat di hapus.."_s.arg(userName),
                 Icon::Information, InformasiSystem};
     } catch (const db::DbError&) {

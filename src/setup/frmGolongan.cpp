@@ -17,7 +17,7 @@ frmGolongan::frmGolongan(QWidget* parent)
     keys::upperCase(m_ui->txtKode);
     keys::onEnter(m_ui->txtKode, [this] { kodeEntered(); });
     keys::digitsOnly(m_ui->txtGajiPokok);
-    keys::amountOnEnter(m_ui->txtGajiPokok, [this] { enableAndFocus(cmdSimpan()); });
+    keys::amountOnEnter(m_ui->txtGajiPokok, u"Gaji Pokok"_s, [this] { enableAndFocus(cmdSimpan()); });
 
     bindRows<db::Golongan>(
         db::golongan::access(),

@@ -21,9 +21,9 @@ frmTunjangan::frmTunjangan(QWidget* parent)
     keys::onEnter(m_ui->cmbBagian, [this] { PilihFokus(m_ui->txtTunjangan); });
     connect(m_ui->cmbBagian, &QComboBox::activated, this, [this] { bagianChosen(); });
     keys::digitsOnly(m_ui->txtTunjangan);
-    keys::amountOnEnter(m_ui->txtTunjangan, [this] { PilihFokus(m_ui->txtTransport); });
+    keys::amountOnEnter(m_ui->txtTunjangan, u"Tunjangan"_s, [this] { PilihFokus(m_ui->txtTransport); });
     keys::digitsOnly(m_ui->txtTransport);
-    keys::amountOnEnter(m_ui->txtTransport, [this] { enableAndFocus(cmdSimpan()); });
+    keys::amountOnEnter(m_ui->txtTransport, u"Transport"_s, [this] { enableAndFocus(cmdSimpan()); });
 
     bindRows<db::Jabatan>(
         db::jabatan::access(),

@@ -167,6 +167,7 @@ void FrmUtama::hubungkanMenu()
     layar(ui->mnuPrintSlip, u"FrmPrint"_s, false);
     layar(ui->mnuPrintTHR, u"FrmPrintTHR"_s, false);
     layar(ui->mnuBackup, u"FrmBackup"_s, false);
+    layar(ui->mnuRestore, u"FrmRestore"_s, false);
     layar(ui->mnuKantor, u"FrmKantor"_s, false);
     layar(ui->mnuPegawaiSetup, u"FrmSetup"_s, true);
     layar(ui->mnuUser, u"FrmUser"_s, true);
@@ -239,7 +240,8 @@ void FrmUtama::bukaDenganPertanyaan(
 void FrmUtama::setLoggedIn(const db::User& user)
 {
     const bool menejer = user.level == db::LevelManager;
-    for (QAction* entry : {ui->mnuPegawai, ui->mnuKantor, ui->mnuPegawaiSetup, ui->mnuUser, ui->mnuRegional})
+    for (QAction* entry :
+        {ui->mnuPegawai, ui->mnuKantor, ui->mnuPegawaiSetup, ui->mnuUser, ui->mnuRegional, ui->mnuRestore})
         entry->setEnabled(menejer);
     ui->mnuLog->setText(u"Logout"_s);
     m_userName = user.userName;
@@ -250,7 +252,7 @@ void FrmUtama::setLoggedOut()
 {
     // mnuKendaraan too: its screen records employees' loans and must not open without a login.
     for (QAction* entry : {ui->mnuPegawai, ui->mnuPinjaman, ui->mnuKasbon, ui->mnuKendaraan, ui->mnuImportGaji,
-             ui->mnuSlip, ui->mnuTHR, ui->mnuPrintSlip, ui->mnuPrintTHR, ui->mnuBackup})
+             ui->mnuSlip, ui->mnuTHR, ui->mnuPrintSlip, ui->mnuPrintTHR, ui->mnuBackup, ui->mnuRestore})
         entry->setEnabled(false);
     ui->mnuSetup->setEnabled(false);
     ui->mnuReport->setEnabled(false);

@@ -97,8 +97,8 @@ void FrmPrintTHR::Timer1_Timer()
     // Every list of the screen is of the allowances of this year.
     const QDate today = Clock::today();
     m_ui->lblDate->setText(Format::textDate(today));
-    m_ui->txtPeriode->setText(Format::namaBulan(today.month()));
-    m_ui->txtTahun->setText(QString::number(today.year()));
+    m_ui->txtPeriode->setText(Format::periodeOf(today));
+    m_ui->txtTahun->setText(Format::tahunOf(today));
 }
 
 void FrmPrintTHR::DaftarKantor()

@@ -66,7 +66,9 @@ FrmTHR::FrmTHR(QWidget* parent)
         pilihNip();
     });
     keys::digitsOnly(m_ui->txtTHR);
-    keys::amountOnEnter(m_ui->txtTHR, [this] { nominalManual(); });
+    // The screen reads the allowance itself on Enter, with its own message.
+    keys::amountBox(m_ui->txtTHR, u"Jml THR"_s);
+    keys::onEnter(m_ui->txtTHR, [this] { nominalManual(); });
 
     db::RowAccess<db::Thr> access;
     // One allowance per employee and year: the search looks in the year on screen.
@@ -150,8 +152,8 @@ void FrmTHR::Timer1_Timer()
             box->setText(text);
     };
     put(m_ui->lblDate, Format::textDate(date));
-    put(m_ui->txtPeriode, Format::namaBulan(date.month()));
-    put(m_ui->txtTahun, QString::number(date.year()));
+    put(m_ui->txtPeriode, Format::periodeOf(date));
+    put(m_ui->txtTahun, Format::tahunOf(date));
 }
 
 void FrmTHR::Bersih()
@@ -310,7 +312,7 @@ void FrmTHR::tampilkanBersih()
 void FrmTHR::nominalManual()
 {
     const std::optional<qint64> nominal = Format::parseAmount(m_ui->txtTHR->text());
-    if (!nominal || *nominal < 0) {
+    if (payroll::thrRefusal(nominal, false, false) == payroll::ThrRefusal::NotAnAmount) {
         refuse(screens::Refusal{
             {u"Jml THR harus diisi angka rupiah, contoh 1.500.000 !"_s, Icon::Warning, InformasiSystem}, m_ui->txtTHR});
         return;
@@ -340,28 +342,34 @@ db::Thr FrmTHR::barisThr() const
 std::optional<screens::Refusal> FrmTHR::refusal() const
 {
     const std::optional<qint64> nominal = Format::parseAmount(m_ui->txtTHR->text());
-    if (!nominal || *nominal < 0) {
+    // DTNow may have moved the year since the NIP was chosen.
+    const bool isNew = !ModeEdit && m_pilihan;
+    const QString tahun = m_ui->txtTahun->text();
+    bool savedThisYear = false;
+    if (isNew) {
+        try {
+            savedThisYear = db::thr::find(m_pilihan->nip, tahun).has_value();
+        } catch (const db::DbError&) {
+            // The insert fails the same way and says so.
+        }
+    }
+    const std::optional<payroll::ThrRefusal> refused = payroll::thrRefusal(nominal, isNew, savedThisYear);
+    if (!refused)
+        return std::nullopt;
+    QWidget* mend = ModeEdit || m_basisNol ? static_cast<QWidget*>(m_ui->txtTHR) : m_ui->cmbNIP;
+    switch (*refused) {
+    case payroll::ThrRefusal::NotAnAmount:
         return screens::Refusal{
             {u"Jml THR harus diisi angka rupiah, contoh 1.500.000 !"_s, Icon::Warning, InformasiSystem}, m_ui->txtTHR};
-    }
-    QWidget* mend = ModeEdit || m_basisNol ? static_cast<QWidget*>(m_ui->txtTHR) : m_ui->cmbNIP;
-    if (*nominal == 0) {
+    case payroll::ThrRefusal::NotEntitled:
         // Nothing is saved, so the year stays open for a later computation.
         return screens::Refusal{{u"THR "_s + namaPegawai() + u" = 0: pegawai belum berhak menerima THR (masa kerja "_s
                                         + (m_ui->txtLama->text().isEmpty() ? u"0"_s : m_ui->txtLama->text())
                                         + u" bulan). Data THR tidak disimpan.."_s,
                                     Icon::Information, InformasiSystem},
             mend};
-    }
-    if (!ModeEdit && m_pilihan) {
-        // DTNow may have moved the year since the NIP was chosen.
-        const QString tahun = m_ui->txtTahun->text();
-        try {
-            if (db::thr::find(m_pilihan->nip, tahun))
-                return screens::Refusal{sudahDiproses(m_pilihan->nip, tahun), m_ui->cmbNIP};
-        } catch (const db::DbError&) {
-            // The insert fails the same way and says so.
-        }
+    case payroll::ThrRefusal::AlreadySaved:
+        return screens::Refusal{sudahDiproses(m_pilihan->nip, tahun), m_ui->cmbNIP};
     }
     return std::nullopt;
 }
@@ -371,8 +379,11 @@ void FrmTHR::Simpan()
     const QString nama = namaPegawai();
     if (!bukaKoneksi())
         return;
+    // An allowance of that year that another copy of the program saved meanwhile is refused by
+    // the insert; the screen's check then says so.
     if (inTransaction([this] { insertRow(); },
-            {u"Data THR = "_s + nama + u" tidak dapat di simpan, Ada Kesalahan..!"_s, Icon::Critical, InformasiSystem}))
+            {u"Data THR = "_s + nama + u" tidak dapat di simpan, Ada Kesalahan..!"_s, Icon::Critical, InformasiSystem},
+            [this] { return refusalBox(); }))
         showBox({u"Data THR = "_s + nama + u" berhasil disimpan.."_s, Icon::Information, InformasiSystem});
 }
 

@@ -32,12 +32,20 @@ Cell Cell::date(QDate value)
     return cell;
 }
 
+Cell Cell::formulaWithoutValue()
+{
+    Cell cell;
+    cell.m_kind = Kind::FormulaWithoutValue;
+    return cell;
+}
+
 bool operator==(const Cell& a, const Cell& b)
 {
     if (a.m_kind != b.m_kind)
         return false;
     switch (a.m_kind) {
     case Cell::Kind::Empty:
+    case Cell::Kind::FormulaWithoutValue:
         return true;
     case Cell::Kind::Text:
         return a.m_text == b.m_text;

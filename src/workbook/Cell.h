@@ -18,6 +18,9 @@ public:
         Text,
         Number,
         Date,
+        // A formula saved without the value it computes: the cell shows something the file
+        // does not hold, so it cannot be read as empty.
+        FormulaWithoutValue,
     };
 
     Cell() = default;
@@ -26,6 +29,7 @@ public:
     static Cell number(double value);
     // An invalid date makes an empty cell.
     static Cell date(QDate value);
+    static Cell formulaWithoutValue();
 
     Kind kind() const { return m_kind; }
     bool isEmpty() const { return m_kind == Kind::Empty; }

@@ -45,6 +45,7 @@ QString displayText(const Cell& cell)
 {
     switch (cell.kind()) {
     case Cell::Kind::Empty:
+    case Cell::Kind::FormulaWithoutValue:
         return {};
     case Cell::Kind::Text:
         return cell.textValue();
@@ -98,11 +99,14 @@ std::optional<qint64> amountOf(const Cell& cell, AmountFault* why)
     switch (cell.kind()) {
     case Cell::Kind::Empty:
         return 0;
+    case Cell::Kind::FormulaWithoutValue:
+        // The import check names such a cell in every column before it asks for an amount.
+        return refuse(AmountFault::NotANumber);
     case Cell::Kind::Date:
         return refuse(AmountFault::NotANumber);
     case Cell::Kind::Number: {
         const double value = cell.numberValue();
-        if (!std::isfinite(value) || std::fabs(value) >= WholeLimit)
+        if (!std::isfinite(value))
             return refuse(AmountFault::NotANumber);
         const double whole = std::round(value);
         // A formula such as =A2*10% leaves 150000.00000000003: the last bits of the double, not
@@ -111,17 +115,17 @@ std::optional<qint64> amountOf(const Cell& cell, AmountFault* why)
             return refuse(AmountFault::Fraction);
         if (whole < 0)
             return refuse(AmountFault::Negative);
+        if (whole > double(amount::Max))
+            return refuse(AmountFault::TooLarge);
         return static_cast<qint64>(whole);
     }
     case Cell::Kind::Text: {
         if (cell.textValue().trimmed().isEmpty())
             return 0;
-        const std::optional<qint64> amount = Format::parseAmount(cell.textValue());
-        if (!amount)
-            return refuse(AmountFault::NotANumber);
-        if (*amount < 0)
-            return refuse(AmountFault::Negative);
-        return amount;
+        const amount::Reading reading = amount::read(cell.textValue());
+        if (!reading)
+            return refuse(reading.fault);
+        return reading.value;
     }
     }
     return refuse(AmountFault::NotANumber);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/Amount.h"
 #include "workbook/Cell.h"
 
 #include <QDate>
@@ -28,18 +29,13 @@ QString nipText(const Cell& cell);
 // yyyy-mm-dd. A number is no date: without its style nothing says it was one.
 std::optional<QDate> dateOf(const Cell& cell);
 
-enum class AmountFault
-{
-    None,
-    NotANumber, // text that is no amount, or a date
-    Fraction, // a number with a part below one rupiah
-    Negative,
-};
+// Why a cell is no amount: not a number (also a date), a fraction, above amount::Max, negative.
+using AmountFault = amount::Fault;
 
-// An amount in whole rupiah. A number cell is taken as it stands and refused with a fraction
-// (beyond the last bits of a computed formula's rounding); a text cell is read with the thousands
-// separator of the regional settings ("1.500" is 1500); an empty cell, or blank text, is 0. A
-// negative amount is refused. On refusal gives none and sets why.
+// An amount in whole rupiah, from 0 to amount::Max. A number cell is taken as it stands and
+// refused with a fraction (beyond the last bits of a computed formula's rounding); a text cell is
+// read as a typed amount is (amount::read: "1.500" is 1500, "5500000.00" is 5500000, "1.5" a
+// fraction); an empty cell, or blank text, is 0. On refusal gives none and sets why.
 std::optional<qint64> amountOf(const Cell& cell, AmountFault* why = nullptr);
 
 } // namespace pg::workbook

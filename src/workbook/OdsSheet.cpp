@@ -15,15 +15,15 @@ namespace {
 constexpr qint64 RepeatCap = qint64(1) << 40;
 
 // A repeat count: 1 when absent, -1 when malformed.
-qint64 repeatCount(QStringView text)
+qint64 repeatCount(std::string_view text)
 {
-    if (text.isEmpty())
+    if (text.empty())
         return 1;
     qint64 value = 0;
-    for (const QChar c : text) {
-        if (c < u'0' || c > u'9')
+    for (const char c : text) {
+        if (c < '0' || c > '9')
             return -1;
-        value = std::min(value * 10 + (c.unicode() - u'0'), RepeatCap);
+        value = std::min(value * 10 + (c - '0'), RepeatCap);
     }
     return value == 0 ? -1 : value;
 }
@@ -47,23 +47,23 @@ bool OdsSheet::open()
         return fail(fault);
     for (;;) {
         switch (m_content.next()) {
-        case QXmlStreamReader::StartElement: {
-            const QStringView name = m_content.name();
-            if (name == u"table") {
+        case XmlToken::StartElement: {
+            const std::string_view name = m_content.name();
+            if (name == "table") {
                 // Sheet names are unique without regard to case, as a spreadsheet program keeps them.
-                if (m_content.attribute(u"name").compare(u"Sheet1", Qt::CaseInsensitive) == 0)
+                if (toQString(m_content.attribute("name")).compare(u"Sheet1", Qt::CaseInsensitive) == 0)
                     return true;
                 if (!m_content.skipElement())
                     return failPart();
-            } else if (name == u"automatic-styles" || name == u"font-face-decls" || name == u"scripts") {
+            } else if (name == "automatic-styles" || name == "font-face-decls" || name == "scripts") {
                 if (!m_content.skipElement())
                     return failPart();
             }
             break;
         }
-        case QXmlStreamReader::EndDocument:
+        case XmlToken::EndDocument:
             return fail(Fault::NoSheet1);
-        case QXmlStreamReader::Invalid:
+        case XmlToken::Invalid:
             return failPart();
         default:
             break;
@@ -88,10 +88,10 @@ bool OdsSheet::nextRow(Row& row, qint64& index)
         return false;
     for (;;) {
         switch (m_content.next()) {
-        case QXmlStreamReader::StartElement: {
-            const QStringView name = m_content.name();
-            if (name == u"table-row") {
-                const qint64 repeats = repeatCount(m_content.attribute(u"number-rows-repeated"));
+        case XmlToken::StartElement: {
+            const std::string_view name = m_content.name();
+            if (name == "table-row") {
+                const qint64 repeats = repeatCount(m_content.attribute("number-rows-repeated"));
                 if (repeats < 0)
                     return fail(Fault::Damaged);
                 if (!readRow(row))
@@ -109,22 +109,22 @@ bool OdsSheet::nextRow(Row& row, qint64& index)
                 index = m_nextRow++;
                 return true;
             }
-            if (name == u"table-header-rows" || name == u"table-row-group" || name == u"table-rows") {
+            if (name == "table-header-rows" || name == "table-row-group" || name == "table-rows") {
                 ++m_depth;
             } else if (!m_content.skipElement()) { // columns, shapes, named ranges
                 return failPart();
             }
             break;
         }
-        case QXmlStreamReader::EndElement:
+        case XmlToken::EndElement:
             if (m_depth == 0) {
                 m_end = true; // </table:table>
                 return false;
             }
             --m_depth;
             break;
-        case QXmlStreamReader::EndDocument:
-        case QXmlStreamReader::Invalid:
+        case XmlToken::EndDocument:
+        case XmlToken::Invalid:
             return failPart();
         default:
             break;
@@ -137,18 +137,18 @@ bool OdsSheet::readRow(Row& row)
     qint64 column = 0;
     for (;;) {
         switch (m_content.next()) {
-        case QXmlStreamReader::StartElement:
-            if (m_content.name() == u"table-cell" || m_content.name() == u"covered-table-cell") {
+        case XmlToken::StartElement:
+            if (m_content.name() == "table-cell" || m_content.name() == "covered-table-cell") {
                 if (!readCell(row, column))
                     return false;
             } else if (!m_content.skipElement()) {
                 return failPart();
             }
             break;
-        case QXmlStreamReader::EndElement:
+        case XmlToken::EndElement:
             return true; // </table:table-row>
-        case QXmlStreamReader::EndDocument:
-        case QXmlStreamReader::Invalid:
+        case XmlToken::EndDocument:
+        case XmlToken::Invalid:
             return failPart();
         default:
             break;
@@ -158,50 +158,53 @@ bool OdsSheet::readRow(Row& row)
 
 bool OdsSheet::readCell(Row& row, qint64& column)
 {
-    const qint64 repeats = repeatCount(m_content.attribute(u"number-columns-repeated"));
+    const qint64 repeats = repeatCount(m_content.attribute("number-columns-repeated"));
     if (repeats < 0)
         return fail(Fault::Damaged);
     const qint64 first = column;
     column = std::min(column + repeats, RepeatCap);
     if (first >= m_options.columns) {
         // Not read, but a value where no sheet reaches still makes the file no sheet.
-        if (first >= m_options.limits.columns && !m_content.attribute(u"value-type").isEmpty())
+        if (first >= m_options.limits.columns && !m_content.attribute("value-type").empty())
             return fail(Fault::ColumnOutOfRange);
         return m_content.skipElement() || failPart();
     }
 
     // The value attributes are read before the cell's content moves the reader on.
-    const QStringView type = m_content.attribute(u"value-type");
+    const std::string_view type = m_content.attribute("value-type");
     Cell cell;
     bool needText = false;
-    if (type == u"float" || type == u"percentage" || type == u"currency") {
-        const std::optional<double> number = xmlNumber(m_content.attribute(u"value"));
+    if (type == "float" || type == "percentage" || type == "currency") {
+        const std::optional<double> number = xmlNumber(m_content.attribute("value"));
         if (number)
             cell = Cell::number(*number);
         needText = !number;
-    } else if (type == u"date") {
-        const QDate date = QDate::fromString(m_content.attribute(u"date-value").left(10).toString(), Qt::ISODate);
+    } else if (type == "date") {
+        const QDate date = QDate::fromString(toQString(m_content.attribute("date-value").substr(0, 10)), Qt::ISODate);
         if (date.isValid())
             cell = Cell::date(date);
         needText = !date.isValid();
-    } else if (type == u"boolean") {
-        const QStringView value = m_content.attribute(u"boolean-value");
-        cell = Cell::text(value == u"true" || value == u"1" ? u"TRUE"_s : u"FALSE"_s);
+    } else if (type == "boolean") {
+        const std::string_view value = m_content.attribute("boolean-value");
+        cell = Cell::text(value == "true" || value == "1" ? u"TRUE"_s : u"FALSE"_s);
+    } else if (type.empty() && !m_content.attribute("formula").empty()) {
+        // A formula saved without the value it computes.
+        cell = Cell::formulaWithoutValue();
     } else {
         // Text, a time of day, or no type at all: the text the cell shows.
-        const QStringView value = m_content.attribute(u"string-value");
-        if (!value.isEmpty()) {
-            if (value.size() > m_options.limits.cellChars)
+        const std::string_view value = m_content.attribute("string-value");
+        if (!value.empty()) {
+            if (utf16Length(value) > m_options.limits.cellChars)
                 return fail(Fault::CellTooLong);
-            cell = Cell::text(value.toString());
+            cell = Cell::text(toQString(value));
         }
-        needText = value.isEmpty();
+        needText = value.empty();
     }
     if (needText) {
-        QString text;
-        if (!readCellText(text))
+        m_text.clear();
+        if (!readCellText(m_text))
             return false;
-        cell = Cell::text(std::move(text));
+        cell = Cell::text(toQString(m_text));
     } else if (!m_content.skipElement()) {
         return failPart();
     }
@@ -219,24 +222,26 @@ bool OdsSheet::readCell(Row& row, qint64& column)
 
 // The paragraphs of a cell joined by line breaks, with their spans, links, runs of spaces and
 // tabs; notes and drawings inside the cell are not its text.
-bool OdsSheet::readCellText(QString& text)
+bool OdsSheet::readCellText(std::string& text)
 {
     const qsizetype limit = m_options.limits.cellChars;
     int depth = 0;
     int paragraphs = 0;
-    auto add = [&](QStringView piece) {
-        if (text.size() + piece.size() > limit)
+    qsizetype units = 0;
+    auto add = [&](std::string_view piece) {
+        units += utf16Length(piece);
+        if (units > limit)
             return fail(Fault::CellTooLong);
         text.append(piece);
         return true;
     };
     for (;;) {
         switch (m_content.next()) {
-        case QXmlStreamReader::StartElement: {
-            const QStringView name = m_content.name();
+        case XmlToken::StartElement: {
+            const std::string_view name = m_content.name();
             if (depth == 0) {
-                if (name == u"p" || name == u"h") {
-                    if (paragraphs++ > 0 && !add(u"\n"))
+                if (name == "p" || name == "h") {
+                    if (paragraphs++ > 0 && !add("\n"))
                         return false;
                     depth = 1;
                 } else if (!m_content.skipElement()) { // annotations, drawings
@@ -244,21 +249,22 @@ bool OdsSheet::readCellText(QString& text)
                 }
                 break;
             }
-            if (name == u"s") {
-                const qint64 count = repeatCount(m_content.attribute(u"c"));
+            if (name == "s") {
+                const qint64 count = repeatCount(m_content.attribute("c"));
                 if (count < 0)
                     return fail(Fault::Damaged);
-                if (text.size() + count > limit)
+                units += count;
+                if (units > limit)
                     return fail(Fault::CellTooLong);
-                text.append(QString(qsizetype(count), u' '));
+                text.append(size_t(count), ' ');
                 if (!m_content.skipElement())
                     return failPart();
-            } else if (name == u"tab" || name == u"line-break") {
-                if (!add(name == u"tab" ? u"\t" : u"\n"))
+            } else if (name == "tab" || name == "line-break") {
+                if (!add(name == "tab" ? "\t" : "\n"))
                     return false;
                 if (!m_content.skipElement())
                     return failPart();
-            } else if (name == u"note" || name == u"annotation") {
+            } else if (name == "note" || name == "annotation") {
                 if (!m_content.skipElement())
                     return failPart();
             } else {
@@ -266,17 +272,17 @@ bool OdsSheet::readCellText(QString& text)
             }
             break;
         }
-        case QXmlStreamReader::Characters:
+        case XmlToken::Characters:
             if (depth > 0 && !add(m_content.text()))
                 return false;
             break;
-        case QXmlStreamReader::EndElement:
+        case XmlToken::EndElement:
             if (depth == 0)
                 return true; // </table:table-cell>
             --depth;
             break;
-        case QXmlStreamReader::EndDocument:
-        case QXmlStreamReader::Invalid:
+        case XmlToken::EndDocument:
+        case XmlToken::Invalid:
             return failPart();
         default:
             break;

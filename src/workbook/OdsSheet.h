@@ -25,12 +25,13 @@ public:
 private:
     bool readRow(Row& row);
     bool readCell(Row& row, qint64& column);
-    bool readCellText(QString& text);
+    bool readCellText(std::string& text);
     bool failPart();
 
     std::unique_ptr<ZipPackage> m_package;
     ReadOptions m_options;
     XmlPart m_content;
+    std::string m_text; // the text of the cell being read, kept to reuse its memory
     Row m_repeated; // a row with values still to be given again
     qint64 m_repeats = 0;
     qint64 m_nextRow = 0; // position of the next row in the sheet

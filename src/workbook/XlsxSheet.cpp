@@ -4,6 +4,7 @@
 
 #include <QStringList>
 
+#include <charconv>
 #include <limits>
 #include <utility>
 
@@ -44,28 +45,28 @@ QString relationshipsPart(const QString& sourcePart)
 
 // The text of a string item (<si>, <is>): its runs of <t>, without the phonetic guides (<rPh>)
 // that East Asian text carries beside it.
-bool readRichText(XmlPart& part, QString& text, qsizetype limit)
+bool readRichText(XmlPart& part, std::string& text, qsizetype& units, qsizetype limit)
 {
     int depth = 1;
     for (;;) {
         switch (part.next()) {
-        case QXmlStreamReader::StartElement:
-            if (part.name() == u"t") {
-                if (!part.readText(text, limit))
+        case XmlToken::StartElement:
+            if (part.name() == "t") {
+                if (!part.readText(text, units, limit))
                     return false;
-            } else if (part.name() == u"rPh" || part.name() == u"phoneticPr" || part.name() == u"rPr") {
+            } else if (part.name() == "rPh" || part.name() == "phoneticPr" || part.name() == "rPr") {
                 if (!part.skipElement())
                     return false;
             } else {
                 ++depth;
             }
             break;
-        case QXmlStreamReader::EndElement:
+        case XmlToken::EndElement:
             if (--depth == 0)
                 return true;
             break;
-        case QXmlStreamReader::Invalid:
-        case QXmlStreamReader::EndDocument:
+        case XmlToken::Invalid:
+        case XmlToken::EndDocument:
             return part.fail(Fault::Damaged);
         default:
             break;
@@ -121,17 +122,17 @@ void unescape(QString& text)
 
 // The column of a cell reference ("AB12" -> 27), counted from 0; -1 when malformed, -2 when
 // beyond the limit.
-qint64 referenceColumn(QStringView reference, qint64 limit)
+qint64 referenceColumn(std::string_view reference, qint64 limit)
 {
     qint64 column = 0;
-    qsizetype i = 0;
+    size_t i = 0;
     for (; i < reference.size(); ++i) {
-        const char16_t c = reference.at(i).unicode();
+        const char c = reference[i];
         int letter = 0;
-        if (c >= u'A' && c <= u'Z')
-            letter = c - u'A' + 1;
-        else if (c >= u'a' && c <= u'z')
-            letter = c - u'a' + 1;
+        if (c >= 'A' && c <= 'Z')
+            letter = c - 'A' + 1;
+        else if (c >= 'a' && c <= 'z')
+            letter = c - 'a' + 1;
         else
             break;
         if (i >= 4)
@@ -145,15 +146,15 @@ qint64 referenceColumn(QStringView reference, qint64 limit)
 
 // A row number ("12", counted from 1) as a position counted from 0; -1 when malformed, -2 when
 // beyond the limit.
-qint64 rowPosition(QStringView digits, qint64 limit)
+qint64 rowPosition(std::string_view digits, qint64 limit)
 {
-    if (digits.isEmpty())
+    if (digits.empty())
         return -1;
     qint64 value = 0;
-    for (const QChar c : digits) {
-        if (c < u'0' || c > u'9')
+    for (const char c : digits) {
+        if (c < '0' || c > '9')
             return -1;
-        value = value * 10 + (c.unicode() - u'0');
+        value = value * 10 + (c - '0');
         if (value > limit)
             return -2;
     }
@@ -182,19 +183,20 @@ bool XlsxSheet::readRelationships(const QString& sourcePart, QHash<QString, Rela
         return fail(fault);
     for (;;) {
         switch (part.next()) {
-        case QXmlStreamReader::StartElement:
-            if (part.name() == u"Relationship") {
-                if (part.attribute(u"TargetMode") != u"External") {
-                    relationships.insert(part.attribute(u"Id").toString(),
-                        {part.attribute(u"Type").toString(), resolvePart(sourcePart, part.attribute(u"Target"))});
+        case XmlToken::StartElement:
+            if (part.name() == "Relationship") {
+                if (part.attribute("TargetMode") != "External") {
+                    relationships.insert(toQString(part.attribute("Id")),
+                        {toQString(part.attribute("Type")),
+                            resolvePart(sourcePart, toQString(part.attribute("Target")))});
                 }
                 if (!part.skipElement())
                     return failPart(part);
             }
             break;
-        case QXmlStreamReader::EndDocument:
+        case XmlToken::EndDocument:
             return true;
-        case QXmlStreamReader::Invalid:
+        case XmlToken::Invalid:
             return failPart(part);
         default:
             break;
@@ -210,28 +212,28 @@ bool XlsxSheet::readWorkbook(const QString& name, QString& sheetRelationship)
     bool root = true;
     for (;;) {
         switch (part.next()) {
-        case QXmlStreamReader::StartElement:
+        case XmlToken::StartElement:
             // The package's main document may be a text document or a presentation.
-            if (std::exchange(root, false) && part.name() != u"workbook")
+            if (std::exchange(root, false) && part.name() != "workbook")
                 return fail(Fault::NotWorkbook);
-            if (part.name() == u"workbookPr") {
-                const QStringView from1904 = part.attribute(u"date1904");
-                m_from1904 = from1904 == u"1" || from1904 == u"true";
-            } else if (part.name() == u"sheet") {
+            if (part.name() == "workbookPr") {
+                const std::string_view from1904 = part.attribute("date1904");
+                m_from1904 = from1904 == "1" || from1904 == "true";
+            } else if (part.name() == "sheet") {
                 // Sheet names are unique without regard to case, as a spreadsheet program keeps them.
-                if (part.attribute(u"name").compare(u"Sheet1", Qt::CaseInsensitive) == 0) {
-                    sheetRelationship = part.attribute(u"id").toString();
+                if (toQString(part.attribute("name")).compare(u"Sheet1", Qt::CaseInsensitive) == 0) {
+                    sheetRelationship = toQString(part.attribute("id"));
                     return true;
                 }
             }
             break;
-        case QXmlStreamReader::EndElement:
-            if (part.name() == u"sheets")
+        case XmlToken::EndElement:
+            if (part.name() == "sheets")
                 return fail(Fault::NoSheet1);
             break;
-        case QXmlStreamReader::EndDocument:
+        case XmlToken::EndDocument:
             return fail(Fault::NoSheet1);
-        case QXmlStreamReader::Invalid:
+        case XmlToken::Invalid:
             return failPart(part);
         default:
             break;
@@ -246,23 +248,25 @@ bool XlsxSheet::readSharedStrings(const QString& name)
         return fail(fault);
     for (;;) {
         switch (part.next()) {
-        case QXmlStreamReader::StartElement:
-            if (part.name() == u"sst") {
+        case XmlToken::StartElement:
+            if (part.name() == "sst") {
                 // Reserve for the announced count, within what the part's limit could hold.
-                const qint64 count = part.attribute(u"uniqueCount").toLongLong();
+                const qint64 count = toQString(part.attribute("uniqueCount")).toLongLong();
                 if (count > 0)
                     m_strings.reserve(qsizetype(std::min(count, m_options.limits.partBytes / 16)));
-            } else if (part.name() == u"si") {
-                QString text;
-                if (!readRichText(part, text, m_options.limits.cellChars))
+            } else if (part.name() == "si") {
+                std::string bytes;
+                qsizetype units = 0;
+                if (!readRichText(part, bytes, units, m_options.limits.cellChars))
                     return failPart(part);
+                QString text = toQString(bytes);
                 unescape(text);
                 m_strings.append(std::move(text));
             }
             break;
-        case QXmlStreamReader::EndDocument:
+        case XmlToken::EndDocument:
             return true;
-        case QXmlStreamReader::Invalid:
+        case XmlToken::Invalid:
             return failPart(part);
         default:
             break;
@@ -315,17 +319,17 @@ bool XlsxSheet::open()
     // Up to the rows: what comes before them (views, column widths) is of no use here.
     for (;;) {
         switch (m_sheet.next()) {
-        case QXmlStreamReader::StartElement:
-            if (m_sheet.name() == u"sheetData")
+        case XmlToken::StartElement:
+            if (m_sheet.name() == "sheetData")
                 return true;
-            if (m_sheet.name() != u"worksheet" && !m_sheet.skipElement())
+            if (m_sheet.name() != "worksheet" && !m_sheet.skipElement())
                 return failPart(m_sheet);
             break;
-        case QXmlStreamReader::EndDocument:
+        case XmlToken::EndDocument:
             // A sheet without cells.
             m_end = true;
             return true;
-        case QXmlStreamReader::Invalid:
+        case XmlToken::Invalid:
             return failPart(m_sheet);
         default:
             break;
@@ -340,15 +344,15 @@ bool XlsxSheet::nextRow(Row& row, qint64& index)
         return false;
     for (;;) {
         switch (m_sheet.next()) {
-        case QXmlStreamReader::StartElement: {
-            if (m_sheet.name() != u"row") {
+        case XmlToken::StartElement: {
+            if (m_sheet.name() != "row") {
                 if (!m_sheet.skipElement())
                     return failPart(m_sheet);
                 break;
             }
-            const QStringView number = m_sheet.attribute(u"r");
+            const std::string_view number = m_sheet.attribute("r");
             qint64 position = m_lastRow + 1;
-            if (!number.isEmpty()) {
+            if (!number.empty()) {
                 position = rowPosition(number, m_options.limits.rows);
                 if (position == -2)
                     return fail(Fault::RowOutOfRange);
@@ -368,14 +372,14 @@ bool XlsxSheet::nextRow(Row& row, qint64& index)
             }
             break;
         }
-        case QXmlStreamReader::EndElement:
-            if (m_sheet.name() == u"sheetData") {
+        case XmlToken::EndElement:
+            if (m_sheet.name() == "sheetData") {
                 m_end = true;
                 return false;
             }
             break;
-        case QXmlStreamReader::EndDocument:
-        case QXmlStreamReader::Invalid:
+        case XmlToken::EndDocument:
+        case XmlToken::Invalid:
             return failPart(m_sheet);
         default:
             break;
@@ -388,18 +392,18 @@ bool XlsxSheet::readRow(Row& row)
     qint64 lastColumn = -1;
     for (;;) {
         switch (m_sheet.next()) {
-        case QXmlStreamReader::StartElement:
-            if (m_sheet.name() == u"c") {
+        case XmlToken::StartElement:
+            if (m_sheet.name() == "c") {
                 if (!readCell(row, lastColumn))
                     return false;
             } else if (!m_sheet.skipElement()) {
                 return failPart(m_sheet);
             }
             break;
-        case QXmlStreamReader::EndElement:
+        case XmlToken::EndElement:
             return true; // </row>
-        case QXmlStreamReader::EndDocument:
-        case QXmlStreamReader::Invalid:
+        case XmlToken::EndDocument:
+        case XmlToken::Invalid:
             return failPart(m_sheet);
         default:
             break;
@@ -410,36 +414,32 @@ bool XlsxSheet::readRow(Row& row)
 bool XlsxSheet::readCell(Row& row, qint64& lastColumn)
 {
     // The attributes in one pass: this runs for every cell of the sheet.
-    QStringView reference;
-    QStringView t;
-    QStringView s;
-    {
-        // Released before the reader moves on, which would otherwise copy its list to refill it.
-        const QXmlStreamAttributes attributes = m_sheet.attributes();
-        for (const QXmlStreamAttribute& attribute : attributes) {
-            const QStringView name = attribute.name();
-            if (name.size() != 1)
-                continue;
-            if (name.front() == u'r')
-                reference = attribute.value();
-            else if (name.front() == u't')
-                t = attribute.value();
-            else if (name.front() == u's')
-                s = attribute.value();
-        }
+    std::string_view reference;
+    std::string_view t;
+    std::string_view s;
+    for (qsizetype i = 0, count = m_sheet.attributeCount(); i < count; ++i) {
+        const std::string_view name = m_sheet.attributeName(i);
+        if (name.size() != 1)
+            continue;
+        if (name.front() == 'r')
+            reference = m_sheet.attributeValue(i);
+        else if (name.front() == 't')
+            t = m_sheet.attributeValue(i);
+        else if (name.front() == 's')
+            s = m_sheet.attributeValue(i);
     }
     qint64 column = lastColumn + 1;
-    if (!reference.isEmpty()) {
+    if (!reference.empty()) {
         column = referenceColumn(reference, m_options.limits.columns);
         if (column == -2)
             return fail(Fault::ColumnOutOfRange);
         if (column < 0)
             return fail(Fault::Damaged);
         // The row number in the reference is the row's own; only its range matters here.
-        qsizetype digits = 0;
-        while (digits < reference.size() && !reference.at(digits).isDigit())
+        size_t digits = 0;
+        while (digits < reference.size() && (reference[digits] < '0' || reference[digits] > '9'))
             ++digits;
-        if (digits < reference.size() && rowPosition(reference.sliced(digits), m_options.limits.rows) == -2)
+        if (digits < reference.size() && rowPosition(reference.substr(digits), m_options.limits.rows) == -2)
             return fail(Fault::RowOutOfRange);
     }
     if (column >= m_options.limits.columns)
@@ -451,53 +451,68 @@ bool XlsxSheet::readCell(Row& row, qint64& lastColumn)
         return m_sheet.skipElement() || failPart(m_sheet);
 
     ValueType type = ValueType::Number;
-    if (t == u"s")
+    if (t == "s")
         type = ValueType::SharedString;
-    else if (t == u"inlineStr")
+    else if (t == "inlineStr")
         type = ValueType::InlineString;
-    else if (t == u"str")
+    else if (t == "str")
         type = ValueType::String;
-    else if (t == u"b")
+    else if (t == "b")
         type = ValueType::Boolean;
-    else if (t == u"e")
+    else if (t == "e")
         type = ValueType::Error;
-    else if (t == u"d")
+    else if (t == "d")
         type = ValueType::IsoDate;
-    bool styled = false;
-    const qsizetype style = s.toLongLong(&styled);
+    qsizetype style = -1;
+    if (!s.empty()) {
+        qsizetype value = 0;
+        const auto [end, error] = std::from_chars(s.data(), s.data() + s.size(), value);
+        if (error == std::errc() && end == s.data() + s.size())
+            style = value;
+    }
 
-    m_value.resize(0);
+    m_value.clear();
+    qsizetype units = 0;
     bool hasValue = false;
+    bool hasFormula = false;
     for (bool inCell = true; inCell;) {
         switch (m_sheet.next()) {
-        case QXmlStreamReader::StartElement:
-            if (m_sheet.name() == u"v" && type != ValueType::InlineString) {
+        case XmlToken::StartElement:
+            if (m_sheet.name() == "v" && type != ValueType::InlineString) {
                 hasValue = true;
-                if (!m_sheet.readText(m_value, m_options.limits.cellChars))
+                if (!m_sheet.readText(m_value, units, m_options.limits.cellChars))
                     return failPart(m_sheet);
-            } else if (m_sheet.name() == u"is" && type == ValueType::InlineString) {
+            } else if (m_sheet.name() == "is" && type == ValueType::InlineString) {
                 hasValue = true;
-                if (!readRichText(m_sheet, m_value, m_options.limits.cellChars))
+                if (!readRichText(m_sheet, m_value, units, m_options.limits.cellChars))
                     return failPart(m_sheet);
-            } else if (!m_sheet.skipElement()) { // the formula, extensions
-                return failPart(m_sheet);
+            } else {
+                // The formula is not evaluated here; its stored value, when there is one, is the cell's.
+                hasFormula = hasFormula || m_sheet.name() == "f";
+                if (!m_sheet.skipElement()) // the formula, extensions
+                    return failPart(m_sheet);
             }
             break;
-        case QXmlStreamReader::EndElement:
+        case XmlToken::EndElement:
             inCell = false; // </c>
             break;
-        case QXmlStreamReader::EndDocument:
-        case QXmlStreamReader::Invalid:
+        case XmlToken::EndDocument:
+        case XmlToken::Invalid:
             return failPart(m_sheet);
         default:
             break;
         }
     }
-    if (!hasValue)
-        return true;
     Cell cell;
-    if (!cellValue(type, styled ? style : -1, cell))
+    if (hasFormula && (!hasValue || (type == ValueType::Number && m_value.empty()))) {
+        // Saved by a program that left the computing to the next one to open the file: what the
+        // cell shows is not in the file.
+        cell = Cell::formulaWithoutValue();
+    } else if (!hasValue) {
+        return true;
+    } else if (!cellValue(type, style, cell)) {
         return false;
+    }
     if (!cell.isEmpty()) {
         row.resize(column);
         row.append(std::move(cell));
@@ -509,7 +524,7 @@ bool XlsxSheet::cellValue(ValueType type, qsizetype style, Cell& cell)
 {
     switch (type) {
     case ValueType::Number: {
-        if (m_value.isEmpty())
+        if (m_value.empty())
             return true;
         const std::optional<double> number = xmlNumber(m_value);
         if (!number)
@@ -524,32 +539,35 @@ bool XlsxSheet::cellValue(ValueType type, qsizetype style, Cell& cell)
         return true;
     }
     case ValueType::SharedString: {
-        bool ok = false;
-        const qint64 index = m_value.toLongLong(&ok);
-        if (!ok || index < 0 || index >= m_strings.size())
+        qint64 index = -1;
+        const char* end = m_value.data() + m_value.size();
+        const auto [stop, error] = std::from_chars(m_value.data(), end, index);
+        if (error != std::errc() || stop != end || index < 0 || index >= m_strings.size())
             return fail(Fault::Damaged);
         cell = Cell::text(m_strings.at(index));
         return true;
     }
     case ValueType::InlineString:
-    case ValueType::String:
-        unescape(m_value);
-        cell = Cell::text(std::exchange(m_value, QString()));
+    case ValueType::String: {
+        QString text = toQString(m_value);
+        unescape(text);
+        cell = Cell::text(std::move(text));
         return true;
+    }
     case ValueType::Error:
-        cell = Cell::text(std::exchange(m_value, QString()));
+        cell = Cell::text(toQString(m_value));
         return true;
     case ValueType::Boolean:
-        if (m_value == u"1" || m_value == u"true")
+        if (m_value == "1" || m_value == "true")
             cell = Cell::text(u"TRUE"_s);
-        else if (m_value == u"0" || m_value == u"false")
+        else if (m_value == "0" || m_value == "false")
             cell = Cell::text(u"FALSE"_s);
         else
             return fail(Fault::Damaged);
         return true;
     case ValueType::IsoDate: {
-        const QDate date = QDate::fromString(m_value.left(10), Qt::ISODate);
-        cell = date.isValid() ? Cell::date(date) : Cell::text(std::exchange(m_value, QString()));
+        const QDate date = QDate::fromString(toQString(std::string_view(m_value).substr(0, 10)), Qt::ISODate);
+        cell = date.isValid() ? Cell::date(date) : Cell::text(toQString(m_value));
         return true;
     }
     }

@@ -11,6 +11,7 @@
 #include <QString>
 
 #include <memory>
+#include <string>
 
 namespace pg::workbook {
 
@@ -56,7 +57,7 @@ private:
     XmlPart m_sheet;
     XlsxStyles m_styles;
     QList<QString> m_strings;
-    QString m_value;
+    std::string m_value; // the UTF-8 text of the cell being read, kept to reuse its memory
     qint64 m_lastRow = -1;
     bool m_from1904 = false;
     bool m_end = false;

@@ -92,38 +92,38 @@ bool XlsxStyles::read(XmlPart& part)
     bool inCellFormats = false;
     for (;;) {
         switch (part.next()) {
-        case QXmlStreamReader::StartElement: {
-            const QStringView name = part.name();
-            if (name == u"numFmt" && !inCellFormats) {
+        case XmlToken::StartElement: {
+            const std::string_view name = part.name();
+            if (name == "numFmt" && !inCellFormats) {
                 bool ok = false;
-                const int id = part.attribute(u"numFmtId").toInt(&ok);
+                const int id = toQString(part.attribute("numFmtId")).toInt(&ok);
                 if (ok)
-                    customDates.insert(id, isDateFormatCode(part.attribute(u"formatCode")));
+                    customDates.insert(id, isDateFormatCode(toQString(part.attribute("formatCode"))));
                 if (!part.skipElement())
                     return false;
-            } else if (name == u"cellXfs") {
+            } else if (name == "cellXfs") {
                 inCellFormats = true;
-            } else if (name == u"xf" && inCellFormats) {
+            } else if (name == "xf" && inCellFormats) {
                 bool ok = false;
-                const int id = part.attribute(u"numFmtId").toInt(&ok);
+                const int id = toQString(part.attribute("numFmtId")).toInt(&ok);
                 const bool date = ok && (customDates.contains(id) ? customDates.value(id) : isDateFormatId(id));
                 m_dateStyles.append(date);
                 if (!part.skipElement())
                     return false;
-            } else if (name == u"dxfs" || name == u"cellStyleXfs" || name == u"extLst") {
+            } else if (name == "dxfs" || name == "cellStyleXfs" || name == "extLst") {
                 // Formats of conditional formatting and of named styles, not of cells.
                 if (!part.skipElement())
                     return false;
             }
             break;
         }
-        case QXmlStreamReader::EndElement:
-            if (part.name() == u"cellXfs")
+        case XmlToken::EndElement:
+            if (part.name() == "cellXfs")
                 inCellFormats = false;
             break;
-        case QXmlStreamReader::EndDocument:
+        case XmlToken::EndDocument:
             return true;
-        case QXmlStreamReader::Invalid:
+        case XmlToken::Invalid:
             return false;
         default:
             break;

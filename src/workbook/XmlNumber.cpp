@@ -5,26 +5,39 @@
 
 namespace pg::workbook {
 
-std::optional<double> xmlNumber(QStringView text)
+namespace {
+
+bool isBlank(char c)
 {
-    text = text.trimmed();
-    if (text.startsWith(u'+'))
-        text = text.sliced(1);
-    // Longer than any double needs: such a text is no number a spreadsheet wrote.
-    constexpr qsizetype Longest = 64;
-    if (text.isEmpty() || text.size() > Longest)
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+bool isNumberChar(char c)
+{
+    return (c >= '0' && c <= '9') || c == '.' || c == '-' || c == '+' || c == 'e' || c == 'E';
+}
+
+} // namespace
+
+std::optional<double> xmlNumber(std::string_view text)
+{
+    while (!text.empty() && isBlank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && isBlank(text.back()))
+        text.remove_suffix(1);
+    // from_chars takes a sign in the exponent ("1.5E+6") but not a leading plus.
+    if (!text.empty() && text.front() == '+')
+        text.remove_prefix(1);
+    if (text.empty())
         return std::nullopt;
-    char ascii[Longest];
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t c = text.at(i).unicode();
-        const bool allowed = (c >= u'0' && c <= u'9') || c == u'.' || c == u'-' || c == u'e' || c == u'E';
-        if (!allowed)
+    // Letters other than the exponent's (inf, nan, hexadecimal digits) make no number here.
+    for (const char c : text) {
+        if (!isNumberChar(c))
             return std::nullopt;
-        ascii[i] = char(c);
     }
     double value = 0;
-    const char* end = ascii + text.size();
-    const auto [stop, error] = std::from_chars(ascii, end, value);
+    const char* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, value);
     if (error != std::errc() || stop != end || !std::isfinite(value))
         return std::nullopt;
     return value;

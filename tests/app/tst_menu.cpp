@@ -3,6 +3,7 @@
 
 #include "backup/BackupScreens.h"
 #include "core/Clock.h"
+#include "db/Database.h"
 #include "db/Sql.h"
 #include "employees/EmployeeScreens.h"
 #include "import/ImportScreens.h"
@@ -24,6 +25,7 @@
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -106,6 +108,8 @@ private Q_SLOTS:
                                          << u"- / -"_s << u"cmdTutup"_s;
         QTest::newRow("FrmBackup") << u"FrmBackup"_s << u"Back Up Database"_s << u"- / -"_s << u"- / -"_s
                                    << u"cmdBatal"_s;
+        QTest::newRow("FrmRestore") << u"FrmRestore"_s << u"Restore Database"_s << u"- / -"_s << u"- / -"_s
+                                    << u"cmdTutup"_s;
         // The menu entry writes the status bar of the employee screen (below), not the screen.
         QTest::newRow("frmPegawai") << u"frmPegawai"_s << u"Data Pegawai"_s << u"- / -"_s << u"Ready / Master.."_s
                                     << u"cmdTutup"_s;
@@ -327,6 +331,37 @@ private Q_SLOTS:
         QVERIFY(!(sub->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
         QVERIFY(sub->windowFlags() & Qt::WindowCloseButtonHint);
         QCOMPARE(sub->widget()->minimumSize(), sub->widget()->maximumSize());
+    }
+
+    // The restore closes the connection every screen reads and saves on: it waits until the
+    // other screens are closed.
+    void restoreWaitsForTheOtherScreens()
+    {
+        QTemporaryDir folder;
+        const QString backup = folder.filePath(u"BackUp_01-Agu-2024_QLV.Mdb"_s);
+        db::createDatabase(backup);
+        QPointer<QWidget> other = frame::openScreen(u"FrmBackup"_s);
+        QVERIFY(other);
+        auto* entry = m_main->findChild<QAction*>(u"mnuRestore"_s);
+        QVERIFY(entry);
+        entry->setEnabled(true);
+        entry->trigger();
+        QMdiSubWindow* sub = m_main->mdiArea()->activeSubWindow();
+        QVERIFY(sub);
+        QWidget* restore = sub->widget();
+        QCOMPARE(restore->objectName(), u"FrmRestore"_s);
+
+        m_dialogs->answerFile(u"Pilih File Backup"_s, backup);
+        restore->findChild<QPushButton*>(u"cmdPilih"_s)->click();
+        restore->findChild<QPushButton*>(u"cmdRestore"_s)->click();
+        verifyLastBox(
+            u"Tutup dulu layar yang lain sebelum me-restore database."_s, Icon::Information, u"Restore Database"_s);
+
+        qobject_cast<QMdiSubWindow*>(other->parentWidget())->close();
+        QTRY_COMPARE(m_main->mdiArea()->subWindowList().size(), 1);
+        m_dialogs->answer(u"Restore Database"_s, Answer::No);
+        restore->findChild<QPushButton*>(u"cmdRestore"_s)->click();
+        QVERIFY(m_dialogs->last().text.startsWith(u"Database akan diganti dengan backup "_s));
     }
 
     void hubOpensModalScreens_data()

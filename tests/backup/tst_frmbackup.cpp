@@ -123,7 +123,9 @@ private Q_SLOTS:
         QTRY_COMPARE(offered(s), (QStringList{u"arsip.mdb"_s, u"lama.MDB"_s, u"QLV.Mdb"_s}));
         // Another folder shows its own files.
         const QString other = folder(u"lain"_s);
-        QFile(QDir(other).filePath(u"DATA.Mdb"_s)).open(QIODevice::WriteOnly);
+        // The unfinished copy a killed backup or restore leaves is no database to offer.
+        for (const QString& name : {u"DATA.Mdb"_s, u"BackUp_05-Agu-2024_DATA.Mdb.aB3xYz"_s, u"QLV.Mdb.pulih-Qw12Er"_s})
+            QFile(QDir(other).filePath(name)).open(QIODevice::WriteOnly);
         chooseFolder(s, "Dir1", other);
         QTRY_COMPARE(offered(s), QStringList{u"DATA.Mdb"_s});
         QCOMPARE(s.text("cmdBatal"), u"&Batal"_s);
@@ -233,6 +235,34 @@ private Q_SLOTS:
         QVERIFY(m_dialogs->last().text.startsWith(u"File gagal di copy.\nDirektori tujuan tidak dapat ditulisi.\n("_s));
         verifyLastBox(m_dialogs->last().text, Icon::Critical, u"Information"_s);
         QVERIFY(!QFile::exists(target + u"/BackUp_05-Agu-2024_QLV.Mdb"_s));
+    }
+
+    // The chosen target folder goes away (a drive pulled out) and the folder list moves on to
+    // another folder by itself: the target stays the one shown, and the copy fails with the reason
+    // instead of going elsewhere. A folder chosen afterwards is the target again.
+    void targetFolderGoneBeforeTheClick()
+    {
+        const QString stick = folder(u"usb/arsip"_s);
+        const QString other = folder(u"usb/lain"_s);
+        const QString copy = stick + u"/BackUp_05-Agu-2024_QLV.Mdb"_s;
+        ScreenUnderTest s(new backup::FrmBackup);
+        clickFile(s, u"QLV.Mdb"_s);
+        chooseFolder(s, "Dir2", stick);
+        QCOMPARE(s.text("Text2"), copy);
+        auto* view = s.get<QTreeView>("Dir2");
+        QVERIFY(QDir(stick).removeRecursively());
+        // The list has moved away from the folder that is gone.
+        QTRY_VERIFY(view->currentIndex().data(QFileSystemModel::FilePathRole).toString() != stick);
+        QTest::qWait(50);
+        QCOMPARE(s.text("Text2"), copy);
+        s.click("cmdBackUp");
+        verifyLastBox(u"File gagal di copy.\nDirektori tujuan tidak ditemukan."_s, Icon::Critical, u"Information"_s);
+        QCOMPARE(entriesOf(other), QStringList());
+        QCOMPARE(entriesOf(m_folder->filePath(u"usb"_s)), QStringList{u"lain"_s});
+
+        clickFile(s, u"QLV.Mdb"_s);
+        chooseFolder(s, "Dir2", other);
+        QCOMPARE(s.text("Text2"), other + u"/BackUp_05-Agu-2024_QLV.Mdb"_s);
     }
 
     // "&Batal" empties the boxes and turns back into "&Tutup", which closes the screen.

@@ -65,8 +65,9 @@ private Q_SLOTS:
         QTest::newRow("overflow") << QStringLiteral("99999999999999999999") << false << qint64(0);
         // 2^64 + 4: a magnitude that wraps around instead of overflowing visibly.
         QTest::newRow("overflow past 2^64") << QStringLiteral("18446744073709551620") << false << qint64(0);
-        QTest::newRow("largest") << QStringLiteral("9.223.372.036.854.775.807") << true
-                                 << std::numeric_limits<qint64>::max();
+        QTest::newRow("largest") << QStringLiteral("999.999.999.999") << true << qint64(999999999999);
+        QTest::newRow("above the bound") << QStringLiteral("9.223.372.036.854.775.807") << false << qint64(0);
+        QTest::newRow("most negative") << QStringLiteral("-999.999.999.999") << true << qint64(-999999999999);
     }
     void parseAmount()
     {
@@ -86,7 +87,11 @@ private Q_SLOTS:
         RegionalSettings::setCurrent(s);
         QCOMPARE(Format::amount(qint64(1500000)), QStringLiteral("1,500,000"));
         QCOMPARE(Format::parseAmount(QStringLiteral("1,500,000")).value_or(-1), qint64(1500000));
-        QVERIFY(!Format::parseAmount(QStringLiteral("1.500.000")).has_value());
+        // '.' in exact groups of three can only be a thousands separator; alone before three
+        // digits it is the decimal sign that goes with ','.
+        QCOMPARE(Format::parseAmount(QStringLiteral("1.500.000")).value_or(-1), qint64(1500000));
+        QVERIFY(!Format::parseAmount(QStringLiteral("1.500")).has_value());
+        QCOMPARE(Format::parseAmount(QStringLiteral("1,500")).value_or(-1), qint64(1500));
     }
 
     void formatAngka()

@@ -266,7 +266,9 @@ private Q_SLOTS:
         QCOMPARE(row->gajiPokok, 3000000);
     }
 
-    void deleteLeavesResignationsLoansAndHistory()
+    // An employee with a loan and a salary that deducted from it: the delete is refused and every
+    // row of his stays, the loan's balance and its instalment row with the salary.
+    void deleteKeepsEveryRowOfAnEmployeeWithHistory()
     {
         test::TempDataDir dir;
         company();
@@ -274,25 +276,22 @@ private Q_SLOTS:
         db::pegawai::transfer(employee(nip), QDate(2021, 1, 1), u"CABANG 2"_s);
         db::pegawai::resign(nip, u"Keluar"_s, QDate(2022, 3, 1), u"-"_s);
         db::insertInto(u"Pinjaman"_s,
-            {u"PJM-0001"_s, nip, u"2022-01-05"_s, u"Januari"_s, u"2022"_s, 1200000, 12, 100000.0, 1200000, u"-"_s});
+            {u"PJM-0001"_s, nip, u"2022-01-05"_s, u"Januari"_s, u"2022"_s, 1200000, 12, 100000.0, 1100000, u"-"_s});
         db::insertInto(u"Kasbon"_s, {nip, u"2022-01-05"_s, u"Januari"_s, u"2022"_s, 500000});
         db::insertInto(
             u"Pot_Pinjaman"_s, {u"PJM-0001"_s, nip, u"25-01-2022"_s, u"Januari"_s, u"2022"_s, 100000.0, 1100000});
-        db::exec(u"INSERT INTO Gaji (NIP, TglGaji, Periode, Tahun) VALUES (?, ?, ?, ?)"_s,
-            {nip, u"25-01-2022"_s, u"Januari"_s, u"2022"_s});
+        db::exec(u"INSERT INTO Gaji (NIP, TglGaji, Periode, Tahun, Pinjaman) VALUES (?, ?, ?, ?, ?)"_s,
+            {nip, u"25-01-2022"_s, u"Januari"_s, u"2022"_s, 100000});
         db::exec(u"INSERT INTO THR (NIP, Periode, Tahun) VALUES (?, ?, ?)"_s, {nip, u"April"_s, u"2022"_s});
 
         {
             db::Transaction t;
-            db::pegawai::remove(nip);
+            QVERIFY_THROWS_EXCEPTION(db::Refused, db::pegawai::remove(nip));
             t.commit();
         }
-        for (const QString& gone : {u"Pegawai"_s, u"Mutasi_Peg"_s, u"Gaji"_s, u"THR"_s})
-            QVERIFY2(countOf(gone, nip) == 0, qPrintable(gone));
-        for (const QString& kept : {u"Resign"_s, u"Pinjaman"_s, u"Kasbon"_s, u"Pot_Pinjaman"_s, u"Riwayat_Mutasi"_s})
+        for (const QString& kept : {u"Pegawai"_s, u"Mutasi_Peg"_s, u"Gaji"_s, u"THR"_s, u"Resign"_s, u"Pinjaman"_s,
+                 u"Kasbon"_s, u"Pot_Pinjaman"_s, u"Riwayat_Mutasi"_s})
             QVERIFY2(countOf(kept, nip) == 1, qPrintable(kept));
-        // The employee has to be there.
-        QVERIFY_THROWS_EXCEPTION(db::DbError, db::pegawai::remove(nip));
     }
 
     // A file of the previous version gets the history table, holding the transfers the slots

@@ -164,20 +164,23 @@ private Q_SLOTS:
         QCOMPARE(mode.value(0).toString(), u"wal"_s);
     }
 
-    // Connections commit without waiting for the disk only while the write-ahead log is in force.
+    // Connections commit waiting for the disk; only while the write-ahead log is in force may a
+    // connection be set to commit without waiting.
     void commitsWaitForTheDiskOnlyWithoutTheLog()
     {
         test::TempDataDir dir;
-        QSqlQuery synchronous = db::exec(u"PRAGMA synchronous"_s);
-        QVERIFY(synchronous.next());
-        QCOMPARE(synchronous.value(0).toInt(), 1); // NORMAL
-        synchronous.finish();
+        const auto synchronous = [] {
+            QSqlQuery query = db::exec(u"PRAGMA synchronous"_s);
+            return query.next() ? query.value(0).toInt() : -1;
+        };
         const QSqlDatabase connection = db::connection();
+        QCOMPARE(synchronous(), 2); // FULL
+        db::engine::setCommitDurability(connection, db::engine::Durability::Relaxed);
+        QCOMPARE(synchronous(), 1); // NORMAL
         db::execOn(connection, u"PRAGMA journal_mode = DELETE"_s);
-        db::engine::setCommitDurability(connection);
-        synchronous = db::exec(u"PRAGMA synchronous"_s);
-        QVERIFY(synchronous.next());
-        QCOMPARE(synchronous.value(0).toInt(), 2); // FULL
+        db::engine::setCommitDurability(connection, db::engine::Durability::Relaxed);
+        QCOMPARE(synchronous(), 2);
+        QCOMPARE(db::engine::commitDurability(connection), db::engine::Durability::Durable);
     }
 
     // A file of version 3 gets the staged lines' index by employee, month and office.

@@ -206,23 +206,23 @@ private Q_SLOTS:
                 u"Juni"_s, u"2024"_s, 16}));
     }
 
-    void advanceImportReusesASettledRow()
+    void advanceImportAddsOnlyToASettledRow()
     {
         test::TempDataDir dir;
         db::kasbon::Import advances;
         QCOMPARE(advances.amountOf(u"07230001"_s, u"Maret"_s, u"2024"_s), std::nullopt);
-        advances.write(advance(u"07230001"_s, u"Maret"_s, 500000));
+        advances.insert(advance(u"07230001"_s, u"Maret"_s, 500000));
         QCOMPARE(advances.amountOf(u"07230001"_s, u"Maret"_s, u"2024"_s), std::optional<qint64>(500000));
 
         // Still owed: untouched, the write fails.
-        QVERIFY_THROWS_EXCEPTION(db::DbError, advances.write(advance(u"07230001"_s, u"Maret"_s, 200000)));
+        QVERIFY_THROWS_EXCEPTION(db::DbError, advances.addToSettled(advance(u"07230001"_s, u"Maret"_s, 200000)));
         QCOMPARE(advances.amountOf(u"07230001"_s, u"Maret"_s, u"2024"_s), std::optional<qint64>(500000));
 
         // Settled by a salary: the row takes the new amount and keeps its date.
         db::exec(u"UPDATE Kasbon SET Jml_Kasbon = 0, Tgl_Kasbon = '2024-03-01'"_s);
         db::Kasbon later = advance(u"07230001"_s, u"Maret"_s, 300000);
         later.tglKasbon = QDate(2024, 3, 20);
-        advances.write(later);
+        advances.addToSettled(later);
         const QList<db::Kasbon> rows = db::kasbon::table().list();
         QCOMPARE(rows.size(), 1);
         QCOMPARE(rows.first().jmlKasbon, 300000);

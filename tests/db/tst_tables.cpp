@@ -1,9 +1,12 @@
 #include "TempDataDir.h"
 #include "TestRegistry.h"
 
+#include "core/Amount.h"
+#include "core/Format.h"
 #include "core/Kode.h"
 #include "db/Database.h"
 #include "db/DbError.h"
+#include "db/Loans.h"
 #include "db/Organisation.h"
 #include "db/Payroll.h"
 #include "db/Sql.h"
@@ -13,6 +16,9 @@
 
 #include <QSqlRecord>
 #include <QTest>
+
+#include <functional>
+#include <limits>
 
 using namespace pg;
 using namespace Qt::StringLiterals;
@@ -153,6 +159,71 @@ private Q_SLOTS:
         QCOMPARE(db::golongan::find(u"2A"_s)->gajiPokok, value);
         // Stored as a number, so that sums and comparisons in reports work.
         QCOMPARE(rowOf(u"SELECT typeof(GajiPokok) FROM Golongan"_s).value(0).toString(), u"integer"_s);
+    }
+
+    // The last line of defence behind the boxes and the import check: an amount column never
+    // takes more than a trillion rupiah, whichever table write carries it. A KeluarLain of
+    // 9223372036854775807 once gave a net of -9,2 x 10^18.
+    void amountsBeyondTheBoundAreNeverWritten()
+    {
+        test::TempDataDir dir;
+        insertEmployee(u"01240001"_s, u"KTR001"_s, 0);
+        struct Write
+        {
+            const char* what;
+            QString table;
+            std::function<void(qint64)> write;
+        };
+        int round = 0;
+        const QList<Write> writes{
+            {"salary", u"Gaji"_s,
+                [&](qint64 value) {
+                    db::Gaji row = salary(u"01240001"_s, Format::namaBulan(++round));
+                    row.keluarLain = value;
+                    db::gaji::insert(row);
+                }},
+            {"staged salary", u"Gaji_temp"_s,
+                [&](qint64 value) {
+                    db::Gaji row = salary(u"01240001"_s, Format::namaBulan(++round));
+                    row.gajiPokok = value;
+                    db::gajiTemp::insert(row);
+                }},
+            {"THR", u"THR"_s,
+                [&](qint64 value) {
+                    db::Thr row = allowance(u"01240001"_s, QString::number(2000 + ++round), u"PUSAT"_s);
+                    row.thr = value;
+                    db::thr::insert(row);
+                }},
+            {"grade", u"Golongan"_s,
+                [&](qint64 value) {
+                    db::golongan::insert({u"G"_s + QString::number(++round), value});
+                }},
+            {"advance", u"Kasbon"_s,
+                [&](qint64 value) {
+                    db::kasbon::table().insert(
+                        {u"01240001"_s, QDate(2024, 1, 5), Format::namaBulan(++round), u"2024"_s, value});
+                }},
+            {"loan", u"Pinjaman"_s,
+                [&](qint64 value) {
+                    db::loans::table(db::JenisPinjaman::Pinjaman)
+                        .insert({u"PJM-%1"_s.arg(++round, 4, 10, QChar(u'0')), u"01240001"_s, QDate(2024, 1, 5),
+                            u"Januari"_s, u"2024"_s, value, 10, double(value) / 10, value, u"-"_s});
+                }},
+        };
+        for (const Write& write : writes) {
+            round = 0;
+            write.write(amount::Max);
+            QVERIFY2(countOf(write.table) == 1, write.what);
+            for (const qint64 beyond : {amount::Max + 1, std::numeric_limits<qint64>::max(), -amount::Max - 1}) {
+                QVERIFY_THROWS_EXCEPTION(db::DbError, write.write(beyond));
+                QVERIFY2(countOf(write.table) == 1, write.what);
+            }
+        }
+        db::gaji::setEmployeeBase(u"01240001"_s, amount::Max, 0, 0);
+        QVERIFY_THROWS_EXCEPTION(db::DbError, db::gaji::setEmployeeBase(u"01240001"_s, 0, amount::Max + 1, 0));
+        const QVariantList base = rowOf(u"SELECT GajiPokok, Tunjangan FROM Pegawai"_s);
+        QCOMPARE(base.value(0).toLongLong(), amount::Max);
+        QCOMPARE(base.value(1).toLongLong(), 0);
     }
 
     // Keys compare without regard to letter case, so "ktr001" is the same office as "KTR001".
@@ -351,6 +422,8 @@ private Q_SLOTS:
     void userUpdateKeepsOrReplacesThePassword()
     {
         test::TempDataDir dir;
+        // Another manager, so that BUDI may lose the level and go.
+        db::login::insert(u"KEPALA"_s, u"x"_s, db::LevelManager);
         db::login::insert(u"BUDI"_s, u"lama"_s, db::LevelManager);
         db::login::update(u"budi"_s, QString(), db::LevelUser);
         QCOMPARE(db::login::check(u"BUDI"_s, u"lama"_s)->level, db::LevelUser);
@@ -364,7 +437,8 @@ private Q_SLOTS:
         QVERIFY(!db::login::check(u"BUDI"_s, u"baru"_s));
         QVERIFY(db::login::check(u"BUDI"_s, u"ketiga"_s));
         db::login::remove(u"Budi"_s);
-        QVERIFY(db::login::isEmpty());
+        QVERIFY(!db::login::find(u"BUDI"_s));
+        QVERIFY(!db::login::isEmpty());
     }
 
     void userNeedsANameAndAListedLevel_data()

@@ -1,5 +1,6 @@
 #include "ScreenTestCase.h"
 #include "ScreenUnderTest.h"
+#include "SecondCopy.h"
 #include "TestRegistry.h"
 
 #include "core/Clock.h"
@@ -13,6 +14,8 @@
 #include <QDateEdit>
 #include <QLabel>
 #include <QTreeView>
+
+#include <memory>
 
 using namespace pg;
 using namespace pg::test;
@@ -365,34 +368,122 @@ private Q_SLOTS:
         QCOMPARE(s.listCell(0, 9), u"CABANG BANDUNG"_s);
     }
 
-    void failedInsertRollsBack_data()
+    // Another copy of the program stored an employee under the proposed number while this one
+    // typed the new employee: the save is refused with the reason and the other employee stays.
+    void numberTakenMeanwhileByAnotherCopy()
     {
+        ScreenUnderTest s(new employees::frmPegawai);
+        enterNew(s, u"ANI"_s, u"BOGOR"_s, u"JL. A"_s);
+        QCOMPARE(s.text("txtNIP"), u"08230001"_s);
+        SecondCopy other(m_data->databaseFile());
+        other.run(u"INSERT INTO Pegawai (NIP, NamaPegawai) VALUES ('08230001', 'RINA WATI')"_s);
+        s.click("cmdSimpan");
+        verifyLastBox(u"NIP 08230001 sudah dipakai oleh data lain; data tidak di simpan.."_s, Icon::Information);
+        QCOMPARE(db::pegawai::find(u"08230001"_s)->namaPegawai, u"RINA WATI"_s);
+        QCOMPARE(countOf(u"Pegawai"_s, u"08230001"_s), 1);
+    }
+
+    void failedInsertKeepsTheWork_data()
+    {
+        const QString failed = u"Data Pegawai tidak bisa di simpan, ada kesalahan..!"_s;
         QTest::addColumn<QString>("nip");
         QTest::addColumn<QString>("gajiPokok");
-        QTest::newRow("a number in use") << u"07230041"_s << u"2.750.000"_s;
-        QTest::newRow("the same number in other letter case") << u"a0000001"_s << u"2.750.000"_s;
-        QTest::newRow("a base salary that is no number") << u"08230099"_s << u"2.750.OOO"_s;
-        QTest::newRow("an empty base salary") << u"08230099"_s << QString();
-        QTest::newRow("an empty number") << QString() << u"2.750.000"_s;
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<Icon>("icon");
+        QTest::newRow("a number in use")
+            << u"07230041"_s << u"2.750.000"_s
+            << u"NIP 07230041 sudah dipakai oleh data lain; data tidak di simpan.."_s << Icon::Information;
+        QTest::newRow("the same number in other letter case")
+            << u"a0000001"_s << u"2.750.000"_s
+            << u"NIP a0000001 sudah dipakai oleh data lain; data tidak di simpan.."_s << Icon::Information;
+        QTest::newRow("an empty base salary") << u"08230099"_s << QString() << failed << Icon::Critical;
+        QTest::newRow("an empty number") << QString() << u"2.750.000"_s << failed << Icon::Critical;
+        // Refused before anything is written, with the box's own message.
+        QTest::newRow("a base salary that is no number")
+            << u"08230099"_s << u"3500000x"_s << u"Gaji Pokok \"3500000x\" bukan angka."_s << Icon::Information;
+        QTest::newRow("a base salary with a fraction")
+            << u"08230099"_s << u"2750000.5"_s << u"Gaji Pokok \"2750000.5\" tidak boleh pecahan."_s
+            << Icon::Information;
+        QTest::newRow("a base salary above the bound")
+            << u"08230099"_s << u"9000000000000000000"_s
+            << u"Gaji Pokok \"9000000000000000000\" terlalu besar, paling banyak 999.999.999.999."_s
+            << Icon::Information;
     }
-    void failedInsertRollsBack()
+    void failedInsertKeepsTheWork()
     {
         QFETCH(QString, nip);
         QFETCH(QString, gajiPokok);
+        QFETCH(QString, box);
+        QFETCH(Icon, icon);
         db::pegawai::insert(employee(u"07230041"_s));
         db::pegawai::insert(employee(u"A0000001"_s));
         ScreenUnderTest s(new employees::frmPegawai);
         enterNew(s, u"ANI"_s, u"BOGOR"_s, u"JL. A"_s);
         s.get<QLineEdit>("txtNIP")->setText(nip);
         s.get<QLineEdit>("txtGajiPokok")->setText(gajiPokok);
+        const auto typed = [&] {
+            QStringList texts;
+            for (const char* name : {"txtNIP", "txtNama", "txtTempat", "txtNikKTP", "txtAlamat", "txtGajiPokok",
+                     "txtNomor", "cmbJK", "cmbAgama", "cmbStatus", "cmbPegawai", "cmbPendidikan", "cmbGolongan",
+                     "cmbBagian", "cmbJabatan", "cmbKantor"})
+                texts << s.text(name);
+            texts << picker(s, "DTLahir")->date().toString() << picker(s, "DTKerja")->date().toString();
+            return texts;
+        };
+        const QStringList before = typed();
+
         s.click("cmdSimpan");
-        verifyLastBox(u"Data Pegawai tidak bisa di simpan, ada kesalahan..!"_s, Icon::Critical);
-        verifyIdle(s);
+        verifyLastBox(box, icon);
+        QCOMPARE(typed(), before);
+        QVERIFY(s.enabled("cmdSimpan"));
         QCOMPARE(db::pegawai::find(u"07230041"_s)->namaPegawai, u"BUDI SANTOSO"_s);
         QSqlQuery count = db::exec(u"SELECT COUNT(*) FROM Pegawai"_s);
         QVERIFY(count.next());
         QCOMPARE(count.value(0).toInt(), 2);
-        QCOMPARE(s.listRows(), 2);
+
+        // Mended, the same work saves.
+        s.get<QLineEdit>("txtNIP")->setText(u"08230099"_s);
+        s.get<QLineEdit>("txtGajiPokok")->setText(u"2.750.000"_s);
+        s.click("cmdSimpan");
+        verifyLastBox(Saved, Icon::Information);
+        verifyIdle(s);
+        const auto row = db::pegawai::find(u"08230099"_s);
+        QVERIFY(row);
+        QCOMPARE(row->namaPegawai, u"ANI"_s);
+        QCOMPARE(row->alamat, u"JL. A"_s);
+        QCOMPARE(row->gajiPokok, 2750000);
+        QCOMPARE(row->idKantor, u"KTR002"_s);
+    }
+
+    // Letters never get into the base salary; separators stay as typed until Enter reads them.
+    void baseSalaryBoxTakesAmountsOnly_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("box"); // empty: Enter moves on
+        QTest::newRow("letter refused") << u"3500000x"_s << u"3.500.000"_s << QString();
+        QTest::newRow("zero decimals") << u"3500000,00"_s << u"3.500.000"_s << QString();
+        QTest::newRow("decimal point is no separator")
+            << u"1500000.5"_s << u"1500000.5"_s << u"Gaji Pokok \"1500000.5\" tidak boleh pecahan."_s;
+    }
+    void baseSalaryBoxTakesAmountsOnly()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        QFETCH(QString, box);
+        ScreenUnderTest s(new employees::frmPegawai);
+        QApplication::setActiveWindow(s.widget());
+        s.click("cmdTambah");
+        PilihFokus(s.get("txtGajiPokok"));
+        s.typeEnter("txtGajiPokok", typed);
+        QCOMPARE(s.text("txtGajiPokok"), shown);
+        if (box.isEmpty()) {
+            QVERIFY(m_dialogs->shown.isEmpty());
+            QVERIFY(hasFocus(s, "cmbGolongan"));
+        } else {
+            verifyLastBox(box, Icon::Information);
+            QVERIFY(hasFocus(s, "txtGajiPokok"));
+        }
     }
 
     void enterStopsOnEmptyBoxes_data()
@@ -645,32 +736,47 @@ private Q_SLOTS:
         QCOMPARE(s.listCell(0, 2), u"BUDI O'HARA"_s);
     }
 
-    void failedEditRollsBack()
+    void failedEditKeepsTheWork_data()
     {
+        QTest::addColumn<QString>("gajiPokok");
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<Icon>("icon");
+        QTest::newRow("no amount") << u"banyak"_s << u"Gaji Pokok \"banyak\" bukan angka."_s << Icon::Information;
+        QTest::newRow("no base salary") << QString() << u"Data Pegawai tidak bisa di edit.., ada kesalahan..!"_s
+                                        << Icon::Critical;
+    }
+    void failedEditKeepsTheWork()
+    {
+        QFETCH(QString, gajiPokok);
+        QFETCH(QString, box);
+        QFETCH(Icon, icon);
         db::pegawai::insert(employee(u"07230041"_s));
         ScreenUnderTest s(new employees::frmPegawai);
         edit(s, u"07230041"_s, false);
         s.get<QLineEdit>("txtNama")->setText(u"X"_s);
-        s.get<QLineEdit>("txtGajiPokok")->setText(u"banyak"_s);
+        s.get<QLineEdit>("txtGajiPokok")->setText(gajiPokok);
         s.click("cmdSimpan");
-        verifyLastBox(u"Data Pegawai tidak bisa di edit.., ada kesalahan..!"_s, Icon::Critical);
-        verifyIdle(s);
+        verifyLastBox(box, icon);
         QCOMPARE(db::pegawai::find(u"07230041"_s)->namaPegawai, u"BUDI SANTOSO"_s);
+        QCOMPARE(s.text("txtNama"), u"X"_s);
+        QCOMPARE(s.text("txtGajiPokok"), gajiPokok);
+        QVERIFY(s.enabled("cmdSimpan"));
+
+        s.get<QLineEdit>("txtGajiPokok")->setText(u"3.100.000"_s);
+        s.click("cmdSimpan");
+        verifyLastBox(Edited, Icon::Information);
+        verifyIdle(s);
+        QCOMPARE(db::pegawai::find(u"07230041"_s)->namaPegawai, u"X"_s);
+        QCOMPARE(db::pegawai::find(u"07230041"_s)->gajiPokok, 3100000);
     }
 
+    // An employee without payroll history is deleted; his resignation stays.
     void deleteRoundTrip()
     {
         const QString nip = u"07230041"_s;
         db::pegawai::insert(employee(nip));
         db::pegawai::insert(employee(u"07230042"_s, u"ANI"_s));
         db::resign::insert({nip, QDate(2020, 1, 1), u"-"_s});
-        db::insertInto(u"Pinjaman"_s,
-            {u"PJM-0001"_s, nip, u"2023-01-05"_s, u"Januari"_s, u"2023"_s, 1200000, 12, 100000.0, 1200000, u"-"_s});
-        db::insertInto(u"Kasbon"_s, {nip, u"2023-01-05"_s, u"Januari"_s, u"2023"_s, 500000});
-        db::exec(u"INSERT INTO Gaji (NIP, TglGaji, Periode, Tahun) VALUES (?, ?, ?, ?)"_s,
-            {nip, u"25-01-2023"_s, u"Januari"_s, u"2023"_s});
-        db::exec(u"INSERT INTO THR (NIP, Periode, Tahun) VALUES (?, ?, ?)"_s, {nip, u"April"_s, u"2023"_s});
-        db::mutasi::record(nip, QDate(2021, 1, 1), u"CABANG BANDUNG"_s);
 
         ScreenUnderTest s(new employees::frmPegawai);
         QCOMPARE(s.listRows(), 2);
@@ -682,10 +788,8 @@ private Q_SLOTS:
         QCOMPARE(question.buttons, Buttons::YesNo);
         QCOMPARE(question.title, Info);
         verifyIdle(s);
-        for (const QString& gone : {u"Pegawai"_s, u"Gaji"_s, u"THR"_s, u"Mutasi_Peg"_s})
-            QVERIFY2(countOf(gone, nip) == 0, qPrintable(gone));
-        for (const QString& kept : {u"Resign"_s, u"Pinjaman"_s, u"Kasbon"_s})
-            QVERIFY2(countOf(kept, nip) == 1, qPrintable(kept));
+        QCOMPARE(countOf(u"Pegawai"_s, nip), 0);
+        QCOMPARE(countOf(u"Resign"_s, nip), 1);
         QCOMPARE(countOf(u"Pegawai"_s, u"07230042"_s), 1);
         QCOMPARE(s.listRows(), 1);
 
@@ -694,6 +798,63 @@ private Q_SLOTS:
         m_dialogs->answer(u"NIP = 07230041 tidak ditemukan..Apakah masih ada NIP yang akan dicari.."_s, Answer::No);
         s.click("cmdFind");
         verifyIdle(s);
+    }
+
+    // Payroll history is never deleted. An employee with a loan and a salary that deducted from it
+    // is refused before the question; one whose first salary another copy of the program saved
+    // while the question was open is refused by the delete itself. The box says why and that
+    // "Keluar" records a resignation; every row stays and the employee stays shown.
+    void deleteRefusedForPayrollHistory_data()
+    {
+        QTest::addColumn<bool>("meanwhile");
+        QTest::newRow("history before the question") << false;
+        QTest::newRow("a salary saved while asking") << true;
+    }
+    void deleteRefusedForPayrollHistory()
+    {
+        QFETCH(bool, meanwhile);
+        const QString nip = u"07230041"_s;
+        db::pegawai::insert(employee(nip));
+        const QString salary = u"INSERT INTO Gaji (NIP, TglGaji, Periode, Tahun, Pinjaman) "
+                               "VALUES ('07230041', '25-01-2023', 'Januari', '2023', 333333)"_s;
+        QString history = u"1 data gaji"_s;
+        if (!meanwhile) {
+            db::insertInto(u"Pinjaman"_s,
+                {u"PJM-0002"_s, nip, u"2022-12-05"_s, u"Desember"_s, u"2022"_s, 1000000, 3, 333333.33, 666667, u"-"_s});
+            db::insertInto(
+                u"Pot_Pinjaman"_s, {u"PJM-0002"_s, nip, u"25-01-2023"_s, u"Januari"_s, u"2023"_s, 333333.33, 666667});
+            db::exec(salary);
+            history = u"1 data gaji dan 1 data pinjaman"_s;
+        }
+        const QString question = u"Data Pegawai BUDI SANTOSO akan di hapus..?"_s;
+        const QString refusal = u"Data Pegawai BUDI SANTOSO tidak dapat di hapus.., pegawai ini sudah mempunyai "
+                                "%1. Riwayat penggajian tidak boleh hilang; untuk pegawai yang berhenti bekerja "
+                                "ubah Status Pegawai menjadi \"Keluar\"."_s.arg(history);
+
+        ScreenUnderTest s(new employees::frmPegawai);
+        search(s, nip);
+        std::unique_ptr<SecondCopy> other;
+        if (meanwhile) {
+            other = std::make_unique<SecondCopy>(m_data->databaseFile());
+            m_dialogs->answer(question, Answer::Yes);
+            m_dialogs->onShow = [&](const ShownBox& box) {
+                if (box.text == question)
+                    other->run(salary);
+            };
+        }
+        s.click("cmdHapus");
+        const QStringList shown = meanwhile ? QStringList{question, refusal} : QStringList{refusal};
+        QCOMPARE(m_dialogs->texts().mid(1), shown);
+        verifyLastBox(refusal, Icon::Information);
+        for (const QString& kept : {u"Pegawai"_s, u"Gaji"_s})
+            QVERIFY2(countOf(kept, nip) == 1, qPrintable(kept));
+        if (!meanwhile) {
+            QCOMPARE(countOf(u"Pinjaman"_s, nip), 1);
+            QCOMPARE(countOf(u"Pot_Pinjaman"_s, nip), 1);
+        }
+        QCOMPARE(s.text("txtNIP"), nip);
+        QVERIFY(s.enabled("cmdEdit"));
+        QVERIFY(s.enabled("cmdHapus"));
     }
 
     void deleteAnsweredNoKeepsEverything()
@@ -831,9 +992,11 @@ private Q_SLOTS:
         const QString nip = u"07230041"_s;
         db::pegawai::insert(employee(nip));
         ScreenUnderTest s(new employees::frmPegawai);
-        transfer(s, nip, u"KTR002 | CABANG BANDUNG"_s, QDate(2023, 8, 1), u"empat juta"_s);
+        transfer(s, nip, u"KTR002 | CABANG BANDUNG"_s, QDate(2023, 8, 1), QString());
         verifyLastBox(u"Data Pegawai tidak bisa di edit.., ada kesalahan..!"_s, Icon::Critical);
-        verifyIdle(s);
+        // The transfer stays on screen to be mended.
+        QCOMPARE(s.text("cmbKantor"), u"KTR002 | CABANG BANDUNG"_s);
+        QCOMPARE(picker(s, "DTKerja")->date(), QDate(2023, 8, 1));
         QCOMPARE(countOf(u"Mutasi_Peg"_s, nip), 0);
         QCOMPARE(countOf(u"Riwayat_Mutasi"_s, nip), 0);
         QCOMPARE(db::pegawai::find(nip)->idKantor, u"KTR001"_s);

@@ -5,6 +5,8 @@
 #include "import/ImportLine.h"
 #include "import/ImportList.h"
 
+#include <cmath>
+
 #include <QTest>
 
 using namespace pg;
@@ -42,7 +44,20 @@ private Q_SLOTS:
         QTest::newRow("amount of a formula")
             << ColumnRole::Amount << n(150000.00000000003) << u"150.000"_s << u"150000"_s << QString();
         QTest::newRow("amount with comma")
-            << ColumnRole::Amount << t("2,5") << u"2,5"_s << u"0"_s << u"Nilai Gaji \"2,5\" bukan angka."_s;
+            << ColumnRole::Amount << t("2,5") << u"2,5"_s << u"0"_s << u"Nilai Gaji \"2,5\" tidak boleh pecahan."_s;
+        // A CSV's decimal point was once read as a thousands separator: 550.000.000, 15 and 5.
+        QTest::newRow("amount text with zero decimals")
+            << ColumnRole::Amount << t("5500000.00") << u"5.500.000"_s << u"5500000"_s << QString();
+        QTest::newRow("amount text with a fraction after a point")
+            << ColumnRole::Amount << t("1.5") << u"1.5"_s << u"0"_s << u"Nilai Gaji \"1.5\" tidak boleh pecahan."_s;
+        QTest::newRow("amount text of a half")
+            << ColumnRole::Amount << t("0.5") << u"0.5"_s << u"0"_s << u"Nilai Gaji \"0.5\" tidak boleh pecahan."_s;
+        QTest::newRow("amount text above the bound")
+            << ColumnRole::Amount << t("9000000000000000000") << u"9000000000000000000"_s << u"0"_s
+            << u"Nilai Gaji \"9000000000000000000\" terlalu besar, paling banyak 999.999.999.999."_s;
+        QTest::newRow("amount number above the bound")
+            << ColumnRole::Amount << n(1e13) << u"10000000000000"_s << u"0"_s
+            << u"Nilai Gaji \"10000000000000\" terlalu besar, paling banyak 999.999.999.999."_s;
         QTest::newRow("amount negative") << ColumnRole::Amount << n(-5) << u"-5"_s << u"0"_s
                                          << u"Nilai Gaji \"-5\" tidak boleh negatif."_s;
         QTest::newRow("date cell") << ColumnRole::Date << d(2024, 3, 5) << u"05-03-2024"_s << u"05-03-2024"_s
@@ -60,6 +75,16 @@ private Q_SLOTS:
         QTest::newRow("count") << ColumnRole::Count << t("14") << u"14"_s << u"14"_s << QString();
         QTest::newRow("count fraction") << ColumnRole::Count << n(1.5) << u"1,5"_s << u"0"_s
                                         << u"Nilai Gaji \"1,5\" bukan angka."_s;
+        const workbook::Cell formula = workbook::Cell::formulaWithoutValue();
+        const QString formulaRefusal = u"Gaji berisi rumus tanpa nilai; simpan ulang file dari program spreadsheet."_s;
+        QTest::newRow("amount formula without value")
+            << ColumnRole::Amount << formula << QString() << u"0"_s << formulaRefusal;
+        QTest::newRow("NIP formula without value")
+            << ColumnRole::Nip << formula << QString() << QString() << formulaRefusal;
+        QTest::newRow("date formula without value")
+            << ColumnRole::Date << formula << QString() << QString() << formulaRefusal;
+        QTest::newRow("text formula without value")
+            << ColumnRole::Text << formula << QString() << QString() << formulaRefusal;
         QTest::newRow("text kept") << ColumnRole::Text << t(" CABANG  BANDUNG ") << u" CABANG  BANDUNG "_s
                                    << u"CABANG  BANDUNG"_s << QString();
     }
@@ -114,18 +139,78 @@ private Q_SLOTS:
         QCOMPARE(list.rowCount(), 0);
     }
 
+    // Every kind of cell comes back from the list's packed rows as it went in.
+    void rowsKeepTheirCells_data()
+    {
+        QTest::addColumn<workbook::Cell>("cell");
+        QTest::newRow("empty") << e;
+        QTest::newRow("zero") << n(0);
+        QTest::newRow("negative zero") << n(-0.0);
+        QTest::newRow("whole") << n(1500000);
+        QTest::newRow("negative whole") << n(-2147483648.0);
+        QTest::newRow("past 32 bits") << n(2147483648.0);
+        QTest::newRow("largest amount") << n(999999999999.0);
+        QTest::newRow("fraction") << n(1500.5);
+        QTest::newRow("date") << d(2024, 2, 29);
+        QTest::newRow("short text") << t("Maret");
+        QTest::newRow("long text") << workbook::Cell::text(
+            u"Jl. Merdeka No. 17, Kelurahan Sukajadi, Kota Bandung 40162 ✓"_s);
+        QTest::newRow("formula without value") << workbook::Cell::formulaWithoutValue();
+    }
+    void rowsKeepTheirCells()
+    {
+        QFETCH(workbook::Cell, cell);
+        ImportList list(FrmImportGaji::config().columns);
+        const workbook::Row row{t("07230001"), cell, n(7), cell};
+        list.append({{row, 3}});
+        QCOMPARE(list.cells(0), row);
+        QCOMPARE(list.at(0).number, 3);
+        if (cell.kind() == workbook::Cell::Kind::Number)
+            QCOMPARE(std::signbit(list.cells(0).at(1).numberValue()), std::signbit(cell.numberValue()));
+    }
+
+    // Rows added are held at once and shown together; dropping them drops the unshown ones too.
+    void rowsShowInOneStep()
+    {
+        ImportList list(FrmImportGaji::config().columns);
+        list.append({{{t("07230001")}, 1}});
+        list.add({t("07230002"), t("x")}, 2);
+        list.add({t("07230003")}, 3);
+        QCOMPARE(list.size(), 3);
+        QCOMPARE(list.rowCount(), 1);
+        list.truncate(list.rowCount());
+        QCOMPARE(list.size(), 1);
+        list.add({t("07230004")}, 2);
+        list.show();
+        QCOMPARE(list.rowCount(), 2);
+        QCOMPARE(list.text(1, 1), u"07230004"_s);
+        QCOMPARE(list.cells(0), workbook::Row({t("07230001")}));
+    }
+
+    // Short texts are kept by their number among the list's texts, in one, two or four bytes.
+    void manyTextsKeepTheirPlaces()
+    {
+        ImportList list(FrmImportGaji::config().columns);
+        constexpr int Texts = 70'000;
+        for (int i = 0; i < Texts; ++i)
+            list.add({workbook::Cell::text(QString::number(i)), n(i)}, i + 1);
+        for (const int i : {0, 255, 256, 65535, 65536, Texts - 1})
+            QCOMPARE(list.cells(i), workbook::Row({workbook::Cell::text(QString::number(i)), n(i)}));
+    }
+
     void equalTextsShareTheirStorage()
     {
         ImportList list(FrmImportGaji::config().columns);
-        workbook::Row first{t("07230001"), t("25-03-2024"), t("Maret")};
-        workbook::Row second{t("07230002"), t("25-03-2024"), workbook::Cell::text(u"Mar"_s + u"et"_s)};
+        const workbook::Row first{t("07230001"), t("25-03-2024"), t("Maret")};
+        const workbook::Row second{t("07230002"), t("25-03-2024"), workbook::Cell::text(u"Mar"_s + u"et"_s)};
         QVERIFY(!first[2].textValue().isSharedWith(second[2].textValue()));
-        list.shareTexts(first);
-        list.shareTexts(second);
-        QCOMPARE(second[2].textValue(), u"Maret"_s);
-        QVERIFY(first[2].textValue().isSharedWith(second[2].textValue()));
-        QVERIFY(first[1].textValue().isSharedWith(second[1].textValue()));
-        QCOMPARE(second[0].textValue(), u"07230002"_s);
+        list.append({{first, 1}, {second, 2}});
+        const workbook::Row firstListed = list.cells(0);
+        const workbook::Row secondListed = list.cells(1);
+        QCOMPARE(secondListed[2].textValue(), u"Maret"_s);
+        QVERIFY(firstListed[2].textValue().isSharedWith(secondListed[2].textValue()));
+        QVERIFY(firstListed[1].textValue().isSharedWith(secondListed[1].textValue()));
+        QCOMPARE(secondListed[0].textValue(), u"07230002"_s);
     }
 };
 

@@ -362,6 +362,9 @@ private Q_SLOTS:
         QTest::newRow("no year") << QList<Row>{first, with(second, 3, t("24"))} << 2 << u"Tahun \"24\" bukan tahun."_s;
         QTest::newRow("no date") << QList<Row>{first, with(second, 1, t("akhir bulan"))} << 2
                                  << u"Tgl Gaji \"akhir bulan\" bukan tanggal."_s;
+        QTest::newRow("formula without value")
+            << QList<Row>{first, with(second, 5, workbook::Cell::formulaWithoutValue())} << 2
+            << u"Gaji Pokok berisi rumus tanpa nilai; simpan ulang file dari program spreadsheet."_s;
     }
     void checkStopsAtTheRow()
     {
@@ -431,6 +434,25 @@ private Q_SLOTS:
         QSqlQuery query = db::exec(u"SELECT typeof(GajiPokok), GajiPokok FROM Gaji_temp WHERE NIP = '07230002'"_s);
         QVERIFY(query.next());
         QCOMPARE(query.value(0).toString(), u"integer"_s);
+    }
+
+    // Lines of employees who have left may be staged, but the check names them: the mass run will
+    // not pay them.
+    void checkNamesResignedEmployees()
+    {
+        db::exec(u"UPDATE Pegawai SET StatusPegawai = 'Keluar' WHERE NIP = '07230002'"_s);
+        db::exec(u"UPDATE Pegawai SET StatusPegawai = 'keluar' WHERE NIP = '07230003'"_s);
+        ScreenUnderTest s(new importer::FrmImportGaji);
+        openSheet(s, writeSheet(u"gaji"_s, goodSalaryRows()));
+        clickImport(s);
+        verifyLastBox(u"Tidak terdapat duplikasi data, data siap untuk diimport.\r\n"
+                      "Perhatikan baris berikut:\r\n"
+                      "Baris ke- 2: NIP 07230002 sudah keluar, gajinya tidak akan diproses masal.\r\n"
+                      "Baris ke- 3: NIP 07230003 sudah keluar, gajinya tidak akan diproses masal."_s,
+            Icon::Warning);
+        QCOMPARE(s.text("cmdImport"), u"&Import"_s);
+        clickImport(s);
+        QCOMPARE(countOf(u"Gaji_temp"_s), 3);
     }
 
     // The count is of the rows written; a row written meanwhile by someone else fails and is named.

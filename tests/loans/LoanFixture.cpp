@@ -5,6 +5,11 @@
 #include "db/Organisation.h"
 #include "db/Payroll.h"
 
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTest>
+
 #include <algorithm>
 
 using namespace Qt::StringLiterals;
@@ -92,6 +97,49 @@ QList<db::Kasbon> advancesOf(const QString& nip)
     std::sort(
         rows.begin(), rows.end(), [](const db::Kasbon& a, const db::Kasbon& b) { return a.tglKasbon < b.tglKasbon; });
     return rows;
+}
+
+bool asOtherClerk(const QString& databaseFile, const Statements& statements)
+{
+    const QString name = u"other clerk"_s;
+    bool done = true;
+    {
+        QSqlDatabase other = QSqlDatabase::addDatabase(u"QSQLITE"_s, name);
+        other.setDatabaseName(databaseFile);
+        done = other.open();
+        for (const auto& [statement, bound] : statements) {
+            QSqlQuery query(other);
+            if (!done || !query.prepare(statement))
+                break;
+            for (const QVariant& value : bound)
+                query.addBindValue(value);
+            done = query.exec() && query.numRowsAffected() == 1;
+            if (!done)
+                QTest::qFail(qPrintable(statement + u": "_s + query.lastError().text()), __FILE__, __LINE__);
+        }
+        other.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return done;
+}
+
+Statements otherSalaryDeducts(db::JenisPinjaman jenis, const QString& kode, qint64 amount, const QDate& month)
+{
+    const db::LoanColumns& c = db::loans::columns(jenis);
+    const QString instalments = jenis == db::JenisPinjaman::Pinjaman ? u"Pot_Pinjaman"_s : u"Pot_Kendaraan"_s;
+    return {{u"UPDATE %1 SET %2 = %2 - ? WHERE Kode = ?"_s.arg(c.table, c.sisa), {amount, kode}},
+        {u"INSERT INTO %1 (Kode, NIP, Tgl_Bayar, Periode, Tahun, Jml_Angsuran, %2) "
+         u"SELECT Kode, NIP, ?, ?, ?, ?, %2 FROM %3 WHERE Kode = ?"_s.arg(instalments, c.sisa, c.table),
+            {month.toString(u"dd-MM-yyyy"_s), periodeOf(month), tahunOf(month), double(amount), kode}}};
+}
+
+Statements otherSalaryClears(const QString& nip, const QDate& advanceMonth, const QDate& salaryMonth)
+{
+    const QVariantList advance{nip, periodeOf(advanceMonth), tahunOf(advanceMonth)};
+    return {{u"INSERT INTO Pot_Kasbon (NIP, Periode, Tahun, Kasbon_Periode, Kasbon_Tahun, Jml_Kasbon) "
+             u"SELECT NIP, ?, ?, Periode, Tahun, Jml_Kasbon FROM Kasbon WHERE NIP = ? AND Periode = ? AND Tahun = ?"_s,
+                QVariantList{periodeOf(salaryMonth), tahunOf(salaryMonth)} + advance},
+        {u"UPDATE Kasbon SET Jml_Kasbon = 0 WHERE NIP = ? AND Periode = ? AND Tahun = ?"_s, advance}};
 }
 
 } // namespace pg::test::debt

@@ -190,22 +190,28 @@ private Q_SLOTS:
     }
 
     // The search shows the latest advance still owed, otherwise the latest row; the edit
-    // changes that row alone.
+    // changes that row alone. A settled row that a salary recorded clearing is not moved under
+    // that record: the edit is refused and nothing changes.
     void editTouchesOnlyTheFoundAdvance_data()
     {
         QTest::addColumn<bool>("owed");
         QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("box");
         QTest::addColumn<QString>("after");
         QTest::newRow("the advance still owed")
-            << true << u"300.000"_s
+            << true << u"300.000"_s << u"Data kasbon berhasil di edit."_s
             << u"2026-01-05 Januari 2026 0, 2026-02-05 Februari 2026 0, 2026-03-16 Maret 2026 450000"_s;
-        QTest::newRow("all settled: the latest row")
-            << false << u"0"_s << u"2026-01-05 Januari 2026 0, 2026-03-16 Maret 2026 450000"_s;
+        QTest::newRow("all settled: the latest row, cleared by February's salary")
+            << false << u"0"_s
+            << u"Data kasbon NIP = %1 periode Februari 2026 tidak bisa di edit, sudah di potong dari gaji periode "
+               u"Februari 2026."_s.arg(Ani)
+            << u"2026-01-05 Januari 2026 0, 2026-02-05 Februari 2026 0"_s;
     }
     void editTouchesOnlyTheFoundAdvance()
     {
         QFETCH(bool, owed);
         QFETCH(QString, shown);
+        QFETCH(QString, box);
         QFETCH(QString, after);
         // Added out of order, so that the first row the table gives is a settled one.
         addAdvance(Ani, QDate(2026, 2, 5), 200000);
@@ -223,17 +229,14 @@ private Q_SLOTS:
         QVERIFY(!s.enabled("cmdTutup"));
 
         editFound(s, u"450000"_s);
-        verifyLastBox(u"Data kasbon berhasil di edit."_s, Icon::Information);
+        verifyLastBox(box, Icon::Information);
         QCOMPARE(advanceRows(Ani), after);
         QCOMPARE(advanceRows(Budi), u"2026-03-05 Maret 2026 100000"_s);
-        if (!owed) {
-            // February's salary cleared the row that is now March's; deleting that salary still
-            // gives back to it.
-            const std::optional<db::PotKasbon> record
-                = db::potKasbon::table().find({Ani, u"Februari"_s, u"2026"_s, u"Maret"_s, u"2026"_s});
-            QVERIFY(record);
-            QCOMPARE(record->jumlah, qint64(200000));
-        }
+        // February's salary still names February's row and what it cleared from it.
+        const std::optional<db::PotKasbon> record
+            = db::potKasbon::table().find({Ani, u"Februari"_s, u"2026"_s, u"Februari"_s, u"2026"_s});
+        QVERIFY(record);
+        QCOMPARE(record->jumlah, qint64(200000));
         QCOMPARE(db::potKasbon::table().list().size(), 2);
     }
 
@@ -287,6 +290,68 @@ private Q_SLOTS:
         QCOMPARE(advanceRows(Budi), u"2026-03-16 Maret 2026 100000"_s);
         QCOMPARE(s.list()->topLevelItemCount(), 1);
         QCOMPARE(s.text("cmdTambah"), u"&Baru"_s);
+    }
+
+    // March's salary recorded clearing 500.000 from March's advance. Deleting that advance
+    // would leave the salary's record without its row, and an edit of the salary would then clear
+    // a later advance of March into it: refused, naming the salary's period, whether the row is
+    // settled or holds a later advance of the same month.
+    void deleteOfAClearedAdvanceIsRefused_data()
+    {
+        QTest::addColumn<bool>("laterAdvance");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("settled") << false << u"0"_s;
+        QTest::newRow("a later advance of the month in the same row") << true << u"3.000.000"_s;
+    }
+    void deleteOfAClearedAdvanceIsRefused()
+    {
+        QFETCH(bool, laterAdvance);
+        QFETCH(QString, shown);
+        addAdvance(Ani, QDate(2026, 3, 2), 500000);
+        clearAdvance(Ani, QDate(2026, 3, 2), QDate(2026, 3, 1));
+        ScreenUnderTest s(new loans::FrmKasbon);
+        if (laterAdvance) {
+            s.click("cmdTambah");
+            s.typeEnter("cmbNIP", Ani);
+            s.typeEnter("txtKasbon", u"3000000"_s);
+            s.click("cmdSimpan");
+            verifyLastBox(u"Data kasbon berhasil di simpan."_s, Icon::Information);
+        }
+        const QString before = advanceRows(Ani);
+        search(s, Ani);
+        QCOMPARE(s.text("txtKasbon"), shown);
+        const qsizetype boxes = m_dialogs->shown.size();
+        s.click("cmdHapus");
+        verifyLastBox(u"Data kasbon NIP = %1 periode Maret 2026 tidak bisa di hapus, sudah di potong dari gaji "
+                      u"periode Maret 2026."_s.arg(Ani),
+            Icon::Information);
+        QCOMPARE(m_dialogs->shown.size(), boxes + 1); // no delete question
+        QCOMPARE(advanceRows(Ani), before);
+        const QList<db::PotKasbon> records = db::potKasbon::table().list();
+        QCOMPARE(records.size(), 1);
+        QCOMPARE(records.first().jumlah, qint64(500000));
+        QVERIFY(s.enabled("cmdEdit"));
+    }
+
+    // While the delete question is open, a salary saved on another PC clears the advance: the
+    // delete asks again in its own transaction and refuses, naming that salary's period.
+    void salaryClearsWhileTheDeleteIsAsked()
+    {
+        addAdvance(Ani, Today, 500000);
+        ScreenUnderTest s(new loans::FrmKasbon);
+        search(s, Ani);
+        const QString question = u"Data Kasbon %1 Akan di hapus..?"_s.arg(Ani);
+        m_dialogs->onShow = [&](const ShownBox& box) {
+            if (box.text == question)
+                QVERIFY(asOtherClerk(m_data->databaseFile(), otherSalaryClears(Ani, Today, QDate(2026, 3, 25))));
+        };
+        m_dialogs->answer(question, Answer::Yes);
+        s.click("cmdHapus");
+        verifyLastBox(u"Data kasbon NIP = %1 periode Maret 2026 tidak bisa di hapus, sudah di potong dari gaji "
+                      u"periode Maret 2026."_s.arg(Ani),
+            Icon::Information);
+        QCOMPARE(advanceRows(Ani), u"2026-03-16 Maret 2026 0"_s);
+        QCOMPARE(db::potKasbon::table().list().size(), 1);
     }
 
     void advanceWithoutItsEmployee()

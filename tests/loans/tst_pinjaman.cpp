@@ -9,8 +9,10 @@
 #include "loans/FrmPinjaman.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDateEdit>
 #include <QDialog>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QTimer>
@@ -200,7 +202,7 @@ private Q_SLOTS:
         QVERIFY(s->get(amountBox(jenis).constData())->hasFocus());
 
         s->type(amountBox(jenis).constData(), u"1x000-000a,0"_s);
-        QCOMPARE(s->text(amountBox(jenis).constData()), u"10000000"_s);
+        QCOMPARE(s->text(amountBox(jenis).constData()), u"1000000,0"_s);
         s->get<QLineEdit>(amountBox(jenis).constData())->clear();
         s->typeEnter(amountBox(jenis).constData(), u"1000000"_s);
         QCOMPARE(s->text(amountBox(jenis).constData()), u"1.000.000"_s);
@@ -246,6 +248,72 @@ private Q_SLOTS:
         QCOMPARE(s->text("cmdTambah"), u"&Baru"_s);
         QVERIFY(s->enabled("cmdTutup"));
         QCOMPARE(s->text("txtKode"), QString());
+    }
+
+    // Typed 1500000.5 was once stored as 15.000.005, and a pasted 9223372036854775807 cut to
+    // 922.337.203.685. An amount is stored as meant or refused with the box's message, at Enter
+    // and again at "&Simpan".
+    void amountIsReadExactly_data()
+    {
+        QTest::addColumn<Jenis>("jenis");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("pasted");
+        QTest::addColumn<QString>("refused"); // empty: saved
+        QTest::addColumn<qint64>("stored");
+        QTest::newRow("decimal point") << Jenis::Pinjaman << u"1500000.5"_s << false
+                                       << u"Jumlah Pinjaman \"1500000.5\" tidak boleh pecahan."_s << qint64(0);
+        QTest::newRow("half") << Jenis::Kendaraan << u"0.5"_s << false << u"Jumlah \"0.5\" tidak boleh pecahan."_s
+                              << qint64(0);
+        QTest::newRow("pasted beyond the box") << Jenis::Pinjaman << u"9223372036854775807"_s << true
+                                               << u"Jumlah Pinjaman \"9223372036854775807\" terlalu besar, paling "
+                                                  u"banyak 999.999.999.999."_s
+                                               << qint64(0);
+        QTest::newRow("zero decimals") << Jenis::Pinjaman << u"1.500.000,00"_s << false << QString() << qint64(1500000);
+        QTest::newRow("sheet grouping pasted")
+            << Jenis::Kendaraan << u"5,500,000"_s << true << QString() << qint64(5500000);
+    }
+    void amountIsReadExactly()
+    {
+        QFETCH(Jenis, jenis);
+        QFETCH(QString, typed);
+        QFETCH(bool, pasted);
+        QFETCH(QString, refused);
+        QFETCH(qint64, stored);
+        const auto s = open(jenis);
+        const QByteArray boxName = amountBox(jenis);
+        const char* box = boxName.constData();
+        chooseEmployee(*s, Ani);
+        if (pasted) {
+            QGuiApplication::clipboard()->setText(typed);
+            QTest::keyClick(s->get(box), Qt::Key_V, Qt::ControlModifier);
+            s->enter(box);
+        } else {
+            s->typeEnter(box, typed);
+        }
+        if (refused.isEmpty()) {
+            s->typeEnter("txtTenor", u"5"_s);
+            s->typeEnter("txtAlasan", u"berobat"_s);
+            s->click("cmdSimpan");
+            verifyLastBox(u"Data %1 berhasil di simpan."_s.arg(kindWord(jenis)), Icon::Information);
+            QCOMPARE(findLoan(jenis, prefix(jenis) + u"0001"_s)->jumlah, stored);
+            return;
+        }
+        verifyLastBox(refused, Icon::Information);
+        QCOMPARE(s->text(box), typed);
+        QVERIFY(s->get(box)->hasFocus());
+        QVERIFY(!s->get("txtTenor")->hasFocus());
+
+        // Mended for the Enter chain and spoiled again before the save: the save refuses it too.
+        s->get<QLineEdit>(box)->clear();
+        s->typeEnter(box, u"1000000"_s);
+        s->typeEnter("txtTenor", u"5"_s);
+        s->typeEnter("txtAlasan", u"berobat"_s);
+        s->get<QLineEdit>(box)->setText(typed);
+        s->click("cmdSimpan");
+        verifyLastBox(refused, Icon::Information);
+        QVERIFY(db::loans::table(jenis).list().isEmpty());
+        QCOMPARE(s->text(box), typed);
+        QCOMPARE(s->text("txtAlasan"), u"BEROBAT"_s);
     }
 
     // A tenor that gives the division no value fails the save: nothing is written and the
@@ -624,6 +692,93 @@ private Q_SLOTS:
         QCOMPARE(s->list()->topLevelItemCount(), 1);
         QCOMPARE(s->text("cmdTambah"), u"&Baru"_s);
         QVERIFY(s->enabled("cmdTutup"));
+    }
+
+    // A salary recorded an instalment of the loan: deleting the loan would let an edit of that
+    // salary drop its deduction. Refused before the question, naming the salaries' periods; the
+    // loan and its instalment rows stay.
+    void deleteOfADeductedLoanIsRefused_data()
+    {
+        QTest::addColumn<Jenis>("jenis");
+        QTest::addColumn<QList<QDate>>("salaries");
+        QTest::addColumn<QString>("periods");
+        QTest::newRow("loan, September") << Jenis::Pinjaman << QList<QDate>{QDate(2025, 9, 1)} << u"September 2025"_s;
+        QTest::newRow("vehicle loan, two salaries saved out of order")
+            << Jenis::Kendaraan << QList<QDate>{QDate(2026, 1, 1), QDate(2025, 12, 1)}
+            << u"Desember 2025, Januari 2026"_s;
+    }
+    void deleteOfADeductedLoanIsRefused()
+    {
+        QFETCH(Jenis, jenis);
+        QFETCH(QList<QDate>, salaries);
+        QFETCH(QString, periods);
+        const QString kode = prefix(jenis) + u"0001"_s;
+        addLoan(jenis, loan(kode, Ani, QDate(2025, 8, 5), 5015156, 4));
+        for (const QDate& month : salaries)
+            deduct(jenis, kode, 1253789, month);
+        const db::Pinjaman before = *findLoan(jenis, kode);
+        const auto s = open(jenis);
+        search(*s, kode);
+        const qsizetype boxes = m_dialogs->shown.size();
+        s->click("cmdHapus");
+        verifyLastBox(u"Data %1 %2 tidak bisa di hapus, sudah di potong dari gaji periode %3."_s.arg(
+                          kindWord(jenis), kode, periods),
+            Icon::Information);
+        QCOMPARE(m_dialogs->shown.size(), boxes + 1); // no delete question
+        QVERIFY(findLoan(jenis, kode));
+        QCOMPARE(findLoan(jenis, kode)->sisa, before.sisa);
+        QCOMPARE(db::loans::deducted(jenis, kode), 1253789 * salaries.size());
+        QVERIFY(s->enabled("cmdEdit"));
+    }
+
+    // While the delete question is open, a salary saved on another PC deducts from the loan: the
+    // delete asks again in its own transaction and refuses, naming that salary's period.
+    void salaryDeductsWhileTheDeleteIsAsked_data() { addBothKinds(); }
+    void salaryDeductsWhileTheDeleteIsAsked()
+    {
+        QFETCH(Jenis, jenis);
+        const QString kode = prefix(jenis) + u"0001"_s;
+        addLoan(jenis, loan(kode, Ani, Today, 1000000, 4));
+        const auto s = open(jenis);
+        search(*s, kode);
+        const QString question = (jenis == Jenis::Pinjaman ? u"Data Pinjaman "_s : u"Data Pinjaman Kendaraan "_s) + Ani
+            + u" Akan di hapus..?"_s;
+        m_dialogs->onShow = [&](const ShownBox& box) {
+            if (box.text == question)
+                QVERIFY(
+                    asOtherClerk(m_data->databaseFile(), otherSalaryDeducts(jenis, kode, 250000, QDate(2026, 3, 25))));
+        };
+        m_dialogs->answer(question, Answer::Yes);
+        s->click("cmdHapus");
+        verifyLastBox(u"Data %1 %2 tidak bisa di hapus, sudah di potong dari gaji periode Maret 2026."_s.arg(
+                          kindWord(jenis), kode),
+            Icon::Information);
+        QCOMPARE(findLoan(jenis, kode)->sisa, 750000);
+        QCOMPARE(db::loans::deducted(jenis, kode), 250000);
+    }
+
+    // Another clerk saved a loan under the code this screen proposed: the save takes the next
+    // code, says so and waits for the clerk; nothing is written under the taken code.
+    void codeTakenMeanwhileGivesTheNextOne_data() { addBothKinds(); }
+    void codeTakenMeanwhileGivesTheNextOne()
+    {
+        QFETCH(Jenis, jenis);
+        const QString p = prefix(jenis);
+        const auto s = open(jenis);
+        chooseEmployee(*s, Ani);
+        QCOMPARE(s->text("txtKode"), p + u"0001"_s);
+        addLoan(jenis, loan(p + u"0001"_s, Budi, Today, 900000, 3));
+        enterAndSave(*s, jenis, u"1200000"_s, u"4"_s);
+        verifyLastBox(u"Kode %1 sudah di pakai data lain, pinjaman ini di beri kode %2. Simpan kembali."_s.arg(
+                          p + u"0001"_s, p + u"0002"_s),
+            Icon::Information);
+        QCOMPARE(s->text("txtKode"), p + u"0002"_s);
+        QCOMPARE(findLoan(jenis, p + u"0001"_s)->nip, Budi);
+        QVERIFY(!findLoan(jenis, p + u"0002"_s));
+        s->click("cmdSimpan");
+        verifyLastBox(u"Data %1 berhasil di simpan."_s.arg(kindWord(jenis)), Icon::Information);
+        QCOMPARE(findLoan(jenis, p + u"0002"_s)->nip, Ani);
+        QCOMPARE(findLoan(jenis, p + u"0002"_s)->jumlah, 1200000);
     }
 
     // Reopened the next day, the list is empty until a loan is saved that day.

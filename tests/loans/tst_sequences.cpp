@@ -36,6 +36,7 @@ struct ModelLoan
     int tenor = 0;
     qint64 deducted = 0;
     QDate date;
+    QList<QDate> salaries; // the months of the salaries that deducted from it
 
     qint64 balance() const { return amount - deducted; }
 };
@@ -163,7 +164,7 @@ private:
                 QCOMPARE(m_dialogs->last().text, u"Data tidak bisa di simpan.., Ada data yang salah."_s);
                 return;
             }
-            model.loans.insert(kode, {nip, lent, tenor, 0, m_today});
+            model.loans.insert(kode, {nip, lent, tenor, 0, m_today, {}});
             return;
         }
         case 1: { // payroll deducts the instalment of the employee's owed loan
@@ -173,9 +174,10 @@ private:
             ModelLoan& loan = model.loans[*kode];
             const qint64 instalment
                 = std::min(loan.balance(), std::llround(double(loan.amount) / loan.tenor) + random.bounded(3));
-            const int month = model.salaries[nip]++;
-            deduct(model.jenis, *kode, instalment, QDate(2020, 1, 1).addMonths(month));
+            const QDate month = QDate(2020, 1, 1).addMonths(model.salaries[nip]++);
+            deduct(model.jenis, *kode, instalment, month);
             loan.deducted += instalment;
+            loan.salaries << month;
             model.named << *kode;
             return;
         }
@@ -219,6 +221,19 @@ private:
             const ModelLoan loan = model.loans.value(kode);
             m_dialogs->answerInput(u"Masukkan Kode yang akan di cari.."_s, kode);
             s.click("cmdFind");
+            if (!loan.salaries.isEmpty()) {
+                // Salaries deducted from it: it stays, and the box names their months.
+                QStringList months;
+                for (const QDate& month : loan.salaries)
+                    months << period(month);
+                s.click("cmdHapus");
+                QCOMPARE(m_dialogs->last().text,
+                    u"Data %1 %2 tidak bisa di hapus, sudah di potong dari gaji periode %3."_s.arg(
+                        kindWord(model.jenis), kode, months.join(u", "_s)));
+                s.click("cmdEdit");
+                s.click("cmdTambah"); // "&Batal"
+                return;
+            }
             m_dialogs->answer((model.jenis == Jenis::Pinjaman ? u"Data Pinjaman "_s : u"Data Pinjaman Kendaraan "_s)
                     + loan.nip + u" Akan di hapus..?"_s,
                 Answer::Yes);
@@ -425,13 +440,27 @@ private Q_SLOTS:
                 m_dialogs->answerInput(u"Masukkan NIP yang akan di cari.."_s, nip);
                 s.click("cmdFind");
                 QCOMPARE(s.text("txtKasbon"), Format::amount(rows[shown].amount, Mask::List));
+                // The salaries that recorded clearing from the shown row, oldest first: the row is
+                // not deleted, nor moved or given an amount again once cleared, under their record.
+                const QString from = shown.section(u'|', 1);
+                QStringList clearedBy;
+                for (const Cleared& c : std::as_const(cleared)) {
+                    if (c.nip == nip && c.advance == from)
+                        clearedBy << c.salary;
+                }
+                const QString refused = u"Data kasbon NIP = %1 periode %2 tidak bisa di %3, sudah di potong dari gaji "
+                                        u"periode %4."_s;
                 if (random.bounded(2) == 0) {
+                    if (!clearedBy.isEmpty()) {
+                        s.click("cmdHapus");
+                        QCOMPARE(m_dialogs->last().text, refused.arg(nip, from, u"hapus"_s, clearedBy.join(u", "_s)));
+                        s.click("cmdEdit");
+                        s.click("cmdTambah"); // "&Batal"
+                        break;
+                    }
                     m_dialogs->answer(u"Data Kasbon %1 Akan di hapus..?"_s.arg(nip), Answer::Yes);
                     s.click("cmdHapus");
                     rows.remove(shown);
-                    // The salaries' records of what they cleared from it go with it.
-                    cleared.removeIf(
-                        [&](const Cleared& c) { return c.nip == nip && c.advance == shown.section(u'|', 1); });
                     break;
                 }
                 const qint64 amount = 1000 * random.bounded(2000);
@@ -439,31 +468,20 @@ private Q_SLOTS:
                 s.get<QLineEdit>("txtKasbon")->clear();
                 s.typeEnter("txtKasbon", QString::number(amount));
                 s.click("cmdSimpan");
-                if (shown != here && rows.contains(here)) {
-                    QVERIFY2(m_dialogs->last().text.contains(u"sudah punya kasbon periode"_s), qPrintable(where));
+                const bool moves = shown != here;
+                if (!clearedBy.isEmpty() && (moves || rows[shown].amount == 0)) {
+                    QCOMPARE(m_dialogs->last().text, refused.arg(nip, from, u"edit"_s, clearedBy.join(u", "_s)));
                     s.click("cmdTambah"); // "&Batal"
                     break;
                 }
-                // A salary that cleared both the moved row and a deleted row of the new period keeps
-                // one record per period: the edit fails and changes nothing.
-                const QString from = shown.section(u'|', 1);
-                const bool recordsMeet = std::any_of(cleared.cbegin(), cleared.cend(), [&](const Cleared& a) {
-                    return a.nip == nip && a.advance == from && from != period(m_today)
-                        && std::any_of(cleared.cbegin(), cleared.cend(), [&](const Cleared& b) {
-                               return b.nip == nip && b.salary == a.salary && b.advance == period(m_today);
-                           });
-                });
-                if (recordsMeet) {
-                    QCOMPARE(m_dialogs->last().text, u"Data tidak bisa di edit.., ada data yang salah."_s);
+                if (moves && rows.contains(here)) {
+                    QVERIFY2(m_dialogs->last().text.contains(u"sudah punya kasbon periode"_s), qPrintable(where));
+                    s.click("cmdTambah"); // "&Batal"
                     break;
                 }
                 QCOMPARE(m_dialogs->last().text, u"Data kasbon berhasil di edit."_s);
                 rows.remove(shown);
                 rows.insert(here, {m_today, amount});
-                for (Cleared& c : cleared) {
-                    if (c.nip == nip && c.advance == from)
-                        c.advance = period(m_today);
-                }
                 break;
             }
             }

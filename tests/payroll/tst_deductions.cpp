@@ -106,8 +106,8 @@ private Q_SLOTS:
         QVERIFY(!pg::payroll::outstandingLoan({}));
     }
 
-    // The ways a salary's loan deduction is chosen. "way": automatic, typed, imported loan,
-    // imported vehicle.
+    // The ways a salary's loan deduction is chosen. "way": automatic, typed, entered on the salary
+    // screen, imported loan, imported vehicle.
     void loanDeduction_data()
     {
         QTest::addColumn<QString>("way");
@@ -126,6 +126,13 @@ private Q_SLOTS:
         QTest::newRow("typed 0") << u"typed"_s << true << qint64(2000000) << qint64(0) << qint64(0);
         QTest::newRow("typed below 0") << u"typed"_s << true << qint64(2000000) << qint64(-5) << qint64(0);
         QTest::newRow("typed, no loan") << u"typed"_s << false << qint64(0) << qint64(250000) << qint64(0);
+        QTest::newRow("entered: any amount asks for the instalment")
+            << u"entered"_s << true << qint64(2000000) << qint64(250000) << qint64(400000);
+        QTest::newRow("entered near the end: the remainder too")
+            << u"entered"_s << true << qint64(400004) << qint64(7) << qint64(400004);
+        QTest::newRow("entered capped") << u"entered"_s << true << qint64(300000) << qint64(400000) << qint64(300000);
+        QTest::newRow("entered 0") << u"entered"_s << true << qint64(2000000) << qint64(0) << qint64(0);
+        QTest::newRow("entered, no loan") << u"entered"_s << false << qint64(0) << qint64(400000) << qint64(0);
         QTest::newRow("imported") << u"imported loan"_s << true << qint64(2000000) << qint64(150000) << qint64(150000);
         QTest::newRow("imported 0") << u"imported loan"_s << true << qint64(2000000) << qint64(0) << qint64(400000);
         QTest::newRow("imported 0, remainder")
@@ -161,6 +168,8 @@ private Q_SLOTS:
             d = instalmentDue(loan);
         else if (way == u"typed"_s)
             d = typedInstalment(loan, amount);
+        else if (way == u"entered"_s)
+            d = enteredLoanInstalment(loan, amount);
         else if (way == u"imported loan"_s)
             d = importedLoanInstalment(loan, amount);
         else

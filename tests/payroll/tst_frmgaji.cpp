@@ -2,6 +2,7 @@
 #include "PdfText.h"
 #include "ScreenTestCase.h"
 #include "ScreenUnderTest.h"
+#include "SecondCopy.h"
 #include "TestRegistry.h"
 
 #include "core/Clock.h"
@@ -385,6 +386,33 @@ private Q_SLOTS:
         QVERIFY(m_dialogs->shown.isEmpty());
     }
 
+    // Another copy of the program saved the employee's salary of the month, with its loan
+    // instalment, while this one had the employee loaded: the save is refused with the reason,
+    // and nothing of it is written, neither a second deduction nor the amounts typed here.
+    void salarySavedMeanwhileByAnotherCopy()
+    {
+        addEmployee({});
+        addDebts();
+        ScreenUnderTest s(new FrmGaji);
+        process(s);
+        walk(s, {{u"txtInsentif"_s, u"150000"_s}});
+        SecondCopy other(m_data->databaseFile());
+        other.run(u"INSERT INTO Gaji (NIP, Periode, Tahun, GajiPokok, Pinjaman) VALUES (?, 'Juni', '2024', 3100000, "
+                  "400000)"_s,
+            {Nip});
+        other.run(u"UPDATE Pinjaman SET Sisa_Pinjaman = 1600000 WHERE Kode = ?"_s, {Pjm1});
+        other.run(
+            u"INSERT INTO Pot_Pinjaman VALUES (?, ?, '20-06-2024', 'Juni', '2024', 400000, 1600000)"_s, {Pjm1, Nip});
+        const QList<QVariantList> theirs = debtRows();
+        s.click("cmdSimpan");
+        verifyLastBox(u"Pegawai 07230001 / SITI AMINAH sudah diproses Penggajiannya pada periode bulan Juni 2024"_s,
+            Icon::Information);
+        QCOMPARE(db::gaji::find(Nip, u"Juni"_s, u"2024"_s)->gajiPokok, 3100000);
+        QCOMPARE(db::gaji::find(Nip, u"Juni"_s, u"2024"_s)->insentif, 0);
+        QCOMPARE(debtRows(), theirs);
+        QCOMPARE(balanceOf(JenisPinjaman::Pinjaman, Pjm1), 1600000);
+    }
+
     void alreadyProcessed()
     {
         addEmployee({});
@@ -485,6 +513,41 @@ private Q_SLOTS:
         process(s);
         verifyLastBox(question, Icon::Question, Info, Buttons::YesNo);
         QCOMPARE(screenOf(s)->state(), answer == Answer::Yes ? FrmGaji::State::NewSalary : FrmGaji::State::Initial);
+    }
+
+    // A decimal point is no thousands separator and an amount has a bound: refused at Enter with
+    // the field's message, the text left as typed.
+    void amountsReadExactly_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("refused");
+        QTest::newRow("zero decimals") << u"2800000,00"_s << u"2.800.000"_s << QString();
+        QTest::newRow("sheet grouping") << u"2,800,000"_s << u"2.800.000"_s << QString();
+        QTest::newRow("fraction") << u"1500000.5"_s << u"1500000.5"_s
+                                  << u"Gaji Pokok \"1500000.5\" tidak boleh pecahan."_s;
+        QTest::newRow("beyond the bound")
+            << u"9000000000000000000"_s << u"9000000000000000000"_s
+            << u"Gaji Pokok \"9000000000000000000\" terlalu besar, paling banyak 999.999.999.999."_s;
+    }
+    void amountsReadExactly()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        QFETCH(QString, refused);
+        addEmployee({});
+        ScreenUnderTest s(new FrmGaji);
+        process(s);
+        m_dialogs->clear();
+        s.typeEnter("txtGajiPokok", typed);
+        QCOMPARE(s.text("txtGajiPokok"), shown);
+        if (refused.isEmpty()) {
+            QVERIFY(m_dialogs->shown.isEmpty());
+            QVERIFY(s.get("txtTunjangan")->hasFocus());
+        } else {
+            verifyLastBox(refused, Icon::Information);
+            QVERIFY(s.get("txtGajiPokok")->hasFocus());
+        }
     }
 
     // A text that is no amount is refused at Enter and at save, and never becomes 0; an empty

@@ -1,10 +1,14 @@
 #include "TestRegistry.h"
 
+#include "loans/calc/LoanRules.h"
 #include "payroll/calc/Ledger.h"
 
+#include <QDate>
 #include <QMap>
 #include <QRandomGenerator>
 #include <QTest>
+
+#include <algorithm>
 
 using namespace pg::payroll;
 using namespace Qt::StringLiterals;
@@ -66,6 +70,9 @@ public:
     QMap<int, Instalment> loanRows;
     QMap<int, Instalment> vehicleRows;
     QMap<int, QList<ClearedAdvance>> clearedRecords;
+    qint64 lastAdvanceId = 0;
+    int lastLoan = 0;
+    int lastVehicle = 0;
 
     Ledger ledger() const
     {
@@ -133,6 +140,19 @@ public:
     QString invariants() const
     {
         QString error = debtInvariants(loans, loanRows) + debtInvariants(vehicles, vehicleRows);
+        // No salary's record outlives the row it names: a delete of the salary gives back to it.
+        for (const auto& [rows, debts] : {std::pair(&loanRows, &loans), std::pair(&vehicleRows, &vehicles)}) {
+            for (const Instalment& row : *rows) {
+                if (std::none_of(debts->cbegin(), debts->cend(), [&](const Debt& d) { return d.row.kode == row.kode; }))
+                    error += u"instalment row of vanished loan %1; "_s.arg(row.kode);
+            }
+        }
+        for (const QList<ClearedAdvance>& record : clearedRecords) {
+            for (const ClearedAdvance& c : record) {
+                if (std::none_of(advances.cbegin(), advances.cend(), [&](const Given& g) { return g.row.id == c.id; }))
+                    error += u"cleared record of vanished advance %1; "_s.arg(c.id);
+            }
+        }
         for (const Given& g : advances) {
             qint64 cleared = 0;
             for (const QList<ClearedAdvance>& record : clearedRecords) {
@@ -253,11 +273,11 @@ public:
     Model model()
     {
         Model m;
-        const int loans = int(between(0, 3));
-        for (int i = 1; i <= loans; ++i)
+        m.lastLoan = int(between(0, 3));
+        for (int i = 1; i <= m.lastLoan; ++i)
             m.loans.append(debt(u"PJM-%1"_s.arg(i, 4, 10, QLatin1Char('0'))));
-        const int vehicles = int(between(0, 2));
-        for (int i = 1; i <= vehicles; ++i)
+        m.lastVehicle = int(between(0, 2));
+        for (int i = 1; i <= m.lastVehicle; ++i)
             m.vehicles.append(debt(u"KDR-%1"_s.arg(i, 4, 10, QLatin1Char('0'))));
         const int advances = int(between(0, 5));
         for (int i = 1; i <= advances; ++i)
@@ -277,13 +297,14 @@ public:
             }
         }
         const bool settled = chance(20);
-        const qint64 id = m.advances.size() + 1;
+        // Past every id given, deleted rows' included: the model's rows are never renumbered.
+        const qint64 id = ++m.lastAdvanceId;
         m.advances.append({amount, settled ? amount : 0, {id, int(between(Year - 1, Year + 1)), settled ? 0 : amount}});
     }
 
-    void addLoan(QList<Model::Debt>& debts, const QString& prefix)
+    void addLoan(QList<Model::Debt>& debts, int& last, const QString& prefix)
     {
-        Model::Debt d = debt(u"%1-%2"_s.arg(prefix).arg(debts.size() + 1, 4, 10, QLatin1Char('0')));
+        Model::Debt d = debt(u"%1-%2"_s.arg(prefix).arg(++last, 4, 10, QLatin1Char('0')));
         d.paidBefore = 0;
         d.row.balance = d.amount;
         debts.append(d);
@@ -368,6 +389,50 @@ QString remove(Model& m, int month)
 {
     const Posting p = decideDelete(m.salaries.value(month), m.ledger());
     return applied(m, month, p, true);
+}
+
+// The clerk deletes one of the employee's loans, vehicle loans or advances, as the loans' rules
+// allow it: refused while a salary, of the test or older, recorded deducting from it.
+QString deleteDebt(Model& m, Generator& g)
+{
+    const auto salaryPeriod = [](int month) { return pg::loans::Period::of(QDate(Year, month, 1)); };
+    const pg::loans::Period older = pg::loans::Period::of(QDate(Year - 1, 12, 1));
+    const int kind = int(g.between(0, 2));
+    if (kind < 2) {
+        QList<Model::Debt>& debts = kind == 0 ? m.loans : m.vehicles;
+        const QMap<int, Instalment>& rows = kind == 0 ? m.loanRows : m.vehicleRows;
+        if (debts.isEmpty())
+            return {};
+        const qsizetype i = g.between(0, debts.size() - 1);
+        pg::loans::StoredLoanFacts facts;
+        facts.stored = pg::loans::LoanRow{debts[i].row.kode, {}, {}, {}, debts[i].amount, debts[i].row.tenor,
+            debts[i].row.instalment, debts[i].row.balance, {}};
+        for (auto it = rows.cbegin(); it != rows.cend(); ++it) {
+            if (it->kode == debts[i].row.kode)
+                facts.deductedIn << salaryPeriod(it.key());
+        }
+        if (debts[i].paidBefore > 0)
+            facts.deductedIn << older;
+        if (pg::loans::decideLoanDelete(facts).ok())
+            debts.removeAt(i);
+        return m.invariants();
+    }
+    if (m.advances.isEmpty())
+        return {};
+    const qsizetype i = g.between(0, m.advances.size() - 1);
+    pg::loans::StoredAdvanceFacts facts;
+    facts.stored = pg::loans::AdvanceRow{{}, {}, {}, m.advances[i].row.amount};
+    for (auto it = m.clearedRecords.cbegin(); it != m.clearedRecords.cend(); ++it) {
+        for (const ClearedAdvance& c : *it) {
+            if (c.id == m.advances[i].row.id)
+                facts.clearedBy << salaryPeriod(it.key());
+        }
+    }
+    if (m.advances[i].clearedBefore > 0)
+        facts.clearedBy << older;
+    if (pg::loans::decideAdvanceDelete(facts).ok())
+        m.advances.removeAt(i);
+    return m.invariants();
 }
 
 // With a single salary, its instalment rows record the loans' balances as they are now.
@@ -578,11 +643,12 @@ private Q_SLOTS:
             }
             QVERIFY2(m.snapshot() == before, fail(u"save, edit, edit, delete"_s, u"rows changed"_s).constData());
 
-            // Three months in any order, with new loans and advances coming in between.
+            // Three months in any order, with new loans and advances coming in between, and loans and
+            // advances deleted where the rules allow it.
             m = g.model();
             for (int step = 0; step < 16; ++step) {
                 const int month = int(g.between(1, 3));
-                const int what = int(g.between(0, 9));
+                const int what = int(g.between(0, 10));
                 QString name;
                 if (what < 2) {
                     g.addAdvance(m);
@@ -590,11 +656,14 @@ private Q_SLOTS:
                     name = u"new advance"_s;
                 } else if (what == 2) {
                     if (!outstandingLoan(m.ledger().loans))
-                        g.addLoan(m.loans, u"PJM"_s);
+                        g.addLoan(m.loans, m.lastLoan, u"PJM"_s);
                     if (!outstandingLoan(m.ledger().vehicles))
-                        g.addLoan(m.vehicles, u"KDR"_s);
+                        g.addLoan(m.vehicles, m.lastVehicle, u"KDR"_s);
                     error = m.invariants();
                     name = u"new loans"_s;
+                } else if (what == 10) {
+                    error = deleteDebt(m, g);
+                    name = u"loan or advance deleted"_s;
                 } else if (!m.salaries.contains(month)) {
                     error = save(m, g, month);
                     name = u"save"_s;

@@ -2,8 +2,11 @@
 #include "TempDataDir.h"
 #include "TestRegistry.h"
 
+#include "core/Amount.h"
 #include "core/Clock.h"
+#include "db/Database.h"
 #include "db/Employees.h"
+#include "db/Engine.h"
 #include "db/Organisation.h"
 #include "db/Sql.h"
 #include "db/Transaction.h"
@@ -302,6 +305,65 @@ private Q_SLOTS:
                 u"0723004   NIP = 0723004 tidak 8 karakter. Coba periksa kembali data import gaji!"_s}));
     }
 
+    // An employee whose status says he has left is not paid by the run, whatever the letter case:
+    // his line stays staged, nothing of his is written (no salary, no instalment, no advance
+    // cleared, the base amounts of his record as they were), and the message and the report say
+    // why. Another status is paid as usual.
+    void resignedEmployeeStaysStaged_data()
+    {
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<bool>("paid");
+        QTest::newRow("Keluar") << u"Keluar"_s << false;
+        QTest::newRow("KELUAR") << u"KELUAR"_s << false;
+        QTest::newRow("Kontrak") << u"Kontrak"_s << true;
+    }
+    void resignedEmployeeStaysStaged()
+    {
+        QFETCH(QString, status);
+        QFETCH(bool, paid);
+        addEmployee(employee(u"07230002"_s, u"BUDI SANTOSO"_s));
+        Employee leaver = employee(Nip, u"SITI AMINAH"_s);
+        leaver.status = status;
+        addEmployee(leaver);
+        addLoan(JenisPinjaman::Pinjaman, Pjm1, Nip, 1000000, 3, 1000000);
+        addAdvance(Nip, u"Mei"_s, Tahun, 100000);
+        for (const QString& nip : {Nip, u"07230002"_s}) {
+            db::Gaji line = stagedLine(nip);
+            line.gajiPokok = 4000000;
+            line.tunjangan = 600000;
+            stage(line);
+        }
+        const QList<QVariantList> before = rowsOf({u"Pinjaman"_s, u"Kasbon"_s, u"Pot_Pinjaman"_s, u"Pot_Kasbon"_s});
+
+        const MassRun run = runAll();
+        QCOMPARE(run.counts().saved, paid ? 2 : 1);
+        QCOMPARE(run.counts().resigned, paid ? 0 : 1);
+        QCOMPARE(run.counts().left(), paid ? 0 : 1);
+        QVERIFY(db::gaji::find(u"07230002"_s, Juni, Tahun));
+        if (paid) {
+            QCOMPARE(db::gaji::find(Nip, Juni, Tahun)->gajiPokok, 4000000);
+            QCOMPARE(stagedNips(), QStringList());
+            return;
+        }
+        QVERIFY(!db::gaji::find(Nip, Juni, Tahun));
+        QCOMPARE(stagedNips(), QStringList{Nip});
+        QCOMPARE(rowsOf({u"Pinjaman"_s, u"Kasbon"_s, u"Pot_Pinjaman"_s, u"Pot_Kasbon"_s}), before);
+        QCOMPARE(employeeColumn(Nip, u"GajiPokok"_s), leaver.gajiPokok);
+        QCOMPARE(employeeColumn(Nip, u"Tunjangan"_s), leaver.tunjangan);
+        QCOMPARE(employeeColumn(Nip, u"Transport"_s), leaver.transport);
+        QCOMPARE(run.message(),
+            u"Data Gaji Cabang KANTOR PUSAT sebanyak 1 lembar, berhasil disimpan.\n"
+            "1 lembar tidak disimpan dan tetap di data import: 1 pegawai sudah keluar."_s);
+        QCOMPARE(run.report(),
+            QStringList{u"07230001  Pegawai 07230001 / SITI AMINAH sudah keluar, gajinya tidak diproses masal. Gaji "
+                        "pegawai yang sudah keluar diproses di layar Proses - Gaji Pegawai."_s});
+        // A second run finds the line again and leaves it again.
+        const MassRun again = runAll();
+        QCOMPARE(again.counts().resigned, 1);
+        QCOMPARE(again.counts().saved, 0);
+        QCOMPARE(stagedNips(), QStringList{Nip});
+    }
+
     // A run that saves everything says it in the one sentence of the screen.
     void allSaved()
     {
@@ -368,6 +430,53 @@ private Q_SLOTS:
             u"Data Gaji Cabang KANTOR PUSAT sebanyak 1 lembar, berhasil disimpan.\n"
             "Proses berhenti karena ada kesalahan: 2 lembar belum diproses dan tetap di data import."_s);
         QCOMPARE(stagedNips(), (QStringList{u"07230002"_s, u"07230003"_s}));
+    }
+
+    // Inside the run the batches commit without waiting for the disk; once the run has ended,
+    // however it ended, everything it stored is on the disk before it says what it saved.
+    void runEndsOnTheDisk_data()
+    {
+        QTest::addColumn<QString>("ending");
+        QTest::newRow("finished") << u"finished"_s;
+        QTest::newRow("cancelled") << u"cancelled"_s;
+        QTest::newRow("stopped") << u"stopped"_s;
+    }
+    void runEndsOnTheDisk()
+    {
+        QFETCH(QString, ending);
+        for (int i = 1; i <= 3; ++i) {
+            const QString nip = u"0723000%1"_s.arg(i);
+            addEmployee(employee(nip, u"PEGAWAI %1"_s.arg(i)));
+            stage(stagedLine(nip));
+        }
+        QStringList events;
+        db::engine::watchLog(db::connection(), [&events](db::engine::LogEvent event) {
+            events << (event == db::engine::LogEvent::Synced       ? u"synced"_s
+                    : event == db::engine::LogEvent::RelaxedCommit ? u"relaxed"_s
+                                                                   : u"durable"_s);
+        });
+        MassRun run(Juni, Tahun, NamaKantor, Tanggal);
+        QVERIFY(run.next());
+        QVERIFY(events.isEmpty() || events.last() != u"synced"_s);
+        if (ending == u"finished"_s) {
+            while (!run.atEnd())
+                run.next();
+        } else if (ending == u"cancelled"_s) {
+            run.cancel();
+        } else {
+            db::exec(u"DROP VIEW QPegawai"_s);
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"mass run stopped at 07230002"_s));
+            QVERIFY(!run.next());
+        }
+        QVERIFY(run.atEnd());
+        QVERIFY(run.counts().saved >= 1);
+        QVERIFY(events.contains(u"relaxed"_s));
+        QCOMPARE(events.last(), u"synced"_s);
+        // Nothing left for the end of the run to store.
+        const QStringList atEnd = events;
+        run.store();
+        QCOMPARE(events, atEnd);
+        db::engine::watchLog(db::connection(), {});
     }
 
     // The office list comes from the staged lines themselves, so an office whose lines are all of
@@ -466,10 +575,7 @@ private Q_SLOTS:
                 }
                 x.line = stagedLine(x.nip);
                 x.line.gajiPokok = chance(50) ? 0 : between(1, 10) * 250000;
-                x.line.pinjaman = chance(30) ? 0
-                    : chance(10)             ? 1
-                    : chance(10)             ? qint64(1000000000000)
-                                             : between(1, 5000000);
+                x.line.pinjaman = chance(30) ? 0 : chance(10) ? 1 : chance(10) ? amount::Max : between(1, 5000000);
                 x.line.potonganKendaraan = chance(30) ? 0 : chance(30) ? 1 : between(2, 5000000);
                 x.line.kasbon = between(0, 1000000);
                 stage(x.line);

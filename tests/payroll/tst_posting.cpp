@@ -6,6 +6,7 @@
 #include "db/Employees.h"
 #include "db/Sql.h"
 #include "db/Transaction.h"
+#include "loans/posting/LoanPosting.h"
 #include "payroll/SalaryPosting.h"
 #include "payroll/calc/Periode.h"
 
@@ -370,6 +371,50 @@ private Q_SLOTS:
         else
             deleteSalary({Nip, u"Juni"_s, u"2024"_s});
         QCOMPARE(advanceOf(Nip, u"Januari"_s, u"2024"_s), 50000);
+    }
+
+    // A loan or advance a salary deducted from is not deleted, so an edit of that salary with
+    // nothing typed keeps what it deducted: September keeps its instalment of 1.253.789, and June
+    // keeps its 500.000 while a later June advance of 3.000.000 stays owed.
+    void recordedDeductionKeepsTheDebt_data()
+    {
+        QTest::addColumn<bool>("advance");
+        QTest::newRow("loan deducted in September") << false;
+        QTest::newRow("advance cleared in June, a new June advance") << true;
+    }
+    void recordedDeductionKeepsTheDebt()
+    {
+        QFETCH(bool, advance);
+        const QString periode = advance ? u"Juni"_s : u"September"_s;
+        if (advance)
+            addAdvance(Nip, u"Juni"_s, u"2024"_s, 500000);
+        else
+            addLoan(JenisPinjaman::Pinjaman, Pjm1, Nip, 5015156, 4, 5015156);
+        const db::Gaji asked = salary(Nip, periode, u"2024"_s, advance ? 0 : 1253789, 0, advance ? 1 : 0);
+        const qint64 net = amountsOf(saveSalary(asked).salary).net();
+
+        const std::optional<loans::Refusal> refused = advance
+            ? loans::deleteAdvance(*db::kasbon::find(Nip, u"Juni"_s, u"2024"_s), loans::Step::Write).refused
+            : loans::deleteLoan(JenisPinjaman::Pinjaman, Pjm1, loans::Step::Write).refused;
+        QVERIFY(refused);
+        QCOMPARE(refused->reason, loans::Reason::Deducted);
+        QCOMPARE(refused->periods, QStringList{periode + u" 2024"_s});
+        if (advance)
+            QVERIFY(loans::newAdvance(Nip, QDate(2024, 6, 25), 3000000, loans::Step::Write).ok());
+
+        // The edit with nothing typed: the deductions the salary shows.
+        const db::Gaji stored = *db::gaji::find(Nip, periode, u"2024"_s);
+        editSalary(stored);
+        const db::Gaji edited = *db::gaji::find(Nip, periode, u"2024"_s);
+        QCOMPARE(amountsOf(edited).net(), net);
+        if (advance) {
+            QCOMPARE(edited.kasbon, 500000);
+            QCOMPARE(advanceOf(Nip, u"Juni"_s, u"2024"_s), 3000000);
+        } else {
+            QCOMPARE(edited.pinjaman, 1253789);
+            QCOMPARE(instalmentRow(JenisPinjaman::Pinjaman, periode), (Instalment{Pjm1, 1253789, 3761367}));
+            QCOMPARE(balanceOf(JenisPinjaman::Pinjaman, Pjm1), 3761367);
+        }
     }
 
     // A salary that deducted 400.000 from a loan whose balance is now 1.200.000.

@@ -16,6 +16,35 @@ class TestThr : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    // What keeps an allowance from being saved, new or edited.
+    void refusals_data()
+    {
+        QTest::addColumn<std::optional<qint64>>("thr");
+        QTest::addColumn<bool>("isNew");
+        QTest::addColumn<bool>("savedThisYear");
+        QTest::addColumn<int>("refusal"); // -1: saved
+        const int saved = -1;
+        QTest::newRow("no amount") << std::optional<qint64>() << true << false << int(ThrRefusal::NotAnAmount);
+        QTest::newRow("below 0") << std::optional<qint64>(-1) << false << false << int(ThrRefusal::NotAnAmount);
+        QTest::newRow("0: not yet entitled")
+            << std::optional<qint64>(0) << true << false << int(ThrRefusal::NotEntitled);
+        QTest::newRow("0, and the year saved")
+            << std::optional<qint64>(0) << true << true << int(ThrRefusal::NotEntitled);
+        QTest::newRow("new, the year saved")
+            << std::optional<qint64>(2800000) << true << true << int(ThrRefusal::AlreadySaved);
+        QTest::newRow("new") << std::optional<qint64>(2800000) << true << false << saved;
+        QTest::newRow("edited, the year saved") << std::optional<qint64>(2800000) << false << true << saved;
+    }
+    void refusals()
+    {
+        QFETCH(std::optional<qint64>, thr);
+        QFETCH(bool, isNew);
+        QFETCH(bool, savedThisYear);
+        QFETCH(int, refusal);
+        const std::optional<ThrRefusal> refused = thrRefusal(thr, isNew, savedThisYear);
+        QCOMPARE(refused ? int(*refused) : -1, refusal);
+    }
+
     // Days of service on a base of 3.000.000 under both rules; a negative count is an entry
     // date after the processing date.
     void dayBoundaries_data()

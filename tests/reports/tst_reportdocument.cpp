@@ -1,6 +1,7 @@
 #include "ReportFixture.h"
 #include "TempDataDir.h"
 #include "TestRegistry.h"
+#include "db/DbError.h"
 
 #include "core/AppPaths.h"
 #include "core/Clock.h"
@@ -127,6 +128,21 @@ private Q_SLOTS:
         QCOMPARE(report->rowCount(), 4);
         QCOMPARE(report->pageCount(), 1);
         compareGolden(u"gaji-januari-2024.txt"_s, report->text());
+    }
+
+    // Amounts written before they were bounded: the grand total of two offices' 9 x 10^18 would
+    // wrap to a negative number, so the report is refused instead of printed with it.
+    void grandTotalBeyond64BitsIsRefused()
+    {
+        test::TempDataDir dir;
+        office(u"KTR001"_s, u"KANTOR PUSAT JAKARTA"_s);
+        office(u"KTR002"_s, u"CABANG BANDUNG"_s);
+        employee(u"07230001"_s, u"SITI RAHAYU"_s, u"KTR002"_s);
+        employee(u"07230002"_s, u"BUDI SANTOSO"_s, u"KTR001"_s);
+        salary(u"07230001"_s, u"Januari"_s, u"2024"_s, u"CABANG BANDUNG"_s, {9'000'000'000'000'000'000}, {});
+        salary(u"07230002"_s, u"Januari"_s, u"2024"_s, u"KANTOR PUSAT JAKARTA"_s, {9'000'000'000'000'000'000}, {});
+        QVERIFY_THROWS_EXCEPTION(
+            db::DbError, run(u"\\Lap Gaji All.rpt"_s, u"{QGaji.Periode}='Januari' and {QGaji.Tahun}='2024'"_s));
     }
 
     void thrReportGolden()

@@ -158,6 +158,21 @@ private Q_SLOTS:
             QCOMPARE(cellAt(total, salaryExport::FirstAmountColumn + i), number(sums.at(i)));
     }
 
+    // Two amounts of 9.000.000.000.000.000.000 once wrapped a total to a negative number; the
+    // workbook is refused instead of written with it.
+    void totalBeyond64BitsIsRefused()
+    {
+        QList<SalaryExportRow> rows = salaryExport::read(std::nullopt, u"Januari"_s, u"2024"_s);
+        QVERIFY(rows.size() >= 2);
+        rows[0].bonus = 9'000'000'000'000'000'000;
+        rows[1].bonus = 9'000'000'000'000'000'000;
+        const QString path = m_folder.filePath(u"wrapped.xlsx"_s);
+        QString error;
+        QVERIFY(!salaryWorkbook::write(path, rows, u"Gaji"_s, &error));
+        QCOMPARE(error, u"Total kolom Bonus terlalu besar untuk dihitung."_s);
+        QVERIFY(!QFile::exists(path));
+    }
+
     // The parts a clerk sees: the number format, the bold headings that stay in view, the
     // columns fitted, the total row as sums of the cells above.
     void workbookLayout()

@@ -1,3 +1,4 @@
+#include "ScriptedDialogs.h"
 #include "TempDataDir.h"
 #include "TestRegistry.h"
 #include "screens/KeyRules.h"
@@ -182,39 +183,98 @@ private slots:
     {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("plain") << "3500000"
-                               << "3.500.000";
-        QTest::newRow("already grouped") << "1.500"
-                                         << "1.500";
-        QTest::newRow("regrouped") << "12.34567"
-                                   << "1.234.567";
-        QTest::newRow("zero") << "0"
-                              << "0";
-        QTest::newRow("not an amount stays") << "12 345"
-                                             << "12 345";
+        QTest::addColumn<QString>("refused"); // the box's message; empty when Enter moves on
+        const auto moves = [](const char* name, const char* typed, const char* shown) {
+            QTest::newRow(name) << QString::fromUtf8(typed) << QString::fromUtf8(shown) << QString();
+        };
+        const auto refused = [](const char* name, const char* typed, const char* why) {
+            QTest::newRow(name)
+                << QString::fromUtf8(typed) << QString::fromUtf8(typed)
+                << QStringLiteral("Jumlah Pinjaman \"%1\" %2").arg(QString::fromUtf8(typed), QString::fromUtf8(why));
+        };
+        moves("plain", "3500000", "3.500.000");
+        moves("already grouped", "1.500", "1.500");
+        moves("zero", "0", "0");
+        moves("zero decimals", "5500000,00", "5.500.000");
+        moves("grouped by a sheet made elsewhere", "5,500,000", "5.500.000");
+        moves("grouped with zero decimals", "5.500.000,00", "5.500.000");
+        // Each of these once lost a separator and became another number.
+        refused("separator before five digits", "12.34567", "tidak boleh pecahan.");
+        refused("short group", "1.50.000", "bukan angka.");
+        refused("decimal point", "1500000.5", "tidak boleh pecahan.");
+        refused("fifteen hundred or one and a half", "1,500", "bukan angka.");
+        refused("blank inside", "12 345", "bukan angka.");
+        refused("above the bound", "1.000.000.000.000", "terlalu besar, paling banyak 999.999.999.999.");
     }
 
     void amountOnEnter()
     {
         QFETCH(QString, typed);
         QFETCH(QString, shown);
+        QFETCH(QString, refused);
+        test::ScriptedDialogs dialogs;
         QString seenByNext;
         keys::digitsOnly(m_edit);
-        keys::amountOnEnter(m_edit, [&] { seenByNext = m_edit->text(); });
+        keys::amountOnEnter(m_edit, QStringLiteral("Jumlah Pinjaman"), [&] { seenByNext = m_edit->text(); });
 
         QTest::keyClicks(m_edit, typed + QStringLiteral("x"));
         QTest::keyClick(m_edit, Qt::Key_Enter);
         QCOMPARE(m_edit->text(), shown);
-        QCOMPARE(seenByNext, shown);
+        QCOMPARE(keys::amountRefusal(m_edit).value_or(QString()), refused);
+        if (refused.isEmpty()) {
+            QCOMPARE(seenByNext, shown);
+            QVERIFY(dialogs.shown.isEmpty());
+        } else {
+            QCOMPARE(seenByNext, QString());
+            QCOMPARE(dialogs.shown.size(), 1);
+            QCOMPARE(dialogs.last().text, refused);
+            QCOMPARE(dialogs.last().icon, Icon::Information);
+            QCOMPARE(dialogs.last().title, QStringLiteral("Informasi System"));
+            QCOMPARE(m_edit->selectedText(), shown);
+        }
     }
 
     void amountOnEnterLeavesAnEmptyBox()
     {
         int moves = 0;
-        keys::amountOnEnter(m_edit, [&] { ++moves; });
+        keys::amountOnEnter(m_edit, QStringLiteral("Jumlah"), [&] { ++moves; });
         QTest::keyClick(m_edit, Qt::Key_Return);
         QCOMPARE(moves, 0);
         QCOMPARE(m_edit->text(), QString());
+        QCOMPARE(keys::amountRefusal(m_edit), std::nullopt);
+    }
+
+    // A box of 15 characters once cut a pasted 9223372036854775807 to 922.337.203.685.
+    void amountPasteIsNeverCut()
+    {
+        test::ScriptedDialogs dialogs;
+        int moves = 0;
+        m_edit->setMaxLength(15);
+        keys::digitsOnly(m_edit);
+        keys::amountOnEnter(m_edit, QStringLiteral("Jumlah Pinjaman"), [&] { ++moves; });
+        paste(m_edit, QStringLiteral("9223372036854775807"));
+        QCOMPARE(m_edit->text(), QStringLiteral("9223372036854775807"));
+        QTest::keyClick(m_edit, Qt::Key_Return);
+        QCOMPARE(moves, 0);
+        QCOMPARE(m_edit->text(), QStringLiteral("9223372036854775807"));
+        QCOMPARE(dialogs.last().text,
+            QStringLiteral("Jumlah Pinjaman \"9223372036854775807\" terlalu besar, paling banyak 999.999.999.999."));
+    }
+
+    // The separators an amount may hold pass the amount box, not a digits-only box.
+    void amountBoxTakesSeparators()
+    {
+        keys::digitsOnly(m_edit);
+        keys::amountBox(m_edit, QStringLiteral("Gaji Pokok"));
+        keys::digitsOnly(m_next);
+        QTest::keyClicks(m_edit, QStringLiteral("5,500,000x"));
+        QTest::keyClicks(m_next, QStringLiteral("5,500,000x"));
+        QCOMPARE(m_edit->text(), QStringLiteral("5,500,000"));
+        QCOMPARE(m_next->text(), QStringLiteral("5500000"));
+        QCOMPARE(keys::amountRefusal(m_next), std::nullopt);
+        m_edit->setText(QStringLiteral("1.5"));
+        QCOMPARE(
+            keys::amountRefusal(m_edit).value_or(QString()), QStringLiteral("Gaji Pokok \"1.5\" tidak boleh pecahan."));
     }
 
     void escapeRunsItsAction()

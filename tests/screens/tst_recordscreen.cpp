@@ -89,8 +89,10 @@ public:
         }
         connect(txtNama, &QLineEdit::returnPressed, this, [this] { enableAndFocus(cmdSimpan()); });
 
+        // The bare table: the department's own delete runs a transaction of its own, and these
+        // tests are of the screen's.
         bindRows<db::Bagian>(
-            db::bagian::access(),
+            db::accessOf(db::bagian::table()),
             [this] {
                 return db::Bagian{txtKode->text(), txtNama->text()};
             },

@@ -1,11 +1,15 @@
+#include "SecondCopy.h"
 #include "ScreenTestCase.h"
 #include "ScreenUnderTest.h"
 #include "TestRegistry.h"
 
 #include "db/Organisation.h"
+#include "setup/FrmBagian.h"
+#include "setup/FrmKantor.h"
 #include "setup/frmGolongan.h"
 #include "setup/frmTunjangan.h"
 
+#include <functional>
 #include <memory>
 
 using namespace pg;
@@ -109,7 +113,7 @@ private Q_SLOTS:
         }
         const ScreenUnderTest& s = *screen;
         QVERIFY(s.get(name.constData())->hasFocus());
-        s.type(name.constData(), u"35x0a0-00,0"_s);
+        s.type(name.constData(), u"35x0a0-000"_s);
         QCOMPARE(s.text(name.constData()), u"3500000"_s);
         s.enter(name.constData());
         QCOMPARE(s.text(name.constData()), u"3.500.000"_s);
@@ -156,6 +160,83 @@ private Q_SLOTS:
         QCOMPARE(m_dialogs->shown.size(), 1);
         verifyLastBox(u"ID bagian = PEMASARAN tidak terdaftar.."_s, Icon::Critical, DialogService::applicationTitle());
         QVERIFY(list->hasFocus());
+    }
+
+    // An office, department, grade or position that an employee names is not deleted: the box says
+    // how many records use it. Named from the start, the box comes before the question; named by
+    // another copy of the program while the question was open, the delete itself refuses. Either
+    // way the row stays and the screen shows it as before.
+    void deleteOfACodeInUse_data()
+    {
+        QTest::addColumn<QString>("screen");
+        QTest::addColumn<bool>("meanwhile");
+        for (const bool meanwhile : {false, true}) {
+            const char* when = meanwhile ? "named while asking" : "named before";
+            for (const char* screen : {"FrmKantor", "FrmBagian", "frmGolongan", "frmTunjangan"})
+                QTest::addRow("%s, %s", screen, when) << QString::fromLatin1(screen) << meanwhile;
+        }
+    }
+    void deleteOfACodeInUse()
+    {
+        QFETCH(QString, screen);
+        QFETCH(bool, meanwhile);
+        db::kantor::insert({u"KTR001"_s, u"PUSAT"_s, {}});
+        db::bagian::insert({u"BAG001"_s, u"KEUANGAN"_s});
+        db::golongan::insert({u"2A"_s, 2500000});
+        db::jabatan::insert({u"JAB001"_s, u"KASIR"_s, u"GUDANG"_s, 0, 0});
+        const QString employee = u"INSERT INTO Pegawai (NIP, NamaPegawai, IDKantor, IDBagian, IDGolongan, IDJabatan) "
+                                 "VALUES ('07230001', 'ANI', 'KTR001', 'BAG001', '2A', 'JAB001')"_s;
+        if (!meanwhile)
+            db::exec(employee);
+
+        struct Case
+        {
+            QWidget* form;
+            QString id;
+            QString question;
+            QString refusal;
+            std::function<bool()> stored;
+        };
+        const Case c = [&screen]() -> Case {
+            if (screen == u"FrmKantor"_s)
+                return {new setup::FrmKantor, u"KTR001"_s, u"Data Kantor PUSAT Akan di hapus..?"_s,
+                    u"Data Kantor PUSAT tidak dapat di hapus.., masih dipakai oleh 1 data pegawai."_s,
+                    [] { return db::kantor::find(u"KTR001"_s).has_value(); }};
+            if (screen == u"FrmBagian"_s)
+                return {new setup::FrmBagian, u"BAG001"_s, u"Data Bagian KEUANGAN Akan di hapus..?"_s,
+                    u"Data Bagian KEUANGAN tidak dapat di hapus.., masih dipakai oleh 1 data pegawai."_s,
+                    [] { return db::bagian::find(u"BAG001"_s).has_value(); }};
+            if (screen == u"frmGolongan"_s)
+                return {new setup::frmGolongan, u"2A"_s, u"Data golongan 2A Akan di hapus..?"_s,
+                    u"Data golongan 2A tidak dapat di hapus.., masih dipakai oleh 1 data pegawai."_s,
+                    [] { return db::golongan::find(u"2A"_s).has_value(); }};
+            return {new setup::frmTunjangan, u"JAB001"_s, u"Data Jabatan KASIR Akan di hapus..?"_s,
+                u"Data Jabatan KASIR tidak dapat di hapus.., masih dipakai oleh 1 data pegawai."_s,
+                [] { return db::jabatan::find(u"JAB001"_s).has_value(); }};
+        }();
+        ScreenUnderTest s(c.form);
+        m_dialogs->answerInput(u"Masukkan Kode yang akan di cari.."_s, c.id);
+        s.click("cmdFind");
+        QVERIFY(s.enabled("cmdHapus"));
+
+        std::unique_ptr<SecondCopy> other;
+        if (meanwhile) {
+            other = std::make_unique<SecondCopy>(m_data->databaseFile());
+            m_dialogs->answer(c.question, Answer::Yes);
+            m_dialogs->onShow = [&](const ShownBox& box) {
+                if (box.text == c.question)
+                    other->run(employee);
+            };
+        }
+        s.click("cmdHapus");
+        const QStringList shown = meanwhile ? QStringList{u"Masukkan Kode yang akan di cari.."_s, c.question, c.refusal}
+                                            : QStringList{u"Masukkan Kode yang akan di cari.."_s, c.refusal};
+        QCOMPARE(m_dialogs->texts(), shown);
+        verifyLastBox(c.refusal, Icon::Information);
+        QVERIFY(c.stored());
+        QCOMPARE(s.text("txtKode"), c.id);
+        QVERIFY(s.enabled("cmdHapus"));
+        QVERIFY(s.enabled("cmdEdit"));
     }
 };
 

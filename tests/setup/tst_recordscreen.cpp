@@ -1,5 +1,6 @@
 #include "ScreenTestCase.h"
 #include "ScreenUnderTest.h"
+#include "SecondCopy.h"
 #include "TestRegistry.h"
 
 #include "db/Database.h"
@@ -36,7 +37,6 @@ struct Kind
     QString searchTitle = u"Kode Harus 6 digit.."_s;
     QString notFoundLead = u"Kode = "_s;
     QString notFoundTail = u" tidak ditemukan.."_s;
-    QString saveFailed = u"Data tidak bisa di simpan.., Ada data yang salah.."_s;
     // A row with this ID through the db layer.
     std::function<void(const QString& id)> insert;
     // The stored row as text ("" when there is none), to compare before and after.
@@ -54,6 +54,11 @@ struct Kind
     QStringList listCells; // the new row in the list, after the running number
     QString deleteQuestion; // for the edited row
     QStringList successTexts; // saved, edited, deleted; empty where nothing is confirmed
+    // Where another copy of the program stores a row of its own, and what the screen says when
+    // the clerk's new row comes second.
+    QString table;
+    QString keyColumn;
+    QString keyTakenLead = u"Kode "_s;
 };
 
 QString jabatanText(const std::optional<db::Jabatan>& row)
@@ -69,6 +74,8 @@ Kind kindOf(const QString& name)
     Kind kind;
     if (name == u"FrmKantor"_s) {
         kind.create = [] { return new setup::FrmKantor; };
+        kind.table = u"Kantor"_s;
+        kind.keyColumn = u"IDKantor"_s;
         kind.prefix = u"KTR"_s;
         kind.notFoundTail = u" tidak ditemukan. "_s;
         kind.insert = [](const QString& id) { db::kantor::insert({id, u"CABANG "_s + id, u"ALAMAT"_s}); };
@@ -91,6 +98,8 @@ Kind kindOf(const QString& name)
         kind.deleteQuestion = u"Data Kantor CABANG BARU Akan di hapus..?"_s;
     } else if (name == u"FrmBagian"_s) {
         kind.create = [] { return new setup::FrmBagian; };
+        kind.table = u"Bagian"_s;
+        kind.keyColumn = u"IDBagian"_s;
         kind.prefix = u"BAG"_s;
         kind.insert = [](const QString& id) { db::bagian::insert({id, u"BAGIAN "_s + id}); };
         kind.stored = [](const QString& id) -> QString {
@@ -106,8 +115,9 @@ Kind kindOf(const QString& name)
         kind.deleteQuestion = u"Data Bagian GUDANG Akan di hapus..?"_s;
     } else if (name == u"frmGolongan"_s) {
         kind.create = [] { return new setup::frmGolongan; };
+        kind.table = u"Golongan"_s;
+        kind.keyColumn = u"IDGolongan"_s;
         kind.searchTitle = u"Kode Harus 2 digit.."_s;
-        kind.saveFailed = u"Data tidak bisa di simpan.., ada data yang salah.."_s;
         kind.insert = [](const QString& id) { db::golongan::insert({id, 1000000}); };
         kind.stored = [](const QString& id) -> QString {
             const auto row = db::golongan::find(id);
@@ -129,7 +139,8 @@ Kind kindOf(const QString& name)
             return new setup::frmTunjangan;
         };
         kind.prefix = u"JAB"_s;
-        kind.saveFailed = u"Data tidak bisa di simpan.., ada data yang salah.."_s;
+        kind.table = u"Jabatan"_s;
+        kind.keyColumn = u"IDJabatan"_s;
         kind.insert = [](const QString& id) { db::jabatan::insert({id, u"JABATAN "_s + id, u"KEUANGAN"_s, 1, 2}); };
         kind.stored = [](const QString& id) -> QString { return jabatanText(db::jabatan::find(id)); };
         kind.typeNew = [](const ScreenUnderTest& s) {
@@ -157,6 +168,9 @@ Kind kindOf(const QString& name)
             return new setup::FrmUser;
         };
         kind.keyBox = "txtUser";
+        kind.table = u"Login"_s;
+        kind.keyColumn = u"user name"_s;
+        kind.keyTakenLead = u"User "_s;
         kind.searchTitle = u"Sensitive Case.."_s;
         kind.notFoundLead = u"User Name = "_s;
         kind.insert = [](const QString& id) { db::login::insert(id, u"lama"_s, db::LevelUser); };
@@ -481,64 +495,88 @@ private Q_SLOTS:
 
     // A row that takes the new row's ID first makes the insert fail: the message, nothing
     // changed, no transaction left open, the screen back in Idle with the typed values gone.
+    // The ID of a new row is taken when it is saved: the save is refused with the reason, and the
+    // row that has the ID stays as it was, also when another copy of the program on the same
+    // database stored it after this one proposed or checked the ID.
     void failedInsert_data()
     {
         QTest::addColumn<QString>("screen");
-        QTest::addColumn<bool>("takenBeforeBaru");
+        QTest::addColumn<QString>("taken");
         // The counter wraps after 999 to 000, which exists already.
-        QTest::newRow("FrmKantor after 999") << u"FrmKantor"_s << true;
-        QTest::newRow("frmGolongan inserted meanwhile") << u"frmGolongan"_s << false;
-        QTest::newRow("FrmUser inserted meanwhile") << u"FrmUser"_s << false;
+        QTest::newRow("FrmKantor after 999") << u"FrmKantor"_s << u"before Baru"_s;
+        QTest::newRow("frmGolongan inserted meanwhile") << u"frmGolongan"_s << u"meanwhile"_s;
+        QTest::newRow("FrmUser inserted meanwhile") << u"FrmUser"_s << u"meanwhile"_s;
+        for (const QString& screen : AllScreens)
+            QTest::newRow(qPrintable(screen + u" by another copy"_s)) << screen << u"by another copy"_s;
     }
     void failedInsert()
     {
         QFETCH(QString, screen);
-        QFETCH(bool, takenBeforeBaru);
+        QFETCH(QString, taken);
         const Kind kind = kindOf(screen);
+        const bool takenBeforeBaru = taken == u"before Baru"_s;
         const QString id = takenBeforeBaru ? u"KTR000"_s : kind.newId;
         if (takenBeforeBaru) {
             kind.insert(u"KTR999"_s);
             kind.insert(id);
         }
+        const auto takeMeanwhile = [&] {
+            if (taken == u"meanwhile"_s) {
+                kind.insert(id); // taken by another window meanwhile
+                return;
+            }
+            SecondCopy other(m_data->databaseFile());
+            QCOMPARE(other.run(u"INSERT INTO %1 (\"%2\") VALUES (?)"_s.arg(kind.table, kind.keyColumn), {id}), 1);
+        };
         ScreenUnderTest s(kind.create());
         s.click("cmdTambah");
-        QString before;
-        if (takenBeforeBaru) {
-            before = kind.stored(id);
+        if (!kind.prefix.isEmpty()) {
             QCOMPARE(s.text("txtKode"), id);
             kind.typeNew(s);
+            if (!takenBeforeBaru)
+                takeMeanwhile();
         } else {
             s.typeEnter(kind.keyBox, kind.typedKey);
             QVERIFY(!s.enabled("cmdEdit")); // free when typed
-            kind.insert(id); // taken by another window meanwhile
-            before = kind.stored(id);
+            takeMeanwhile();
             kind.typeRest(s);
         }
-        QVERIFY(!before.isEmpty());
+        const QString before = kind.stored(id);
+        const auto rowsOfId = [&] {
+            QSqlQuery count
+                = db::exec(u"SELECT COUNT(*) FROM %1 WHERE \"%2\" = ?"_s.arg(kind.table, kind.keyColumn), {id});
+            return count.next() ? count.value(0).toInt() : -1;
+        };
+        QCOMPARE(rowsOfId(), 1);
         QVERIFY(s.enabled("cmdSimpan"));
         s.click("cmdSimpan");
 
         QCOMPARE(m_dialogs->shown.size(), 1);
-        verifyLastBox(kind.saveFailed, Icon::Information);
+        verifyLastBox(
+            kind.keyTakenLead + id + u" sudah dipakai oleh data lain; data tidak di simpan.."_s, Icon::Information);
         QCOMPARE(kind.stored(id), before);
+        QCOMPARE(rowsOfId(), 1);
         QVERIFY(noTransactionOpen());
         verifyIdle(s, kind);
     }
 
-    // An amount the store cannot read fails the edit like a rejected statement.
-    void failedEdit_data()
+    void editWithoutAnAmountIsRefused_data()
     {
         QTest::addColumn<QString>("screen");
         QTest::addColumn<QString>("id");
         QTest::addColumn<QString>("amountBox");
-        QTest::newRow("frmGolongan") << u"frmGolongan"_s << u"B2"_s << u"txtGajiPokok"_s;
-        QTest::newRow("frmTunjangan") << u"frmTunjangan"_s << u"JAB001"_s << u"txtTransport"_s;
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("frmGolongan") << u"frmGolongan"_s << u"B2"_s << u"txtGajiPokok"_s << u"Gaji Pokok"_s;
+        QTest::newRow("frmTunjangan") << u"frmTunjangan"_s << u"JAB001"_s << u"txtTransport"_s << u"Transport"_s;
     }
-    void failedEdit()
+    // Text that is no amount is refused at Enter and again at "&Simpan" with the box's message;
+    // nothing is written and the edit stays open to be mended.
+    void editWithoutAnAmountIsRefused()
     {
         QFETCH(QString, screen);
         QFETCH(QString, id);
         QFETCH(QString, amountBox);
+        QFETCH(QString, caption);
         const Kind kind = kindOf(screen);
         ScreenUnderTest s(kind.create());
         kind.insert(id);
@@ -552,15 +590,19 @@ private Q_SLOTS:
             s.enter("txtTunjangan");
         }
         const QByteArray box = amountBox.toLatin1();
+        const QString refused = u"%1 \"1 2\" bukan angka."_s.arg(caption);
         s.typeEnter(box.constData(), u"1 2"_s);
         QCOMPARE(s.text(box.constData()), u"1 2"_s);
+        verifyLastBox(refused, Icon::Information);
+        QVERIFY(s.get(box.constData())->hasFocus());
         s.click("cmdSimpan");
 
-        QCOMPARE(m_dialogs->shown.size(), 2);
-        verifyLastBox(u"Data tidak bisa di edit.., ada data yang salah.."_s, Icon::Information);
+        QCOMPARE(m_dialogs->shown.size(), 3);
+        verifyLastBox(refused, Icon::Information);
         QCOMPARE(kind.stored(id), before);
         QVERIFY(noTransactionOpen());
-        verifyIdle(s, kind);
+        QCOMPARE(s.text(box.constData()), u"1 2"_s);
+        QVERIFY(s.enabled("cmdSimpan"));
     }
 
     // The boxes of the failure tables for a table gone from under the open screen, so that

@@ -1,7 +1,9 @@
 #include "ScreenTestCase.h"
 #include "ScreenUnderTest.h"
+#include "SecondCopy.h"
 #include "TestRegistry.h"
 
+#include "db/DbError.h"
 #include "db/Sql.h"
 #include "db/Users.h"
 #include "screens/MainFrame.h"
@@ -291,6 +293,59 @@ private Q_SLOTS:
             verifyLastBox(refusal, Icon::Information);
             QVERIFY(db::login::find(u"BUDI"_s));
         }
+    }
+
+    // Two copies of the program on one database, each deleting one of the last two managers
+    // while its question is open: the copy that writes second is refused and says why, so a
+    // manager is always left.
+    void lastManagerDeletedByTwoCopies()
+    {
+        db::login::insert(u"BUDI"_s, u"pw"_s, db::LevelManager);
+        db::login::insert(u"ANI"_s, u"pw"_s, db::LevelManager);
+        SecondCopy other(m_data->databaseFile());
+        ScreenUnderTest s(new setup::FrmUser);
+        m_dialogs->answerInput(u"Masukkan Kode yang akan di cari.."_s, u"BUDI"_s);
+        s.click("cmdFind");
+        const QString question = u"Data User BUDI Akan di hapus..?"_s;
+        m_dialogs->answer(question, Answer::Yes);
+        m_dialogs->onShow = [&](const ShownBox& box) {
+            if (box.text == question)
+                QCOMPARE(other.run(u"DELETE FROM Login WHERE \"user name\" = ?"_s, {u"ANI"_s}), 1);
+        };
+        s.click("cmdHapus");
+        verifyLastBox(u"User BUDI adalah Menejer terakhir dan tidak dapat di hapus.."_s, Icon::Information);
+        QCOMPARE(db::login::find(u"BUDI"_s)->level, db::LevelManager);
+        QCOMPARE(db::login::managerCount(), 1);
+    }
+
+    // The data layer holds the rule itself, whatever a caller checked before: taking the manager
+    // level from, or deleting, the last manager is refused, also when another copy of the
+    // program made him the last one after the caller looked.
+    void lastManagerRefusedByTheDataLayer_data()
+    {
+        QTest::addColumn<bool>("remove");
+        QTest::newRow("delete") << true;
+        QTest::newRow("level changed") << false;
+    }
+    void lastManagerRefusedByTheDataLayer()
+    {
+        QFETCH(bool, remove);
+        db::login::insert(u"BUDI"_s, u"pw"_s, db::LevelManager);
+        db::login::insert(u"ANI"_s, u"pw"_s, db::LevelManager);
+        QVERIFY(!db::login::isLastManager(u"BUDI"_s));
+        SecondCopy other(m_data->databaseFile());
+        other.run(u"UPDATE Login SET \"level\" = ? WHERE \"user name\" = ?"_s, {db::LevelUser, u"ANI"_s});
+        try {
+            if (remove)
+                db::login::remove(u"budi"_s);
+            else
+                db::login::update(u"budi"_s, u"baru"_s, db::LevelUser);
+            QFAIL("the last manager lost the level");
+        } catch (const db::Refused& refused) {
+            QCOMPARE(refused.reason(), db::Refused::Reason::LastManager);
+        }
+        QCOMPARE(db::login::find(u"BUDI"_s)->level, db::LevelManager);
+        QVERIFY(db::login::check(u"BUDI"_s, u"pw"_s));
     }
 
     void lastManagerKeepsTheLevel()

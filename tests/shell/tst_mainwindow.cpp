@@ -121,6 +121,7 @@ void TestMainWindow::menuHasEveryEntry()
         {"mnuPrintTHR", u"Print Slip THR"_s},
         {"mnuImportAbsen", u"Import Absensi"_s},
         {"mnuBackup", u"&BackUp Database"_s},
+        {"mnuRestore", u"&Restore Database"_s},
         {"mnuexit", u"Exit"_s},
         {"mnuKantor", u"Setup Kantor"_s},
         {"mnuPegawaiSetup", u"Setup Pegawai"_s},
@@ -152,7 +153,7 @@ void TestMainWindow::menuHasEveryEntry()
     QCOMPARE(layout("mnuMaster"),
         (QStringList{u"mnuPegawai"_s, u"mnuPinjaman"_s, u"mnuKasbon"_s, u"mnuKendaraan"_s, u"-"_s, u"mnuImportGaji"_s,
             u"mnuSlip"_s, u"mnuTHR"_s, u"-"_s, u"mnuPrintSlip"_s, u"mnuPrintTHR"_s, u"mnuImportAbsen"_s, u"-"_s,
-            u"mnuBackup"_s, u"mnuexit"_s}));
+            u"mnuBackup"_s, u"mnuRestore"_s, u"mnuexit"_s}));
     QCOMPARE(layout("mnuSetup"),
         (QStringList{
             u"mnuKantor"_s, u"mnuPegawaiSetup"_s, u"-"_s, u"mnuUser"_s, u"mnuPassword"_s, u"-"_s, u"mnuRegional"_s}));
@@ -220,7 +221,7 @@ void TestMainWindow::logoutRebuildsTheWindowLoggedOut()
     QVERIFY(!loggedIn || !loggedIn->isVisible());
     QVERIFY(main->isVisible());
     for (const char* name : {"mnuPegawai", "mnuPinjaman", "mnuKasbon", "mnuKendaraan", "mnuImportGaji", "mnuSlip",
-             "mnuTHR", "mnuPrintSlip", "mnuPrintTHR", "mnuBackup"})
+             "mnuTHR", "mnuPrintSlip", "mnuPrintTHR", "mnuBackup", "mnuRestore"})
         QVERIFY2(!action(main, name)->isEnabled(), name);
     QVERIFY(!main->findChild<QMenu*>(u"mnuSetup"_s)->menuAction()->isEnabled());
     QVERIFY(!main->findChild<QMenu*>(u"mnuReport"_s)->menuAction()->isEnabled());

@@ -1,5 +1,6 @@
 #include "ScreenTestCase.h"
 #include "ScreenUnderTest.h"
+#include "SecondCopy.h"
 #include "TestRegistry.h"
 
 #include "core/Clock.h"
@@ -283,6 +284,23 @@ private Q_SLOTS:
         QCOMPARE(db::thr::find(Siti, u"2025"_s)->periode, u"Maret"_s);
         QCOMPARE(db::thr::find(Siti, u"2024"_s)->periode, u"Januari"_s);
         QCOMPARE(thrRows(), 2);
+    }
+
+    // Another copy of the program saved the employee's allowance of the year while this one
+    // showed it computed: the save is refused with the reason and the other allowance stays.
+    void allowanceSavedMeanwhileByAnotherCopy()
+    {
+        employee(Siti, u"SITI AMINAH"_s, 2500000, Today.addDays(-155));
+        ScreenUnderTest s(new thr::FrmTHR);
+        choose(s, Siti);
+        QVERIFY(s.enabled("cmdSimpan"));
+        SecondCopy other(m_data->databaseFile());
+        other.run(u"INSERT INTO THR (NIP, NamaPegawai, THR, Periode, Tahun) VALUES (?, ?, 900000, 'April', '2024')"_s,
+            {Siti, u"SITI AMINAH"_s});
+        s.click("cmdSimpan");
+        verifyLastBox(u"NIP = 07200001 sudah diproses THR pada periode = 2024"_s, Icon::Information);
+        QCOMPARE(thrRows(), 1);
+        QCOMPARE(db::thr::find(Siti, u"2024"_s)->thr, 900000);
     }
 
     // DTNow moved into a year that has the allowance after the NIP was chosen: the save

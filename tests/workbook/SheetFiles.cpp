@@ -127,6 +127,9 @@ QByteArray xlsxFile(const SheetContent& content)
                 case Cell::Kind::Number:
                     xml += "<c r=\"" + ref + "\"><v>" + number(cell.numberValue()) + "</v></c>";
                     break;
+                case Cell::Kind::FormulaWithoutValue:
+                    xml += "<c r=\"" + ref + "\"><f>1000000+2</f></c>";
+                    break;
                 case Cell::Kind::Date:
                     xml += "<c r=\"" + ref + "\" s=\"2\"><v>"
                         + QByteArray::number(QDate(1899, 12, 30).daysTo(cell.dateValue())) + "</v></c>";
@@ -217,6 +220,8 @@ QByteArray odsFile(const SheetContent& content)
         switch (cell.kind()) {
         case Cell::Kind::Empty:
             return "<table:table-cell" + repeat + "/>";
+        case Cell::Kind::FormulaWithoutValue:
+            return "<table:table-cell" + repeat + " table:formula=\"of:=1000000+2\"/>";
         case Cell::Kind::Number:
             return "<table:table-cell" + repeat + " office:value-type=\"float\" office:value=\""
                 + number(cell.numberValue()) + "\" calcext:value-type=\"float\"><text:p>" + displayText(cell).toUtf8()

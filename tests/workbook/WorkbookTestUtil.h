@@ -11,7 +11,7 @@ namespace pg::workbook::test {
 // A row as "kind:text" items, so that a failed comparison shows what differs.
 inline QStringList describe(const Row& row)
 {
-    static const char* const kinds[] = {"empty", "text", "number", "date"};
+    static const char* const kinds[] = {"empty", "text", "number", "date", "formula"};
     QStringList items;
     for (const Cell& cell : row)
         items.append(QLatin1String(kinds[int(cell.kind())]) + QLatin1Char(':') + displayText(cell));

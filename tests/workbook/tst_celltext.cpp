@@ -122,16 +122,28 @@ private Q_SLOTS:
         QTest::newRow("negative number") << u"n:-1"_s << u"."_s << qint64(-1) << int(AmountFault::Negative);
         QTest::newRow("grouped text") << u"t:1.500"_s << u"."_s << qint64(1500) << ok;
         QTest::newRow("grouped text with a comma separator") << u"t:1,500"_s << u","_s << qint64(1500) << ok;
-        QTest::newRow("dot is no decimal sign") << u"t:1.5"_s << u"."_s << qint64(15) << ok;
+        // The decimal point read as a thousands separator made these 15, 5 and 550.000.000.
+        QTest::newRow("text with a fraction after a point")
+            << u"t:1.5"_s << u"."_s << qint64(-1) << int(AmountFault::Fraction);
+        QTest::newRow("half after a point") << u"t:0.5"_s << u"."_s << qint64(-1) << int(AmountFault::Fraction);
+        QTest::newRow("zero decimals after a point") << u"t:5500000.00"_s << u"."_s << qint64(5500000) << ok;
+        QTest::newRow("grouped with zero decimals") << u"t:5.500.000,00"_s << u"."_s << qint64(5500000) << ok;
+        QTest::newRow("grouped by a sheet made elsewhere") << u"t:5,500,000"_s << u"."_s << qint64(5500000) << ok;
+        QTest::newRow("largest number") << u"n:999999999999"_s << u"."_s << qint64(999999999999) << ok;
+        QTest::newRow("number above the bound")
+            << u"n:1000000000000"_s << u"."_s << qint64(-1) << int(AmountFault::TooLarge);
+        QTest::newRow("number near 2^63")
+            << u"n:9000000000000000000"_s << u"."_s << qint64(-1) << int(AmountFault::TooLarge);
+        QTest::newRow("text above the bound")
+            << u"t:9000000000000000000"_s << u"."_s << qint64(-1) << int(AmountFault::TooLarge);
         QTest::newRow("plain digits") << u"t: 2750000 "_s << u"."_s << qint64(2750000) << ok;
-        QTest::newRow("decimal comma refused")
-            << u"t:1.500,50"_s << u"."_s << qint64(-1) << int(AmountFault::NotANumber);
+        QTest::newRow("decimal comma refused") << u"t:1.500,50"_s << u"."_s << qint64(-1) << int(AmountFault::Fraction);
         QTest::newRow("words refused") << u"t:Rp 1.500"_s << u"."_s << qint64(-1) << int(AmountFault::NotANumber);
         QTest::newRow("negative text") << u"t:-1.500"_s << u"."_s << qint64(-1) << int(AmountFault::Negative);
         QTest::newRow("empty is 0") << u"e"_s << u"."_s << qint64(0) << ok;
         QTest::newRow("blank text is 0") << u"t:   "_s << u"."_s << qint64(0) << ok;
         QTest::newRow("date refused") << u"d:2024-01-15"_s << u"."_s << qint64(-1) << int(AmountFault::NotANumber);
-        QTest::newRow("beyond whole numbers") << u"n:1e300"_s << u"."_s << qint64(-1) << int(AmountFault::NotANumber);
+        QTest::newRow("beyond whole numbers") << u"n:1e300"_s << u"."_s << qint64(-1) << int(AmountFault::TooLarge);
     }
     void amounts()
     {

@@ -270,9 +270,13 @@ private Q_SLOTS:
                   "<table:table-cell office:value-type=\"string\" office:string-value=\"dari rumus\">"
                   "<text:p>lain</text:p></table:table-cell>"
                   "<table:table-cell office:value-type=\"date\" office:date-value=\"2024-03-01T08:00:00\"/>"
+                  "<table:table-cell office:value-type=\"float\" office:value=\"1.5E+6\"/>"
+                  "<table:table-cell table:formula=\"of:=1000000+2\" office:value-type=\"float\" "
+                  "office:value=\"1000002\"/><table:table-cell table:formula=\"of:=1000000+2\"/>"
                   "</table:table-row>"
                                << QList<QStringList>{{u"text:TRUE"_s, u"number:0,25"_s, u"number:1500"_s,
-                                      u"text:10:30:00"_s, u"text:dari rumus"_s, u"date:01-03-2024"_s}};
+                                      u"text:10:30:00"_s, u"text:dari rumus"_s, u"date:01-03-2024"_s,
+                                      u"number:1500000"_s, u"number:1000002"_s, u"formula:"_s}};
     }
     void odsLayouts()
     {
@@ -310,10 +314,19 @@ private Q_SLOTS:
             "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c></row><row r=\"2\"><c r=\"A2\" t=\"b\"><v>0</v>"
             "</c><c r=\"B2\" t=\"e\"><v>#DIV/0!</v></c><c r=\"C2\" t=\"str\"><f>A1</f><v>dari rumus</v>"
             "</c><c r=\"D2\" t=\"d\"><v>2024-03-01T00:00:00</v></c><c r=\"E2\"><f>1+1</f></c>"
-            "<c r=\"F2\"><v>1.5E3</v></c></row>")
+            "<c r=\"F2\"><v>1.5E3</v></c><c r=\"G2\"><v>1.5E+6</v></c><c r=\"H2\"><f>1000000+2</f><v>1000002</v>"
+            "</c><c r=\"I2\"><f>1+1</f><v></v></c></row>")
                                << sst
                                << QList<QStringList>{{u"text:FALSE"_s, u"text:#DIV/0!"_s, u"text:dari rumus"_s,
-                                      u"date:01-03-2024"_s, u"empty:"_s, u"number:1500"_s}};
+                                      u"date:01-03-2024"_s, u"formula:"_s, u"number:1500"_s, u"number:1500000"_s,
+                                      u"number:1000002"_s, u"formula:"_s}};
+        // Names are matched whatever prefix the file binds to the namespace; a declaration is
+        // no attribute of the element it sits on.
+        QTest::newRow("prefixes and declarations")
+            << QByteArray("<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c></row><s:row xmlns:s=\"http://"
+                          "schemas.openxmlformats.org/spreadsheetml/2006/main\" xmlns:r=\"urn:lain\" r=\"2\">"
+                          "<s:c r=\"A2\"><s:v>5</s:v></s:c><c xmlns:r=\"urn:lain\" r=\"B2\"><v>6</v></c></s:row>")
+            << sst << QList<QStringList>{{u"number:5"_s, u"number:6"_s}};
         QTest::newRow("no shared strings part")
             << QByteArray("<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>A</t></is></c></row><row r=\"2\">"
                           "<c r=\"A2\" t=\"inlineStr\"><is><t>  x  </t></is></c></row>")
@@ -426,6 +439,10 @@ private Q_SLOTS:
         QTest::newRow("whole") << u"1500000"_s << true << 1500000.0;
         QTest::newRow("negative fraction") << u"-2.5"_s << true << -2.5;
         QTest::newRow("exponent") << u"1.5E-3"_s << true << 0.0015;
+        QTest::newRow("exponent with a plus sign") << u"1.5E+6"_s << true << 1500000.0;
+        QTest::newRow("large exponent") << u"1e+20"_s << true << 1e20;
+        QTest::newRow("plus sign twice") << u"++1"_s << false << 0.0;
+        QTest::newRow("exponent without digits") << u"1E+"_s << false << 0.0;
         QTest::newRow("plus sign and blanks") << u" +7 "_s << true << 7.0;
         QTest::newRow("empty") << QString() << false << 0.0;
         QTest::newRow("decimal comma") << u"1,5"_s << false << 0.0;
@@ -440,7 +457,7 @@ private Q_SLOTS:
         QFETCH(QString, text);
         QFETCH(bool, valid);
         QFETCH(double, value);
-        const std::optional<double> number = xmlNumber(text);
+        const std::optional<double> number = xmlNumber(text.toStdString());
         QCOMPARE(number.has_value(), valid);
         if (valid)
             QCOMPARE(*number, value);

@@ -61,6 +61,11 @@ LoanDeduction typedInstalment(const std::optional<Loan>& loan, qint64 typed)
     return capped(*loan, typed);
 }
 
+LoanDeduction enteredLoanInstalment(const std::optional<Loan>& loan, qint64 entered)
+{
+    return entered != 0 ? instalmentDue(loan) : typedInstalment(loan, 0);
+}
+
 LoanDeduction importedLoanInstalment(const std::optional<Loan>& loan, qint64 imported)
 {
     if (!loan)

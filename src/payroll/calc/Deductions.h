@@ -87,6 +87,11 @@ LoanDeduction instalmentDue(const std::optional<Loan>& loan);
 // deduction, whatever was typed.
 LoanDeduction typedInstalment(const std::optional<Loan>& loan, qint64 typed);
 
+// An amount the clerk entered into the salary screen's loan field: 0 deducts nothing and leaves
+// the balance as it is; any other amount asks for the loan's automatic instalment (instalmentDue),
+// whatever figure was typed. No loan gives no deduction.
+LoanDeduction enteredLoanInstalment(const std::optional<Loan>& loan, qint64 entered);
+
 // The loan deduction of an imported salary line: the line's amount when it is above 0, capped
 // at the balance; otherwise the automatic instalment. No loan gives no deduction.
 LoanDeduction importedLoanInstalment(const std::optional<Loan>& loan, qint64 imported);

@@ -52,4 +52,15 @@ ThrAmount hitungThr(qint64 gajiPokok, const QDate& masuk, const QDate& proses, A
     return {months, thr};
 }
 
+std::optional<ThrRefusal> thrRefusal(const std::optional<qint64>& thr, bool isNew, bool savedThisYear)
+{
+    if (!thr || *thr < 0)
+        return ThrRefusal::NotAnAmount;
+    if (*thr == 0)
+        return ThrRefusal::NotEntitled;
+    if (isNew && savedThisYear)
+        return ThrRefusal::AlreadySaved;
+    return std::nullopt;
+}
+
 } // namespace pg::payroll

@@ -4,6 +4,8 @@
 
 #include <QDate>
 
+#include <optional>
+
 // The religious-holiday allowance (THR): how much of the base salary an employee receives,
 // from the length of service on the processing date.
 
@@ -32,5 +34,17 @@ struct ThrAmount
 // under the chosen rule (see AturanThr). Months are counted in 30 days, so twelve months
 // (360 days) already give the full base salary under both rules.
 ThrAmount hitungThr(qint64 gajiPokok, const QDate& masuk, const QDate& proses, AturanThr aturan);
+
+// Why an allowance is not saved.
+enum class ThrRefusal
+{
+    NotAnAmount, // the allowance is no amount of rupiah, or below 0
+    NotEntitled, // 0: the employee is not yet entitled; nothing is saved and the year stays open
+    AlreadySaved, // a new allowance of a year for which the employee has one
+};
+
+// Whether an allowance of `thr` (none: the box holds no amount) may be saved: for a new allowance
+// (`isNew`), `savedThisYear` tells whether the employee has one of that year already.
+std::optional<ThrRefusal> thrRefusal(const std::optional<qint64>& thr, bool isNew, bool savedThisYear);
 
 } // namespace pg::payroll

@@ -82,8 +82,9 @@ void ReportDocument::Total::add(const QVariant& value)
     if (value.typeId() == QMetaType::Double) {
         fraction += value.toDouble();
         hasFraction = true;
-    } else {
-        whole += value.toLongLong();
+    } else if (qAddOverflow(whole, qint64(value.toLongLong()), &whole)) {
+        // A total that wrapped would print a wrong figure; the report is refused instead.
+        throw db::DbError(u"A report total is beyond 64 bits"_s);
     }
 }
 

@@ -1,0 +1,135 @@
+#include "backup/FrmRestore.h"
+#include "ui_FrmRestore.h"
+
+#include "backup/Restore.h"
+#include "core/AppPaths.h"
+#include "core/Clock.h"
+#include "db/Database.h"
+#include "db/DbError.h"
+#include "screens/DialogService.h"
+#include "screens/ScreenRoutines.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+using namespace Qt::StringLiterals;
+
+namespace pg::backup {
+
+namespace {
+
+const QString Title = u"Restore Database"_s;
+
+} // namespace
+
+FrmRestore::FrmRestore(QWidget* parent)
+    : QWidget(parent)
+    , m_ui(std::make_unique<Ui::FrmRestore>())
+{
+    m_ui->setupUi(this);
+    connect(m_ui->cmdPilih, &QPushButton::clicked, this, &FrmRestore::PilihFile);
+    connect(m_ui->cmdRestore, &QPushButton::clicked, this, &FrmRestore::Restore);
+    connect(m_ui->cmdTutup, &QPushButton::clicked, this, &FrmRestore::Tutup);
+    TengahForm(this);
+}
+
+FrmRestore::~FrmRestore() = default;
+
+void FrmRestore::clear()
+{
+    m_ui->txtFile->clear();
+    m_ui->lblKeterangan->clear();
+    m_ui->cmdRestore->setEnabled(false);
+}
+
+void FrmRestore::PilihFile()
+{
+    const QString start
+        = m_ui->txtFile->text().isEmpty() ? QDir::homePath() : QFileInfo(m_ui->txtFile->text()).absolutePath();
+    const QString file = dialogs().openFile(this, u"Pilih File Backup"_s, start, backupFileFilter());
+    if (file.isEmpty())
+        return;
+    clear();
+    const BackupFacts facts = inspectBackup(file);
+    if (!facts.usable) {
+        QString text = u"File %1 tidak dapat di-restore.\n"_s.arg(QDir::toNativeSeparators(file)) + facts.reason;
+        if (!facts.detail.isEmpty())
+            text += u"\n("_s + facts.detail + u')';
+        dialogs().message(this, text, Icon::Critical, Buttons::Ok, Title);
+        return;
+    }
+    m_ui->txtFile->setText(QDir::toNativeSeparators(file));
+    m_ui->lblKeterangan->setText(facts.summary());
+    m_ui->cmdRestore->setEnabled(true);
+}
+
+void FrmRestore::Restore()
+{
+    const QString file = QDir::fromNativeSeparators(m_ui->txtFile->text());
+    if (file.isEmpty())
+        return;
+    // Another screen may be reading or saving on the connection the restore closes.
+    const auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget());
+    if (frame && frame->mdiArea() && frame->mdiArea()->subWindowList().size() > 1) {
+        dialogs().message(
+            this, u"Tutup dulu layar yang lain sebelum me-restore database."_s, Icon::Information, Buttons::Ok, Title);
+        return;
+    }
+    // Read again: the file may have changed since it was picked.
+    const BackupFacts facts = inspectBackup(file);
+    if (!facts.usable) {
+        dialogs().message(this,
+            u"File %1 tidak dapat di-restore.\n"_s.arg(QDir::toNativeSeparators(file)) + facts.reason, Icon::Critical,
+            Buttons::Ok, Title);
+        clear();
+        return;
+    }
+    const QString question
+        = u"Database akan diganti dengan backup %1.\n\n%2\n\n"
+          u"Database yang sekarang disimpan sebagai salinan di folder data.\n"
+          u"Apakah anda yakin akan me-restore database ?"_s.arg(QDir::toNativeSeparators(file), facts.summary());
+    if (dialogs().message(this, question, Icon::Question, Buttons::YesNo, Title) != Answer::Yes)
+        return;
+
+    RestoreResult result;
+    {
+        const Hourglass hourglass;
+        // The file is replaced under the program's own connection, which goes first and comes
+        // back on the restored database (or on the old one, when the restore failed).
+        db::closeConnection();
+        result = restoreDatabase(file, AppPaths::databaseFile(), {Clock::now(), {}});
+        try {
+            db::BukaKoneksi();
+        } catch (const db::DbError& e) {
+            if (result.restored) {
+                result.restored = false;
+                result.reason = u"Database hasil restore tidak dapat dibuka."_s;
+                result.detail = e.text();
+            }
+        }
+    }
+    if (!result.restored) {
+        QString text = u"Database gagal di restore.\n"_s + result.reason;
+        if (!result.detail.isEmpty())
+            text += u"\n("_s + result.detail + u')';
+        dialogs().message(this, text, Icon::Critical, Buttons::Ok, Title);
+        return;
+    }
+    QString text = u"Database berhasil di restore."_s;
+    if (!result.keptCopy.isEmpty())
+        text += u"\nDatabase lama disimpan sebagai %1"_s.arg(QDir::toNativeSeparators(result.keptCopy));
+    dialogs().message(this, text, Icon::Information, Buttons::Ok, Title);
+    clear();
+}
+
+void FrmRestore::Tutup()
+{
+    if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget()))
+        frame->close();
+    else
+        close();
+}
+
+} // namespace pg::backup

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QDateTime>
+#include <QSqlDatabase>
+#include <QString>
+
+#include <functional>
+
+namespace pg::backup {
+
+// What a backup file holds, as read before it is put in place.
+struct BackupFacts
+{
+    bool usable = false;
+    QString reason; // Indonesian, for the user; empty when usable
+    QString detail; // the engine's own words, when it gave any
+    int schemaVersion = 0;
+    qint64 employees = 0;
+    qint64 salaries = 0;
+    QString latestPeriod; // "Maret 2024"; empty when the file holds no salary
+
+    // The facts in Indonesian, one a line: what the user is asked about before a restore.
+    QString summary() const;
+};
+
+// Whether the file is a copy that was never finished: a backup or a restore stopped half-way
+// (killed, or the drive pulled out) leaves its work under the target's name with a random ending
+// ("BackUp_05-Agu-2024_QLV.Mdb.aB3xYz", "QLV.Mdb.pulih-aB3xYz"). Such a file is never a backup.
+bool isPartialCopy(const QString& path);
+
+// The file dialog's filter for picking a backup: database files only, which leaves out the
+// unfinished copies.
+QString backupFileFilter();
+
+// Reads the backup file without changing it: the engine's structure check, the program's own
+// mark, a schema version this program knows (an older one is upgraded on restore), and the
+// counts of employees and salaries with the latest salary period.
+BackupFacts inspectBackup(const QString& file);
+
+struct RestoreOptions
+{
+    // When the restore happens: the kept copy of the current database is named after it.
+    QDateTime now;
+    // Runs on the restored database in a transaction of its own, after its schema was brought up
+    // to date and before the file takes the database's name: where a restore records itself in
+    // the database it brings back (the audit trail's entry goes here).
+    std::function<void(const QSqlDatabase& restored)> record;
+};
+
+struct RestoreResult
+{
+    bool restored = false;
+    QString reason; // Indonesian, for the user; empty when restored
+    QString detail;
+    BackupFacts facts;
+    // The current database as it was, kept beside it; empty when there was none.
+    QString keptCopy;
+};
+
+// Puts the backup file in the place of the database file `databaseFile`, which no connection may
+// hold open. The backup is checked again, copied through the engine into the database's folder
+// under a temporary name, checked, brought up to this program's schema and written to the disk;
+// the current database, its log folded back when it can be opened, is kept under a dated name
+// ("SebelumRestore_05-Agu-2024_093000_QLV.Mdb") with its journal files; the journal files are
+// taken away from the database's name, and the new file takes that name in one rename. Killed at
+// any moment, the folder holds under the database's name either the database as it was or the
+// restored one, whole. Unfinished work of an earlier restore that was killed is removed first.
+RestoreResult restoreDatabase(const QString& backup, const QString& databaseFile, const RestoreOptions& options);
+
+} // namespace pg::backup

@@ -1,0 +1,178 @@
+#include "loans/posting/LoanPosting.h"
+
+#include "db/DbError.h"
+#include "db/Employees.h"
+#include "db/Transaction.h"
+
+#include <functional>
+#include <utility>
+
+using namespace Qt::StringLiterals;
+
+namespace pg::loans {
+
+namespace {
+
+QList<Period> periodsOf(const QList<std::pair<QString, QString>>& rows)
+{
+    QList<Period> periods;
+    for (const auto& [periode, tahun] : rows)
+        periods.append({periode, tahun});
+    return periods;
+}
+
+bool employeeExists(const QString& nip)
+{
+    return db::qpegawai::view().find({nip}).has_value();
+}
+
+StoredLoanFacts storedLoan(db::JenisPinjaman jenis, const QString& kode)
+{
+    StoredLoanFacts facts;
+    const std::optional<db::Pinjaman> stored = db::loans::table(jenis).find({kode});
+    if (!stored)
+        return facts;
+    facts.stored = fromTable(*stored);
+    facts.deductedIn = periodsOf(db::loans::deductedIn(jenis, kode));
+    facts.deducted = db::loans::deducted(jenis, kode);
+    facts.otherOwed = db::loans::outstanding(jenis, stored->nip, kode).has_value();
+    return facts;
+}
+
+StoredAdvanceFacts storedAdvance(const QString& nip, const Period& period, const QDate& tanggal)
+{
+    StoredAdvanceFacts facts;
+    if (const std::optional<db::Kasbon> stored = db::kasbon::find(nip, period.periode, period.tahun))
+        facts.stored = fromTable(*stored);
+    facts.clearedBy = periodsOf(db::kasbon::clearedBy(nip, period.periode, period.tahun));
+    const Period target = Period::of(tanggal);
+    facts.targetTaken = !target.sameAs(period) && db::kasbon::find(nip, target.periode, target.tahun).has_value();
+    return facts;
+}
+
+// Reads and decides; with Step::Write in one transaction whose reads the decision rests on, and
+// writes what was decided.
+template <typename Decision>
+Decision run(Step step, const std::function<Decision()>& decide, const std::function<void(const Decision&)>& write)
+{
+    if (step == Step::Check)
+        return decide();
+    db::Transaction transaction;
+    Decision decision = decide();
+    if (decision.ok()) {
+        write(decision);
+        transaction.commit();
+    }
+    return decision;
+}
+
+} // namespace
+
+std::optional<QString> proposeLoanCode(db::JenisPinjaman jenis)
+{
+    return nextLoanCode(db::loans::columns(jenis).prefix, db::loans::lastCode(jenis));
+}
+
+LoanDecision newLoan(db::JenisPinjaman jenis, const LoanRequest& request, Step step)
+{
+    return run<LoanDecision>(
+        step,
+        [&] {
+            NewLoanFacts facts;
+            if (const std::optional<db::Pinjaman> owed = db::loans::outstanding(jenis, request.nip))
+                facts.owed = owed->kode;
+            facts.employeeExists = employeeExists(request.nip);
+            facts.lastCode = db::loans::lastCode(jenis);
+            return decideNewLoan(facts, request);
+        },
+        [&](const LoanDecision& decision) { db::loans::table(jenis).insert(toTable(decision.row)); });
+}
+
+LoanDecision editLoan(db::JenisPinjaman jenis, const LoanRequest& request, Step step)
+{
+    qint64 before = 0;
+    return run<LoanDecision>(
+        step,
+        [&] {
+            const StoredLoanFacts facts = storedLoan(jenis, request.kode);
+            before = facts.stored ? facts.stored->sisa : 0;
+            return decideLoanEdit(facts, request);
+        },
+        [&](const LoanDecision& decision) { db::loans::rewrite(jenis, toTable(decision.row), before); });
+}
+
+LoanDecision deleteLoan(db::JenisPinjaman jenis, const QString& kode, Step step)
+{
+    return run<LoanDecision>(
+        step, [&] { return decideLoanDelete(storedLoan(jenis, kode)); },
+        [&](const LoanDecision& decision) { db::loans::table(jenis).remove({decision.row.kode}); });
+}
+
+AdvanceDecision newAdvance(const QString& nip, const QDate& tanggal, qint64 jumlah, Step step)
+{
+    return run<AdvanceDecision>(
+        step,
+        [&] {
+            NewAdvanceFacts facts;
+            facts.employeeExists = employeeExists(nip);
+            for (const db::Kasbon& row : db::kasbon::ofEmployee(nip))
+                facts.rows.append(fromTable(row));
+            return decideNewAdvance(facts, nip, tanggal, jumlah);
+        },
+        [&](const AdvanceDecision& decision) {
+            const AdvanceRow& row = decision.row;
+            if (decision.reuse)
+                db::kasbon::addToAmount(row.nip, row.period.periode, row.period.tahun, 0, row.jumlah);
+            else
+                db::kasbon::table().insert(toTable(row));
+        });
+}
+
+AdvanceDecision editAdvance(const db::Kasbon& shown, const QDate& tanggal, qint64 jumlah, Step step)
+{
+    return run<AdvanceDecision>(
+        step,
+        [&] {
+            return decideAdvanceEdit(
+                storedAdvance(shown.nip, {shown.periode, shown.tahun}, tanggal), shown.jmlKasbon, tanggal, jumlah);
+        },
+        [&](const AdvanceDecision& decision) {
+            db::kasbon::change(decision.from.periode, decision.from.tahun, toTable(decision.row));
+        });
+}
+
+AdvanceDecision deleteAdvance(const db::Kasbon& shown, Step step)
+{
+    return run<AdvanceDecision>(
+        step,
+        [&] {
+            return decideAdvanceDelete(storedAdvance(shown.nip, {shown.periode, shown.tahun}, {}));
+        },
+        [&](const AdvanceDecision& decision) {
+            db::kasbon::remove(decision.row.nip, decision.from.periode, decision.from.tahun);
+        });
+}
+
+db::Pinjaman toTable(const LoanRow& row)
+{
+    return {row.kode, row.nip, row.tanggal, row.period.periode, row.period.tahun, row.jumlah, row.tenor, row.angsuran,
+        row.sisa, row.alasan};
+}
+
+LoanRow fromTable(const db::Pinjaman& row)
+{
+    return {row.kode, row.nip, row.tanggal, {row.periode, row.tahun}, row.jumlah, row.tenor, row.jmlAngsuran, row.sisa,
+        row.alasan};
+}
+
+db::Kasbon toTable(const AdvanceRow& row)
+{
+    return {row.nip, row.tanggal, row.period.periode, row.period.tahun, row.jumlah};
+}
+
+AdvanceRow fromTable(const db::Kasbon& row)
+{
+    return {row.nip, row.tglKasbon, {row.periode, row.tahun}, row.jmlKasbon};
+}
+
+} // namespace pg::loans

@@ -1,0 +1,101 @@
+#include "BackupFixture.h"
+#include "ScreenTestCase.h"
+#include "ScreenUnderTest.h"
+#include "TestRegistry.h"
+
+#include "backup/FrmRestore.h"
+#include "backup/Restore.h"
+#include "core/Clock.h"
+#include "db/Database.h"
+#include "db/Sql.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+
+using namespace pg;
+using namespace pg::test;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+int salariesInTheDatabase()
+{
+    QSqlQuery query = db::execOn(db::connection(), u"SELECT COUNT(*) FROM Gaji"_s);
+    return query.next() ? query.value(0).toInt() : -1;
+}
+
+} // namespace
+
+// The restore screen wired to the restore: the pick, the facts, the question, and the program's
+// connection on the restored database afterwards.
+class TestFrmRestore : public ScreenTestCase
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init()
+    {
+        startTest();
+        Clock::setFixed(QDateTime(QDate(2024, 8, 5), QTime(9, 30)));
+    }
+    void cleanup()
+    {
+        Clock::reset();
+        endTest();
+    }
+
+    void restoresThePickedBackup()
+    {
+        QTemporaryDir folder;
+        const QString text = folder.filePath(u"catatan.mdb"_s);
+        QFile file(text);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("bukan database\n");
+        file.close();
+        const QString backup = folder.filePath(u"BackUp_01-Agu-2024_QLV.Mdb"_s);
+        db::createDatabase(backup, [](const QSqlDatabase& db) { addSalaries(db, 1, 3); });
+        addSalaries(db::connection(), 10, 5);
+
+        ScreenUnderTest s(new backup::FrmRestore);
+        QCOMPARE(s.widget()->windowTitle(), u"Restore Database"_s);
+        QVERIFY(!s.enabled("cmdRestore"));
+
+        m_dialogs->answerFile(u"Pilih File Backup"_s, text);
+        s.click("cmdPilih");
+        verifyLastBox(u"File %1 tidak dapat di-restore.\nFile ini bukan database."_s.arg(text), Icon::Critical,
+            u"Restore Database"_s);
+        QCOMPARE(s.text("txtFile"), QString());
+        QVERIFY(!s.enabled("cmdRestore"));
+
+        m_dialogs->answerFile(u"Pilih File Backup"_s, backup);
+        s.click("cmdPilih");
+        QCOMPARE(s.text("txtFile"), backup);
+        const QString facts = backup::inspectBackup(backup).summary();
+        QCOMPARE(s.get<QLabel>("lblKeterangan")->text(), facts);
+        QVERIFY(s.enabled("cmdRestore"));
+
+        const QString question = u"Database akan diganti dengan backup %1.\n\n%2\n\n"
+                                 u"Database yang sekarang disimpan sebagai salinan di folder data.\n"
+                                 u"Apakah anda yakin akan me-restore database ?"_s.arg(backup, facts);
+        m_dialogs->answer(question, Answer::No);
+        s.click("cmdRestore");
+        verifyLastBox(question, Icon::Question, u"Restore Database"_s, Buttons::YesNo);
+        QCOMPARE(salariesInTheDatabase(), 5);
+
+        m_dialogs->answer(question, Answer::Yes);
+        s.click("cmdRestore");
+        const QString kept = QDir(m_data->path()).filePath(u"SebelumRestore_05-Agu-2024_093000_QLV.Mdb"_s);
+        verifyLastBox(u"Database berhasil di restore.\nDatabase lama disimpan sebagai %1"_s.arg(kept),
+            Icon::Information, u"Restore Database"_s);
+        QCOMPARE(salariesInTheDatabase(), 3);
+        QCOMPARE(rowsOf(kept, u"Gaji"_s).size(), 5);
+        QCOMPARE(s.text("txtFile"), QString());
+        QVERIFY(!s.enabled("cmdRestore"));
+    }
+};
+
+PG_TEST(TestFrmRestore)
+#include "tst_frmrestore.moc"

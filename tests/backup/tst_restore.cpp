@@ -1,0 +1,309 @@
+#include "BackupFixture.h"
+#include "ScreenTestCase.h"
+#include "TestRegistry.h"
+
+#include "backup/Restore.h"
+#include "core/AppPaths.h"
+#include "db/Database.h"
+#include "db/DbError.h"
+#include "db/DemoData.h"
+#include "db/Schema.h"
+#include "db/Sql.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+using namespace pg;
+using namespace pg::backup;
+using namespace pg::test;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The sample company with `salaries` salaries of January 2024.
+void makeBackup(const QString& path, int salaries)
+{
+    db::createDatabase(path, [salaries](const QSqlDatabase& db) {
+        db::writeDemoData(db);
+        addSalaries(db, 1, salaries);
+    });
+}
+
+// Every row of every table of a database file.
+QStringList contentOf(const QString& path)
+{
+    QStringList tables;
+    db::readDatabaseFile(path, [&tables](const QSqlDatabase& db) {
+        QSqlQuery query = db::execOn(db, u"SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name"_s);
+        while (query.next())
+            tables.append(query.value(0).toString());
+    });
+    QStringList content;
+    for (const QString& table : tables)
+        content << table + u':' << rowsOf(path, table);
+    return content;
+}
+
+int versionOf(const QString& path)
+{
+    int version = 0;
+    db::readDatabaseFile(path, [&version](const QSqlDatabase& db) { version = db::schema::userVersion(db); });
+    return version;
+}
+
+void setPragma(const QString& path, const QString& pragma)
+{
+    const OtherConnection file(path);
+    db::execOn(file.db(), u"PRAGMA "_s + pragma);
+}
+
+void writeFile(const QString& path, const QByteArray& content, qint64 at = 0)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    QVERIFY(file.seek(at));
+    QCOMPARE(file.write(content), content.size());
+}
+
+} // namespace
+
+// Restoring a backup without a window: what is refused, what is read from a backup, and the
+// database put in place with the one before it kept.
+class TestRestore : public ScreenTestCase
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<QTemporaryDir> m_folder;
+    const QDateTime m_now{QDate(2024, 8, 5), QTime(9, 30)};
+
+    QString keptName() const { return QDir(m_data->path()).filePath(u"SebelumRestore_05-Agu-2024_093000_QLV.Mdb"_s); }
+
+private Q_SLOTS:
+    void init()
+    {
+        startTest();
+        m_folder = std::make_unique<QTemporaryDir>();
+        addSalaries(db::connection(), 1, 5);
+        db::closeConnection();
+    }
+    void cleanup()
+    {
+        m_folder.reset();
+        endTest();
+    }
+
+    void partialCopies_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("partial");
+        QTest::addColumn<bool>("offered");
+        QTest::newRow("killed backup") << u"/media/usb/BackUp_05-Agu-2024_QLV.Mdb.aB3xYz"_s << true << false;
+        QTest::newRow("killed backup, other case") << u"BackUp_05-Agu-2024_LAMA.MDB.Zz09Qq"_s << true << false;
+        QTest::newRow("killed restore") << u"QLV.Mdb.pulih-Xy12Ab"_s << true << false;
+        QTest::newRow("its log") << u"QLV.Mdb.pulih-Xy12Ab-wal"_s << true << false;
+        QTest::newRow("backup") << u"/media/usb/BackUp_05-Agu-2024_QLV.Mdb"_s << false << true;
+        QTest::newRow("backup, other case") << u"BackUp_05-Agu-2024_LAMA.MDB"_s << false << true;
+        QTest::newRow("kept before a restore") << u"SebelumRestore_05-Agu-2024_093000_QLV.Mdb"_s << false << true;
+        QTest::newRow("other ending") << u"QLV.Mdb.bak"_s << false << false;
+        QTest::newRow("seven letters") << u"QLV.Mdb.abcdefg"_s << false << false;
+    }
+    void partialCopies()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, partial);
+        QFETCH(bool, offered);
+        QCOMPARE(isPartialCopy(name), partial);
+        // The patterns of the picker's filter, between its parentheses.
+        const QString filter = backupFileFilter();
+        const QString patterns = filter.mid(filter.indexOf(u'(') + 1).chopped(1);
+        QCOMPARE(QDir::match(patterns, QFileInfo(name).fileName()), offered);
+    }
+
+    // Each refusal leaves the database and its folder as they were.
+    void refusals_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("missing") << u"missing"_s << u"File backup tidak ditemukan."_s;
+        QTest::newRow("not a database") << u"text"_s << u"File ini bukan database."_s;
+        QTest::newRow("damaged") << u"damaged"_s << u"Database di dalam file ini rusak."_s;
+        QTest::newRow("foreign database") << u"foreign"_s << u"File ini bukan database Penggajian."_s;
+        QTest::newRow("newer schema") << u"newer"_s
+                                      << u"Backup ini dibuat oleh versi program yang lebih baru (skema %1, program ini "
+                                         u"skema %2)."_s.arg(db::SchemaVersion + 1)
+                                             .arg(db::SchemaVersion);
+        QTest::newRow("unfinished backup")
+            << u"partial"_s << u"File ini adalah salinan yang tidak selesai (backup yang terhenti), bukan backup."_s;
+    }
+    void refusals()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, reason);
+        QString file = m_folder->filePath(u"BackUp_05-Agu-2024_QLV.Mdb"_s);
+        if (kind == u"text") {
+            writeFile(file, "NIP;Nama\n00000001;Budi\n");
+        } else if (kind == u"damaged") {
+            makeBackup(file, 400);
+            // Garbage over the pages after the first, where the tables' rows are.
+            writeFile(file, QByteArray(64 * 1024, '\xA5'), 8192);
+        } else if (kind == u"foreign") {
+            const OtherConnection other(file);
+            db::execOn(other.db(), u"CREATE TABLE Pegawai (NIP TEXT)"_s);
+            db::execOn(other.db(), u"CREATE TABLE Gaji (NIP TEXT, Periode TEXT, Tahun TEXT)"_s);
+            db::execOn(other.db(), u"PRAGMA user_version = %1"_s.arg(db::SchemaVersion));
+        } else if (kind == u"newer") {
+            makeBackup(file, 3);
+            setPragma(file, u"user_version = %1"_s.arg(db::SchemaVersion + 1));
+        } else if (kind == u"partial") {
+            makeBackup(file + u".aB3xYz"_s, 3);
+            file += u".aB3xYz"_s;
+        }
+        const QStringList before = contentOf(m_data->databaseFile());
+        const QStringList files = entriesOf(m_data->path());
+
+        const BackupFacts facts = inspectBackup(file);
+        QVERIFY(!facts.usable);
+        QCOMPARE(facts.reason, reason);
+        const RestoreResult result = restoreDatabase(file, m_data->databaseFile(), {m_now, {}});
+        QVERIFY(!result.restored);
+        QCOMPARE(result.reason, reason);
+        QCOMPARE(entriesOf(m_data->path()), files);
+        QCOMPARE(contentOf(m_data->databaseFile()), before);
+    }
+
+    void factsOfABackup()
+    {
+        const QString file = m_folder->filePath(u"BackUp_05-Agu-2024_QLV.Mdb"_s);
+        makeBackup(file, 3);
+        {
+            const OtherConnection backup(file);
+            // A later month of an earlier year, and a later month of the same year.
+            db::execOn(backup.db(), u"UPDATE Gaji SET Periode = 'Desember', Tahun = '2023' WHERE NIP = '00000001'"_s);
+            db::execOn(backup.db(), u"UPDATE Gaji SET Periode = 'Maret' WHERE NIP = '00000002'"_s);
+        }
+        const BackupFacts facts = inspectBackup(file);
+        QVERIFY2(facts.usable, qPrintable(facts.reason + facts.detail));
+        QCOMPARE(facts.salaries, 3);
+        QCOMPARE(facts.employees, rowsOf(file, u"Pegawai"_s).size());
+        QVERIFY(facts.employees > 0);
+        QCOMPARE(facts.latestPeriod, u"Maret 2024"_s);
+        QCOMPARE(facts.summary(),
+            u"Jumlah pegawai: %1\nJumlah gaji: 3\nPeriode gaji terakhir: Maret 2024\n"
+            u"Versi skema: %2"_s.arg(facts.employees)
+                .arg(db::SchemaVersion));
+    }
+
+    // The backup's rows under the database's name, the database before it kept beside it, and
+    // the unfinished work of a restore killed earlier gone.
+    void restorePutsTheBackupInPlace()
+    {
+        const QString file = m_folder->filePath(u"BackUp_05-Agu-2024_QLV.Mdb"_s);
+        makeBackup(file, 3);
+        const QString leftover = QDir(m_data->path()).filePath(u"QLV.Mdb.pulih-Qw12Er"_s);
+        writeFile(leftover, "sisa");
+        const QStringList before = contentOf(m_data->databaseFile());
+        const QStringList backup = contentOf(file);
+        QVERIFY(before != backup);
+
+        int recorded = 0;
+        const RestoreResult result = restoreDatabase(
+            file, m_data->databaseFile(), {m_now, [&](const QSqlDatabase& db) {
+                                               ++recorded;
+                                               QSqlQuery query = db::execOn(db, u"SELECT COUNT(*) FROM Gaji"_s);
+                                               QVERIFY(query.next());
+                                               QCOMPARE(query.value(0).toInt(), 3);
+                                           }});
+        QVERIFY2(result.restored, qPrintable(result.reason + result.detail));
+        QCOMPARE(recorded, 1);
+        QCOMPARE(result.keptCopy, keptName());
+        QCOMPARE(contentOf(m_data->databaseFile()), backup);
+        QCOMPARE(contentOf(result.keptCopy), before);
+        QVERIFY(ownerOnly(m_data->databaseFile()));
+        QCOMPARE(entriesOf(m_data->path()), QStringList({u"QLV.Mdb"_s, QFileInfo(keptName()).fileName()}));
+        QCOMPARE(contentOf(file), backup);
+        QVERIFY(inspectBackup(file).usable);
+
+        // A second restore in the same second keeps the first restored database under a name
+        // of its own.
+        const RestoreResult again = restoreDatabase(result.keptCopy, m_data->databaseFile(), {m_now, {}});
+        QVERIFY2(again.restored, qPrintable(again.reason + again.detail));
+        QCOMPARE(QFileInfo(again.keptCopy).fileName(), u"SebelumRestore_05-Agu-2024_093000-2_QLV.Mdb"_s);
+        QCOMPARE(contentOf(m_data->databaseFile()), before);
+        QCOMPARE(contentOf(again.keptCopy), backup);
+    }
+
+    // The current database's log, with commits not yet in its file (a program that was killed),
+    // stays with the kept copy and is not applied to the restored database.
+    void logOfTheOldDatabaseIsNotAppliedToTheRestoredOne()
+    {
+        const QString database = m_data->databaseFile();
+        const QString image = m_folder->filePath(u"terbunuh"_s);
+        QStringList before;
+        {
+            db::BukaKoneksi();
+            const OtherConnection reader(database);
+            // The reader keeps the log from being folded back while the image is taken.
+            db::execOn(reader.db(), u"BEGIN"_s);
+            db::execOn(reader.db(), u"SELECT COUNT(*) FROM Gaji"_s);
+            addSalaries(db::connection(), 100, 200);
+            QVERIFY(QFileInfo(database + u"-wal"_s).size() > 0);
+            QVERIFY(QFile::copy(database, image));
+            QVERIFY(QFile::copy(database + u"-wal"_s, image + u"-wal"_s));
+            db::execOn(reader.db(), u"COMMIT"_s);
+            before = contentOf(database);
+            db::closeConnection();
+        }
+        QVERIFY(QFile::remove(database));
+        QVERIFY(QFile::copy(image, database));
+        QVERIFY(QFile::copy(image + u"-wal"_s, database + u"-wal"_s));
+
+        const QString file = m_folder->filePath(u"BackUp_05-Agu-2024_QLV.Mdb"_s);
+        makeBackup(file, 3);
+        const QStringList backup = contentOf(file);
+        const RestoreResult result = restoreDatabase(file, database, {m_now, {}});
+        QVERIFY2(result.restored, qPrintable(result.reason + result.detail));
+        db::verifyDatabase(database);
+        QCOMPARE(contentOf(database), backup);
+        QCOMPARE(rowsOf(result.keptCopy, u"Gaji"_s).size(), 205);
+        QCOMPARE(contentOf(result.keptCopy), before);
+    }
+
+    // A data directory without a database (a new machine) takes the backup, with nothing to keep.
+    void restoreWithoutADatabase()
+    {
+        const QString file = m_folder->filePath(u"BackUp_05-Agu-2024_QLV.Mdb"_s);
+        makeBackup(file, 3);
+        QVERIFY(QFile::remove(m_data->databaseFile()));
+        const QString database = QDir(m_data->path()).filePath(u"baru/QLV.Mdb"_s);
+        const RestoreResult result = restoreDatabase(file, database, {m_now, {}});
+        QVERIFY2(result.restored, qPrintable(result.reason + result.detail));
+        QCOMPARE(result.keptCopy, QString());
+        QCOMPARE(contentOf(database), contentOf(file));
+        QCOMPARE(entriesOf(QDir(m_data->path()).filePath(u"baru"_s)), QStringList{u"QLV.Mdb"_s});
+        QVERIFY(ownerOnly(QFileInfo(database).absolutePath()));
+    }
+
+    void olderSchemaIsUpgraded()
+    {
+        const QString file = m_folder->filePath(u"BackUp_05-Agu-2024_QLV.Mdb"_s);
+        makeBackup(file, 3);
+        setPragma(file, u"user_version = %1"_s.arg(db::SchemaVersion - 1));
+        const BackupFacts facts = inspectBackup(file);
+        QVERIFY2(facts.usable, qPrintable(facts.reason));
+        QCOMPARE(facts.schemaVersion, db::SchemaVersion - 1);
+        const RestoreResult result = restoreDatabase(file, m_data->databaseFile(), {m_now, {}});
+        QVERIFY2(result.restored, qPrintable(result.reason + result.detail));
+        QCOMPARE(versionOf(m_data->databaseFile()), db::SchemaVersion);
+        QCOMPARE(versionOf(file), db::SchemaVersion - 1);
+        QCOMPARE(rowsOf(m_data->databaseFile(), u"Gaji"_s).size(), 3);
+    }
+};
+
+PG_TEST(TestRestore)
+#include "tst_restore.moc"

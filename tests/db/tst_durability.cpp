@@ -1,0 +1,140 @@
+#include "TempDataDir.h"
+#include "TestRegistry.h"
+
+#include "db/Database.h"
+#include "db/Engine.h"
+#include "db/Organisation.h"
+#include "db/Sql.h"
+#include "db/Transaction.h"
+
+#include <QSqlQuery>
+#include <QTest>
+
+using namespace pg;
+using namespace Qt::StringLiterals;
+using db::engine::Durability;
+using db::engine::LogEvent;
+
+namespace {
+
+// What the shared connection handed to the log while it was watched, in words.
+class LogWatch
+{
+public:
+    LogWatch()
+    {
+        db::engine::watchLog(db::connection(), [this](LogEvent event) {
+            switch (event) {
+            case LogEvent::DurableCommit:
+                events << u"durable"_s;
+                break;
+            case LogEvent::RelaxedCommit:
+                events << u"relaxed"_s;
+                break;
+            case LogEvent::Synced:
+                events << u"synced"_s;
+                break;
+            }
+        });
+    }
+    ~LogWatch() { db::engine::watchLog(db::connection(), {}); }
+    Q_DISABLE_COPY_MOVE(LogWatch)
+
+    QStringList events;
+};
+
+void addOffice(const QString& id)
+{
+    db::exec(u"INSERT INTO Kantor (IDKantor, NamaKantor) VALUES (?, ?)"_s,
+        QVariantList{QVariant(id), QVariant(u"KANTOR "_s + id)});
+}
+
+int synchronousSetting()
+{
+    QSqlQuery query = db::exec(u"PRAGMA synchronous"_s);
+    return query.next() ? query.value(0).toInt() : -1;
+}
+
+} // namespace
+
+class TestDurability : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    // Every commit waits for the disk unless a transaction relaxes it, and only that transaction:
+    // the connection waits again for whatever it commits next. Without the write-ahead log
+    // nothing is relaxed.
+    void commitsWaitForTheDisk_data()
+    {
+        QTest::addColumn<bool>("writeAheadLog");
+        QTest::addColumn<QString>("work");
+        QTest::addColumn<QStringList>("events");
+        QTest::newRow("save") << true << u"save"_s << QStringList{u"durable"_s};
+        QTest::newRow("statement on its own") << true << u"statement"_s << QStringList{u"durable"_s};
+        QTest::newRow("savepoint in a save") << true << u"nested"_s << QStringList{u"durable"_s};
+        QTest::newRow("only reading") << true << u"read"_s << QStringList{};
+        QTest::newRow("relaxed, then a save")
+            << true << u"relaxed then save"_s << QStringList{u"relaxed"_s, u"durable"_s};
+        QTest::newRow("relaxed rolled back, then a statement")
+            << true << u"relaxed rolled back then statement"_s << QStringList{u"durable"_s};
+        QTest::newRow("relaxed, then the log synced")
+            << true << u"relaxed then sync"_s << QStringList{u"relaxed"_s, u"synced"_s};
+        QTest::newRow("relaxed without the log")
+            << false << u"relaxed then save"_s << QStringList{u"durable"_s, u"durable"_s};
+    }
+    void commitsWaitForTheDisk()
+    {
+        QFETCH(bool, writeAheadLog);
+        QFETCH(QString, work);
+        QFETCH(QStringList, events);
+        test::TempDataDir dir;
+        if (!writeAheadLog) {
+            db::execOn(db::connection(), u"PRAGMA journal_mode = DELETE"_s);
+            db::engine::setCommitDurability(db::connection());
+        }
+        QCOMPARE(synchronousSetting(), 2); // FULL
+        LogWatch watch;
+        if (work == u"save"_s) {
+            db::Transaction save;
+            addOffice(u"KTR001"_s);
+            save.commit();
+        } else if (work == u"statement"_s) {
+            addOffice(u"KTR001"_s);
+        } else if (work == u"nested"_s) {
+            db::Transaction save;
+            {
+                db::Transaction inner(Durability::Relaxed);
+                addOffice(u"KTR001"_s);
+                inner.commit();
+            }
+            save.commit();
+        } else if (work == u"read"_s) {
+            db::Transaction read(db::Transaction::Access::Read);
+            QVERIFY(!db::kantor::find(u"KTR001"_s));
+            read.commit();
+        } else if (work.startsWith(u"relaxed"_s)) {
+            {
+                db::Transaction batch(Durability::Relaxed);
+                addOffice(u"KTR001"_s);
+                if (!work.contains(u"rolled back"_s))
+                    batch.commit();
+            }
+            if (work.endsWith(u"save"_s)) {
+                db::Transaction save;
+                addOffice(u"KTR002"_s);
+                save.commit();
+            } else if (work.endsWith(u"statement"_s)) {
+                addOffice(u"KTR002"_s);
+            } else {
+                db::engine::syncLog(db::connection());
+            }
+        }
+        QCOMPARE(watch.events, events);
+        QCOMPARE(db::engine::commitDurability(db::connection()), Durability::Durable);
+        QCOMPARE(synchronousSetting(), 2);
+    }
+};
+
+PG_TEST(TestDurability)
+#include "tst_durability.moc"
