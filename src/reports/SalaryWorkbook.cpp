@@ -96,7 +96,7 @@ bool write(const QString& path, const QList<SalaryExportRow>& rows, const QStrin
     const QString cannotWrite = u"File \"%1\" tidak dapat ditulis."_s.arg(QDir::toNativeSeparators(path));
 
     // The totals first: a column whose total does not fit 64 bits is refused before a file is made.
-    std::array<amount::Sum, ColumnCount> totals{};
+    QList<amount::Sum> totals(ColumnCount);
     for (const SalaryExportRow& salary : rows) {
         const QList<qint64> values = salaryExport::amounts(salary);
         for (int i = 0; i < values.size(); ++i)
