@@ -70,6 +70,8 @@ template <typename Use> auto runKept(const QString& statement, const QVariantLis
     std::shared_ptr<Kept> kept = ofConnection.value(statement);
     if (!kept || kept->busy) {
         auto fresh = std::make_shared<Kept>(Kept{QSqlQuery(db), false});
+        // Every caller reads its rows once, front to back: no cache of the rows read.
+        fresh->query.setForwardOnly(true);
         if (!fresh->query.prepare(statement))
             throw DbError(describe(statement, fresh->query.lastError()));
         if (!kept) {
