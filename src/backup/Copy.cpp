@@ -1,5 +1,6 @@
 #include "backup/Copy.h"
 
+#include "core/DiskSync.h"
 #include "core/AppPaths.h"
 #include "db/Database.h"
 #include "db/DbError.h"
@@ -67,18 +68,6 @@ private:
     QString m_path;
     bool m_kept = false;
 };
-
-// Forces what was written to the disk, so that a copy reported as made survives a power cut or
-// a stick pulled out right after.
-bool syncToDisk(const QString& path, int flags)
-{
-    const int fd = ::open(QFile::encodeName(path).constData(), flags | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    const bool synced = ::fsync(fd) == 0;
-    ::close(fd);
-    return synced;
-}
 
 std::optional<QByteArray> digestOf(const QString& path)
 {
@@ -158,7 +147,7 @@ std::optional<CopyResult> moveIntoPlace(const QString& from, const QString& to, 
         if (!file.rename(to))
             return failed(u"File tujuan tidak dapat dibuat."_s, file.errorString());
     }
-    syncToDisk(QFileInfo(to).absolutePath(), O_RDONLY | O_DIRECTORY);
+    disk::sync(QFileInfo(to).absolutePath());
     return std::nullopt;
 }
 

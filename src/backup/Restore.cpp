@@ -1,5 +1,6 @@
 #include "backup/Restore.h"
 
+#include "core/DiskSync.h"
 #include "core/AppPaths.h"
 #include "db/Database.h"
 #include "db/DbError.h"
@@ -53,15 +54,6 @@ RestoreResult failed(const BackupFacts& facts, const QString& reason, const QStr
     result.reason = reason;
     result.detail = detail;
     return result;
-}
-
-void syncToDisk(const QString& path, int flags)
-{
-    const int fd = ::open(QFile::encodeName(path).constData(), flags | O_CLOEXEC);
-    if (fd < 0)
-        return;
-    ::fsync(fd);
-    ::close(fd);
 }
 
 // Counts employees and salaries and finds the latest salary period; false when the tables are
@@ -259,7 +251,7 @@ RestoreResult restoreDatabase(const QString& backup, const QString& databaseFile
     }
     if (!QFile::setPermissions(staged.path(), AppPaths::PrivateFile))
         return failed(facts, u"Hak akses database tidak dapat diatur."_s);
-    syncToDisk(staged.path(), O_RDONLY);
+    disk::sync(staged.path());
 
     RestoreResult result;
     result.facts = facts;
@@ -285,7 +277,7 @@ RestoreResult restoreDatabase(const QString& backup, const QString& databaseFile
         != 0)
         return failed(facts, u"Database tidak dapat diganti."_s, systemError());
     staged.placed();
-    syncToDisk(folder, O_RDONLY | O_DIRECTORY);
+    disk::sync(folder);
     result.restored = true;
     return result;
 }

@@ -1,5 +1,6 @@
 #include "db/Database.h"
 
+#include "core/DiskSync.h"
 #include "core/AppPaths.h"
 #include "db/DbError.h"
 #include "db/DemoData.h"
@@ -195,17 +196,6 @@ bool isReadOnly()
 
 namespace {
 
-// The file's data on the disk before it takes its name, so that a crash right after the rename
-// cannot leave an empty file under it.
-void syncToDisk(const QString& path, int flags)
-{
-    const int fd = ::open(QFile::encodeName(path).constData(), flags | O_CLOEXEC);
-    if (fd < 0)
-        return;
-    ::fsync(fd);
-    ::close(fd);
-}
-
 // Gives the finished file its name; never replaces a file that appeared there meanwhile.
 void moveIntoPlace(const QString& from, const QString& to)
 {
@@ -222,7 +212,7 @@ void moveIntoPlace(const QString& from, const QString& to)
         throw DbError(u"%1 exists already; it is not overwritten"_s.arg(to));
     if (!moved)
         throw DbError(u"Cannot rename %1 to %2: %3"_s.arg(from, to, QString::fromLocal8Bit(std::strerror(errno))));
-    syncToDisk(QFileInfo(to).absolutePath(), O_RDONLY | O_DIRECTORY);
+    disk::sync(QFileInfo(to).absolutePath());
 }
 
 } // namespace
@@ -269,7 +259,7 @@ void createDatabase(const QString& path, const std::function<void(const QSqlData
         // would be lost with the rename.
         if (QFileInfo::exists(building + u"-wal"_s))
             throw DbError(u"The write-ahead log of %1 was not folded back"_s.arg(building));
-        syncToDisk(building, O_RDONLY);
+        disk::sync(building);
         moveIntoPlace(building, info.absoluteFilePath());
     } catch (...) {
         release(name);
