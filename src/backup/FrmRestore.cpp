@@ -7,6 +7,7 @@
 #include "db/Database.h"
 #include "db/DbError.h"
 #include "screens/DialogService.h"
+#include "screens/MainFrame.h"
 #include "screens/ScreenRoutines.h"
 
 #include <QDir>
@@ -120,8 +121,11 @@ void FrmRestore::Restore()
     QString text = u"Database berhasil di restore."_s;
     if (!result.keptCopy.isEmpty())
         text += u"\nDatabase lama disimpan sebagai %1"_s.arg(QDir::toNativeSeparators(result.keptCopy));
+    // The restored users and their levels are not the ones this login was checked against.
+    text += u"\nSilakan login kembali."_s;
     dialogs().message(this, text, Icon::Information, Buttons::Ok, Title);
     clear();
+    frame::endSession();
 }
 
 void FrmRestore::Tutup()

@@ -74,6 +74,12 @@ QString currentUser()
     return main ? main->userName() : QString();
 }
 
+void endSession()
+{
+    if (MainFrame* main = MainFrame::current())
+        main->endSession();
+}
+
 QWidget* openChild(const QString& objectName, const std::function<QWidget*()>& create)
 {
     QMdiArea* area = mdiArea();

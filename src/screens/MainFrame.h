@@ -24,6 +24,10 @@ public:
     virtual QString panel(int panel) const = 0;
     // The user logged in, empty while logged out.
     virtual QString userName() const = 0;
+    // The data under the logged-in user was replaced (a restored database, whose users may differ):
+    // every window closes and the user logs in again, without a question. Done after the caller
+    // has returned to the event loop, as the caller is one of the windows that close.
+    virtual void endSession() { }
 
     // The open main window, or nullptr.
     static MainFrame* current();
@@ -42,6 +46,8 @@ QString panel(int panel);
 void setStatus(const QString& panel1, const QString& panel2);
 // The user logged in, empty without a main window or while logged out.
 QString currentUser();
+// MainFrame::endSession of the open main window; nothing without one.
+void endSession();
 
 // Opens the screen with that object name as a child window of the main window, created by
 // `create` when it is not open yet; an open one is brought forward instead. Returns the screen,

@@ -15,6 +15,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QStatusBar>
+#include <QTimer>
 
 #include <optional>
 
@@ -281,6 +282,16 @@ void FrmUtama::mnuexit_Click()
         return;
     if (tutupSendiri())
         emit keluar();
+}
+
+void FrmUtama::endSession()
+{
+    if (m_userName.isEmpty())
+        return;
+    QTimer::singleShot(0, this, [this] {
+        if (tutupSendiri())
+            emit logout();
+    });
 }
 
 bool FrmUtama::tutupSendiri()

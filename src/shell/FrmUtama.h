@@ -41,6 +41,7 @@ public:
     void setPanel(int panel, const QString& text) override;
     QString panel(int panel) const override;
     QString userName() const override { return m_userName; }
+    void endSession() override;
 
     // After a login: the four entries of the level, "Logout", the user in panel 7.
     void setLoggedIn(const db::User& user);

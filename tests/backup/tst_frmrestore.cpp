@@ -8,6 +8,7 @@
 #include "core/Clock.h"
 #include "db/Database.h"
 #include "db/Sql.h"
+#include "screens/MainFrame.h"
 
 #include <QDir>
 #include <QFile>
@@ -26,6 +27,22 @@ int salariesInTheDatabase()
     QSqlQuery query = db::execOn(db::connection(), u"SELECT COUNT(*) FROM Gaji"_s);
     return query.next() ? query.value(0).toInt() : -1;
 }
+
+// The main window as the screens see it, counting the sessions it was asked to end.
+class SessionFrame : public frame::MainFrame
+{
+public:
+    SessionFrame() { install(this); }
+    ~SessionFrame() override { install(nullptr); }
+    QWidget* window() override { return nullptr; }
+    QMdiArea* mdiArea() const override { return nullptr; }
+    void setPanel(int, const QString&) override { }
+    QString panel(int) const override { return {}; }
+    QString userName() const override { return u"ANI"_s; }
+    void endSession() override { ++ended; }
+
+    int ended = 0;
+};
 
 } // namespace
 
@@ -85,11 +102,15 @@ private Q_SLOTS:
         verifyLastBox(question, Icon::Question, u"Restore Database"_s, Buttons::YesNo);
         QCOMPARE(salariesInTheDatabase(), 5);
 
+        // The login was checked against the users of the database that is gone: asked again.
+        SessionFrame frame;
         m_dialogs->answer(question, Answer::Yes);
         s.click("cmdRestore");
         const QString kept = QDir(m_data->path()).filePath(u"SebelumRestore_05-Agu-2024_093000_QLV.Mdb"_s);
-        verifyLastBox(u"Database berhasil di restore.\nDatabase lama disimpan sebagai %1"_s.arg(kept),
+        verifyLastBox(
+            u"Database berhasil di restore.\nDatabase lama disimpan sebagai %1\nSilakan login kembali."_s.arg(kept),
             Icon::Information, u"Restore Database"_s);
+        QCOMPARE(frame.ended, 1);
         QCOMPARE(salariesInTheDatabase(), 3);
         QCOMPARE(rowsOf(kept, u"Gaji"_s).size(), 5);
         QCOMPARE(s.text("txtFile"), QString());

@@ -92,6 +92,7 @@ private slots:
     void menuHasEveryEntry();
     void statusBarPanels();
     void logoutRebuildsTheWindowLoggedOut();
+    void endedSessionLogsOutWithoutAsking();
     void exitAsksFirst();
     void frameCloseIsRefused();
     void screenRefusingToCloseKeepsTheProgram();
@@ -195,6 +196,21 @@ void TestMainWindow::statusBarPanels()
     frame::setStatus(u"Ready"_s, u"Kantor"_s);
     QCOMPARE(main->findChild<QLabel*>(u"Panel1"_s)->text(), u"Ready"_s);
     QCOMPARE(main->findChild<QLabel*>(u"Panel2"_s)->text(), u"Kantor"_s);
+}
+
+// A restored database ends the session: every window closes and the main window comes back
+// logged out, without the logout question.
+void TestMainWindow::endedSessionLogsOutWithoutAsking()
+{
+    Program program;
+    const QPointer<FrmUtama> loggedIn = loginAs(program, u"ANI"_s, u"RAHASIA"_s, db::LevelManager);
+    QVERIFY(loggedIn);
+    const qsizetype shown = program.dialogs.shown.size();
+    frame::endSession();
+    QTRY_VERIFY(FrmUtama::current() && FrmUtama::current() != loggedIn.data());
+    QCOMPARE(program.dialogs.shown.size(), shown);
+    QCOMPARE(action(FrmUtama::current(), "mnuLog")->text(), u"Login"_s);
+    QCOMPARE(frame::panel(7), QString());
 }
 
 void TestMainWindow::logoutRebuildsTheWindowLoggedOut()
