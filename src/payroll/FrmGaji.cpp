@@ -5,6 +5,7 @@
 #include "core/Clock.h"
 #include "core/Format.h"
 #include "db/DbError.h"
+#include "db/Employees.h"
 #include "db/Organisation.h"
 #include "payroll/SalaryPosting.h"
 #include "payroll/SalarySlip.h"
@@ -264,7 +265,7 @@ void FrmGaji::ProsesGaji()
         return;
     }
     // A final salary after leaving is legitimate; processing a leaver by accident is not.
-    if (employee->statusPegawai.compare(u"Keluar"_s, Qt::CaseInsensitive) == 0
+    if (db::pegawai::hasLeft(employee->statusPegawai)
         && dialogs().message(this,
                u"Pegawai %1 / %2 sudah berstatus Keluar. Apakah gaji pegawai ini tetap akan diproses ?"_s.arg(
                    nip, employee->namaPegawai),
