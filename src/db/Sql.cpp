@@ -123,7 +123,11 @@ template <typename Use> auto runKept(const QString& statement, const QVariantLis
 
 int change(const QString& statement, const QVariantList& values)
 {
-    const QSqlDatabase db = connection();
+    return changeOn(connection(), statement, values);
+}
+
+int changeOn(const QSqlDatabase& db, const QString& statement, const QVariantList& values)
+{
     try {
         return write(db, statement, values);
     } catch (const DbError& e) {
