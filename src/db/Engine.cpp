@@ -501,6 +501,11 @@ std::optional<QVariant> Prepared::firstValue(const QVariantList& values)
     return value;
 }
 
+int Prepared::parameterCount() const
+{
+    return sqlite3_bind_parameter_count(m_stmt);
+}
+
 qint64 Prepared::forEach(const QVariantList& values, const std::function<void(const RowView&)>& each)
 {
     // A value missing would bind as NULL and quietly select nothing.

@@ -141,6 +141,8 @@ public:
     // Runs a query: whether it gives a row, and the first column of its first row.
     bool hasRow(const QVariantList& values);
     std::optional<QVariant> firstValue(const QVariantList& values);
+    // How many values the statement takes.
+    int parameterCount() const;
     // Runs a query and hands every row to `each`, in order; the number of rows. Every parameter
     // of the statement must get a value.
     qint64 forEach(const QVariantList& values, const std::function<void(const RowView&)>& each);

@@ -55,6 +55,33 @@ QHash<QString, QHash<QString, std::shared_ptr<Kept>>>& keptStatements()
     return kept;
 }
 
+// Writes kept as the engine's own statements, by connection name, then by statement text: the
+// driver binds every value by building a placeholder name for it and looking that up, which costs
+// more than the engine's whole work on many a write. Values bind as exec() binds them.
+QHash<QString, QHash<QString, std::shared_ptr<engine::Prepared>>>& keptWrites()
+{
+    static QHash<QString, QHash<QString, std::shared_ptr<engine::Prepared>>> kept;
+    return kept;
+}
+
+int write(const QSqlDatabase& db, const QString& statement, const QVariantList& values)
+{
+    QHash<QString, std::shared_ptr<engine::Prepared>>& ofConnection = keptWrites()[db.connectionName()];
+    std::shared_ptr<engine::Prepared> kept = ofConnection.value(statement);
+    if (!kept) {
+        kept = std::make_shared<engine::Prepared>(db, statement);
+        if (ofConnection.size() >= MostKept)
+            ofConnection.clear();
+        ofConnection.insert(statement, kept);
+    }
+    // A value missing would bind as NULL and write it.
+    if (kept->parameterCount() != values.size()) {
+        throw DbError(u"%1 values for the %2 parameters of\n[%3]"_s.arg(
+            QString::number(values.size()), QString::number(kept->parameterCount()), statement));
+    }
+    return kept->write(values);
+}
+
 void bindAll(QSqlQuery& query, const QVariantList& values)
 {
     for (qsizetype i = 0; i < values.size(); ++i)
@@ -96,7 +123,17 @@ template <typename Use> auto runKept(const QString& statement, const QVariantLis
 
 int change(const QString& statement, const QVariantList& values)
 {
-    return runKept(statement, values, [](const QSqlQuery& query) { return query.numRowsAffected(); });
+    return changeOn(connection(), statement, values);
+}
+
+int changeOn(const QSqlDatabase& db, const QString& statement, const QVariantList& values)
+{
+    try {
+        return write(db, statement, values);
+    } catch (const DbError& e) {
+        qCWarning(lcSql).noquote() << "statement failed:" << e.text();
+        throw;
+    }
 }
 
 void select(const QString& statement, const QVariantList& values, const std::function<void(const QSqlQuery&)>& row)
@@ -111,6 +148,7 @@ void select(const QString& statement, const QVariantList& values, const std::fun
 void dropKeptStatements(const QString& connectionName)
 {
     keptStatements().remove(connectionName);
+    keptWrites().remove(connectionName);
 }
 
 QSqlQuery execOn(const QSqlDatabase& db, const QString& statement, const QVariantList& values)

@@ -30,6 +30,8 @@ QSqlQuery execOn(const QSqlDatabase& db, const QString& statement, const QVarian
 // statement is reset and free again. A select of the same text inside `row` runs on a fresh
 // statement of its own. Failures throw DbError, as exec does.
 int change(const QString& statement, const QVariantList& values = {});
+// The same on another connection; its owner drops what is kept for it before closing it.
+int changeOn(const QSqlDatabase& db, const QString& statement, const QVariantList& values = {});
 void select(const QString& statement, const QVariantList& values, const std::function<void(const QSqlQuery&)>& row);
 // Drops the statements kept for a connection; its owner calls this before closing it.
 void dropKeptStatements(const QString& connectionName);

@@ -94,6 +94,10 @@ public:
                 m_rest << i;
         }
         Q_ASSERT(m_key.size() == key.size());
+        for (qsizetype i = 0; i < m_fields.size(); ++i)
+            m_inOrder << int(i);
+        m_select = QStringLiteral("SELECT ") + m_columnList.join(QStringLiteral(", ")) + QStringLiteral(" FROM ")
+            + quoted(m_name) + QLatin1Char(' ');
     }
 
     const QString& name() const { return m_name; }
@@ -108,11 +112,8 @@ public:
     }
 
     // "SELECT <every column> FROM <table> " to which a caller adds its WHERE and ORDER BY.
-    QString select() const
-    {
-        return QStringLiteral("SELECT ") + m_columnList.join(QStringLiteral(", ")) + QStringLiteral(" FROM ")
-            + quoted(m_name) + QLatin1Char(' ');
-    }
+    // Put together once: every read of the table starts with it.
+    const QString& select() const { return m_select; }
 
     // The row's values in table order, as they are bound.
     QVariantList values(const Row& row) const
@@ -264,15 +265,12 @@ public:
 
 private:
     // The rows of a statement of this table run through a kept statement (db::select).
+    // Every such statement starts with select(), which lists the columns in table order: the
+    // place of each is known without asking the query for its record.
     QList<Row> selected(const QString& statement, const QVariantList& bound) const
     {
         QList<Row> rows;
-        QList<int> columns;
-        db::select(statement, bound, [this, &rows, &columns](const QSqlQuery& query) {
-            if (rows.isEmpty())
-                columns = indexesIn(query.record());
-            rows.append(readAt(query, columns));
-        });
+        db::select(statement, bound, [this, &rows](const QSqlQuery& query) { rows.append(readAt(query, m_inOrder)); });
         return rows;
     }
 
@@ -367,6 +365,8 @@ private:
     QList<qsizetype> m_rest; // positions of the other columns
     QStringList m_constraints;
     QStringList m_columnList;
+    QString m_select;
+    QList<int> m_inOrder; // 0, 1, 2, ...: the columns of select() in table order
 };
 
 } // namespace pg::db

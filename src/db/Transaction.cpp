@@ -71,7 +71,8 @@ Transaction::Transaction(const QSqlDatabase& db, Access access, Durability durab
             throw;
         }
     } else {
-        execOn(db, u"SAVEPOINT "_s + savepoint(depth));
+        // Every line of a mass run opens and releases its savepoints: kept, not prepared anew.
+        changeOn(db, u"SAVEPOINT "_s + savepoint(depth));
     }
     depths().insert(name, depth);
     m_connection = name;
@@ -92,8 +93,8 @@ Transaction::~Transaction()
         if (m_depth == 1) {
             execOn(db, u"ROLLBACK"_s);
         } else {
-            execOn(db, u"ROLLBACK TO "_s + savepoint(m_depth));
-            execOn(db, u"RELEASE "_s + savepoint(m_depth));
+            changeOn(db, u"ROLLBACK TO "_s + savepoint(m_depth));
+            changeOn(db, u"RELEASE "_s + savepoint(m_depth));
         }
     } catch (const DbError&) {
         // A destructor must not throw; SQLite has already ended a transaction it could not keep.
@@ -122,7 +123,10 @@ void Transaction::commit()
         throw DbError(u"The connection was closed during the transaction; nothing was stored"_s);
     if (depths().value(m_connection) != m_depth)
         throw DbError(u"A transaction inside this one is still open"_s);
-    execOn(db, m_depth == 1 ? u"COMMIT"_s : u"RELEASE "_s + savepoint(m_depth));
+    if (m_depth == 1)
+        execOn(db, u"COMMIT"_s);
+    else
+        changeOn(db, u"RELEASE "_s + savepoint(m_depth));
     m_done = true;
     if (m_depth == 1) {
         depths().remove(m_connection);

@@ -278,6 +278,24 @@ private Q_SLOTS:
         QCOMPARE(seen, QStringList{u"BAG002"_s});
     }
 
+    // A kept write binds as exec() binds: a null text as the empty text, an invalid value as NULL;
+    // a value too few or too many is refused and writes nothing.
+    void keptWritesBindAsExecDoes()
+    {
+        test::TempDataDir dir;
+        const QString insert = u"INSERT INTO Bagian VALUES (?, ?)"_s;
+        QCOMPARE(db::change(insert, {u"BAG001"_s, QString()}), 1);
+        QCOMPARE(db::change(insert, {u"BAG002"_s, QVariant()}), 1);
+        QVERIFY_THROWS_EXCEPTION(db::DbError, db::change(insert, {u"BAG003"_s}));
+        QVERIFY_THROWS_EXCEPTION(db::DbError, db::change(insert, {u"BAG003"_s, u"X"_s, u"Y"_s}));
+        QStringList seen;
+        db::select(u"SELECT IDBagian, Bagian IS NULL, Bagian FROM Bagian ORDER BY IDBagian"_s, {},
+            [&seen](const QSqlQuery& q) {
+                seen << q.value(0).toString() + u' ' + q.value(1).toString() + u" '"_s + q.value(2).toString() + u'\'';
+            });
+        QCOMPARE(seen, (QStringList{u"BAG001 0 ''"_s, u"BAG002 1 ''"_s}));
+    }
+
     // A statement kept for one connection is never run on another: after a reconnect (every
     // screen reconnects when it opens) the same lookups and writes still work.
     void keptStatementsGoWithTheirConnection()
