@@ -111,6 +111,12 @@ void FrmImport::fitHeadings()
 
 void FrmImport::fitRows(int first, int last)
 {
+    // The first rows tell the columns' widths, as a header fitted to its contents measures them:
+    // measuring every row of a sheet of a million lines would cost more than reading it.
+    constexpr int MeasuredRows = 1000;
+    last = std::min(last, MeasuredRows - 1);
+    if (first > last)
+        return;
     QTreeView* view = m_ui->ListView1;
     const QFontMetrics metrics(view->font());
     const int columns = m_list->columnCount();
