@@ -1,10 +1,23 @@
 #include "TestRegistry.h"
 
+#include "core/Amount.h"
+#include "core/Format.h"
+#include "payroll/calc/Statutory.h"
 #include "payroll/calc/StatutoryTables.h"
 
 #include <QFile>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <algorithm>
+#include <limits>
+
+Q_DECLARE_METATYPE(pg::SalaryAmounts)
+Q_DECLARE_METATYPE(pg::payroll::statutory::Kepesertaan)
+Q_DECLARE_METATYPE(pg::payroll::statutory::AnnualInput)
+Q_DECLARE_METATYPE(pg::payroll::statutory::AnnualTax)
+Q_DECLARE_METATYPE(pg::payroll::statutory::StatutoryInput)
 
 using namespace pg;
 using namespace pg::payroll::statutory;
@@ -29,6 +42,16 @@ QString shippedText(const QString& name)
     return QString::fromUtf8(file.readAll());
 }
 
+// A month's amounts with the contribution wage split over its three parts.
+SalaryAmounts wage(qint64 gajiPokok, qint64 tunjangan = 0, qint64 transport = 0)
+{
+    SalaryAmounts a;
+    a.gajiPokok = gajiPokok;
+    a.tunjangan = tunjangan;
+    a.transport = transport;
+    return a;
+}
+
 } // namespace
 
 // The four data files: the shipped ones load, and a file that is not what its reader expects
@@ -45,9 +68,9 @@ private Q_SLOTS:
         QCOMPARE(t.ter[0].size(), size_t(44));
         QCOMPARE(t.ter[1].size(), size_t(40));
         QCOMPARE(t.ter[2].size(), size_t(41));
-        QCOMPARE(t.category[size_t(PtkpStatus::K0)], TerCategory::A);
-        QCOMPARE(t.category[size_t(PtkpStatus::TK3)], TerCategory::B);
-        QCOMPARE(t.category[size_t(PtkpStatus::K3)], TerCategory::C);
+        QCOMPARE(kategoriTer(PtkpStatus::K0, t), TerCategory::A);
+        QCOMPARE(kategoriTer(PtkpStatus::TK3, t), TerCategory::B);
+        QCOMPARE(kategoriTer(PtkpStatus::K3, t), TerCategory::C);
         QCOMPARE(t.pasal17.size(), size_t(5));
     }
 
@@ -193,5 +216,464 @@ private Q_SLOTS:
     }
 };
 
+// The worked examples for permanent employees published with the minister's rule on PPh 21
+// withholding of 2023 (its appendix, part B), and the law's brackets at their edges.
+class TestPph21Examples : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { m_tables = shippedTables(); }
+
+    void monthlyWithholding_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<qint64>("bruto");
+        QTest::addColumn<int>("rate"); // thousandths of a percent
+        QTest::addColumn<qint64>("pph21");
+        const int k0 = int(PtkpStatus::K0);
+        const int tk0 = int(PtkpStatus::TK0);
+        // A married employee without dependants working the whole year: salary and allowance
+        // 30.000.000 with the employer's JKK and JKM premiums 80.000.
+        QTest::newRow("whole year, a regular month") << k0 << qint64(30080000) << 13000 << qint64(3910400);
+        QTest::newRow("whole year, a month with overtime") << k0 << qint64(35080000) << 14000 << qint64(4911200);
+        QTest::newRow("whole year, the bonus month") << k0 << qint64(50080000) << 18000 << qint64(9014400);
+        // An unmarried employee joining in September at 15.500.000.
+        QTest::newRow("joining in September") << tk0 << qint64(15500000) << 7000 << qint64(1085000);
+        // An unmarried employee leaving at the end of August, at 17.500.000.
+        QTest::newRow("leaving in August") << tk0 << qint64(17500000) << 8000 << qint64(1400000);
+        // A layer's upper bound belongs to it; one rupiah more is the next layer.
+        QTest::newRow("A, at the tax-free bound") << tk0 << qint64(5400000) << 0 << qint64(0);
+        QTest::newRow("A, one rupiah above it") << tk0 << qint64(5400001) << 250 << qint64(13500);
+        QTest::newRow("B, at its bound") << int(PtkpStatus::K1) << qint64(6200000) << 0 << qint64(0);
+        QTest::newRow("C, above 1.419.000.000")
+            << int(PtkpStatus::K3) << qint64(1419000001) << 34000 << qint64(482460000);
+        QTest::newRow("rounded down") << tk0 << qint64(5400199) << 250 << qint64(13500);
+    }
+    void monthlyWithholding()
+    {
+        QFETCH(int, status);
+        QFETCH(qint64, bruto);
+        QFETCH(int, rate);
+        QFETCH(qint64, pph21);
+        const TerCategory category = kategoriTer(PtkpStatus(status), m_tables);
+        QCOMPARE(tarifTer(category, bruto, m_tables), Rate(rate));
+        QCOMPARE(pph21Ter(bruto, category, true, m_tables), std::optional<qint64>(pph21));
+    }
+
+    void lastMonth_data()
+    {
+        QTest::addColumn<AnnualInput>("input");
+        QTest::addColumn<AnnualTax>("expected");
+        // The whole-year employee above, in December: THR 60.000.000 in the month; pension
+        // contributions 100.000 and zakat 200.000 a month through the employer.
+        QTest::newRow("whole year") << AnnualInput{450960000, 12, 1200000, 2400000, PtkpStatus::K0, true, 50120000}
+                                    << AnnualTax{450960000, 6000000, 1200000, 2400000, 441360000, 58500000, 382860000,
+                                           64715000, 50120000, 14595000};
+        // Joining in September: the occupational cost is capped at four months, and more was
+        // withheld than the year owes.
+        QTest::newRow("joined in September") << AnnualInput{62000000, 4, 400000, 0, PtkpStatus::TK0, true,
+            3255000} << AnnualTax{62000000, 2000000, 400000, 0, 59600000, 54000000, 5600000, 280000, 3255000, -2975000};
+        // Leaving at the end of August: August is the last month, eight months worked.
+        QTest::newRow("left in August") << AnnualInput{140000000, 8, 800000, 0, PtkpStatus::TK0, true, 9800000}
+                                        << AnnualTax{140000000, 4000000, 800000, 0, 135200000, 54000000, 81200000,
+                                               6180000, 9800000, -3620000};
+        // The taxable income is rounded down to whole thousands before the brackets.
+        QTest::newRow("taxable income rounded down")
+            << AnnualInput{60000999 + 54000000 + 500000 * 12, 12, 0, 0, PtkpStatus::TK0, true, 0}
+            << AnnualTax{120000999, 6000000, 0, 0, 114000999, 54000000, 60000000, 3000000, 0, 3000000};
+        // Below PTKP nothing is owed, and what was withheld comes back whole.
+        QTest::newRow("below PTKP") << AnnualInput{40000000, 12, 0, 0, PtkpStatus::TK0, true, 120000}
+                                    << AnnualTax{40000000, 2000000, 0, 0, 38000000, 54000000, 0, 0, 120000, -120000};
+        // Without a tax number the year's tax is 120 %.
+        QTest::newRow("without a tax number") << AnnualInput{140000000, 8, 800000, 0, PtkpStatus::TK0, false,
+            0} << AnnualTax{140000000, 4000000, 800000, 0, 135200000, 54000000, 81200000, 7416000, 0, 7416000};
+    }
+    void lastMonth()
+    {
+        QFETCH(AnnualInput, input);
+        QFETCH(AnnualTax, expected);
+        const std::optional<AnnualTax> tax = pph21Setahun(input, m_tables);
+        QVERIFY(tax);
+        QCOMPARE(tax->bruto, expected.bruto);
+        QCOMPARE(tax->biayaJabatan, expected.biayaJabatan);
+        QCOMPARE(tax->iuranPensiun, expected.iuranPensiun);
+        QCOMPARE(tax->zakat, expected.zakat);
+        QCOMPARE(tax->neto, expected.neto);
+        QCOMPARE(tax->ptkp, expected.ptkp);
+        QCOMPARE(tax->pkp, expected.pkp);
+        QCOMPARE(tax->pajakSetahun, expected.pajakSetahun);
+        QCOMPARE(tax->dipotongSebelumnya, expected.dipotongSebelumnya);
+        QCOMPARE(tax->selisih, expected.selisih);
+    }
+
+    // The brackets of the income tax law at each edge, worked by hand.
+    void brackets_data()
+    {
+        QTest::addColumn<qint64>("pkp");
+        QTest::addColumn<qint64>("tax");
+        QTest::newRow("0") << qint64(0) << qint64(0);
+        QTest::newRow("60.000.000") << qint64(60000000) << qint64(3000000);
+        QTest::newRow("60.001.000") << qint64(60001000) << qint64(3000150);
+        QTest::newRow("250.000.000") << qint64(250000000) << qint64(31500000);
+        QTest::newRow("500.000.000") << qint64(500000000) << qint64(94000000);
+        QTest::newRow("5.000.000.000") << qint64(5000000000) << qint64(1444000000);
+        QTest::newRow("6.000.000.000") << qint64(6000000000) << qint64(1794000000);
+    }
+    void brackets()
+    {
+        QFETCH(qint64, pkp);
+        QFETCH(qint64, tax);
+        QCOMPARE(pajakPasal17(pkp, m_tables), std::optional<qint64>(tax));
+    }
+
+private:
+    Tables m_tables;
+};
+
+// One month through hitungStatutory: the BPJS shares from the contribution wage and its
+// ceilings, and what the month's gross income is made of.
+class TestStatutoryMonth : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { m_tables = shippedTables(); }
+
+    void bpjsShares_data()
+    {
+        QTest::addColumn<SalaryAmounts>("amounts");
+        QTest::addColumn<int>("year");
+        QTest::addColumn<int>("month");
+        QTest::addColumn<int>("riskClass");
+        QTest::addColumn<Kepesertaan>("peserta");
+        // kesehatan, JHT, JP of the employee; kesehatan, JHT, JP, JKK, JKM of the employer
+        QTest::addColumn<QList<qint64>>("shares");
+        const Kepesertaan all;
+        QTest::newRow("below both ceilings")
+            << wage(8000000, 1500000, 500000) << 2025 << 6 << 1 << all
+            << QList<qint64>{100000, 200000, 100000, 400000, 370000, 200000, 24000, 30000};
+        QTest::newRow("above the JP ceiling of March 2025")
+            << wage(11000000) << 2025 << 6 << 3 << all
+            << QList<qint64>{110000, 220000, 105474, 440000, 407000, 210948, 97900, 33000};
+        QTest::newRow("February 2025 still has the 2024 ceiling")
+            << wage(11000000) << 2025 << 2 << 3 << all
+            << QList<qint64>{110000, 220000, 100423, 440000, 407000, 200846, 97900, 33000};
+        QTest::newRow("above the Kesehatan ceiling, March 2026")
+            << wage(12000000, 2000000, 1000000) << 2026 << 3 << 5 << all
+            << QList<qint64>{120000, 300000, 110863, 480000, 555000, 221726, 261000, 45000};
+        QTest::newRow("halves rounded up") << wage(4000000, 567850) << 2025 << 6 << 2 << all
+                                           << QList<qint64>{45679, 91357, 45679, 182714, 169010, 91357, 24666, 13704};
+        QTest::newRow("not in JP nor Kesehatan")
+            << wage(8000000, 1500000, 500000) << 2025 << 6 << 1 << Kepesertaan{false, true, true, false}
+            << QList<qint64>{0, 200000, 0, 0, 370000, 0, 24000, 30000};
+        QTest::newRow("only Kesehatan") << wage(8000000, 1500000, 500000) << 2025 << 6 << 1
+                                        << Kepesertaan{true, false, false, false}
+                                        << QList<qint64>{100000, 0, 0, 400000, 0, 0, 0, 0};
+    }
+    void bpjsShares()
+    {
+        QFETCH(SalaryAmounts, amounts);
+        QFETCH(int, year);
+        QFETCH(int, month);
+        QFETCH(int, riskClass);
+        QFETCH(Kepesertaan, peserta);
+        QFETCH(QList<qint64>, shares);
+        StatutoryInput input;
+        input.tahun = year;
+        input.bulan = month;
+        input.amounts = amounts;
+        input.kelasRisiko = riskClass;
+        input.peserta = peserta;
+        // Income outside the contribution wage changes no share.
+        input.amounts.insentif = 3000000;
+        input.amounts.bonus = 5000000;
+        input.thr = 7000000;
+        QString error;
+        const std::optional<StatutoryResult> r = hitungStatutory(input, m_tables, &error);
+        QVERIFY2(r, qPrintable(error));
+        QCOMPARE((QList<qint64>{r->kesehatanPekerja, r->jhtPekerja, r->jpPekerja, r->kesehatanPemberi, r->jhtPemberi,
+                     r->jpPemberi, r->jkkPemberi, r->jkmPemberi}),
+            shares);
+        QCOMPARE(r->jpk(), shares[0]);
+        QCOMPARE(r->bpjsKetenagakerjaan(), shares[1] + shares[2]);
+    }
+
+    // Gross income: the six income amounts, THR and the employer's JKK, JKM and Kesehatan, less
+    // Absensi; no other deduction lowers it, and the employer's JHT and JP are no income.
+    void grossIncome()
+    {
+        StatutoryInput input;
+        input.tahun = 2025;
+        input.bulan = 4;
+        input.amounts = wage(5000000, 1000000, 500000);
+        input.amounts.insentif = 300000;
+        input.amounts.bonus = 200000;
+        input.amounts.masukLain = 100000;
+        input.amounts.iuranKoperasi = 111000;
+        input.amounts.potonganKoperasi = 222000;
+        input.amounts.jpk = 999999;
+        input.amounts.pinjaman = 333000;
+        input.amounts.kasbon = 444000;
+        input.amounts.potonganKendaraan = 555000;
+        input.amounts.keluarLain = 666000;
+        input.amounts.absensi = 150000;
+        input.thr = 2000000;
+        input.ptkp = PtkpStatus::TK0;
+        QString error;
+        std::optional<StatutoryResult> r = hitungStatutory(input, m_tables, &error);
+        QVERIFY2(r, qPrintable(error));
+        // 9.100.000 of income and THR, 15.600 JKK, 19.500 JKM and 260.000 Kesehatan of the
+        // employer, less 150.000 Absensi.
+        QCOMPARE(r->bruto, qint64(9245100));
+        QCOMPARE(r->kategori, TerCategory::A);
+        QCOMPARE(r->tarifTer, Rate(1750));
+        QCOMPARE(r->pph21, qint64(161789));
+        QCOMPARE(r->pph21Kembali, qint64(0));
+        QVERIFY(!r->tahunan);
+        QCOMPARE(r->sampaiBulanIni.bruto, qint64(9245100));
+        QCOMPARE(r->sampaiBulanIni.iuranPensiun, r->jhtPekerja + r->jpPekerja);
+        QCOMPARE(r->sampaiBulanIni.pph21, qint64(161789));
+        QCOMPARE(r->sampaiBulanIni.bulanBekerja, 1);
+
+        // Without NPWP or a valid NIK: 120 % of the exact 161.789,25, rounded once.
+        input.punyaNomorPajak = false;
+        r = hitungStatutory(input, m_tables, &error);
+        QVERIFY2(r, qPrintable(error));
+        QCOMPARE(r->pph21, qint64(194147));
+    }
+
+    void refusals_data()
+    {
+        QTest::addColumn<StatutoryInput>("input");
+        QTest::addColumn<QString>("reason");
+        StatutoryInput base;
+        base.tahun = 2025;
+        base.bulan = 6;
+        base.amounts = wage(5000000);
+
+        StatutoryInput absensi = base;
+        absensi.amounts.absensi = 6000000;
+        QTest::newRow("Absensi above the gross")
+            << absensi << u"Absensi "_s + Format::amount(qint64(6000000)) + u" melebihi penghasilan bruto"_s;
+        StatutoryInput early = base;
+        early.tahun = 2022;
+        QTest::newRow("no JP ceiling yet")
+            << early
+            << u"Tabel BPJS tidak punya batas upah JP untuk iuran bulan "_s + Format::namaBulan(6) + u" 2022."_s;
+        StatutoryInput riskClass = base;
+        riskClass.kelasRisiko = 6;
+        QTest::newRow("risk class 6") << riskClass << u"Kelas risiko JKK 6 tidak ada"_s;
+        StatutoryInput month = base;
+        month.bulan = 13;
+        QTest::newRow("month 13") << month << u"Bulan 13 tidak ada"_s;
+        StatutoryInput huge = base;
+        huge.amounts.bonus = amount::Max + 1;
+        QTest::newRow("amount above the bound") << huge << u"terlalu besar"_s;
+        StatutoryInput hugeYear = base;
+        hugeYear.bulan = 12;
+        hugeYear.bulanTerakhir = true;
+        hugeYear.sebelumnya = {11, std::numeric_limits<qint64>::max() - 1, 0, 0};
+        QTest::newRow("year's gross overflowing") << hugeYear << u"terlalu besar"_s;
+    }
+    void refusals()
+    {
+        QFETCH(StatutoryInput, input);
+        QFETCH(QString, reason);
+        QString error;
+        QVERIFY(!hitungStatutory(input, m_tables, &error));
+        QVERIFY2(error.contains(reason), qPrintable(error));
+    }
+
+private:
+    Tables m_tables;
+};
+
+namespace {
+
+// An independent model of the rules, written plainly from the regulations for the properties
+// below; it shares only the tables' data with the code under test.
+struct Model
+{
+    const Tables& t;
+
+    static qint64 halfUp(qint64 base, Rate rate)
+    {
+        const qint64 product = base * rate;
+        return product / RateScale + (product % RateScale * 2 >= RateScale ? 1 : 0);
+    }
+    qint64 value(BpjsItem item, const StatutoryInput& in) const
+    {
+        return *t.bpjsValue(item, monthKey(in.tahun, in.bulan));
+    }
+
+    struct Month
+    {
+        qint64 kesPekerja = 0, jhtPekerja = 0, jpPekerja = 0, kesPemberi = 0, jkk = 0, jkm = 0, bruto = 0;
+    };
+    Month month(const StatutoryInput& in) const
+    {
+        const SalaryAmounts& a = in.amounts;
+        const qint64 upah = a.gajiPokok + a.tunjangan + a.transport;
+        const qint64 kesUpah = std::min(upah, value(BpjsItem::KesBatasUpah, in));
+        const qint64 jpUpah = std::min(upah, value(BpjsItem::JpBatasUpah, in));
+        Month m;
+        if (in.peserta.kesehatan) {
+            m.kesPekerja = halfUp(kesUpah, value(BpjsItem::KesPekerja, in));
+            m.kesPemberi = halfUp(kesUpah, value(BpjsItem::KesPemberi, in));
+        }
+        if (in.peserta.jht)
+            m.jhtPekerja = halfUp(upah, value(BpjsItem::JhtPekerja, in));
+        if (in.peserta.jp)
+            m.jpPekerja = halfUp(jpUpah, value(BpjsItem::JpPekerja, in));
+        if (in.peserta.jkkJkm) {
+            m.jkk = halfUp(upah, value(BpjsItem(int(BpjsItem::Jkk1) + in.kelasRisiko - 1), in));
+            m.jkm = halfUp(upah, value(BpjsItem::JkmPemberi, in));
+        }
+        m.bruto = a.gajiPokok + a.tunjangan + a.transport + a.insentif + a.bonus + a.masukLain + in.thr + m.jkk + m.jkm
+            + m.kesPemberi - a.absensi;
+        return m;
+    }
+
+    qint64 ter(qint64 bruto, PtkpStatus status, bool taxNumber) const
+    {
+        const std::vector<Bracket>& layers = t.ter[size_t(t.category[size_t(status)])];
+        size_t i = 0;
+        while (layers[i].upTo && bruto > *layers[i].upTo)
+            ++i;
+        const qint64 exact = bruto * layers[i].rate; // in thousandths of a percent
+        return taxNumber ? exact / RateScale : exact * 12 / (RateScale * 10);
+    }
+
+    // The year's tax from its gross, months worked and the employee's pension contributions.
+    qint64 year(qint64 bruto, int months, qint64 iuran, PtkpStatus status, bool taxNumber) const
+    {
+        const qint64 biayaJabatan = std::min(bruto / 20, qint64(500000) * months);
+        const qint64 neto = bruto - biayaJabatan - iuran;
+        qint64 pkp = neto - t.ptkp[size_t(status)];
+        pkp = pkp < 0 ? 0 : pkp - pkp % 1000;
+        qint64 tax = 0;
+        qint64 lower = 0;
+        for (const Bracket& layer : t.pasal17) {
+            const qint64 upper = layer.upTo.value_or(pkp);
+            if (pkp > lower)
+                tax += (std::min(pkp, upper) - lower) / 100 * (layer.rate / 1000);
+            lower = upper;
+        }
+        return taxNumber ? tax : tax * 6 / 5;
+    }
+};
+
+} // namespace
+
+// Generated years of salaries against the model: what a year withholds equals the year's tax,
+// for a whole year, a part year (joining late, leaving early), a THR month and an employee
+// without a tax number.
+class TestStatutoryYear : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { m_tables = shippedTables(); }
+
+    void yearsAgainstModel()
+    {
+        const Model model{m_tables};
+        QRandomGenerator random(20250301);
+        for (int round = 0; round < 3000; ++round) {
+            const int year = int(random.bounded(2024, 2027));
+            const int first = random.bounded(3) == 0 ? int(random.bounded(1, 13)) : 1;
+            const bool leaves = random.bounded(3) == 0;
+            const int last = leaves ? int(random.bounded(first, 13)) : 12;
+            const int thrMonth = random.bounded(4) == 0 ? 0 : int(random.bounded(first, last + 1));
+            StatutoryInput in;
+            in.tahun = year;
+            in.ptkp = PtkpStatus(random.bounded(PtkpStatusCount));
+            in.peserta
+                = {random.bounded(8) != 0, random.bounded(8) != 0, random.bounded(8) != 0, random.bounded(4) != 0};
+            in.punyaNomorPajak = random.bounded(4) != 0;
+            in.kelasRisiko = int(random.bounded(1, RiskClassCount + 1));
+            const qint64 gajiPokok = random.bounded(qint64(1500000), qint64(60000000));
+
+            qint64 withheld = 0;
+            qint64 yearBruto = 0;
+            qint64 yearIuran = 0;
+            YearToDate carried;
+            for (int month = first; month <= last; ++month) {
+                in.bulan = month;
+                in.bulanTerakhir = month == last;
+                in.sebelumnya = carried;
+                in.amounts = wage(gajiPokok + random.bounded(qint64(3)) * 250000, random.bounded(qint64(4000000)),
+                    random.bounded(qint64(1500000)));
+                in.amounts.insentif = random.bounded(2) ? random.bounded(qint64(2000000)) : 0;
+                in.amounts.bonus = random.bounded(6) == 0 ? random.bounded(qint64(50000000)) : 0;
+                in.amounts.masukLain = random.bounded(qint64(500000));
+                in.amounts.absensi = random.bounded(3) == 0 ? random.bounded(qint64(1000000)) : 0;
+                in.amounts.pinjaman = random.bounded(qint64(2000000));
+                in.amounts.kasbon = random.bounded(qint64(1000000));
+                in.thr = month == thrMonth ? gajiPokok : 0;
+
+                QString error;
+                const std::optional<StatutoryResult> r = hitungStatutory(in, m_tables, &error);
+                QVERIFY2(r, qPrintable(error));
+                const Model::Month m = model.month(in);
+                QCOMPARE(r->kesehatanPekerja, m.kesPekerja);
+                QCOMPARE(r->jhtPekerja, m.jhtPekerja);
+                QCOMPARE(r->jpPekerja, m.jpPekerja);
+                QCOMPARE(r->kesehatanPemberi, m.kesPemberi);
+                QCOMPARE(r->jkkPemberi, m.jkk);
+                QCOMPARE(r->jkmPemberi, m.jkm);
+                QCOMPARE(r->bruto, m.bruto);
+                QVERIFY(r->pph21 >= 0 && r->pph21Kembali >= 0);
+                yearBruto += m.bruto;
+                yearIuran += m.jhtPekerja + m.jpPekerja;
+                if (!in.bulanTerakhir) {
+                    QCOMPARE(r->pph21, model.ter(m.bruto, in.ptkp, in.punyaNomorPajak));
+                    QCOMPARE(r->pph21Kembali, qint64(0));
+                    QVERIFY(!r->tahunan);
+                    // The same month with a tax number never withholds more.
+                    StatutoryInput withNumber = in;
+                    withNumber.punyaNomorPajak = true;
+                    QVERIFY(hitungStatutory(withNumber, m_tables, &error)->pph21 <= r->pph21);
+                } else {
+                    QVERIFY(r->tahunan);
+                    QVERIFY(r->pph21 == 0 || r->pph21Kembali == 0);
+                }
+                if (in.thr > 0) {
+                    // THR raises the gross by exactly itself and is no part of the contribution wage.
+                    StatutoryInput without = in;
+                    without.thr = 0;
+                    const std::optional<StatutoryResult> w = hitungStatutory(without, m_tables, &error);
+                    QVERIFY2(w, qPrintable(error));
+                    QCOMPARE(r->bruto - w->bruto, in.thr);
+                    QCOMPARE(r->jhtPekerja + r->jpPekerja + r->kesehatanPekerja,
+                        w->jhtPekerja + w->jpPekerja + w->kesehatanPekerja);
+                    if (!in.bulanTerakhir)
+                        QVERIFY(r->pph21 >= w->pph21);
+                }
+                withheld += r->pph21 - r->pph21Kembali;
+                carried = r->sampaiBulanIni;
+                QCOMPARE(carried.pph21, withheld);
+            }
+            const qint64 owed = model.year(yearBruto, last - first + 1, yearIuran, in.ptkp, in.punyaNomorPajak);
+            QVERIFY2(withheld == owed,
+                qPrintable(u"round %1: %2 to %3 of %4, withheld %5, the year owes %6"_s.arg(round)
+                               .arg(first)
+                               .arg(last)
+                               .arg(year)
+                               .arg(withheld)
+                               .arg(owed)));
+            QCOMPARE(carried.bruto, yearBruto);
+            QCOMPARE(carried.bulanBekerja, last - first + 1);
+        }
+    }
+
+private:
+    Tables m_tables;
+};
+
 PG_TEST(TestStatutoryTables)
+PG_TEST(TestPph21Examples)
+PG_TEST(TestStatutoryMonth)
+PG_TEST(TestStatutoryYear)
 #include "tst_statutory.moc"
