@@ -248,6 +248,9 @@ std::optional<qint64> Tables::bpjsValue(BpjsItem item, int key) const
 
 bool readTer(QStringView text, const QString& fileName, Tables& tables, QString* error)
 {
+    QString ignored;
+    if (!error)
+        error = &ignored;
     std::vector<Row> rows;
     if (!splitRows(text, fileName, u"kategori,batas_atas,tarif_persen", rows, error))
         return false;
@@ -282,6 +285,9 @@ bool readTer(QStringView text, const QString& fileName, Tables& tables, QString*
 
 bool readPtkp(QStringView text, const QString& fileName, Tables& tables, QString* error)
 {
+    QString ignored;
+    if (!error)
+        error = &ignored;
     std::vector<Row> rows;
     if (!splitRows(text, fileName, u"status,ptkp,kategori_ter", rows, error))
         return false;
@@ -332,6 +338,9 @@ bool readPtkp(QStringView text, const QString& fileName, Tables& tables, QString
 
 bool readPasal17(QStringView text, const QString& fileName, Tables& tables, QString* error)
 {
+    QString ignored;
+    if (!error)
+        error = &ignored;
     std::vector<Row> rows;
     if (!splitRows(text, fileName, u"batas_atas,tarif_persen", rows, error))
         return false;
@@ -350,6 +359,9 @@ bool readPasal17(QStringView text, const QString& fileName, Tables& tables, QStr
 
 bool readBpjs(QStringView text, const QString& fileName, Tables& tables, QString* error)
 {
+    QString ignored;
+    if (!error)
+        error = &ignored;
     std::vector<Row> rows;
     if (!splitRows(text, fileName, u"komponen,mulai_berlaku,nilai", rows, error))
         return false;

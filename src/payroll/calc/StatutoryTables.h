@@ -106,7 +106,8 @@ struct Tables
 };
 
 // Readers of the four files' texts, for the loader and for the tests: each returns false with
-// the reason in `error` ("ter_bulanan.csv baris 12: ...") and leaves `tables` as it was.
+// the reason in `error` when given ("ter_bulanan.csv baris 12: ...") and leaves `tables` as it
+// was.
 bool readTer(QStringView text, const QString& fileName, Tables& tables, QString* error);
 bool readPtkp(QStringView text, const QString& fileName, Tables& tables, QString* error);
 bool readPasal17(QStringView text, const QString& fileName, Tables& tables, QString* error);
