@@ -443,6 +443,26 @@ private Q_SLOTS:
         QCOMPARE(r->pph21, qint64(194147));
     }
 
+    // December reconciles the year even when the caller does not mark it as the last month.
+    void decemberIsAlwaysTheLastMonth()
+    {
+        StatutoryInput input;
+        input.tahun = 2025;
+        input.bulan = 12;
+        input.amounts = wage(5000000);
+        // Eleven months of 5.227.000 gross (5.000.000 with the employer's Kesehatan 200.000, JKK
+        // 12.000 and JKM 15.000), each below the TER's tax-free bound, and 150.000 of JHT and JP.
+        input.sebelumnya = {11, 11 * 5227000, 11 * 150000, 0};
+        QString error;
+        const std::optional<StatutoryResult> r = hitungStatutory(input, m_tables, &error);
+        QVERIFY2(r, qPrintable(error));
+        QVERIFY(r->tahunan);
+        // 62.724.000 - 3.136.200 occupational cost - 1.800.000 - 54.000.000 PTKP = 3.787.800,
+        // taxed 5 % on 3.787.000; the month's TER alone would have been 0.
+        QCOMPARE(r->tahunan->pkp, qint64(3787000));
+        QCOMPARE(r->pph21, qint64(189350));
+    }
+
     void refusals_data()
     {
         QTest::addColumn<StatutoryInput>("input");

@@ -218,7 +218,9 @@ std::optional<StatutoryResult> hitungStatutory(const StatutoryInput& input, cons
     if (!brutoSetahun || !iuranSetahun)
         return refuse(tooLarge);
 
-    if (!input.bulanTerakhir) {
+    // December closes the tax year whether or not the employee stays.
+    const bool bulanTerakhir = input.bulanTerakhir || input.bulan == 12;
+    if (!bulanTerakhir) {
         const std::optional<qint64> tax = pph21Ter(result.bruto, result.kategori, input.punyaNomorPajak, tables);
         if (!tax)
             return refuse(tooLarge);

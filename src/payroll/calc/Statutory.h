@@ -62,7 +62,7 @@ struct StatutoryInput
     Kepesertaan peserta;
     bool punyaNomorPajak = true; // NPWP or a valid NIK recorded
     int kelasRisiko = 1; // JKK risk class of the company, 1 (very low) .. 5 (very high)
-    bool bulanTerakhir = false; // December, or the month the employee leaves
+    bool bulanTerakhir = false; // the month the employee leaves; December always is the last
     YearToDate sebelumnya;
 };
 
