@@ -44,7 +44,7 @@ ImportConfig FrmImportKasbon::config()
         {u"Jumlah Kasbon              "_s, ColumnRole::Amount, 2200},
     };
     c.uniqueColumns = {Nip, Periode, Tahun};
-    c.repeatedText = u"NIP %1 pada Periode ini sudah ada di baris ke- %2 daftar ini."_s;
+    c.repeatedText = u"NIP %1 pada Periode ini sudah ada di baris ke- %2 file excelnya."_s;
     c.pass = [] {
         auto advances = std::make_shared<db::kasbon::Import>();
         ImportPass pass;
