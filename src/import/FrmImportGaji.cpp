@@ -1,4 +1,5 @@
 #include "import/FrmImportGaji.h"
+#include "import/ImportKinds.h"
 
 #include "db/Employees.h"
 #include "db/Organisation.h"
@@ -115,5 +116,10 @@ FrmImportGaji::FrmImportGaji(QWidget* parent)
 { }
 
 FrmImportGaji::~FrmImportGaji() = default;
+
+ImportConfig salaryImport()
+{
+    return FrmImportGaji::config();
+}
 
 } // namespace pg::importer

@@ -1,4 +1,5 @@
 #include "import/FrmImportKasbon.h"
+#include "import/ImportKinds.h"
 
 #include "core/Format.h"
 #include "db/Loans.h"
@@ -85,5 +86,10 @@ FrmImportKasbon::FrmImportKasbon(QWidget* parent)
 { }
 
 FrmImportKasbon::~FrmImportKasbon() = default;
+
+ImportConfig advanceImport()
+{
+    return FrmImportKasbon::config();
+}
 
 } // namespace pg::importer

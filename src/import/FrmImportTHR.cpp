@@ -1,4 +1,5 @@
 #include "import/FrmImportTHR.h"
+#include "import/ImportKinds.h"
 
 #include "db/DbError.h"
 #include "db/Employees.h"
@@ -98,5 +99,10 @@ FrmImportTHR::FrmImportTHR(QWidget* parent)
 { }
 
 FrmImportTHR::~FrmImportTHR() = default;
+
+ImportConfig allowanceImport()
+{
+    return FrmImportTHR::config();
+}
 
 } // namespace pg::importer
