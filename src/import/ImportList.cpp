@@ -329,6 +329,8 @@ void ImportList::setMarks(QHash<qsizetype, Mark> marks)
 {
     const bool had = !m_marks.isEmpty();
     const bool has = !marks.isEmpty();
+    if (!had && !has)
+        return;
     if (had && !has)
         beginRemoveColumns({}, markColumn(), markColumn());
     if (!had && has)
