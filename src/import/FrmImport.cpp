@@ -390,7 +390,7 @@ void FrmImport::importData()
         return;
     }
     endPass();
-    dialogs().message(this, importMessage(outcome), outcome.failedRows.isEmpty() ? Icon::Information : Icon::Warning,
+    dialogs().message(this, importMessage(outcome), outcome.failed.isEmpty() ? Icon::Information : Icon::Warning,
         Buttons::Ok, InformasiSystem);
     m_list->clear();
     m_ui->txtNamaFile->clear();

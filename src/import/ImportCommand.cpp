@@ -118,12 +118,12 @@ int run(const ImportConfig& config, const QString& path, bool write)
             return 0;
         }
         const ImportOutcome imported = importList(config, list);
-        if (!imported.failedRows.isEmpty()) {
+        if (!imported.failed.isEmpty()) {
             // Every row or none: the transaction ends without its commit.
-            for (const qint64 row : imported.failedRows)
-                say(stdout, u"Baris %1: gagal diimport."_s.arg(row));
+            for (const RowFinding& failure : imported.failed)
+                say(stdout, findingLine(config, failure));
             say(stderr,
-                u"Sebanyak %1 baris gagal diimport; tidak ada data yang diimport."_s.arg(imported.failedRows.size()));
+                u"Sebanyak %1 baris gagal diimport; tidak ada data yang diimport."_s.arg(imported.failed.size()));
             return ImportRowsRefused;
         }
         all->commit();

@@ -124,17 +124,14 @@ QString checkedMessage(const ImportConfig& config, const CheckOutcome& outcome)
 QString importMessage(const ImportOutcome& outcome)
 {
     QString text = u"Import data sebanyak %1 lembar, berhasil dilakukan."_s.arg(outcome.imported);
-    if (outcome.failedRows.isEmpty())
+    if (outcome.failed.isEmpty())
         return text;
-    QStringList rows;
-    for (qsizetype i = 0; i < outcome.failedRows.size() && i < ListedFailures; ++i)
-        rows << QString::number(outcome.failedRows.at(i));
-    text += u"\r\n"_s
-        + u"Sebanyak %1 baris gagal diimport, yaitu baris ke- %2"_s.arg(outcome.failedRows.size())
-              .arg(rows.join(u", "_s));
-    if (outcome.failedRows.size() > ListedFailures)
-        text += u" dan %1 baris lainnya"_s.arg(outcome.failedRows.size() - ListedFailures);
-    return text + u'.';
+    QStringList lines{text, u"Sebanyak %1 baris gagal diimport:"_s.arg(outcome.failed.size())};
+    for (qsizetype i = 0; i < outcome.failed.size() && i < ListedFailures; ++i)
+        lines << u"Baris %1: %2"_s.arg(outcome.failed.at(i).sheetRow).arg(outcome.failed.at(i).text);
+    if (outcome.failed.size() > ListedFailures)
+        lines << u"dan %1 lainnya."_s.arg(outcome.failed.size() - ListedFailures);
+    return lines.join(u"\r\n"_s);
 }
 
 CheckOutcome checkList(const ImportConfig& config, const ImportList& list, const Progress& progress)
@@ -192,15 +189,22 @@ ImportOutcome importList(const ImportConfig& config, const ImportList& list, con
         row.begin();
         try {
             // Tested again: the table may have changed since the check.
-            if (pass.duplicate(line) || (pass.taken && pass.taken(line)))
-                throw db::DbError(u"Row %1 is stored already"_s.arg(sheetRow));
+            if (pass.duplicate(line))
+                throw db::Refused(u"NIP %1 pada Periode ini sudah ada dalam database."_s.arg(line.nip()));
+            if (pass.taken) {
+                if (const std::optional<QString> taken = pass.taken(line))
+                    throw db::Refused(*taken);
+            }
             pass.write(line);
             row.release();
             ++outcome.imported;
-        } catch (const db::DbError&) {
+        } catch (const db::DbError& e) {
             // Throws in turn when the engine ended the whole transaction: then nothing is stored.
             row.rollback();
-            outcome.failedRows.append(sheetRow);
+            // The data layer's own words when it refused the write, as the user reads them.
+            const auto* refused = dynamic_cast<const db::Refused*>(&e);
+            outcome.failed.append({i, sheetRow, -1,
+                refused && !refused->text().isEmpty() ? refused->text() : u"Data tidak dapat disimpan."_s});
         }
         if (progress && (i + 1) % ProgressStep == 0)
             progress(i + 1);

@@ -52,7 +52,7 @@ QHash<qsizetype, ImportList::Mark> marksOf(const CheckOutcome& outcome);
 struct ImportOutcome
 {
     qsizetype imported = 0;
-    QList<qint64> failedRows; // the sheet rows (heading = 1) that could not be written
+    QList<RowFinding> failed; // the rows that could not be written, each with the reason
 };
 
 // The import pass, in one transaction: each row is written under a savepoint of its own, so a

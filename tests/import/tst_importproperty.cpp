@@ -162,9 +162,12 @@ private Q_SLOTS:
 
             const importer::ImportOutcome outcome = importer::importList(config, list);
             const QHash<QString, qint64> after = storedAdvances();
-            QCOMPARE(outcome.imported + outcome.failedRows.size(), lines.size());
+            QCOMPARE(outcome.imported + outcome.failed.size(), lines.size());
             // Named by the sheet row, the heading being row 1.
-            QCOMPARE(outcome.failedRows, racedRow ? QList<qint64>{racedRow + 1} : QList<qint64>{});
+            QList<qint64> failedRows;
+            for (const importer::RowFinding& failure : outcome.failed)
+                failedRows << failure.sheetRow;
+            QCOMPARE(failedRows, racedRow ? QList<qint64>{racedRow + 1} : QList<qint64>{});
             qint64 added = 0;
             for (qsizetype i = 0; i < lines.size(); ++i) {
                 const Line& line = lines.at(i);

@@ -474,8 +474,8 @@ private Q_SLOTS:
         paid.tahun = u"2024"_s;
         db::gaji::insert(paid);
         clickImport(s);
-        verifyLastBox(u"Import data sebanyak 2 lembar, berhasil dilakukan.\r\nSebanyak 1 baris gagal diimport, yaitu "
-                      u"baris ke- 4."_s,
+        verifyLastBox(u"Import data sebanyak 2 lembar, berhasil dilakukan.\r\nSebanyak 1 baris gagal diimport:\r\n"
+                      u"Baris 4: NIP 07230003 sudah menerima gaji Periode Maret 2024."_s,
             Icon::Warning);
         QCOMPARE(countOf(u"Gaji_temp"_s), 2);
         QVERIFY(!db::gajiTemp::table().find({u"07230003"_s, u"Maret"_s, u"2024"_s}));
@@ -569,8 +569,8 @@ private Q_SLOTS:
         db::gajiTemp::insert(meanwhile);
 
         clickImport(s);
-        verifyLastBox(u"Import data sebanyak 2 lembar, berhasil dilakukan.\r\nSebanyak 1 baris gagal diimport, yaitu "
-                      u"baris ke- 3."_s,
+        verifyLastBox(u"Import data sebanyak 2 lembar, berhasil dilakukan.\r\nSebanyak 1 baris gagal diimport:\r\n"
+                      u"Baris 3: NIP 07230002 pada Periode ini sudah ada dalam database."_s,
             Icon::Warning);
         QCOMPARE(countOf(u"Gaji_temp"_s), 3);
         QCOMPARE(db::exec(u"SELECT SUM(GajiPokok) FROM Gaji_temp"_s).next(), true);
