@@ -347,6 +347,7 @@ void FrmImport::checkData()
     m_ui->cmdImport->setEnabled(true);
     // The list stays, every row the check found something of marked with it.
     m_list->setMarks(marksOf(outcome));
+    fitMarks();
     if (!outcome.passed()) {
         scrollToMark();
         dialogs().message(this, refusalMessage(m_config, outcome), Icon::Critical, Buttons::Ok, InformasiSystem);
@@ -357,6 +358,24 @@ void FrmImport::checkData()
     dialogs().message(this, checkedMessage(m_config, outcome),
         outcome.notes.isEmpty() ? Icon::Information : Icon::Warning, Buttons::Ok, InformasiSystem);
     m_ui->cmdImport->setText(CaptionImport);
+}
+
+void FrmImport::fitMarks()
+{
+    if (m_list->marks().isEmpty())
+        return;
+    // Wide enough for the reasons of the first marked rows, within reason: a long one shows whole
+    // in the row's tooltip.
+    constexpr int MeasuredMarks = 1000;
+    constexpr int MaxMarkWidth = 420;
+    QTreeView* view = m_ui->ListView1;
+    const QFontMetrics metrics(view->font());
+    int width = view->header()->sectionSizeHint(ImportList::markColumn());
+    int measured = 0;
+    for (auto mark = m_list->marks().cbegin(); mark != m_list->marks().cend() && measured < MeasuredMarks;
+         ++mark, ++measured)
+        width = std::max(width, columnRoom(metrics, mark->text));
+    view->setColumnWidth(ImportList::markColumn(), std::min(width, MaxMarkWidth));
 }
 
 void FrmImport::scrollToMark()

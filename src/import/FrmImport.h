@@ -68,6 +68,8 @@ private:
     void endReading();
     void refuseReading();
     void tellRefused(const QString& path, const QString& reason);
+    // The column of the check's marks as wide as they are, within reason.
+    void fitMarks();
     // Brings the first refused row into view.
     void scrollToMark();
     void stopReading();

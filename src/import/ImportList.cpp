@@ -309,10 +309,24 @@ QString ImportList::text(qsizetype row, int column) const
         const qint64 position = m_rows.at(size_t(row)).position;
         return position > 0 ? QString::number(position) : QString();
     }
-    if (column == markColumn())
+    const int shown = sheetColumn(column);
+    if (shown < 0)
         return m_marks.value(row).text;
     const workbook::Row line = cells(row);
-    return listText(m_columns.at(column - 1), workbook::cellAt(line, column - 1));
+    return listText(m_columns.at(shown), workbook::cellAt(line, shown));
+}
+
+int ImportList::sheetColumn(int column) const
+{
+    if (column == 0 || (!m_marks.isEmpty() && column == markColumn()))
+        return -1;
+    return column - (m_marks.isEmpty() ? 1 : 2);
+}
+
+bool ImportList::isAmountColumn(int column) const
+{
+    const int shown = sheetColumn(column);
+    return shown >= 0 && shown < m_columns.size() && m_columns.at(shown).role == ColumnRole::Amount;
 }
 
 int ImportList::rowCount(const QModelIndex& parent) const
@@ -356,9 +370,8 @@ QVariant ImportList::data(const QModelIndex& index, int role) const
         return shown;
     }
     if (role == Qt::TextAlignmentRole) {
-        const bool amount = index.column() > 0 && index.column() < markColumn()
-            && m_columns.at(index.column() - 1).role == ColumnRole::Amount;
-        return QVariant::fromValue(Qt::AlignVCenter | (amount ? Qt::AlignRight : Qt::AlignLeft));
+        return QVariant::fromValue(
+            Qt::AlignVCenter | (isAmountColumn(index.column()) ? Qt::AlignRight : Qt::AlignLeft));
     }
     if (role == Qt::ForegroundRole || role == Qt::ToolTipRole) {
         const auto mark = m_marks.constFind(index.row());
@@ -377,15 +390,14 @@ QVariant ImportList::headerData(int section, Qt::Orientation orientation, int ro
     if (orientation != Qt::Horizontal || section < 0 || section >= columnCount())
         return {};
     if (role == Qt::DisplayRole) {
-        if (section == markColumn())
-            return u"Keterangan"_s;
-        return section == 0 ? u"No"_s : m_columns.at(section - 1).heading;
+        if (section == 0)
+            return u"No"_s;
+        const int shown = sheetColumn(section);
+        return shown < 0 ? u"Keterangan"_s : m_columns.at(shown).heading;
     }
     if (role == Qt::TextAlignmentRole) {
         // Over an amount column the heading stands on the side of its figures.
-        const bool amount
-            = section > 0 && section < markColumn() && m_columns.at(section - 1).role == ColumnRole::Amount;
-        return QVariant::fromValue(Qt::AlignVCenter | (amount ? Qt::AlignRight : Qt::AlignLeft));
+        return QVariant::fromValue(Qt::AlignVCenter | (isAmountColumn(section) ? Qt::AlignRight : Qt::AlignLeft));
     }
     return {};
 }

@@ -61,13 +61,16 @@ public:
     void truncate(qsizetype size);
     void clear();
 
-    // The rows a check found something of, by list row; the list then shows a last column
-    // "Keterangan" with the text, and the rows refused in red. Rows without a mark show none.
+    // The rows a check found something of, by list row; the list then shows the column
+    // "Keterangan" with the text after "No", where it is seen without scrolling, and the rows
+    // refused in red. Rows without a mark show none.
     void setMarks(QHash<qsizetype, Mark> marks);
     void clearMarks() { setMarks({}); }
     const QHash<qsizetype, Mark>& marks() const { return m_marks; }
     // The column of the marks, when shown.
-    int markColumn() const { return int(m_columns.size() + 1); }
+    static constexpr int markColumn() { return 1; }
+    // The sheet column a list column shows, 0 for the first; -1 for "No" and the marks.
+    int sheetColumn(int column) const;
 
     // The text of a list cell; column 0 is "No".
     QString text(qsizetype row, int column) const;
@@ -85,6 +88,7 @@ private:
         qint64 position = 0; // negative for a row that shows no number
     };
 
+    bool isAmountColumn(int column) const;
     char* reserve(size_t bytes, Place& place);
     quint32 textIndex(const QString& text);
 

@@ -140,7 +140,7 @@ private Q_SLOTS:
         clickImport(s);
         verifyLastBox(refused(rows.size(), row, column, reason), Icon::Critical);
         QCOMPARE(listed(s).size(), rows.size());
-        QCOMPARE(listed(s).at(row - 2).last(), reason);
+        QCOMPARE(listed(s).at(row - 2).at(1), reason);
         QCOMPARE(s.text("cmdImport"), u"&Check Data"_s);
         QCOMPARE(countOf(u"Kasbon"_s), 1);
     }
@@ -231,7 +231,7 @@ private Q_SLOTS:
         openSheet(s, writeSheet(u"thr"_s, allowanceHeadings() + rows));
         clickImport(s);
         verifyLastBox(refused(rows.size(), row, column, reason), Icon::Critical);
-        QCOMPARE(listed(s).at(row - 2).last(), reason);
+        QCOMPARE(listed(s).at(row - 2).at(1), reason);
         QCOMPARE(countOf(u"THR"_s), 1);
     }
 };

@@ -161,9 +161,14 @@ private Q_SLOTS:
         list.setMarks({{1, {u"NIP belum diisi."_s, true}}, {2, {u"Sudah keluar."_s, false}}});
         QCOMPARE(inserted.size(), 1);
         QCOMPARE(list.columnCount(), 21);
-        QCOMPARE(list.headerData(20, Qt::Horizontal).toString(), u"Keterangan"_s);
-        QCOMPARE(list.text(0, 20), QString());
-        QCOMPARE(list.text(1, 20), u"NIP belum diisi."_s);
+        // Right after "No", where it shows without scrolling; the sheet's columns move one on.
+        QCOMPARE(list.headerData(1, Qt::Horizontal).toString(), u"Keterangan"_s);
+        QCOMPARE(list.headerData(2, Qt::Horizontal).toString(), u"NIP"_s);
+        QCOMPARE(list.text(0, 1), QString());
+        QCOMPARE(list.text(1, 1), u"NIP belum diisi."_s);
+        QCOMPARE(list.text(2, 2), u"07230003"_s);
+        QCOMPARE(
+            list.data(list.index(0, 7), Qt::TextAlignmentRole).value<Qt::Alignment>() & Qt::AlignRight, Qt::AlignRight);
         QCOMPARE(list.data(list.index(1, 3), Qt::ToolTipRole).toString(), u"NIP belum diisi."_s);
         QVERIFY(!list.data(list.index(0, 3), Qt::ForegroundRole).isValid());
         QVERIFY(list.data(list.index(1, 3), Qt::ForegroundRole) != list.data(list.index(2, 3), Qt::ForegroundRole));
@@ -174,6 +179,8 @@ private Q_SLOTS:
         list.clearMarks();
         QCOMPARE(removed.size(), 1);
         QCOMPARE(list.columnCount(), 20);
+        QCOMPARE(list.headerData(1, Qt::Horizontal).toString(), u"NIP"_s);
+        QCOMPARE(list.text(0, 1), u"07230001"_s);
     }
 
     // Every kind of cell comes back from the list's packed rows as it went in.

@@ -410,7 +410,7 @@ private Q_SLOTS:
         const QList<QStringList> list = listed(s);
         QCOMPARE(list.size(), rows.size());
         for (int i = 0; i < list.size(); ++i)
-            QCOMPARE(list.at(i).last(), i + 2 == row ? reason : QString());
+            QCOMPARE(list.at(i).at(1), i + 2 == row ? reason : QString());
         QCOMPARE(s.text("cmdImport"), u"&Check Data"_s);
         QCOMPARE(countOf(u"Gaji_temp"_s), 1);
     }
@@ -444,10 +444,10 @@ private Q_SLOTS:
         }
         const QList<QStringList> list = listed(s);
         QCOMPARE(list.size(), 6);
-        QCOMPARE(list.at(0).size(), 21); // "No", the 19 columns, "Keterangan"
+        QCOMPARE(list.at(0).size(), 21); // "No", "Keterangan", the 19 columns
         QStringList marks;
         for (const QStringList& row : list)
-            marks << row.last();
+            marks << row.at(1);
         QCOMPARE(marks,
             (QStringList{QString(), u"Periode \"Mar\" bukan nama bulan. Nilai Gaji Pokok \"dua juta\" bukan angka."_s,
                 u"NIP belum diisi. Periode belum diisi. Tahun belum diisi. Kantor belum diisi."_s, QString(),
@@ -457,7 +457,7 @@ private Q_SLOTS:
         const importer::ImportList& model = screenOf(s)->list();
         QCOMPARE(model.data(model.index(1, 1), Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));
         QVERIFY(!model.data(model.index(0, 1), Qt::ForegroundRole).isValid());
-        QCOMPARE(model.headerData(20, Qt::Horizontal).toString(), u"Keterangan"_s);
+        QCOMPARE(model.headerData(1, Qt::Horizontal).toString(), u"Keterangan"_s);
         QCOMPARE(countOf(u"Gaji_temp"_s), 0);
     }
 
@@ -546,8 +546,8 @@ private Q_SLOTS:
             Icon::Warning);
         QCOMPARE(s.text("cmdImport"), u"&Import"_s);
         // Noted in the list as well, in a colour that is not the refused rows' red.
-        QCOMPARE(listed(s).at(1).last(), u"NIP 07230002 sudah keluar, gajinya tidak akan diproses masal."_s);
-        QCOMPARE(listed(s).at(0).last(), QString());
+        QCOMPARE(listed(s).at(1).at(1), u"NIP 07230002 sudah keluar, gajinya tidak akan diproses masal."_s);
+        QCOMPARE(listed(s).at(0).at(1), QString());
         const importer::ImportList& model = screenOf(s)->list();
         QCOMPARE(model.data(model.index(1, 1), Qt::ForegroundRole).value<QColor>(), QColor(Qt::darkYellow));
         clickImport(s);
