@@ -7,6 +7,7 @@
 #include "db/DbError.h"
 #include "db/DemoData.h"
 #include "employees/EmployeeScreens.h"
+#include "import/ImportCommand.h"
 #include "import/ImportScreens.h"
 #include "loans/LoanScreens.h"
 #include "payroll/PayrollScreens.h"
@@ -249,13 +250,15 @@ int main(int argc, char** argv)
     const QString error = line.parse(arguments);
     const QString program = QFileInfo(QString::fromLocal8Bit(argv[0])).fileName();
     if (line.parser.isSet(line.help)) {
-        std::fputs(qPrintable(line.helpText(program)), stdout);
+        std::fputs(qPrintable(line.helpText(program) + pg::importer::importCommandHelp()), stdout);
         return 0;
     }
     if (line.parser.isSet(line.version)) {
         say(stdout, u"Penggajian " PENGGAJIAN_VERSION ""_s);
         return 0;
     }
+    if (pg::importer::isImportCommand(arguments))
+        return pg::importer::runImportCommand(argc, argv);
 
     if (!error.isEmpty() && !line.leftToWindowSystem(arguments)) {
         say(stderr, error);

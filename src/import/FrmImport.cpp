@@ -17,6 +17,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFileInfo>
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QLoggingCategory>
@@ -157,13 +158,15 @@ void FrmImport::cmdBuka_Click()
         return;
     screens::desktop::rememberFolder(path);
     m_ui->txtNamaFile->setText(path);
+    // What the status bar said of an earlier file is no longer so.
+    frame::setPanel(1, u"Ready"_s);
 
     workbook::ReadOptions options;
     options.columns = m_config.columns.size();
     auto reader = std::make_unique<workbook::WorkbookReader>();
     if (!reader->open(path, options)) {
-        // Nothing is listed; the status bar says why.
-        frame::setPanel(1, reader->errorText());
+        // Nothing is listed.
+        tellRefused(path, reader->errorText());
         return;
     }
     m_reader = std::move(reader);
@@ -193,7 +196,7 @@ void FrmImport::readSlice()
         if (!more)
             break;
         ++m_fileRows;
-        m_list->add(cells, isBlank(workbook::cellAt(cells, 0)) ? 0 : m_fileRows);
+        m_list->add(cells, isBlank(workbook::cellAt(cells, 0)) ? 0 : m_fileRows, m_fileRows);
         if (taken % 256 == 0 && slice.elapsed() >= SliceMs)
             break;
     }
@@ -246,7 +249,15 @@ void FrmImport::refuseReading()
     m_list->truncate(m_fileStart);
     m_ui->cmdImport->setEnabled(m_importWasEnabled);
     m_ui->cmdClose->setText(m_closeCaption);
+    tellRefused(m_ui->txtNamaFile->text(), reason);
+}
+
+void FrmImport::tellRefused(const QString& path, const QString& reason)
+{
+    // In the status bar until another file is opened, and in a box, which the clerk cannot miss.
     frame::setPanel(1, reason);
+    dialogs().message(this, u"File %1 tidak dapat diimport.\r\n%2"_s.arg(QFileInfo(path).fileName(), reason),
+        Icon::Critical, Buttons::Ok, InformasiSystem);
 }
 
 void FrmImport::cmdImport_Click()
@@ -334,17 +345,48 @@ void FrmImport::checkData()
     }
     endPass();
     m_ui->cmdImport->setEnabled(true);
+    // The list stays, every row the check found something of marked with it.
+    m_list->setMarks(marksOf(outcome));
+    fitMarks();
     if (!outcome.passed()) {
-        dialogs().message(this, outcome.message, Icon::Critical, Buttons::Ok, InformasiSystem);
-        m_list->clear();
+        scrollToMark();
+        dialogs().message(this, refusalMessage(m_config, outcome), Icon::Critical, Buttons::Ok, InformasiSystem);
         return;
     }
     if (m_list->isEmpty())
         return;
-    if (const std::optional<QString> checked = checkedMessage(m_config, outcome))
-        dialogs().message(
-            this, *checked, outcome.notes.isEmpty() ? Icon::Information : Icon::Warning, Buttons::Ok, InformasiSystem);
+    dialogs().message(this, checkedMessage(m_config, outcome),
+        outcome.notes.isEmpty() ? Icon::Information : Icon::Warning, Buttons::Ok, InformasiSystem);
     m_ui->cmdImport->setText(CaptionImport);
+}
+
+void FrmImport::fitMarks()
+{
+    if (m_list->marks().isEmpty())
+        return;
+    // Wide enough for the reasons of the first marked rows, within reason: a long one shows whole
+    // in the row's tooltip.
+    constexpr int MeasuredMarks = 1000;
+    constexpr int MaxMarkWidth = 420;
+    QTreeView* view = m_ui->ListView1;
+    const QFontMetrics metrics(view->font());
+    int width = view->header()->sectionSizeHint(ImportList::markColumn());
+    int measured = 0;
+    for (auto mark = m_list->marks().cbegin(); mark != m_list->marks().cend() && measured < MeasuredMarks;
+         ++mark, ++measured)
+        width = std::max(width, columnRoom(metrics, mark->text));
+    view->setColumnWidth(ImportList::markColumn(), std::min(width, MaxMarkWidth));
+}
+
+void FrmImport::scrollToMark()
+{
+    qsizetype first = -1;
+    for (auto mark = m_list->marks().cbegin(); mark != m_list->marks().cend(); ++mark) {
+        if (mark->refused && (first < 0 || mark.key() < first))
+            first = mark.key();
+    }
+    if (first >= 0)
+        m_ui->ListView1->scrollTo(m_list->index(int(first), 0));
 }
 
 void FrmImport::importData()
@@ -367,7 +409,7 @@ void FrmImport::importData()
         return;
     }
     endPass();
-    dialogs().message(this, importMessage(outcome), outcome.failedRows.isEmpty() ? Icon::Information : Icon::Warning,
+    dialogs().message(this, importMessage(outcome), outcome.failed.isEmpty() ? Icon::Information : Icon::Warning,
         Buttons::Ok, InformasiSystem);
     m_list->clear();
     m_ui->txtNamaFile->clear();

@@ -26,9 +26,10 @@ namespace pg::importer {
 //
 // "&Buka File" adds the rows of a sheet to the list (a second file adds its rows to the first
 // one's). The sheet is read a slice at a time from the event loop, so a long file keeps the
-// window answering, and "&Batal" stops it. "&Check Data" checks every row behind the progress
-// window; only a check that passed turns the button into "&Import", and any rows added after
-// it turn it back. The import writes every row in one transaction, a savepoint for each row.
+// window answering, and "&Batal" stops it. A file that cannot be read is said in a box. "&Check
+// Data" checks every row behind the progress window and marks in the list every row it found
+// something of; only a check that refused no row turns the button into "&Import", and any rows
+// added after it turn it back. The import writes every row in one transaction, a savepoint for each row.
 class FrmImport : public QWidget
 {
     Q_OBJECT
@@ -66,6 +67,11 @@ private:
     static int columnRoom(const QFontMetrics& metrics, const QString& text);
     void endReading();
     void refuseReading();
+    void tellRefused(const QString& path, const QString& reason);
+    // The column of the check's marks as wide as they are, within reason.
+    void fitMarks();
+    // Brings the first refused row into view.
+    void scrollToMark();
     void stopReading();
 
     void checkData();

@@ -1,4 +1,5 @@
 #include "import/FrmImportGaji.h"
+#include "import/ImportKinds.h"
 
 #include "db/Employees.h"
 #include "db/Organisation.h"
@@ -72,13 +73,14 @@ ImportConfig FrmImportGaji::config()
         {u"Lain-lain"_s, ColumnRole::Amount, 1100},
     };
     c.uniqueColumns = {Nip, Periode, Tahun};
-    c.repeatedText = u"NIP %1 pada Periode ini sudah ada di baris ke- %2 daftar ini."_s;
+    c.repeatedText = u"NIP %1 pada Periode ini sudah ada di baris ke- %2 file excelnya."_s;
     c.checkedText = u"Tidak terdapat duplikasi data, data siap untuk diimport."_s;
     c.pass = [] {
         auto lines = std::make_shared<db::gajiTemp::Import>();
         auto offices = std::make_shared<db::RowTest>(db::kantor::table(), QStringList{u"NamaKantor"_s});
         // The status compares without regard to letter case, as the table compares it.
         auto resigned = std::make_shared<db::RowTest>(db::pegawai::table(), QStringList{u"NIP"_s, u"StatusPegawai"_s});
+        auto paid = std::make_shared<db::RowTest>(db::gaji::table(), QStringList{u"NIP"_s, u"Periode"_s, u"Tahun"_s});
         ImportPass pass;
         // The mass payroll takes the lines of one office at a time, by its name.
         pass.refusal = [offices](const ImportLine& line) -> std::optional<QString> {
@@ -96,6 +98,13 @@ ImportConfig FrmImportGaji::config()
         pass.duplicate = [lines](const ImportLine& line) {
             return lines->exists(line.nip(), line.text(Periode), line.text(Tahun));
         };
+        // The mass payroll skips an employee already paid for the month, so the line would stay
+        // staged for nothing.
+        pass.taken = [paid](const ImportLine& line) -> std::optional<QString> {
+            if (!paid->holds({line.nip(), line.text(Periode), line.text(Tahun)}))
+                return std::nullopt;
+            return u"NIP %1 sudah menerima gaji Periode %2 %3."_s.arg(line.nip(), line.text(Periode), line.text(Tahun));
+        };
         pass.write = [lines](const ImportLine& line) { lines->insert(salaryOf(line)); };
         return pass;
     };
@@ -107,5 +116,10 @@ FrmImportGaji::FrmImportGaji(QWidget* parent)
 { }
 
 FrmImportGaji::~FrmImportGaji() = default;
+
+ImportConfig salaryImport()
+{
+    return FrmImportGaji::config();
+}
 
 } // namespace pg::importer

@@ -1,4 +1,5 @@
 #include "import/FrmImportKasbon.h"
+#include "import/ImportKinds.h"
 
 #include "core/Format.h"
 #include "db/Loans.h"
@@ -44,7 +45,7 @@ ImportConfig FrmImportKasbon::config()
         {u"Jumlah Kasbon              "_s, ColumnRole::Amount, 2200},
     };
     c.uniqueColumns = {Nip, Periode, Tahun};
-    c.repeatedText = u"NIP %1 pada Periode ini sudah ada di baris ke- %2 daftar ini."_s;
+    c.repeatedText = u"NIP %1 pada Periode ini sudah ada di baris ke- %2 file excelnya."_s;
     c.pass = [] {
         auto advances = std::make_shared<db::kasbon::Import>();
         ImportPass pass;
@@ -85,5 +86,10 @@ FrmImportKasbon::FrmImportKasbon(QWidget* parent)
 { }
 
 FrmImportKasbon::~FrmImportKasbon() = default;
+
+ImportConfig advanceImport()
+{
+    return FrmImportKasbon::config();
+}
 
 } // namespace pg::importer

@@ -1,5 +1,8 @@
 #include "import/FrmImportTHR.h"
+#include "import/ImportKinds.h"
 
+#include "db/DbError.h"
+#include "db/Employees.h"
 #include "db/Thr.h"
 #include "import/ImportLine.h"
 
@@ -27,11 +30,12 @@ enum : int
     LamaKerja,
 };
 
-db::Thr allowanceOf(const ImportLine& line)
+// The allowance is written under the name the employee records hold, which the THR report and
+// slip show; the sheet's name is only compared with it.
+db::Thr allowanceOf(const ImportLine& line, const QString& nama)
 {
-    return {line.nip(), line.text(NamaPegawai), line.text(Gol), line.text(Jabatan), line.text(Bagian),
-        line.text(Kantor), line.amount(Gapok), line.amount(Thr), line.text(Periode), line.text(Tahun),
-        line.count(LamaKerja)};
+    return {line.nip(), nama, line.text(Gol), line.text(Jabatan), line.text(Bagian), line.text(Kantor),
+        line.amount(Gapok), line.amount(Thr), line.text(Periode), line.text(Tahun), line.count(LamaKerja)};
 }
 
 } // namespace
@@ -57,7 +61,7 @@ ImportConfig FrmImportTHR::config()
     };
     // One allowance a year, as the THR screen grants it.
     c.uniqueColumns = {Nip, Tahun};
-    c.repeatedText = u"NIP %1 pada Tahun ini sudah ada di baris ke- %2 daftar ini."_s;
+    c.repeatedText = u"NIP %1 pada Tahun ini sudah ada di baris ke- %2 file excelnya."_s;
     c.pass = [] {
         auto allowances = std::make_shared<db::thr::Import>();
         ImportPass pass;
@@ -69,7 +73,22 @@ ImportConfig FrmImportTHR::config()
         };
         pass.duplicate
             = [allowances](const ImportLine& line) { return allowances->exists(line.nip(), line.text(Tahun)); };
-        pass.write = [allowances](const ImportLine& line) { allowances->insert(allowanceOf(line)); };
+        // A name typed differently in the sheet is said, and the records' name is written.
+        pass.note = [](const ImportLine& line) -> std::optional<QString> {
+            const QString sheetName = line.text(NamaPegawai).simplified();
+            const std::optional<db::Pegawai> employee = db::pegawai::find(line.nip());
+            if (sheetName.isEmpty() || !employee
+                || sheetName.compare(employee->namaPegawai.simplified(), Qt::CaseInsensitive) == 0)
+                return std::nullopt;
+            return u"Nama \"%1\" pada file berbeda dengan nama NIP %2 \"%3\"; yang disimpan \"%3\"."_s.arg(
+                sheetName, line.nip(), employee->namaPegawai);
+        };
+        pass.write = [allowances](const ImportLine& line) {
+            const std::optional<db::Pegawai> employee = db::pegawai::find(line.nip());
+            if (!employee)
+                throw db::DbError(u"NIP %1 is no employee"_s.arg(line.nip()));
+            allowances->insert(allowanceOf(line, employee->namaPegawai));
+        };
         return pass;
     };
     return c;
@@ -80,5 +99,10 @@ FrmImportTHR::FrmImportTHR(QWidget* parent)
 { }
 
 FrmImportTHR::~FrmImportTHR() = default;
+
+ImportConfig allowanceImport()
+{
+    return FrmImportTHR::config();
+}
 
 } // namespace pg::importer

@@ -44,6 +44,10 @@ struct ImportPass
     std::function<std::optional<QString>(const ImportLine&)> note;
     // The row is in the table already.
     std::function<bool(const ImportLine&)> duplicate;
+    // Why the row must not be written although the table does not hold it: the employee has what
+    // the row gives for its period already (a salary paid). Tested by the check and again by the
+    // import. May be empty.
+    std::function<std::optional<QString>(const ImportLine&)> taken;
     // Writes the row.
     std::function<void(const ImportLine&)> write;
 };
@@ -64,7 +68,7 @@ struct ImportConfig
     QString repeatedText;
     // Prepares a pass.
     std::function<ImportPass()> pass;
-    // Shown when the check found nothing wrong, when the screen says so.
+    // The first line of what the check says when it found nothing wrong, when the screen has one.
     std::optional<QString> checkedText;
 };
 

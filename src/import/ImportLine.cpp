@@ -71,10 +71,10 @@ std::optional<int> monthOf(const QString& name)
     return std::nullopt;
 }
 
-ImportLine::ImportLine(const QList<ImportColumn>& columns, const workbook::Row& cells, qsizetype position)
+ImportLine::ImportLine(const QList<ImportColumn>& columns, const workbook::Row& cells, qint64 sheetRow)
     : m_columns(columns)
     , m_cells(cells)
-    , m_position(position)
+    , m_sheetRow(sheetRow)
 { }
 
 const Cell& ImportLine::cell(int column) const

@@ -16,10 +16,10 @@ namespace pg::importer {
 class ImportLine
 {
 public:
-    // `position` is the row's place in the list, 1 for the first.
-    ImportLine(const QList<ImportColumn>& columns, const workbook::Row& cells, qsizetype position);
+    // `sheetRow` is the row's number in its sheet, the heading row being 1.
+    ImportLine(const QList<ImportColumn>& columns, const workbook::Row& cells, qint64 sheetRow);
 
-    qsizetype position() const { return m_position; }
+    qint64 sheetRow() const { return m_sheetRow; }
     const workbook::Cell& cell(int column) const;
 
     // A text column's trimmed text, an NIP with its leading zeros, a month as the period lists
@@ -38,7 +38,7 @@ public:
 private:
     const QList<ImportColumn>& m_columns;
     const workbook::Row& m_cells;
-    qsizetype m_position;
+    qint64 m_sheetRow;
     mutable std::optional<QString> m_nip; // asked for by most steps of a pass
 };
 

@@ -2,6 +2,8 @@
 
 #include "import/ImportLine.h"
 
+#include <QColor>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -104,8 +106,11 @@ quint32 ImportList::textIndex(const QString& text)
     return index;
 }
 
-void ImportList::add(const workbook::Row& cells, qint64 number)
+void ImportList::add(const workbook::Row& cells, qint64 number, qint64 position)
 {
+    if (position == 0)
+        position = number;
+    Q_ASSERT(number == 0 || number == position);
     using Kind = workbook::Cell::Kind;
     // The size first, with the UTF-8 of the long texts, then the bytes.
     QList<QByteArray> longTexts;
@@ -137,7 +142,7 @@ void ImportList::add(const workbook::Row& cells, qint64 number)
         }
     }
     Place place;
-    place.number = number;
+    place.position = number != 0 ? position : -position;
     char* out = reserve(bytes, place);
     out = put(out, quint16(cells.size()));
     qsizetype longText = 0;
@@ -237,7 +242,13 @@ workbook::Row ImportList::cells(qsizetype row) const
 
 ImportList::Row ImportList::at(qsizetype row) const
 {
-    return {cells(row), m_rows.at(size_t(row)).number};
+    const qint64 position = m_rows.at(size_t(row)).position;
+    return {cells(row), std::max<qint64>(position, 0), std::abs(position)};
+}
+
+qint64 ImportList::sheetRow(qsizetype row) const
+{
+    return std::abs(m_rows.at(size_t(row)).position) + 1;
 }
 
 void ImportList::show()
@@ -252,7 +263,7 @@ void ImportList::show()
 void ImportList::append(const QList<Row>& rows)
 {
     for (const Row& row : rows)
-        add(row.cells, row.number);
+        add(row.cells, row.number, row.position);
     show();
 }
 
@@ -270,6 +281,8 @@ void ImportList::truncate(qsizetype size)
     m_used = first.offset;
     m_rows.resize(size_t(size));
     m_rows.shrink_to_fit();
+    for (auto mark = m_marks.begin(); mark != m_marks.end();)
+        mark = mark.key() >= size ? m_marks.erase(mark) : std::next(mark);
     m_shown = std::min(m_shown, size);
     if (shownGo)
         endRemoveRows();
@@ -286,17 +299,34 @@ void ImportList::clear()
     m_shown = 0;
     m_texts = {};
     m_textIndex = {};
+    m_marks = {};
     endResetModel();
 }
 
 QString ImportList::text(qsizetype row, int column) const
 {
     if (column == 0) {
-        const qint64 number = m_rows.at(size_t(row)).number;
-        return number > 0 ? QString::number(number) : QString();
+        const qint64 position = m_rows.at(size_t(row)).position;
+        return position > 0 ? QString::number(position) : QString();
     }
+    const int shown = sheetColumn(column);
+    if (shown < 0)
+        return m_marks.value(row).text;
     const workbook::Row line = cells(row);
-    return listText(m_columns.at(column - 1), workbook::cellAt(line, column - 1));
+    return listText(m_columns.at(shown), workbook::cellAt(line, shown));
+}
+
+int ImportList::sheetColumn(int column) const
+{
+    if (column == 0 || (!m_marks.isEmpty() && column == markColumn()))
+        return -1;
+    return column - (m_marks.isEmpty() ? 1 : 2);
+}
+
+bool ImportList::isAmountColumn(int column) const
+{
+    const int shown = sheetColumn(column);
+    return shown >= 0 && shown < m_columns.size() && m_columns.at(shown).role == ColumnRole::Amount;
 }
 
 int ImportList::rowCount(const QModelIndex& parent) const
@@ -306,7 +336,26 @@ int ImportList::rowCount(const QModelIndex& parent) const
 
 int ImportList::columnCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : int(m_columns.size() + 1);
+    return parent.isValid() ? 0 : int(m_columns.size() + 1 + (m_marks.isEmpty() ? 0 : 1));
+}
+
+void ImportList::setMarks(QHash<qsizetype, Mark> marks)
+{
+    const bool had = !m_marks.isEmpty();
+    const bool has = !marks.isEmpty();
+    if (!had && !has)
+        return;
+    if (had && !has)
+        beginRemoveColumns({}, markColumn(), markColumn());
+    if (!had && has)
+        beginInsertColumns({}, markColumn(), markColumn());
+    m_marks = std::move(marks);
+    if (had && !has)
+        endRemoveColumns();
+    if (!had && has)
+        endInsertColumns();
+    if (m_shown > 0)
+        Q_EMIT dataChanged(index(0, 0), index(int(m_shown - 1), columnCount() - 1));
 }
 
 QVariant ImportList::data(const QModelIndex& index, int role) const
@@ -321,22 +370,34 @@ QVariant ImportList::data(const QModelIndex& index, int role) const
         return shown;
     }
     if (role == Qt::TextAlignmentRole) {
-        const bool amount = index.column() > 0 && m_columns.at(index.column() - 1).role == ColumnRole::Amount;
-        return QVariant::fromValue(Qt::AlignVCenter | (amount ? Qt::AlignRight : Qt::AlignLeft));
+        return QVariant::fromValue(
+            Qt::AlignVCenter | (isAmountColumn(index.column()) ? Qt::AlignRight : Qt::AlignLeft));
+    }
+    if (role == Qt::ForegroundRole || role == Qt::ToolTipRole) {
+        const auto mark = m_marks.constFind(index.row());
+        if (mark == m_marks.cend())
+            return {};
+        if (role == Qt::ToolTipRole)
+            return mark->text;
+        // Refused rows in red, rows to heed in dark yellow: seen at a glance in a long list.
+        return QColor(mark->refused ? Qt::red : Qt::darkYellow);
     }
     return {};
 }
 
 QVariant ImportList::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    if (orientation != Qt::Horizontal || section < 0 || section > m_columns.size())
+    if (orientation != Qt::Horizontal || section < 0 || section >= columnCount())
         return {};
-    if (role == Qt::DisplayRole)
-        return section == 0 ? u"No"_s : m_columns.at(section - 1).heading;
+    if (role == Qt::DisplayRole) {
+        if (section == 0)
+            return u"No"_s;
+        const int shown = sheetColumn(section);
+        return shown < 0 ? u"Keterangan"_s : m_columns.at(shown).heading;
+    }
     if (role == Qt::TextAlignmentRole) {
         // Over an amount column the heading stands on the side of its figures.
-        const bool amount = section > 0 && m_columns.at(section - 1).role == ColumnRole::Amount;
-        return QVariant::fromValue(Qt::AlignVCenter | (amount ? Qt::AlignRight : Qt::AlignLeft));
+        return QVariant::fromValue(Qt::AlignVCenter | (isAmountColumn(section) ? Qt::AlignRight : Qt::AlignLeft));
     }
     return {};
 }

@@ -26,7 +26,17 @@ public:
     struct Row
     {
         workbook::Row cells;
-        qint64 number = 0; // the row's place in its sheet, shown in "No"; 0 shows nothing
+        qint64 number = 0; // shown in "No": the row's place in its sheet, or 0 to show nothing
+        // The row's place among its sheet's data rows, 1 for the first (the sheet's row 2); 0 for
+        // the same as `number`.
+        qint64 position = 0;
+    };
+
+    // What a check found of a row: why it must not be imported, or what the clerk should know.
+    struct Mark
+    {
+        QString text;
+        bool refused = false;
     };
 
     explicit ImportList(QList<ImportColumn> columns, QObject* parent = nullptr);
@@ -38,16 +48,29 @@ public:
     bool isEmpty() const { return m_rows.empty(); }
     Row at(qsizetype row) const;
     workbook::Row cells(qsizetype row) const;
+    // The row's number in its sheet as a spreadsheet program shows it, the heading row being 1.
+    qint64 sheetRow(qsizetype row) const;
 
     // Adds a row at the end, unseen by views until show(): a view redraws once for all the rows
-    // added since the last time.
-    void add(const workbook::Row& cells, qint64 number);
+    // added since the last time. `number` is 0 or `position` (see Row).
+    void add(const workbook::Row& cells, qint64 number, qint64 position = 0);
     void show();
     // Adds and shows.
     void append(const QList<Row>& rows);
     // Drops the rows from `size` on (the rows of a sheet refused half-way).
     void truncate(qsizetype size);
     void clear();
+
+    // The rows a check found something of, by list row; the list then shows the column
+    // "Keterangan" with the text after "No", where it is seen without scrolling, and the rows
+    // refused in red. Rows without a mark show none.
+    void setMarks(QHash<qsizetype, Mark> marks);
+    void clearMarks() { setMarks({}); }
+    const QHash<qsizetype, Mark>& marks() const { return m_marks; }
+    // The column of the marks, when shown.
+    static constexpr int markColumn() { return 1; }
+    // The sheet column a list column shows, 0 for the first; -1 for "No" and the marks.
+    int sheetColumn(int column) const;
 
     // The text of a list cell; column 0 is "No".
     QString text(qsizetype row, int column) const;
@@ -62,9 +85,10 @@ private:
     {
         quint32 block = 0;
         quint32 offset = 0; // of the row's bytes in the block
-        qint64 number = 0;
+        qint64 position = 0; // negative for a row that shows no number
     };
 
+    bool isAmountColumn(int column) const;
     char* reserve(size_t bytes, Place& place);
     quint32 textIndex(const QString& text);
 
@@ -77,6 +101,7 @@ private:
     // The short texts of the rows, each once, and where each is in the list.
     QList<QString> m_texts;
     QHash<QString, quint32> m_textIndex;
+    QHash<qsizetype, Mark> m_marks;
 };
 
 } // namespace pg::importer

@@ -32,67 +32,106 @@ QString uniqueKey(const ImportConfig& config, const ImportLine& line)
     return key;
 }
 
-std::optional<QString> refusalOf(const ImportConfig& config, ImportPass& pass, db::RowTest& employees,
-    QHash<QString, qsizetype>& seen, const ImportLine& line)
+// Everything that keeps the row from being imported, in the order of its columns, then the rules
+// of the row as a whole; none for a sound row.
+QList<RowFinding> refusalsOf(const ImportConfig& config, ImportPass& pass, db::RowTest& employees,
+    QHash<QString, qint64>& seen, const ImportLine& line, qsizetype index, qint64 sheetRow)
 {
+    QList<RowFinding> found;
+    auto refuse = [&](int column, const QString& text) { found.append({index, sheetRow, column, text}); };
     const QString nip = line.nip();
     if (nip.isEmpty())
-        return u"NIP belum diisi."_s;
-    if (!employees.holds({nip}))
-        return u"NIP %1 tidak terdaftar sebagai pegawai."_s.arg(nip);
+        refuse(0, u"NIP belum diisi."_s);
+    else if (!employees.holds({nip}))
+        refuse(0, u"NIP %1 tidak terdaftar sebagai pegawai."_s.arg(nip));
     for (int column = 0; column < config.columns.size(); ++column) {
         if (std::optional<QString> refusal = line.cellRefusal(column))
-            return refusal;
+            refuse(column, *refusal);
     }
+    // The rules below read the NIP and the cells as their columns say.
+    if (!found.isEmpty())
+        return found;
     if (pass.refusal) {
         if (std::optional<QString> refusal = pass.refusal(line))
-            return refusal;
+            refuse(-1, *refusal);
     }
     const QString key = uniqueKey(config, line);
     if (const auto earlier = seen.constFind(key); earlier != seen.cend())
-        return config.repeatedText.arg(nip).arg(*earlier);
-    seen.insert(key, line.position());
+        refuse(-1, config.repeatedText.arg(nip).arg(*earlier));
+    else
+        seen.insert(key, sheetRow);
     if (pass.duplicate(line))
-        return u"NIP %1 pada Periode ini sudah ada dalam database."_s.arg(nip);
-    return std::nullopt;
+        refuse(-1, u"NIP %1 pada Periode ini sudah ada dalam database."_s.arg(nip));
+    else if (pass.taken) {
+        if (std::optional<QString> taken = pass.taken(line))
+            refuse(-1, *taken);
+    }
+    return found;
+}
+
+// The findings as lines of a box, the first ones only.
+QStringList listed(const ImportConfig& config, const QList<RowFinding>& findings)
+{
+    QStringList lines;
+    for (qsizetype i = 0; i < findings.size() && i < ListedFailures; ++i)
+        lines << findingLine(config, findings.at(i));
+    if (findings.size() > ListedFailures)
+        lines << u"dan %1 lainnya."_s.arg(findings.size() - ListedFailures);
+    return lines;
 }
 
 } // namespace
 
-QString rowMessage(const QString& reason, qsizetype row)
+QString columnLetter(int column)
 {
-    return reason + u"\r\n"_s
-        + u"Pada file excelnya di baris ke- %1, silahkan perbaiki terlebih dahulu lalu ulangi kembali."_s.arg(row);
+    QString letters;
+    for (int n = column + 1; n > 0; n = (n - 1) / 26)
+        letters.prepend(QChar(u'A' + (n - 1) % 26));
+    return letters;
 }
 
-std::optional<QString> checkedMessage(const ImportConfig& config, const CheckOutcome& outcome)
+QString findingLine(const ImportConfig& config, const RowFinding& finding)
 {
-    if (outcome.notes.isEmpty())
-        return config.checkedText;
+    if (finding.column < 0 || finding.column >= config.columns.size())
+        return u"Baris %1: %2"_s.arg(finding.sheetRow).arg(finding.text);
+    return u"Baris %1, kolom %2 (%3): %4"_s.arg(finding.sheetRow)
+        .arg(columnLetter(finding.column), config.columns.at(finding.column).heading.trimmed(), finding.text);
+}
+
+QString refusalMessage(const ImportConfig& config, const CheckOutcome& outcome)
+{
+    QStringList lines{u"Sebanyak %1 dari %2 baris tidak dapat diimport (nomor baris menurut file excelnya):"_s
+                          .arg(outcome.refusedRows)
+                          .arg(outcome.checked)};
+    lines += listed(config, outcome.refusals);
+    lines << u"Silahkan perbaiki file excelnya terlebih dahulu lalu ulangi kembali."_s;
+    return lines.join(u"\r\n"_s);
+}
+
+QString checkedMessage(const ImportConfig& config, const CheckOutcome& outcome)
+{
     QStringList lines;
     if (config.checkedText)
         lines << *config.checkedText;
-    lines << u"Perhatikan baris berikut:"_s;
-    lines += outcome.notes.first(std::min(outcome.notes.size(), ListedFailures));
-    if (outcome.notes.size() > ListedFailures)
-        lines << u"dan %1 baris lainnya."_s.arg(outcome.notes.size() - ListedFailures);
+    lines << u"Sebanyak %1 baris sudah diperiksa dan dapat diimport."_s.arg(outcome.soundRows());
+    if (!outcome.notes.isEmpty()) {
+        lines << u"Perhatikan baris berikut:"_s;
+        lines += listed(config, outcome.notes);
+    }
     return lines.join(u"\r\n"_s);
 }
 
 QString importMessage(const ImportOutcome& outcome)
 {
     QString text = u"Import data sebanyak %1 lembar, berhasil dilakukan."_s.arg(outcome.imported);
-    if (outcome.failedRows.isEmpty())
+    if (outcome.failed.isEmpty())
         return text;
-    QStringList rows;
-    for (qsizetype i = 0; i < outcome.failedRows.size() && i < ListedFailures; ++i)
-        rows << QString::number(outcome.failedRows.at(i));
-    text += u"\r\n"_s
-        + u"Sebanyak %1 baris gagal diimport, yaitu baris ke- %2"_s.arg(outcome.failedRows.size())
-              .arg(rows.join(u", "_s));
-    if (outcome.failedRows.size() > ListedFailures)
-        text += u" dan %1 baris lainnya"_s.arg(outcome.failedRows.size() - ListedFailures);
-    return text + u'.';
+    QStringList lines{text, u"Sebanyak %1 baris gagal diimport:"_s.arg(outcome.failed.size())};
+    for (qsizetype i = 0; i < outcome.failed.size() && i < ListedFailures; ++i)
+        lines << u"Baris %1: %2"_s.arg(outcome.failed.at(i).sheetRow).arg(outcome.failed.at(i).text);
+    if (outcome.failed.size() > ListedFailures)
+        lines << u"dan %1 lainnya."_s.arg(outcome.failed.size() - ListedFailures);
+    return lines.join(u"\r\n"_s);
 }
 
 CheckOutcome checkList(const ImportConfig& config, const ImportList& list, const Progress& progress)
@@ -101,22 +140,40 @@ CheckOutcome checkList(const ImportConfig& config, const ImportList& list, const
     db::Transaction snapshot(db::Transaction::Access::Read);
     ImportPass pass = config.pass();
     db::RowTest employees(db::pegawai::table(), {u"NIP"_s});
-    QHash<QString, qsizetype> seen;
+    QHash<QString, qint64> seen;
     seen.reserve(list.size());
     CheckOutcome outcome;
     for (qsizetype i = 0; i < list.size(); ++i) {
         const workbook::Row cells = list.cells(i);
-        const ImportLine line(config.columns, cells, i + 1);
-        if (const std::optional<QString> refusal = refusalOf(config, pass, employees, seen, line))
-            return {i + 1, rowMessage(*refusal, i + 1), {}};
-        if (pass.note) {
+        const qint64 sheetRow = list.sheetRow(i);
+        const ImportLine line(config.columns, cells, sheetRow);
+        if (const QList<RowFinding> refusals = refusalsOf(config, pass, employees, seen, line, i, sheetRow);
+            !refusals.isEmpty()) {
+            outcome.refusals += refusals;
+            ++outcome.refusedRows;
+        } else if (pass.note) {
             if (const std::optional<QString> note = pass.note(line))
-                outcome.notes.append(u"Baris ke- %1: %2"_s.arg(i + 1).arg(*note));
+                outcome.notes.append({i, sheetRow, -1, *note});
         }
+        ++outcome.checked;
         if (progress && (i + 1) % ProgressStep == 0)
             progress(i + 1);
     }
     return outcome;
+}
+
+QHash<qsizetype, ImportList::Mark> marksOf(const CheckOutcome& outcome)
+{
+    QHash<qsizetype, ImportList::Mark> marks;
+    for (const QList<RowFinding>* findings : {&outcome.refusals, &outcome.notes}) {
+        const bool refused = findings == &outcome.refusals;
+        for (const RowFinding& finding : *findings) {
+            ImportList::Mark& mark = marks[finding.index];
+            mark.refused = refused;
+            mark.text += (mark.text.isEmpty() ? QString() : u" "_s) + finding.text;
+        }
+    }
+    return marks;
 }
 
 ImportOutcome importList(const ImportConfig& config, const ImportList& list, const Progress& progress)
@@ -127,19 +184,27 @@ ImportOutcome importList(const ImportConfig& config, const ImportList& list, con
     ImportPass pass = config.pass();
     for (qsizetype i = 0; i < list.size(); ++i) {
         const workbook::Row cells = list.cells(i);
-        const ImportLine line(config.columns, cells, i + 1);
+        const qint64 sheetRow = list.sheetRow(i);
+        const ImportLine line(config.columns, cells, sheetRow);
         row.begin();
         try {
             // Tested again: the table may have changed since the check.
             if (pass.duplicate(line))
-                throw db::DbError(u"Row %1 is stored already"_s.arg(i + 1));
+                throw db::Refused(u"NIP %1 pada Periode ini sudah ada dalam database."_s.arg(line.nip()));
+            if (pass.taken) {
+                if (const std::optional<QString> taken = pass.taken(line))
+                    throw db::Refused(*taken);
+            }
             pass.write(line);
             row.release();
             ++outcome.imported;
-        } catch (const db::DbError&) {
+        } catch (const db::DbError& e) {
             // Throws in turn when the engine ended the whole transaction: then nothing is stored.
             row.rollback();
-            outcome.failedRows.append(i + 1);
+            // The data layer's own words when it refused the write, as the user reads them.
+            const auto* refused = dynamic_cast<const db::Refused*>(&e);
+            outcome.failed.append({i, sheetRow, -1,
+                refused && !refused->text().isEmpty() ? refused->text() : u"Data tidak dapat disimpan."_s});
         }
         if (progress && (i + 1) % ProgressStep == 0)
             progress(i + 1);

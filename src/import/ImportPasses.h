@@ -1,7 +1,9 @@
 #pragma once
 
 #include "import/ImportConfig.h"
+#include "import/ImportList.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -15,43 +17,62 @@ class ImportList;
 // Told now and then how many rows a pass has done, so that a window can show it.
 using Progress = std::function<void(qsizetype done)>;
 
-struct CheckOutcome
+// One thing the check found of a row.
+struct RowFinding
 {
-    // The row (1 for the first) at which the check stopped, 0 when every row passed, and the
-    // message that names it.
-    qsizetype stoppedAt = 0;
-    QString message;
-    // The rows the pass noted (ImportPass::note), in order, each with its row.
-    QStringList notes;
-
-    bool passed() const { return stoppedAt == 0; }
+    qsizetype index = 0; // the list row, 0 for the first
+    qint64 sheetRow = 0; // the row's number in its sheet, the heading row being 1
+    int column = -1; // the sheet column it is about, 0 for the first; -1 for the row as a whole
+    QString text;
 };
 
-// The check pass: every row from the first until one must not be imported. A row stops the
-// check when it has no NIP or its NIP is no employee, a cell cannot be read as its column says,
-// the screen's own rule refuses it, it repeats the NIP and period of an earlier row, or the
-// table holds it already. The rows that may be imported but deserve a word are noted. Throws
-// db::DbError when the data store fails.
+struct CheckOutcome
+{
+    qsizetype checked = 0; // rows checked: every row of the list
+    // Why rows must not be imported, in list order; a row may have several reasons.
+    QList<RowFinding> refusals;
+    qsizetype refusedRows = 0;
+    // What the clerk should know of rows that may be imported (ImportPass::note), in list order.
+    QList<RowFinding> notes;
+
+    bool passed() const { return refusals.isEmpty(); }
+    qsizetype soundRows() const { return checked - refusedRows; }
+};
+
+// The check pass over every row of the list. A row is refused when it has no NIP or its NIP is
+// no employee, a cell cannot be read as its column says, the screen's own rule refuses it, it
+// repeats the NIP and period of an earlier row, the table holds it already, or the employee has
+// what it gives for its period already; every reason of every row is found in one pass. The rows
+// that may be imported but deserve a word are noted. Throws db::DbError when the data store fails.
 CheckOutcome checkList(const ImportConfig& config, const ImportList& list, const Progress& progress = {});
+
+// The marks a list shows after the check: each refused or noted row with its reasons.
+QHash<qsizetype, ImportList::Mark> marksOf(const CheckOutcome& outcome);
 
 struct ImportOutcome
 {
     qsizetype imported = 0;
-    QList<qsizetype> failedRows; // rows that could not be written, 1 for the first
+    QList<RowFinding> failed; // the rows that could not be written, each with the reason
 };
 
 // The import pass, in one transaction: each row is written under a savepoint of its own, so a
 // row that fails (a row stored meanwhile, a write the engine refuses) leaves nothing behind and
 // the pass goes on. Throws db::DbError when the transaction cannot be begun or committed; then
-// nothing is stored.
+// nothing is stored. Run inside an open transaction it is a savepoint of it, and the caller
+// decides whether the rows stay.
 ImportOutcome importList(const ImportConfig& config, const ImportList& list, const Progress& progress = {});
 
-// A check message: the reason, a line break and the row that has to be mended.
-QString rowMessage(const QString& reason, qsizetype row);
-// What the screen says after a check that passed: the screen's own text, then the rows the check
-// noted; none when the screen says nothing and nothing was noted.
-std::optional<QString> checkedMessage(const ImportConfig& config, const CheckOutcome& outcome);
+// One finding as a line: the sheet row, the column's letter and heading when it is about a cell,
+// and the text ("Baris 3, kolom F (Gaji Pokok): ...").
+QString findingLine(const ImportConfig& config, const RowFinding& finding);
+// What the screen says after a check that refused rows: how many, and why, row by row.
+QString refusalMessage(const ImportConfig& config, const CheckOutcome& outcome);
+// What the screen says after a check that passed a list of rows: the screen's own text, how many
+// rows were checked and found sound, then the rows the check noted.
+QString checkedMessage(const ImportConfig& config, const CheckOutcome& outcome);
 // The closing message of an import: the rows written and, when some failed, which.
 QString importMessage(const ImportOutcome& outcome);
+// The letter a spreadsheet program shows over a column, 0 being "A".
+QString columnLetter(int column);
 
 } // namespace pg::importer

@@ -153,6 +153,49 @@ QString salaries(int first, int count)
                .arg(first + count - 1);
 }
 
+// A database with the sample company in a data directory of its own, for the import commands.
+struct ImportData
+{
+    QTemporaryDir dir;
+    QString data = dir.filePath(u"data"_s);
+    QString database = QDir(data).filePath(AppPaths::DatabaseFileName);
+
+    bool create() { return run({u"--init-db"_s, u"--demo"_s, u"--data-dir"_s, data}).exitCode == 0; }
+
+    // A sheet as a .csv (or whatever the name says) beside the data directory.
+    QString sheet(const QString& name, const QByteArray& bytes) const
+    {
+        const QString path = dir.filePath(name);
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+            return {};
+        return path;
+    }
+};
+
+// One value read from a database file without changing it.
+QVariant valueIn(const QString& file, const QString& select)
+{
+    QVariant value;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, u"value"_s);
+        db.setDatabaseName(file);
+        db.setConnectOptions(u"QSQLITE_OPEN_READONLY"_s);
+        if (db.open()) {
+            QSqlQuery query(select, db);
+            if (query.next())
+                value = query.value(0);
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(u"value"_s);
+    return value;
+}
+
+const QByteArray SalaryHeadings = "NIP,Tgl Gaji,Periode,Tahun,Kantor,Gaji Pokok,Tunj Jabatan\n";
+const QByteArray AdvanceHeadings = "NIP,Tgl Kasbon,Periode,Tahun,Jumlah Kasbon\n";
+const QByteArray AllowanceHeadings = "NIP,Nama Pegawai,Gol,Jabatan,Bagian,Kantor,Gapok,THR,Periode,Tahun,Lama Kerja\n";
+
 } // namespace
 
 class TestCommandLine : public QObject
@@ -457,6 +500,149 @@ private Q_SLOTS:
         }
         QVERIFY2(killedBefore >= Kills / 4, qPrintable(QString::number(killedBefore)));
         QVERIFY2(oldLeft > 0, qPrintable(QString::number(oldLeft)));
+    }
+
+    // --check-import reads and checks a sheet as the import screen does, prints every bad row
+    // (sheet row, column, reason) and writes nothing; 0 only when every row is sound.
+    void checkImport_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("sheet");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("out");
+        QTest::addColumn<QString>("err");
+        QTest::newRow("salary sound, a resigned employee noted")
+            << u"gaji"_s << u"gaji.csv"_s
+            << SalaryHeadings
+                + "02080001,25-03-2024,Maret,2024,KANTOR PUSAT JAKARTA,5000000,0\n"
+                  "07080002,25-03-2024,Maret,2024,CABANG BANDUNG,2.000.000,\n"
+                  "11180020,25-03-2024,Maret,2024,CABANG BANDUNG,1000000,\n"
+            << 0
+            << u"Sebanyak 3 baris sudah diperiksa dan dapat diimport.\nPerhatikan baris berikut:\n"
+               u"Baris 4: NIP 11180020 sudah keluar, gajinya tidak akan diproses masal.\n"_s
+            << QString();
+        QTest::newRow("salary with bad rows")
+            << u"gaji"_s << u"gaji.csv"_s
+            << SalaryHeadings
+                + "02080001,25-03-2024,Maret,2024,KANTOR PUSAT JAKARTA,5000000,0\n"
+                  "07080002,25-03-2024,Maret,2024,CABANG BANDUNG,dua juta,\n"
+                  "99999999,25-03-2024,Mar,2024,CABANG BANDUNG,1000000,\n"
+                  "04090003,25-03-2024,Maret,2024,CABANG BALI,1000000,\n"
+            << 11
+            << u"Baris 3, kolom F (Gaji Pokok): Nilai Gaji Pokok \"dua juta\" bukan angka.\n"
+               u"Baris 4, kolom A (NIP): NIP 99999999 tidak terdaftar sebagai pegawai.\n"
+               u"Baris 4, kolom C (Periode): Periode \"Mar\" bukan nama bulan.\n"
+               u"Baris 5: Kantor CABANG BALI tidak terdaftar.\n"_s
+            << u"Sebanyak 3 dari 4 baris tidak dapat diimport.\n"_s;
+        // The sample company's 07160016 still owes an advance of December 2026.
+        QTest::newRow("advance owed")
+            << u"kasbon"_s << u"kasbon.csv"_s
+            << AdvanceHeadings
+                + "07160016,05-12-2026,Desember,2026,100000\n"
+                  "02080001,05-12-2026,November,2026,100000\n"
+                  "07080002,05-12-2026,Desember,2026,100000\n"
+            << 11
+            << u"Baris 2: NIP 07160016 pada Periode ini sudah ada dalam database.\n"
+               u"Baris 3: Periode November 2026 tidak sesuai dengan Tgl Kasbon 05-12-2026.\n"_s
+            << u"Sebanyak 2 dari 3 baris tidak dapat diimport.\n"_s;
+        QTest::newRow("allowance of 0") << u"thr"_s << u"thr.csv"_s
+                                        << AllowanceHeadings
+                + "02080001,BUDI SANTOSO,2A,STAF,UMUM,KANTOR PUSAT JAKARTA,5000000,0,April,2024,12\n"
+                                        << 11 << u"Baris 2: THR NIP 02080001 tidak boleh 0.\n"_s
+                                        << u"Sebanyak 1 dari 1 baris tidak dapat diimport.\n"_s;
+        QTest::newRow("not a workbook") << u"gaji"_s << u"gaji.xlsx"_s << QByteArray("bukan workbook\n") << 12
+                                        << QString() << u"File %1 tidak dapat diimport: Bukan file workbook\n"_s;
+        QTest::newRow("unknown kind") << u"pajak"_s << u"gaji.csv"_s << SalaryHeadings << 1 << QString()
+                                      << u"Jenis import pajak tidak dikenal; pilih gaji, kasbon atau thr.\n"_s;
+    }
+    void checkImport()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, name);
+        QFETCH(QByteArray, sheet);
+        QFETCH(int, status);
+        QFETCH(QString, out);
+        QFETCH(QString, err);
+        ImportData data;
+        QVERIFY(data.create());
+        const QString path = data.sheet(name, sheet);
+        QVERIFY(!path.isEmpty());
+        const QStringList before = contentOf(data.database);
+        QVERIFY(!before.isEmpty());
+
+        const Run result = run({u"--check-import"_s, kind, path, u"--data-dir"_s, data.data});
+        QVERIFY2(!result.crashed, qPrintable(result.err));
+        QCOMPARE(result.out, out);
+        QCOMPARE(result.err, err.contains(u"%1"_s) ? err.arg(path) : err);
+        QCOMPARE(result.exitCode, status);
+        QCOMPARE(contentOf(data.database), before);
+    }
+
+    // --import writes the rows only when every row is sound, all in one go, as the screen's
+    // import does; a bad row anywhere leaves the database as it was.
+    void importCommand()
+    {
+        ImportData data;
+        QVERIFY(data.create());
+        const QStringList before = contentOf(data.database);
+
+        // One bad row at the end keeps the sound rows before it out as well.
+        const QByteArray good = SalaryHeadings
+            + "02080001,25-03-2024,Maret,2024,KANTOR PUSAT JAKARTA,5000000,250000\n"
+              "07080002,25-03-2024,maret,2024,CABANG BANDUNG,2.000.000,\n";
+        Run result = run({u"--import"_s, u"gaji"_s,
+            data.sheet(u"buruk.csv"_s, good + "04090003,25-03-2024,Maret,2024,CABANG BANDUNG,12.5,\n"), u"--data-dir"_s,
+            data.data});
+        QCOMPARE(result.exitCode, 11);
+        QCOMPARE(result.out, u"Baris 4, kolom F (Gaji Pokok): Nilai Gaji Pokok \"12.5\" tidak boleh pecahan.\n"_s);
+        QCOMPARE(result.err, u"Sebanyak 1 dari 3 baris tidak dapat diimport; tidak ada data yang diimport.\n"_s);
+        QCOMPARE(contentOf(data.database), before);
+
+        const QString sheet = data.sheet(u"gaji.csv"_s, good);
+        result = run({u"--import"_s, u"gaji"_s, sheet, u"--data-dir"_s, data.data});
+        QVERIFY2(!result.crashed, qPrintable(result.err));
+        QCOMPARE(result.exitCode, 0);
+        QCOMPARE(result.out, u"Import data sebanyak 2 lembar, berhasil dilakukan.\n"_s);
+        QCOMPARE(result.err, QString());
+        QCOMPARE(rowsIn(data.database, u"Gaji_temp"_s), 2);
+        QCOMPARE(
+            valueIn(data.database, u"SELECT GajiPokok FROM Gaji_temp WHERE NIP = '07080002'"_s).toLongLong(), 2000000);
+        QCOMPARE(
+            valueIn(data.database, u"SELECT Periode FROM Gaji_temp WHERE NIP = '07080002'"_s).toString(), u"Maret"_s);
+
+        // The same sheet again: both lines are staged already.
+        const QStringList staged = contentOf(data.database);
+        result = run({u"--import"_s, u"gaji"_s, sheet, u"--data-dir"_s, data.data});
+        QCOMPARE(result.exitCode, 11);
+        QCOMPARE(result.out,
+            u"Baris 2: NIP 02080001 pada Periode ini sudah ada dalam database.\n"
+            u"Baris 3: NIP 07080002 pada Periode ini sudah ada dalam database.\n"_s);
+        QCOMPARE(contentOf(data.database), staged);
+
+        // The allowance takes its name from the employee records.
+        result = run({u"--import"_s, u"thr"_s,
+            data.sheet(u"thr.csv"_s,
+                AllowanceHeadings
+                    + "02080001,PEGAWAI 0,2A,STAF,UMUM,KANTOR PUSAT JAKARTA,5000000,5000000,April,2024,12\n"),
+            u"--data-dir"_s, data.data});
+        QCOMPARE(result.exitCode, 0);
+        QCOMPARE(result.out,
+            u"Perhatikan baris berikut:\n"
+            u"Baris 2: Nama \"PEGAWAI 0\" pada file berbeda dengan nama NIP 02080001 \"BUDI SANTOSO\"; yang disimpan "
+            u"\"BUDI SANTOSO\".\n"
+            u"Import data sebanyak 1 lembar, berhasil dilakukan.\n"_s);
+        QCOMPARE(valueIn(data.database, u"SELECT NamaPegawai FROM THR WHERE NIP = '02080001'"_s).toString(),
+            u"BUDI SANTOSO"_s);
+
+        // No database in the data directory.
+        const QString empty = data.dir.filePath(u"kosong"_s);
+        QVERIFY(QDir().mkpath(empty));
+        result = run({u"--import"_s, u"gaji"_s, sheet, u"--data-dir"_s, empty});
+        QCOMPARE(result.exitCode, 13);
+        QCOMPARE(
+            result.err, u"Database %1 tidak dapat dibuka.\n"_s.arg(QDir(empty).filePath(AppPaths::DatabaseFileName)));
+        QVERIFY(!QFileInfo::exists(QDir(empty).filePath(AppPaths::DatabaseFileName)));
     }
 };
 

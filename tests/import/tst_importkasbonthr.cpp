@@ -17,10 +17,14 @@ namespace {
 
 using workbook::Row;
 
-QString stopped(const QString& reason, int row)
+// The check's box for a sheet of `rows` rows with one bad row, named as the sheet numbers it.
+QString refused(qsizetype rows, int row, const QString& column, const QString& reason)
 {
-    return reason
-        + u"\r\nPada file excelnya di baris ke- %1, silahkan perbaiki terlebih dahulu lalu ulangi kembali."_s.arg(row);
+    return u"Sebanyak 1 dari %1 baris tidak dapat diimport (nomor baris menurut file excelnya):\r\n"
+           u"Baris %2%3: %4\r\n"
+           u"Silahkan perbaiki file excelnya terlebih dahulu lalu ulangi kembali."_s.arg(rows)
+               .arg(row)
+               .arg(column.isEmpty() ? QString() : u", kolom "_s + column, reason);
 }
 
 Row advance(const workbook::Cell& nip, const workbook::Cell& date, const char* periode, const workbook::Cell& amount)
@@ -70,10 +74,8 @@ private Q_SLOTS:
                         advance(n(7230004), d(2024, 3, 21), "Maret", n(100000))}));
         QCOMPARE(listed(s).at(1),
             (QStringList{u"2"_s, u"07230002"_s, u"06-03-2024"_s, u"MARET"_s, u"2024"_s, u"750.000"_s}));
-        m_dialogs->clear();
         clickImport(s);
-        // No box: the caption alone says the list may be imported.
-        QVERIFY(m_dialogs->shown.isEmpty());
+        verifyLastBox(u"Sebanyak 4 baris sudah diperiksa dan dapat diimport."_s, Icon::Information);
         QCOMPARE(s.text("cmdImport"), u"&Import"_s);
         clickImport(s);
         verifyLastBox(u"Import data sebanyak 4 lembar, berhasil dilakukan."_s, Icon::Information);
@@ -97,41 +99,48 @@ private Q_SLOTS:
         QCOMPARE(query.value(0).toString(), u"2024-03-06"_s);
     }
 
-    void advanceCheckStops_data()
+    void advanceCheckMarksTheRow_data()
     {
         QTest::addColumn<QList<Row>>("rows");
         QTest::addColumn<int>("row");
+        QTest::addColumn<QString>("column");
         QTest::addColumn<QString>("reason");
         const Row good = advance(n(7230001), d(2024, 3, 5), "Maret", n(500000));
-        QTest::newRow("owed in that period") << QList<Row>{good, advance(n(7230005), d(2024, 3, 5), "Maret", n(1))} << 2
-                                             << u"NIP 07230005 pada Periode ini sudah ada dalam database."_s;
+        QTest::newRow("owed in that period")
+            << QList<Row>{good, advance(n(7230005), d(2024, 3, 5), "Maret", n(1))} << 3 << QString()
+            << u"NIP 07230005 pada Periode ini sudah ada dalam database."_s;
         QTest::newRow("month not the date's")
-            << QList<Row>{good, advance(n(7230002), d(2024, 3, 5), "April", n(1))} << 2
+            << QList<Row>{good, advance(n(7230002), d(2024, 3, 5), "April", n(1))} << 3 << QString()
             << u"Periode April 2024 tidak sesuai dengan Tgl Kasbon 05-03-2024."_s;
-        QTest::newRow("year not the date's") << QList<Row>{advance(n(7230002), d(2023, 3, 5), "Maret", n(1))} << 1
-                                             << u"Periode Maret 2024 tidak sesuai dengan Tgl Kasbon 05-03-2023."_s;
-        QTest::newRow("no date") << QList<Row>{good, advance(n(7230002), e, "Maret", n(1))} << 2
+        QTest::newRow("year not the date's")
+            << QList<Row>{advance(n(7230002), d(2023, 3, 5), "Maret", n(1))} << 2 << QString()
+            << u"Periode Maret 2024 tidak sesuai dengan Tgl Kasbon 05-03-2023."_s;
+        QTest::newRow("no date") << QList<Row>{good, advance(n(7230002), e, "Maret", n(1))} << 3 << u"B (Tgl Kasbon)"_s
                                  << u"Tgl Kasbon belum diisi."_s;
-        QTest::newRow("not a date") << QList<Row>{advance(n(7230002), t("5 Maret"), "Maret", n(1))} << 1
-                                    << u"Tgl Kasbon \"5 Maret\" bukan tanggal."_s;
-        QTest::newRow("not an amount") << QList<Row>{advance(n(7230002), d(2024, 3, 5), "Maret", t("lima ratus"))} << 1
+        QTest::newRow("not a date") << QList<Row>{advance(n(7230002), t("5 Maret"), "Maret", n(1))} << 2
+                                    << u"B (Tgl Kasbon)"_s << u"Tgl Kasbon \"5 Maret\" bukan tanggal."_s;
+        QTest::newRow("not an amount") << QList<Row>{advance(n(7230002), d(2024, 3, 5), "Maret", t("lima ratus"))} << 2
+                                       << u"E (Jumlah Kasbon)"_s
                                        << u"Nilai Jumlah Kasbon \"lima ratus\" bukan angka."_s;
-        QTest::newRow("twice") << QList<Row>{good, advance(t("7230001"), d(2024, 3, 9), "Maret", n(1))} << 2
-                               << u"NIP 07230001 pada Periode ini sudah ada di baris ke- 1 daftar ini."_s;
-        QTest::newRow("no employee") << QList<Row>{advance(n(123), d(2024, 3, 5), "Maret", n(1))} << 1
+        QTest::newRow("twice") << QList<Row>{good, advance(t("7230001"), d(2024, 3, 9), "Maret", n(1))} << 3
+                               << QString()
+                               << u"NIP 07230001 pada Periode ini sudah ada di baris ke- 2 file excelnya."_s;
+        QTest::newRow("no employee") << QList<Row>{advance(n(123), d(2024, 3, 5), "Maret", n(1))} << 2 << u"A (NIP)"_s
                                      << u"NIP 00000123 tidak terdaftar sebagai pegawai."_s;
     }
-    void advanceCheckStops()
+    void advanceCheckMarksTheRow()
     {
         QFETCH(QList<Row>, rows);
         QFETCH(int, row);
+        QFETCH(QString, column);
         QFETCH(QString, reason);
         storeAdvance(u"07230005"_s, u"Maret"_s, 300000, QDate(2024, 3, 2));
         ScreenUnderTest s(new importer::FrmImportKasbon);
         openSheet(s, writeSheet(u"kasbon"_s, advanceHeadings() + rows, SheetFormat::Ods));
         clickImport(s);
-        verifyLastBox(stopped(reason, row), Icon::Critical);
-        QVERIFY(listed(s).isEmpty());
+        verifyLastBox(refused(rows.size(), row, column, reason), Icon::Critical);
+        QCOMPARE(listed(s).size(), rows.size());
+        QCOMPARE(listed(s).at(row - 2).at(1), reason);
         QCOMPARE(s.text("cmdImport"), u"&Check Data"_s);
         QCOMPARE(countOf(u"Kasbon"_s), 1);
     }
@@ -147,21 +156,28 @@ private Q_SLOTS:
                 allowanceHeadings()
                     + QList<Row>{{n(7230001), t("SITI AMINAH"), t("2A"), t("KASIR"), t("KEUANGAN"), t("KANTOR PUSAT"),
                                      n(2500000), n(2500000), t("April"), n(2024), n(14)},
-                        {t("07230002"), t("BUDI"), t("1B"), t("STAF"), t("GUDANG"), t("CABANG BANDUNG"), t("1.800.000"),
-                            t("900.000"), t("april"), t("2024"), t("7")}},
+                        {t("07230002"), t("pegawai  2"), t("1B"), t("STAF"), t("GUDANG"), t("CABANG BANDUNG"),
+                            t("1.800.000"), t("900.000"), t("april"), t("2024"), t("7")}},
                 SheetFormat::Csv));
         QCOMPARE(listed(s).at(0),
             (QStringList{u"1"_s, u"07230001"_s, u"SITI AMINAH"_s, u"2A"_s, u"KASIR"_s, u"KEUANGAN"_s, u"KANTOR PUSAT"_s,
                 u"2.500.000"_s, u"2.500.000"_s, u"April"_s, u"2024"_s, u"14"_s}));
-        m_dialogs->clear();
         clickImport(s);
-        QVERIFY(m_dialogs->shown.isEmpty());
+        // A name that differs from the employee records more than in letter case and blanks is said;
+        // it does not keep the row out.
+        verifyLastBox(u"Sebanyak 2 baris sudah diperiksa dan dapat diimport.\r\n"
+                      u"Perhatikan baris berikut:\r\n"
+                      u"Baris 2: Nama \"SITI AMINAH\" pada file berbeda dengan nama NIP 07230001 \"PEGAWAI 1\"; "
+                      u"yang disimpan \"PEGAWAI 1\"."_s,
+            Icon::Warning);
+        QCOMPARE(s.text("cmdImport"), u"&Import"_s);
         clickImport(s);
         verifyLastBox(u"Import data sebanyak 2 lembar, berhasil dilakukan."_s, Icon::Information);
 
+        // The names are the employee records'.
         const std::optional<db::Thr> a = db::thr::find(u"07230001"_s, u"2024"_s);
         QVERIFY(a);
-        QCOMPARE(a->namaPegawai, u"SITI AMINAH"_s);
+        QCOMPARE(a->namaPegawai, u"PEGAWAI 1"_s);
         QCOMPARE(a->idGolongan, u"2A"_s);
         QCOMPARE(a->jabatan, u"KASIR"_s);
         QCOMPARE(a->bagian, u"KEUANGAN"_s);
@@ -172,6 +188,7 @@ private Q_SLOTS:
         QCOMPARE(a->lamaKerja, 14);
         const std::optional<db::Thr> b = db::thr::find(u"07230002"_s, u"2024"_s);
         QVERIFY(b);
+        QCOMPARE(b->namaPegawai, u"PEGAWAI 2"_s);
         QCOMPARE(b->gajiPokok, 1800000);
         QCOMPARE(b->thr, 900000);
         QCOMPARE(b->periode, u"April"_s);
@@ -179,40 +196,42 @@ private Q_SLOTS:
         QCOMPARE(countOf(u"THR"_s), 3);
     }
 
-    void allowanceCheckStops_data()
+    void allowanceCheckMarksTheRow_data()
     {
         QTest::addColumn<QList<Row>>("rows");
         QTest::addColumn<int>("row");
+        QTest::addColumn<QString>("column");
         QTest::addColumn<QString>("reason");
         const Row good = allowance(n(7230001), "April", n(2500000));
         // 07230003 had this year's allowance in March: one a year, whatever the month.
-        QTest::newRow("stored this year") << QList<Row>{good, allowance(n(7230003), "April", n(1))} << 2
+        QTest::newRow("stored this year") << QList<Row>{good, allowance(n(7230003), "April", n(1))} << 3 << QString()
                                           << u"NIP 07230003 pada Periode ini sudah ada dalam database."_s;
-        QTest::newRow("twice this year") << QList<Row>{good, allowance(n(7230001), "Juni", n(1))} << 2
-                                         << u"NIP 07230001 pada Tahun ini sudah ada di baris ke- 1 daftar ini."_s;
-        QTest::newRow("THR of 0") << QList<Row>{good, allowance(n(7230002), "April", n(0))} << 2
+        QTest::newRow("twice this year") << QList<Row>{good, allowance(n(7230001), "Juni", n(1))} << 3 << QString()
+                                         << u"NIP 07230001 pada Tahun ini sudah ada di baris ke- 2 file excelnya."_s;
+        QTest::newRow("THR of 0") << QList<Row>{good, allowance(n(7230002), "April", n(0))} << 3 << QString()
                                   << u"THR NIP 07230002 tidak boleh 0."_s;
-        QTest::newRow("THR empty") << QList<Row>{allowance(n(7230002), "April", e)} << 1
+        QTest::newRow("THR empty") << QList<Row>{allowance(n(7230002), "April", e)} << 2 << QString()
                                    << u"THR NIP 07230002 tidak boleh 0."_s;
         Row months = allowance(n(7230002), "April", n(1));
         months[10] = t("empat belas");
-        QTest::newRow("months no number")
-            << QList<Row>{good, months} << 2 << u"Nilai Lama Kerja \"empat belas\" bukan angka."_s;
+        QTest::newRow("months no number") << QList<Row>{good, months} << 3 << u"K (Lama Kerja)"_s
+                                          << u"Nilai Lama Kerja \"empat belas\" bukan angka."_s;
         Row noYear = allowance(n(7230002), "April", n(1));
         noYear[9] = e;
-        QTest::newRow("no year") << QList<Row>{noYear} << 1 << u"Tahun belum diisi."_s;
+        QTest::newRow("no year") << QList<Row>{noYear} << 2 << u"J (Tahun)"_s << u"Tahun belum diisi."_s;
     }
-    void allowanceCheckStops()
+    void allowanceCheckMarksTheRow()
     {
         QFETCH(QList<Row>, rows);
         QFETCH(int, row);
+        QFETCH(QString, column);
         QFETCH(QString, reason);
         storeAllowance(u"07230003"_s, u"Maret"_s);
         ScreenUnderTest s(new importer::FrmImportTHR);
         openSheet(s, writeSheet(u"thr"_s, allowanceHeadings() + rows));
         clickImport(s);
-        verifyLastBox(stopped(reason, row), Icon::Critical);
-        QVERIFY(listed(s).isEmpty());
+        verifyLastBox(refused(rows.size(), row, column, reason), Icon::Critical);
+        QCOMPARE(listed(s).at(row - 2).at(1), reason);
         QCOMPARE(countOf(u"THR"_s), 1);
     }
 };

@@ -5,6 +5,8 @@
 #include "import/ImportLine.h"
 #include "import/ImportList.h"
 
+#include <QSignalSpy>
+
 #include <cmath>
 
 #include <QTest>
@@ -137,6 +139,48 @@ private Q_SLOTS:
         QCOMPARE(list.rowCount(), 1);
         list.clear();
         QCOMPARE(list.rowCount(), 0);
+    }
+
+    // A row keeps its place in the sheet whether it shows a number or not; the marks of a check
+    // add a column, which goes with the last mark.
+    void rowsKeepTheirSheetRowAndMarks()
+    {
+        ImportList list(FrmImportGaji::config().columns);
+        list.add({t("07230001")}, 1, 1);
+        list.add({e, t("Maret")}, 0, 2);
+        list.add({t("07230003")}, 3, 3);
+        list.show();
+        QCOMPARE(list.text(1, 0), QString());
+        QCOMPARE(list.sheetRow(0), 2);
+        QCOMPARE(list.sheetRow(1), 3);
+        QCOMPARE(list.at(1).position, 2);
+        QCOMPARE(list.at(1).number, 0);
+
+        QSignalSpy inserted(&list, &QAbstractItemModel::columnsInserted);
+        QSignalSpy removed(&list, &QAbstractItemModel::columnsRemoved);
+        list.setMarks({{1, {u"NIP belum diisi."_s, true}}, {2, {u"Sudah keluar."_s, false}}});
+        QCOMPARE(inserted.size(), 1);
+        QCOMPARE(list.columnCount(), 21);
+        // Right after "No", where it shows without scrolling; the sheet's columns move one on.
+        QCOMPARE(list.headerData(1, Qt::Horizontal).toString(), u"Keterangan"_s);
+        QCOMPARE(list.headerData(2, Qt::Horizontal).toString(), u"NIP"_s);
+        QCOMPARE(list.text(0, 1), QString());
+        QCOMPARE(list.text(1, 1), u"NIP belum diisi."_s);
+        QCOMPARE(list.text(2, 2), u"07230003"_s);
+        QCOMPARE(
+            list.data(list.index(0, 7), Qt::TextAlignmentRole).value<Qt::Alignment>() & Qt::AlignRight, Qt::AlignRight);
+        QCOMPARE(list.data(list.index(1, 3), Qt::ToolTipRole).toString(), u"NIP belum diisi."_s);
+        QVERIFY(!list.data(list.index(0, 3), Qt::ForegroundRole).isValid());
+        QVERIFY(list.data(list.index(1, 3), Qt::ForegroundRole) != list.data(list.index(2, 3), Qt::ForegroundRole));
+
+        // Dropped rows take their marks along.
+        list.truncate(2);
+        QCOMPARE(list.marks().keys(), QList<qsizetype>{1});
+        list.clearMarks();
+        QCOMPARE(removed.size(), 1);
+        QCOMPARE(list.columnCount(), 20);
+        QCOMPARE(list.headerData(1, Qt::Horizontal).toString(), u"NIP"_s);
+        QCOMPARE(list.text(0, 1), u"07230001"_s);
     }
 
     // Every kind of cell comes back from the list's packed rows as it went in.

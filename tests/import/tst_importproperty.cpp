@@ -53,7 +53,7 @@ qint64 total(const QHash<QString, qint64>& rows)
 } // namespace
 
 // Generated advance sheets against generated tables: whatever the sheet and the table hold, the
-// check stops at the first row that must not be imported, and an import after a passed check puts
+// check refuses exactly the rows that must not be imported, and an import after a passed check puts
 // in exactly the sheet's money, no more and no less, without touching an advance still owed.
 class TestImportProperty : public ImportTestCase
 {
@@ -110,27 +110,39 @@ private Q_SLOTS:
                 lines << line;
             }
 
-            // Where the check must stop: the first line that is wrong in itself, repeats an earlier
-            // one, or meets an advance still owed.
-            qsizetype expectedStop = 0;
+            // The rows the check must refuse: each line that is wrong in itself, repeats an earlier
+            // one, or meets an advance still owed. A line whose cells cannot be read is not compared
+            // with the others.
+            QList<qsizetype> expectedRefused;
             QSet<QString> seen;
-            for (qsizetype i = 0; i < lines.size() && expectedStop == 0; ++i) {
+            for (qsizetype i = 0; i < lines.size(); ++i) {
                 const Line& line = lines.at(i);
                 const QString key = line.nip + u' ' + line.periode;
-                if (!line.knownEmployee || !line.amountReadable || !line.dateAgrees || seen.contains(key)
-                    || before.value(key, 0) != 0)
-                    expectedStop = i + 1;
-                seen.insert(key);
+                bool refused = !line.knownEmployee || !line.amountReadable;
+                if (!refused) {
+                    refused = !line.dateAgrees || seen.contains(key) || before.value(key, 0) != 0;
+                    seen.insert(key);
+                }
+                if (refused)
+                    expectedRefused << i;
             }
 
             importer::ImportList list(config.columns);
             QList<importer::ImportList::Row> rows;
-            for (const Line& line : std::as_const(lines))
-                rows.append({line.cells, 1});
+            for (qsizetype i = 0; i < lines.size(); ++i)
+                rows.append({lines.at(i).cells, i + 1});
             list.append(rows);
 
             const importer::CheckOutcome check = importer::checkList(config, list);
-            QCOMPARE(check.stoppedAt, expectedStop);
+            QList<qsizetype> refused;
+            for (const importer::RowFinding& finding : check.refusals) {
+                QCOMPARE(finding.sheetRow, finding.index + 2);
+                if (refused.isEmpty() || refused.last() != finding.index)
+                    refused << finding.index;
+            }
+            QCOMPARE(refused, expectedRefused);
+            QCOMPARE(check.refusedRows, expectedRefused.size());
+            QCOMPARE(check.checked, lines.size());
             QCOMPARE(storedAdvances(), before);
             if (!check.passed())
                 continue;
@@ -150,8 +162,12 @@ private Q_SLOTS:
 
             const importer::ImportOutcome outcome = importer::importList(config, list);
             const QHash<QString, qint64> after = storedAdvances();
-            QCOMPARE(outcome.imported + outcome.failedRows.size(), lines.size());
-            QCOMPARE(outcome.failedRows, racedRow ? QList<qsizetype>{racedRow} : QList<qsizetype>{});
+            QCOMPARE(outcome.imported + outcome.failed.size(), lines.size());
+            // Named by the sheet row, the heading being row 1.
+            QList<qint64> failedRows;
+            for (const importer::RowFinding& failure : outcome.failed)
+                failedRows << failure.sheetRow;
+            QCOMPARE(failedRows, racedRow ? QList<qint64>{racedRow + 1} : QList<qint64>{});
             qint64 added = 0;
             for (qsizetype i = 0; i < lines.size(); ++i) {
                 const Line& line = lines.at(i);

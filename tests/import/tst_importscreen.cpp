@@ -10,6 +10,7 @@
 #include "screens/DesktopFiles.h"
 #include "workbook/Fault.h"
 
+#include <QColor>
 #include <QFile>
 #include <QFileInfo>
 #include <QFontMetrics>
@@ -264,9 +265,9 @@ private Q_SLOTS:
         QCOMPARE(s.text("cmdImport"), u"&Check Data"_s);
     }
 
-    // A sheet that cannot be read lists nothing of itself and shows no box; the status bar says
-    // why. Rows listed from an earlier file stay.
-    void refusedSheetListsNothing_data()
+    // A sheet that cannot be read lists nothing of itself and says why in a box and in the status
+    // bar, until another file is opened. Rows listed from an earlier file stay.
+    void refusedSheetIsSaidInABox_data()
     {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("reason");
@@ -275,7 +276,7 @@ private Q_SLOTS:
         QTest::newRow("cut short") << u"truncated"_s << workbook::faultText(workbook::Fault::Damaged);
         QTest::newRow("bad text half-way") << u"utf8"_s << workbook::faultText(workbook::Fault::Encoding);
     }
-    void refusedSheetListsNothing()
+    void refusedSheetIsSaidInABox()
     {
         QFETCH(QString, kind);
         QFETCH(QString, reason);
@@ -313,20 +314,28 @@ private Q_SLOTS:
             frame::setPanel(1, u"Ready"_s);
             openSheet(s, path);
             QCOMPARE(listed(s).size(), listedBefore ? 3 : 0);
-            QCOMPARE(m_dialogs->shown.size(), 1); // the file dialog, no box
+            QCOMPARE(m_dialogs->shown.size(), 2); // the file dialog and the box
+            verifyLastBox(
+                u"File %1 tidak dapat diimport.\r\n%2"_s.arg(QFileInfo(path).fileName(), reason), Icon::Critical);
             QCOMPARE(frame::panel(1), reason);
             QCOMPARE(s.enabled("cmdImport"), listedBefore);
             QCOMPARE(s.text("cmdClose"), listedBefore ? u"&Batal"_s : u"&Tutup"_s);
             QCOMPARE(s.text("txtNamaFile"), path);
             QVERIFY(s.enabled("cmdBuka"));
+
+            openSheet(s, writeSheet(u"sesudahnya"_s, goodSalaryRows()));
+            QCOMPARE(frame::panel(1), u"Ready"_s);
+            QCOMPARE(listed(s).size(), listedBefore ? 6 : 3);
         }
     }
 
-    // The check stops at the first row that must not be imported, names it, and empties the list.
-    void checkStopsAtTheRow_data()
+    // One fault a sheet: the check names the row by its number in the sheet (the heading being
+    // row 1) and the column, marks the row in the list, and keeps the list.
+    void checkMarksTheRow_data()
     {
         QTest::addColumn<QList<Row>>("rows");
         QTest::addColumn<int>("row");
+        QTest::addColumn<QString>("column");
         QTest::addColumn<QString>("reason");
         const Row first = salaryLine(n(7230001), u"Maret"_s, u"KANTOR PUSAT"_s, {n(2500000)});
         const Row second = salaryLine(n(7230002), u"Maret"_s, u"CABANG BANDUNG"_s, {n(2500000)});
@@ -338,56 +347,138 @@ private Q_SLOTS:
         };
         QTest::newRow("stored in row 3") << QList<Row>{first, second,
             salaryLine(n(7230003), u"Maret"_s, u"CABANG SURABAYA"_s)}
-                                         << 3 << u"NIP 07230003 pada Periode ini sudah ada dalam database."_s;
-        QTest::newRow("no employee") << QList<Row>{first, with(second, 0, n(9990001))} << 2
+                                         << 4 << QString()
+                                         << u"NIP 07230003 pada Periode ini sudah ada dalam database."_s;
+        QTest::newRow("no employee") << QList<Row>{first, with(second, 0, n(9990001))} << 3 << u"A (NIP)"_s
                                      << u"NIP 09990001 tidak terdaftar sebagai pegawai."_s;
-        QTest::newRow("no NIP") << QList<Row>{first, with(second, 0, e)} << 2 << u"NIP belum diisi."_s;
-        QTest::newRow("empty row") << QList<Row>{first, {}, second} << 2 << u"NIP belum diisi."_s;
-        QTest::newRow("not an amount") << QList<Row>{first, with(second, 5, t("dua juta"))} << 2
+        QTest::newRow("no NIP") << QList<Row>{first, with(second, 0, e)} << 3 << u"A (NIP)"_s << u"NIP belum diisi."_s;
+        QTest::newRow("not an amount") << QList<Row>{first, with(second, 5, t("dua juta"))} << 3 << u"F (Gaji Pokok)"_s
                                        << u"Nilai Gaji Pokok \"dua juta\" bukan angka."_s;
-        QTest::newRow("a fraction") << QList<Row>{with(first, 9, n(2.5))} << 1
+        QTest::newRow("a fraction") << QList<Row>{with(first, 9, n(2.5))} << 2 << u"J (Bonus)"_s
                                     << u"Nilai Bonus \"2,5\" tidak boleh pecahan."_s;
-        QTest::newRow("negative") << QList<Row>{first, with(second, 13, t("-100"))} << 2
+        QTest::newRow("negative") << QList<Row>{first, with(second, 13, t("-100"))} << 3 << u"N (JPK)"_s
                                   << u"Nilai JPK \"-100\" tidak boleh negatif."_s;
-        QTest::newRow("a date as amount")
-            << QList<Row>{with(first, 7, d(2024, 3, 1))} << 1 << u"Nilai Transport \"01-03-2024\" bukan angka."_s;
+        QTest::newRow("a date as amount") << QList<Row>{with(first, 7, d(2024, 3, 1))} << 2 << u"H (Transport)"_s
+                                          << u"Nilai Transport \"01-03-2024\" bukan angka."_s;
         QTest::newRow("twice in the list")
-            << QList<Row>{first, second, with(with(first, 2, t("maret")), 5, n(100))} << 3
-            << u"NIP 07230001 pada Periode ini sudah ada di baris ke- 1 daftar ini."_s;
-        QTest::newRow("no office") << QList<Row>{first, with(second, 4, t("CABANG BALI"))} << 2
+            << QList<Row>{first, second, with(with(first, 2, t("maret")), 5, n(100))} << 4 << QString()
+            << u"NIP 07230001 pada Periode ini sudah ada di baris ke- 2 file excelnya."_s;
+        QTest::newRow("no office") << QList<Row>{first, with(second, 4, t("CABANG BALI"))} << 3 << QString()
                                    << u"Kantor CABANG BALI tidak terdaftar."_s;
-        QTest::newRow("office empty") << QList<Row>{with(first, 4, e)} << 1 << u"Kantor belum diisi."_s;
-        QTest::newRow("no month") << QList<Row>{first, with(second, 2, t("Mar"))} << 2
+        QTest::newRow("office empty") << QList<Row>{with(first, 4, e)} << 2 << u"E (Kantor)"_s
+                                      << u"Kantor belum diisi."_s;
+        QTest::newRow("no month") << QList<Row>{first, with(second, 2, t("Mar"))} << 3 << u"C (Periode)"_s
                                   << u"Periode \"Mar\" bukan nama bulan."_s;
-        QTest::newRow("no year") << QList<Row>{first, with(second, 3, t("24"))} << 2 << u"Tahun \"24\" bukan tahun."_s;
-        QTest::newRow("no date") << QList<Row>{first, with(second, 1, t("akhir bulan"))} << 2
+        QTest::newRow("no year") << QList<Row>{first, with(second, 3, t("24"))} << 3 << u"D (Tahun)"_s
+                                 << u"Tahun \"24\" bukan tahun."_s;
+        QTest::newRow("no date") << QList<Row>{first, with(second, 1, t("akhir bulan"))} << 3 << u"B (Tgl Gaji)"_s
                                  << u"Tgl Gaji \"akhir bulan\" bukan tanggal."_s;
         QTest::newRow("formula without value")
-            << QList<Row>{first, with(second, 5, workbook::Cell::formulaWithoutValue())} << 2
+            << QList<Row>{first, with(second, 5, workbook::Cell::formulaWithoutValue())} << 3 << u"F (Gaji Pokok)"_s
             << u"Gaji Pokok berisi rumus tanpa nilai; simpan ulang file dari program spreadsheet."_s;
+        // Paid already: the mass payroll would skip the line.
+        QTest::newRow("salary paid") << QList<Row>{first, salaryLine(n(7230004), u"Maret"_s, u"CABANG MEDAN"_s)} << 3
+                                     << QString() << u"NIP 07230004 sudah menerima gaji Periode Maret 2024."_s;
     }
-    void checkStopsAtTheRow()
+    void checkMarksTheRow()
     {
         QFETCH(QList<Row>, rows);
         QFETCH(int, row);
+        QFETCH(QString, column);
         QFETCH(QString, reason);
         db::Gaji staged;
         staged.nip = u"07230003"_s;
         staged.periode = u"Maret"_s;
         staged.tahun = u"2024"_s;
         db::gajiTemp::insert(staged);
+        db::Gaji paid = staged;
+        paid.nip = u"07230004"_s;
+        db::gaji::insert(paid);
 
         ScreenUnderTest s(new importer::FrmImportGaji);
         openSheet(s, writeSheet(u"gaji"_s, salaryHeadings() + rows));
         QCOMPARE(listed(s).size(), rows.size());
         clickImport(s);
-        verifyLastBox(reason
-                + u"\r\nPada file excelnya di baris ke- %1, silahkan perbaiki terlebih dahulu lalu "
-                  u"ulangi kembali."_s.arg(row),
+        const QString where = column.isEmpty() ? QString() : u", kolom "_s + column;
+        verifyLastBox(u"Sebanyak 1 dari %1 baris tidak dapat diimport (nomor baris menurut file excelnya):\r\n"
+                      u"Baris %2%3: %4\r\n"
+                      u"Silahkan perbaiki file excelnya terlebih dahulu lalu ulangi kembali."_s.arg(rows.size())
+                          .arg(row)
+                          .arg(where, reason),
             Icon::Critical);
-        QVERIFY(listed(s).isEmpty());
+        // The list stays; the row says why in the last column.
+        const QList<QStringList> list = listed(s);
+        QCOMPARE(list.size(), rows.size());
+        for (int i = 0; i < list.size(); ++i)
+            QCOMPARE(list.at(i).at(1), i + 2 == row ? reason : QString());
         QCOMPARE(s.text("cmdImport"), u"&Check Data"_s);
         QCOMPARE(countOf(u"Gaji_temp"_s), 1);
+    }
+
+    // Every bad row of a sheet is found in one check, each with every reason, the rows named as
+    // the sheet numbers them; the list keeps all rows, and the import waits until none is bad.
+    void checkFindsEveryBadRowAtOnce()
+    {
+        const Row good = salaryLine(n(7230001), u"Maret"_s, u"KANTOR PUSAT"_s, {n(2500000)});
+        Row twoFaults = salaryLine(n(7230002), u"Mar"_s, u"CABANG BANDUNG"_s, {t("dua juta")});
+        const QList<Row> rows{good, twoFaults, {}, salaryLine(n(7230003), u"Maret"_s, u"CABANG SURABAYA"_s), good,
+            salaryLine(n(9990001), u"Maret"_s, u"CABANG MEDAN"_s)};
+        ScreenUnderTest s(new importer::FrmImportGaji);
+        openSheet(s, writeSheet(u"gaji"_s, salaryHeadings() + rows));
+        // Twice: a second check finds the same, and nothing is written meanwhile.
+        for (int round = 0; round < 2; ++round) {
+            clickImport(s);
+            verifyLastBox(u"Sebanyak 4 dari 6 baris tidak dapat diimport (nomor baris menurut file excelnya):\r\n"
+                          u"Baris 3, kolom C (Periode): Periode \"Mar\" bukan nama bulan.\r\n"
+                          u"Baris 3, kolom F (Gaji Pokok): Nilai Gaji Pokok \"dua juta\" bukan angka.\r\n"
+                          u"Baris 4, kolom A (NIP): NIP belum diisi.\r\n"
+                          u"Baris 4, kolom C (Periode): Periode belum diisi.\r\n"
+                          u"Baris 4, kolom D (Tahun): Tahun belum diisi.\r\n"
+                          u"Baris 4, kolom E (Kantor): Kantor belum diisi.\r\n"
+                          u"Baris 6: NIP 07230001 pada Periode ini sudah ada di baris ke- 2 file excelnya.\r\n"
+                          u"Baris 7, kolom A (NIP): NIP 09990001 tidak terdaftar sebagai pegawai.\r\n"
+                          u"Silahkan perbaiki file excelnya terlebih dahulu lalu ulangi kembali."_s,
+                Icon::Critical);
+            QCOMPARE(s.text("cmdImport"), u"&Check Data"_s);
+            QVERIFY(s.enabled("cmdImport"));
+        }
+        const QList<QStringList> list = listed(s);
+        QCOMPARE(list.size(), 6);
+        QCOMPARE(list.at(0).size(), 21); // "No", "Keterangan", the 19 columns
+        QStringList marks;
+        for (const QStringList& row : list)
+            marks << row.at(1);
+        QCOMPARE(marks,
+            (QStringList{QString(), u"Periode \"Mar\" bukan nama bulan. Nilai Gaji Pokok \"dua juta\" bukan angka."_s,
+                u"NIP belum diisi. Periode belum diisi. Tahun belum diisi. Kantor belum diisi."_s, QString(),
+                u"NIP 07230001 pada Periode ini sudah ada di baris ke- 2 file excelnya."_s,
+                u"NIP 09990001 tidak terdaftar sebagai pegawai."_s}));
+        // The bad rows stand out; the sound ones do not.
+        const importer::ImportList& model = screenOf(s)->list();
+        QCOMPARE(model.data(model.index(1, 1), Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));
+        QVERIFY(!model.data(model.index(0, 1), Qt::ForegroundRole).isValid());
+        QCOMPARE(model.headerData(1, Qt::Horizontal).toString(), u"Keterangan"_s);
+        QCOMPARE(countOf(u"Gaji_temp"_s), 0);
+    }
+
+    // A salary paid after the check keeps its line out of the import, as a line staged meanwhile.
+    void salaryPaidMeanwhileIsNotStaged()
+    {
+        ScreenUnderTest s(new importer::FrmImportGaji);
+        openSheet(s, writeSheet(u"gaji"_s, goodSalaryRows()));
+        clickImport(s);
+        QCOMPARE(s.text("cmdImport"), u"&Import"_s);
+        db::Gaji paid;
+        paid.nip = u"07230003"_s;
+        paid.periode = u"Maret"_s;
+        paid.tahun = u"2024"_s;
+        db::gaji::insert(paid);
+        clickImport(s);
+        verifyLastBox(u"Import data sebanyak 2 lembar, berhasil dilakukan.\r\nSebanyak 1 baris gagal diimport:\r\n"
+                      u"Baris 4: NIP 07230003 sudah menerima gaji Periode Maret 2024."_s,
+            Icon::Warning);
+        QCOMPARE(countOf(u"Gaji_temp"_s), 2);
+        QVERIFY(!db::gajiTemp::table().find({u"07230003"_s, u"Maret"_s, u"2024"_s}));
     }
 
     void checkThenImportWritesTheLines()
@@ -395,7 +486,9 @@ private Q_SLOTS:
         ScreenUnderTest s(new importer::FrmImportGaji);
         openSheet(s, writeSheet(u"gaji"_s, goodSalaryRows(), SheetFormat::Ods));
         clickImport(s);
-        verifyLastBox(u"Tidak terdapat duplikasi data, data siap untuk diimport."_s, Icon::Information);
+        verifyLastBox(u"Tidak terdapat duplikasi data, data siap untuk diimport.\r\n"
+                      u"Sebanyak 3 baris sudah diperiksa dan dapat diimport."_s,
+            Icon::Information);
         QCOMPARE(s.text("cmdImport"), u"&Import"_s);
         QCOMPARE(countOf(u"Gaji_temp"_s), 0);
 
@@ -446,11 +539,17 @@ private Q_SLOTS:
         openSheet(s, writeSheet(u"gaji"_s, goodSalaryRows()));
         clickImport(s);
         verifyLastBox(u"Tidak terdapat duplikasi data, data siap untuk diimport.\r\n"
+                      "Sebanyak 3 baris sudah diperiksa dan dapat diimport.\r\n"
                       "Perhatikan baris berikut:\r\n"
-                      "Baris ke- 2: NIP 07230002 sudah keluar, gajinya tidak akan diproses masal.\r\n"
-                      "Baris ke- 3: NIP 07230003 sudah keluar, gajinya tidak akan diproses masal."_s,
+                      "Baris 3: NIP 07230002 sudah keluar, gajinya tidak akan diproses masal.\r\n"
+                      "Baris 4: NIP 07230003 sudah keluar, gajinya tidak akan diproses masal."_s,
             Icon::Warning);
         QCOMPARE(s.text("cmdImport"), u"&Import"_s);
+        // Noted in the list as well, in a colour that is not the refused rows' red.
+        QCOMPARE(listed(s).at(1).at(1), u"NIP 07230002 sudah keluar, gajinya tidak akan diproses masal."_s);
+        QCOMPARE(listed(s).at(0).at(1), QString());
+        const importer::ImportList& model = screenOf(s)->list();
+        QCOMPARE(model.data(model.index(1, 1), Qt::ForegroundRole).value<QColor>(), QColor(Qt::darkYellow));
         clickImport(s);
         QCOMPARE(countOf(u"Gaji_temp"_s), 3);
     }
@@ -470,8 +569,8 @@ private Q_SLOTS:
         db::gajiTemp::insert(meanwhile);
 
         clickImport(s);
-        verifyLastBox(u"Import data sebanyak 2 lembar, berhasil dilakukan.\r\nSebanyak 1 baris gagal diimport, yaitu "
-                      u"baris ke- 2."_s,
+        verifyLastBox(u"Import data sebanyak 2 lembar, berhasil dilakukan.\r\nSebanyak 1 baris gagal diimport:\r\n"
+                      u"Baris 3: NIP 07230002 pada Periode ini sudah ada dalam database."_s,
             Icon::Warning);
         QCOMPARE(countOf(u"Gaji_temp"_s), 3);
         QCOMPARE(db::exec(u"SELECT SUM(GajiPokok) FROM Gaji_temp"_s).next(), true);
@@ -511,9 +610,11 @@ private Q_SLOTS:
             writeSheet(u"dua"_s, salaryHeadings() + QList<Row>{salaryLine(n(7230001), u"Maret"_s, u"KANTOR PUSAT"_s)}));
         QCOMPARE(s.text("cmdImport"), u"&Check Data"_s);
         clickImport(s);
-        verifyLastBox(u"NIP 07230001 pada Periode ini sudah ada di baris ke- 1 daftar ini.\r\nPada file excelnya di "
-                      u"baris ke- 4, silahkan perbaiki terlebih dahulu lalu ulangi kembali."_s,
+        verifyLastBox(u"Sebanyak 1 dari 4 baris tidak dapat diimport (nomor baris menurut file excelnya):\r\n"
+                      u"Baris 2: NIP 07230001 pada Periode ini sudah ada di baris ke- 2 file excelnya.\r\n"
+                      u"Silahkan perbaiki file excelnya terlebih dahulu lalu ulangi kembali."_s,
             Icon::Critical);
+        QCOMPARE(listed(s).size(), 4);
         QCOMPARE(countOf(u"Gaji_temp"_s), 0);
     }
 

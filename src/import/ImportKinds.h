@@ -1,0 +1,12 @@
+#pragma once
+
+#include "import/ImportConfig.h"
+
+namespace pg::importer {
+
+// The three imports as configurations, for whatever runs them: the screens and the command line.
+ImportConfig salaryImport(); // salary lines staged in Gaji_temp
+ImportConfig advanceImport(); // cash advances into Kasbon
+ImportConfig allowanceImport(); // holiday allowances into THR
+
+} // namespace pg::importer
