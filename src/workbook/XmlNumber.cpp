@@ -1,5 +1,8 @@
 #include "workbook/XmlNumber.h"
 
+#include <QtGlobal>
+
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -34,6 +37,20 @@ std::optional<double> xmlNumber(std::string_view text)
     for (const char c : text) {
         if (!isNumberChar(c))
             return std::nullopt;
+    }
+    // Whole numbers of up to fifteen digits, most of a sheet's, are exact as a double: read
+    // them without the general conversion.
+    if (text.size() <= 15) {
+        const bool negative = text.front() == '-';
+        const std::string_view digits = negative ? text.substr(1) : text;
+        if (!digits.empty() && std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+            qint64 whole = 0;
+            for (const char c : digits)
+                whole = whole * 10 + (c - '0');
+            // A minus zero stays what the general conversion makes of it.
+            if (!(negative && whole == 0))
+                return double(negative ? -whole : whole);
+        }
     }
     double value = 0;
     const char* end = text.data() + text.size();
