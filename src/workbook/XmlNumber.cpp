@@ -24,6 +24,18 @@ bool isNumberChar(char c)
 
 std::optional<double> xmlNumber(std::string_view text)
 {
+    // Whole numbers of up to fifteen digits, most of a sheet's, are exact as a double: read
+    // them without the general conversion.
+    if (!text.empty() && text.size() <= 15) {
+        qint64 whole = 0;
+        bool digits = true;
+        for (const char c : text) {
+            digits = digits && c >= '0' && c <= '9';
+            whole = whole * 10 + (c - '0');
+        }
+        if (digits)
+            return double(whole);
+    }
     while (!text.empty() && isBlank(text.front()))
         text.remove_prefix(1);
     while (!text.empty() && isBlank(text.back()))
@@ -37,20 +49,6 @@ std::optional<double> xmlNumber(std::string_view text)
     for (const char c : text) {
         if (!isNumberChar(c))
             return std::nullopt;
-    }
-    // Whole numbers of up to fifteen digits, most of a sheet's, are exact as a double: read
-    // them without the general conversion.
-    if (text.size() <= 15) {
-        const bool negative = text.front() == '-';
-        const std::string_view digits = negative ? text.substr(1) : text;
-        if (!digits.empty() && std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) {
-            qint64 whole = 0;
-            for (const char c : digits)
-                whole = whole * 10 + (c - '0');
-            // A minus zero stays what the general conversion makes of it.
-            if (!(negative && whole == 0))
-                return double(negative ? -whole : whole);
-        }
     }
     double value = 0;
     const char* end = text.data() + text.size();

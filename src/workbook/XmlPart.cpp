@@ -81,8 +81,8 @@ bool allowedCharacters(const char* p, const char* end)
     return true;
 }
 
-// Reads a name from p; gives its end, or nullptr when p does not start one. May give `end`.
-// `local` is set where the name's local part starts, past its last ':'.
+// Reads a name from p in the part's buffer; gives its end, or nullptr when p does not start
+// one. May give `end`. `local` is set where the name's local part starts, past its last ':'.
 const char* scanName(const char* p, const char* end, const char*& local)
 {
     local = p;
@@ -90,9 +90,15 @@ const char* scanName(const char* p, const char* end, const char*& local)
         return end;
     if (!(classOf(*p) & NameStart))
         return nullptr;
-    for (++p; p < end && (classOf(*p) & NameChar); ++p) {
-        if (*p == ':')
-            local = p + 1;
+    // The byte after the data is never a name character (see Buffer), so the loop needs no
+    // bound; the prefix is looked for once the name's end is known.
+    const char* start = p;
+    while (classOf(*++p) & NameChar) { }
+    for (const char* c = p; c > start;) {
+        if (*--c == ':') {
+            local = c + 1;
+            break;
+        }
     }
     return p;
 }
@@ -112,7 +118,21 @@ const char* skipSpaces(const char* p, const char* end)
 
 bool isNamespaceDeclaration(std::string_view name)
 {
-    return name.starts_with("xmlns") && (name.size() == 5 || name[5] == ':');
+    return name.size() >= 5 && name[0] == 'x' && name.starts_with("xmlns") && (name.size() == 5 || name[5] == ':');
+}
+
+// Names are mostly a few bytes long: compared here without a call.
+inline bool sameName(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    if (a.size() > 16)
+        return std::memcmp(a.data(), b.data(), a.size()) == 0;
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (a[i] != b[i])
+            return false;
+    }
+    return true;
 }
 
 void appendUtf8(char32_t code, std::string& out)
@@ -168,7 +188,7 @@ template <typename T> bool hasDuplicate(const std::vector<T>& items)
     if (count <= 16) {
         for (size_t i = 1; i < count; ++i) {
             for (size_t j = 0; j < i; ++j) {
-                if (qualifiedNameOf(items[i]) == qualifiedNameOf(items[j]))
+                if (sameName(qualifiedNameOf(items[i]), qualifiedNameOf(items[j])))
                     return true;
             }
         }
@@ -382,9 +402,11 @@ XmlPart::Step XmlPart::characters(const char* p, const char* end)
 {
     const char* q = p;
     bool plain = true;
-    for (; q < end && *q != '<'; ++q) {
+    for (; *q != '<'; ++q) {
         if (!(classOf(*q) & TextSpecial))
             continue;
+        if (q == end)
+            break; // the byte after the data
         switch (static_cast<unsigned char>(*q)) {
         case '&':
         case '\r':
@@ -556,9 +578,11 @@ XmlPart::Step XmlPart::startTag(const char* p, const char* end)
             return refuse(Fault::Damaged);
         const char* v = ++q;
         bool plain = true;
-        for (; q < end && *q != quote; ++q) {
+        for (; *q != quote; ++q) {
             if (!(classOf(*q) & ValueSpecial))
                 continue;
+            if (q == end)
+                break; // the byte after the data
             switch (static_cast<unsigned char>(*q)) {
             case '&':
             case '\t':
@@ -638,7 +662,7 @@ XmlPart::Step XmlPart::endTag(const char* p, const char* end)
     if (*q != '>' || m_openLengths.empty())
         return refuse(Fault::Damaged);
     const size_t length = m_openLengths.back();
-    if (qualified != std::string_view(m_openNames).substr(m_openNames.size() - length))
+    if (!sameName(qualified, std::string_view(m_openNames).substr(m_openNames.size() - length)))
         return refuse(Fault::Damaged); // not the element that is open
     m_openNames.resize(m_openNames.size() - length);
     m_openLengths.pop_back();
@@ -831,8 +855,8 @@ bool XmlPart::readText(std::string& text, qsizetype& units, qsizetype limit)
         const char* p = m_buffer.data() + m_pos;
         const char* const end = m_buffer.data() + m_buffer.size();
         const char* q = p;
-        while (q < end && !(classOf(*q) & TextSpecial) && *q != '<')
-            ++q;
+        while (!(classOf(*q) & TextSpecial) && *q != '<')
+            ++q; // stops at the byte after the data at the latest
         if (q > p && end - q >= 2 && q[0] == '<' && q[1] == '/') {
             const std::string_view piece(p, size_t(q - p));
             units += utf16Length(piece);

@@ -98,18 +98,21 @@ private:
         qsizetype decoded = -1; // ...at this offset of m_decoded,
         size_t decodedSize = 0; // this long
     };
-    // The bytes read: grown as a long token needs, never cleared to zeros first.
+    // The bytes read: grown as a long token needs, never cleared to zeros first. A zero byte
+    // always follows them, which no loop over names, text or values takes as theirs, so those
+    // loops stop at the end without counting.
     class Buffer
     {
     public:
+        Buffer() { resize(0); }
         char* data() { return m_bytes.get(); }
         const char* data() const { return m_bytes.get(); }
         size_t size() const { return m_size; }
-        void clear() { m_size = 0; }
+        void clear() { resize(0); }
         void resize(size_t size)
         {
-            if (size > m_capacity) {
-                const size_t capacity = std::max(size, 2 * m_capacity);
+            if (size + 1 > m_capacity) {
+                const size_t capacity = std::max(size + 1, 2 * m_capacity);
                 std::unique_ptr<char[]> bytes(new char[capacity]);
                 if (m_size > 0)
                     std::memcpy(bytes.get(), m_bytes.get(), m_size);
@@ -117,6 +120,7 @@ private:
                 m_capacity = capacity;
             }
             m_size = size;
+            m_bytes[size] = '\0';
         }
 
     private:
