@@ -1,5 +1,7 @@
 #include "workbook/Utf8Decoder.h"
 
+#include <cstring>
+
 namespace pg::workbook {
 
 bool Utf8Decoder::decode(QByteArrayView bytes, QString& out)
@@ -22,6 +24,14 @@ template <bool Output> bool Utf8Decoder::run(QByteArrayView bytes, QString* out)
         if (m_need == 0) {
             // Most of a sheet is ASCII: take runs of it at once.
             const auto* run = p;
+            // Eight bytes at a time while none has its high bit set.
+            while (end - p >= 8) {
+                quint64 word;
+                std::memcpy(&word, p, 8);
+                if (word & 0x8080808080808080ULL)
+                    break;
+                p += 8;
+            }
             while (p < end && *p < 0x80)
                 ++p;
             if constexpr (Output) {

@@ -1,5 +1,8 @@
 #include "workbook/XmlNumber.h"
 
+#include <QtGlobal>
+
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -21,6 +24,18 @@ bool isNumberChar(char c)
 
 std::optional<double> xmlNumber(std::string_view text)
 {
+    // Whole numbers of up to fifteen digits, most of a sheet's, are exact as a double: read
+    // them without the general conversion.
+    if (!text.empty() && text.size() <= 15) {
+        qint64 whole = 0;
+        bool digits = true;
+        for (const char c : text) {
+            digits = digits && c >= '0' && c <= '9';
+            whole = whole * 10 + (c - '0');
+        }
+        if (digits)
+            return double(whole);
+    }
     while (!text.empty() && isBlank(text.front()))
         text.remove_prefix(1);
     while (!text.empty() && isBlank(text.back()))

@@ -2,33 +2,204 @@
 
 #include "workbook/ZipPackage.h"
 
-#include <expat.h>
-
+#include <algorithm>
+#include <array>
 #include <cstring>
+#include <type_traits>
 
 namespace pg::workbook {
 
 namespace {
 
-constexpr qint64 ChunkBytes = 64 * 1024;
+constexpr qsizetype ChunkBytes = 64 * 1024;
+// Text longer than this that goes on past the bytes read is handed out in pieces.
+constexpr qsizetype LongText = 4096;
 
-// The name without its prefix ("table:table-cell" -> "table-cell"), found in one pass: this runs
-// for every element and attribute of the sheet.
-std::string_view localName(const char* name)
+// What a byte is to the tokenizer, one table for the loops that run over every byte of a part.
+enum ByteClass : quint8
 {
-    const char* local = name;
-    const char* c = name;
-    for (; *c; ++c) {
-        if (*c == ':')
-            local = c + 1;
+    NameStart = 1, // may start a name
+    NameChar = 2, // may go on in a name
+    Space = 4, // XML white space
+    Forbidden = 8, // a control character XML does not allow
+    TextSpecial = 16, // ends or changes plain text: & \r > and the first byte of U+FFFE/U+FFFF
+    ValueSpecial = 32, // the same in an attribute value: & < \t \n \r and 0xEF
+};
+
+constexpr std::array<quint8, 256> byteClasses()
+{
+    std::array<quint8, 256> classes{};
+    for (int c = 0; c < 256; ++c) {
+        quint8 k = 0;
+        const bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+        // Past ASCII every byte is taken as part of a name: the decoder has already checked the
+        // UTF-8, and no markup character is above 0x7F.
+        if (letter || c == '_' || c == ':' || c >= 0x80)
+            k |= NameStart | NameChar;
+        if ((c >= '0' && c <= '9') || c == '.' || c == '-')
+            k |= NameChar;
+        if (c == ' ' || c == '\t' || c == '\n' || c == '\r')
+            k |= Space;
+        if (c < 0x20 && c != '\t' && c != '\n' && c != '\r')
+            k |= Forbidden | TextSpecial | ValueSpecial;
+        if (c == '&' || c == '\r' || c == '>' || c == 0xEF)
+            k |= TextSpecial;
+        if (c == '&' || c == '<' || c == '\t' || c == '\n' || c == '\r' || c == 0xEF)
+            k |= ValueSpecial;
+        classes[size_t(c)] = k;
     }
-    return {local, size_t(c - local)};
+    return classes;
 }
 
-// A namespace declaration, which the names are read without.
-bool isNamespaceDeclaration(const char* name)
+constexpr std::array<quint8, 256> Classes = byteClasses();
+
+inline quint8 classOf(char c)
 {
-    return name[0] == 'x' && std::strncmp(name, "xmlns", 5) == 0 && (name[5] == '\0' || name[5] == ':');
+    return Classes[static_cast<unsigned char>(c)];
+}
+
+inline bool isSpace(char c)
+{
+    return classOf(c) & Space;
+}
+
+// U+FFFE and U+FFFF, which XML does not allow, start with 0xEF as the byte order mark does.
+inline bool isNonCharacter(const char* p, const char* end)
+{
+    return end - p >= 3 && static_cast<unsigned char>(p[1]) == 0xBF
+        && (static_cast<unsigned char>(p[2]) == 0xBE || static_cast<unsigned char>(p[2]) == 0xBF);
+}
+
+// The characters of a comment, processing instruction or CDATA section are all allowed.
+bool allowedCharacters(const char* p, const char* end)
+{
+    for (; p < end; ++p) {
+        const quint8 k = classOf(*p);
+        if ((k & Forbidden) || (static_cast<unsigned char>(*p) == 0xEF && isNonCharacter(p, end)))
+            return false;
+    }
+    return true;
+}
+
+// Reads a name from p in the part's buffer; gives its end, or nullptr when p does not start
+// one. May give `end`. `local` is set where the name's local part starts, past its last ':'.
+const char* scanName(const char* p, const char* end, const char*& local)
+{
+    local = p;
+    if (p == end)
+        return end;
+    if (!(classOf(*p) & NameStart))
+        return nullptr;
+    // The byte after the data is never a name character (see Buffer), so the loop needs no
+    // bound; the prefix is looked for once the name's end is known.
+    const char* start = p;
+    while (classOf(*++p) & NameChar) { }
+    for (const char* c = p; c > start;) {
+        if (*--c == ':') {
+            local = c + 1;
+            break;
+        }
+    }
+    return p;
+}
+
+const char* scanName(const char* p, const char* end)
+{
+    const char* local = nullptr;
+    return scanName(p, end, local);
+}
+
+const char* skipSpaces(const char* p, const char* end)
+{
+    while (p < end && isSpace(*p))
+        ++p;
+    return p;
+}
+
+bool isNamespaceDeclaration(std::string_view name)
+{
+    return name.size() >= 5 && name[0] == 'x' && name.starts_with("xmlns") && (name.size() == 5 || name[5] == ':');
+}
+
+// Names are mostly a few bytes long: compared here without a call.
+inline bool sameName(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    if (a.size() > 16)
+        return std::memcmp(a.data(), b.data(), a.size()) == 0;
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (a[i] != b[i])
+            return false;
+    }
+    return true;
+}
+
+void appendUtf8(char32_t code, std::string& out)
+{
+    if (code < 0x80) {
+        out.push_back(char(code));
+    } else if (code < 0x800) {
+        out.push_back(char(0xC0 | (code >> 6)));
+        out.push_back(char(0x80 | (code & 0x3F)));
+    } else if (code < 0x10000) {
+        out.push_back(char(0xE0 | (code >> 12)));
+        out.push_back(char(0x80 | ((code >> 6) & 0x3F)));
+        out.push_back(char(0x80 | (code & 0x3F)));
+    } else {
+        out.push_back(char(0xF0 | (code >> 18)));
+        out.push_back(char(0x80 | ((code >> 12) & 0x3F)));
+        out.push_back(char(0x80 | ((code >> 6) & 0x3F)));
+        out.push_back(char(0x80 | (code & 0x3F)));
+    }
+}
+
+bool isXmlCharacter(char32_t c)
+{
+    return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD)
+        || (c >= 0x10000 && c <= 0x10FFFF);
+}
+
+bool startsWith(const char* p, const char* end, std::string_view prefix)
+{
+    return size_t(end - p) >= prefix.size() && std::memcmp(p, prefix.data(), prefix.size()) == 0;
+}
+
+// True when the bytes there, all of them, could still become `prefix` as more arrive.
+bool couldStart(const char* p, const char* end, std::string_view prefix)
+{
+    const size_t n = std::min(size_t(end - p), prefix.size());
+    return std::memcmp(p, prefix.data(), n) == 0;
+}
+
+template <typename T> std::string_view qualifiedNameOf(const T& item)
+{
+    if constexpr (std::is_same_v<T, std::string_view>)
+        return item;
+    else
+        return item.qualifiedName;
+}
+
+// Whether two items have one qualified name: pairwise for the few attributes a tag has, sorted
+// for a tag made to have thousands.
+template <typename T> bool hasDuplicate(const std::vector<T>& items)
+{
+    const size_t count = items.size();
+    if (count <= 16) {
+        for (size_t i = 1; i < count; ++i) {
+            for (size_t j = 0; j < i; ++j) {
+                if (sameName(qualifiedNameOf(items[i]), qualifiedNameOf(items[j])))
+                    return true;
+            }
+        }
+        return false;
+    }
+    std::vector<std::string_view> names;
+    names.reserve(count);
+    for (const T& item : items)
+        names.push_back(qualifiedNameOf(item));
+    std::sort(names.begin(), names.end());
+    return std::adjacent_find(names.begin(), names.end()) != names.end();
 }
 
 } // namespace
@@ -46,44 +217,48 @@ qsizetype utf16Length(std::string_view utf8)
 }
 
 XmlPart::XmlPart() = default;
+XmlPart::~XmlPart() = default;
 
-XmlPart::~XmlPart()
+void XmlPart::reset()
 {
-    if (m_parser)
-        XML_ParserFree(m_parser);
+    m_utf8 = Utf8Decoder();
+    m_buffer.clear();
+    m_pos = 0;
+    m_eof = false;
+    m_opened = true;
+    m_atStart = true;
+    m_bomChecked = false;
+    m_rootSeen = false;
+    m_pendingEnd = false;
+    m_openNames.clear();
+    m_openLengths.clear();
+    m_token = XmlToken::Invalid;
+    m_name = {};
+    m_text = {};
+    m_attributes.clear();
+    m_namespaceDeclarations.clear();
+    m_decoded.clear();
+    m_fault = Fault::None;
 }
 
 Fault XmlPart::open(ZipPackage& package, const QString& name, qint64 limit)
 {
-    if (m_parser)
-        XML_ParserFree(m_parser);
-    // The encoding is fixed: a declaration naming another one does not change how bytes are read.
-    // Names are matched by their local part, whatever prefix a file binds to the namespace; the
-    // parser's own namespace processing, which would only strip the prefix, costs a third more.
-    m_parser = XML_ParserCreate("UTF-8");
-    if (!m_parser)
-        return m_fault = Fault::Unreadable;
-    XML_SetUserData(m_parser, this);
-    XML_SetElementHandler(m_parser, &XmlPart::onStart, &XmlPart::onEnd);
-    XML_SetCharacterDataHandler(m_parser, &XmlPart::onCharacters);
-    XML_SetStartDoctypeDeclHandler(m_parser, &XmlPart::onDoctype);
-    XML_SetEntityDeclHandler(m_parser, &XmlPart::onEntity);
-    // A declaration stops the parser where it starts, so no entity it declares is ever expanded
-    // and no external one fetched.
-    XML_SetParamEntityParsing(m_parser, XML_PARAM_ENTITY_PARSING_NEVER);
-    m_events.clear();
-    m_attributes.clear();
-    m_bytes.clear();
-    m_current = 0;
-    m_started = false;
-    m_eof = false;
-    m_pending = Fault::None;
-    m_utf8 = Utf8Decoder();
-    // A chunk of cells makes a few thousand tokens; the queue keeps its memory from chunk to chunk.
-    m_events.reserve(8192);
-    m_attributes.reserve(16384);
-    m_bytes.reserve(ChunkBytes);
+    m_fromData = false;
+    m_chunkBytes = ChunkBytes;
+    reset();
     m_fault = package.openEntry(name, limit, m_entry);
+    if (m_fault != Fault::None)
+        m_opened = false;
+    return m_fault;
+}
+
+Fault XmlPart::openData(QByteArrayView document, qsizetype chunkBytes)
+{
+    m_fromData = true;
+    m_data = document;
+    m_dataRead = 0;
+    m_chunkBytes = std::max<qsizetype>(1, chunkBytes);
+    reset();
     return m_fault;
 }
 
@@ -94,133 +269,561 @@ bool XmlPart::fail(Fault fault)
     return false;
 }
 
-void XmlPart::stop(Fault fault)
+XmlPart::Step XmlPart::refuse(Fault fault)
 {
-    if (m_pending == Fault::None)
-        m_pending = fault;
-    XML_StopParser(m_parser, XML_FALSE);
+    fail(fault);
+    return Step::Fault;
 }
 
-XmlPart::Span XmlPart::store(std::string_view bytes)
+bool XmlPart::refill()
 {
-    const Span span{quint32(m_bytes.size()), quint32(bytes.size())};
-    m_bytes.append(bytes);
-    return span;
-}
-
-XmlPart::Span XmlPart::store(const char* text)
-{
-    return store(std::string_view(text));
-}
-
-void XmlPart::onStart(void* self, const char* name, const char** attributes)
-{
-    auto* part = static_cast<XmlPart*>(self);
-    Event event;
-    event.token = XmlToken::StartElement;
-    event.name = part->store(localName(name));
-    event.firstAttribute = quint32(part->m_attributes.size());
-    for (const char** a = attributes; *a; a += 2) {
-        if (isNamespaceDeclaration(a[0]))
-            continue;
-        part->m_attributes.push_back(part->store(localName(a[0])));
-        part->m_attributes.push_back(part->store(a[1]));
-    }
-    event.attributeEnd = quint32(part->m_attributes.size());
-    part->m_events.push_back(event);
-}
-
-void XmlPart::onEnd(void* self, const char* name)
-{
-    auto* part = static_cast<XmlPart*>(self);
-    Event event;
-    event.token = XmlToken::EndElement;
-    event.name = part->store(localName(name));
-    event.firstAttribute = event.attributeEnd = quint32(part->m_attributes.size());
-    part->m_events.push_back(event);
-}
-
-void XmlPart::onCharacters(void* self, const char* data, int size)
-{
-    auto* part = static_cast<XmlPart*>(self);
-    // Expat gives text in pieces (a line, an entity); the pieces in a row make one token. The
-    // last token's text always ends the bytes, so a piece extends it in place.
-    if (!part->m_events.empty() && part->m_events.back().token == XmlToken::Characters) {
-        part->m_bytes.append(data, size_t(size));
-        part->m_events.back().text.size += quint32(size);
-        return;
-    }
-    Event event;
-    event.token = XmlToken::Characters;
-    event.text = part->store(std::string_view(data, size_t(size)));
-    event.firstAttribute = event.attributeEnd = quint32(part->m_attributes.size());
-    part->m_events.push_back(event);
-}
-
-void XmlPart::onDoctype(void* self, const char*, const char*, const char*, int)
-{
-    static_cast<XmlPart*>(self)->stop(Fault::Dtd);
-}
-
-void XmlPart::onEntity(
-    void* self, const char*, int, const char*, int, const char*, const char*, const char*, const char*)
-{
-    static_cast<XmlPart*>(self)->stop(Fault::Dtd);
-}
-
-bool XmlPart::feed()
-{
-    // Inflated straight into the parser's own buffer, which saves copying every byte once more.
-    auto* buffer = static_cast<char*>(XML_GetBuffer(m_parser, int(ChunkBytes)));
-    if (!buffer)
+    // The bytes of the token cut off by the end of the last chunk move to the front; the next
+    // chunk, at least as large as they are, follows them, so a long token is read in few steps.
+    const size_t pending = m_buffer.size() - m_pos;
+    if (qsizetype(pending) > MaxTokenBytes)
         return fail(Fault::TooLarge);
-    const qint64 n = m_entry.read(buffer, ChunkBytes);
+    if (m_pos > 0) {
+        std::memmove(m_buffer.data(), m_buffer.data() + m_pos, pending);
+        m_buffer.resize(pending);
+        m_pos = 0;
+    }
+    const qsizetype want = std::min(std::max(m_chunkBytes, qsizetype(pending)), MaxTokenBytes + 1 - qsizetype(pending));
+    const size_t old = m_buffer.size();
+    m_buffer.resize(old + size_t(want));
+    qint64 n = 0;
+    if (m_fromData) {
+        n = std::min<qint64>(want, m_data.size() - m_dataRead);
+        std::memcpy(m_buffer.data() + old, m_data.data() + m_dataRead, size_t(n));
+        m_dataRead += n;
+    } else {
+        n = m_entry.read(m_buffer.data() + old, want);
+    }
+    m_buffer.resize(old + size_t(std::max<qint64>(n, 0)));
     if (n < 0)
-        return fail(m_entry.fault());
+        return fail(m_fromData ? Fault::Unreadable : m_entry.fault());
     if (n == 0) {
         m_eof = true;
-        if (!m_utf8.complete())
-            return fail(Fault::Encoding);
-    } else if (!m_utf8.validate(QByteArrayView(buffer, n))) {
-        return fail(Fault::Encoding);
+        return m_utf8.complete() || fail(Fault::Encoding);
     }
-    if (XML_ParseBuffer(m_parser, int(n), m_eof) != XML_STATUS_OK) {
-        // Cut short (the data ended inside the document), not well formed, or stopped above.
-        if (m_pending == Fault::None)
-            m_pending = Fault::Damaged;
-        return true;
+    return m_utf8.validate(QByteArrayView(m_buffer.data() + old, n)) || fail(Fault::Encoding);
+}
+
+XmlToken XmlPart::finish()
+{
+    // The data ended: inside a token, inside an element, or before any element.
+    if (m_pos < m_buffer.size() || !m_openLengths.empty() || !m_rootSeen) {
+        fail(Fault::Damaged);
+        return XmlToken::Invalid;
     }
-    if (m_eof) {
-        Event event;
-        event.token = XmlToken::EndDocument;
-        event.firstAttribute = event.attributeEnd = quint32(m_attributes.size());
-        m_events.push_back(event);
-    }
-    return true;
+    m_opened = false;
+    m_name = {};
+    m_text = {};
+    m_attributes.clear();
+    return m_token = XmlToken::EndDocument;
 }
 
 XmlToken XmlPart::next()
 {
-    if (m_fault != Fault::None || !m_parser)
+    if (m_fault != Fault::None || !m_opened)
         return XmlToken::Invalid;
-    if (m_started && m_current + 1 < m_events.size())
-        return m_events[++m_current].token;
-    // The queue is spent: parse chunks until one gives tokens.
-    m_events.clear();
-    m_attributes.clear();
-    m_bytes.clear();
-    m_current = 0;
-    m_started = false;
-    while (m_events.empty()) {
-        if (m_pending != Fault::None) {
-            fail(m_pending);
-            return XmlToken::Invalid;
-        }
-        if (m_eof || !feed())
-            return XmlToken::Invalid;
+    if (m_pendingEnd) {
+        // The end of an empty element: the name read with its start still holds, no bytes were
+        // read since.
+        m_pendingEnd = false;
+        m_openNames.resize(m_openNames.size() - m_openLengths.back());
+        m_openLengths.pop_back();
+        m_attributes.clear();
+        m_text = {};
+        return m_token = XmlToken::EndElement;
     }
-    m_started = true;
-    return m_events.front().token;
+    for (;;) {
+        switch (step()) {
+        case Step::Token:
+            m_atStart = false;
+            return m_token;
+        case Step::Skipped:
+            m_atStart = false;
+            break;
+        case Step::Fault:
+            return XmlToken::Invalid;
+        case Step::More:
+            if (m_eof)
+                return finish();
+            if (!refill())
+                return XmlToken::Invalid;
+            break;
+        }
+    }
+}
+
+XmlPart::Step XmlPart::step()
+{
+    const char* const begin = m_buffer.data();
+    const char* p = begin + m_pos;
+    const char* const end = begin + m_buffer.size();
+    if (!m_bomChecked) {
+        if (end - p < 3 && !m_eof)
+            return Step::More; // a byte order mark may be cut
+        m_bomChecked = true;
+        if (startsWith(p, end, "\xEF\xBB\xBF")) {
+            m_pos += 3;
+            p += 3;
+        }
+    }
+    if (p == end)
+        return Step::More;
+    if (*p != '<')
+        return m_openLengths.empty() ? outsideRoot(p, end) : characters(p, end);
+    if (end - p < 2)
+        return Step::More;
+    switch (p[1]) {
+    case '/':
+        return endTag(p, end);
+    case '?':
+        return processingInstruction(p, end);
+    case '!':
+        return markupDeclaration(p, end);
+    default:
+        return startTag(p, end);
+    }
+}
+
+XmlPart::Step XmlPart::outsideRoot(const char* p, const char* end)
+{
+    // Before and after the root element only white space, comments and processing instructions.
+    const char* q = skipSpaces(p, end);
+    if (q == p)
+        return refuse(Fault::Damaged);
+    m_pos = size_t(q - m_buffer.data());
+    return Step::Skipped;
+}
+
+XmlPart::Step XmlPart::characters(const char* p, const char* end)
+{
+    const char* q = p;
+    bool plain = true;
+    for (; *q != '<'; ++q) {
+        if (!(classOf(*q) & TextSpecial))
+            continue;
+        if (q == end)
+            break; // the byte after the data
+        switch (static_cast<unsigned char>(*q)) {
+        case '&':
+        case '\r':
+            plain = false;
+            break;
+        case '>':
+            if (q - p >= 2 && q[-1] == ']' && q[-2] == ']')
+                return refuse(Fault::Damaged);
+            break;
+        case 0xEF:
+            if (isNonCharacter(q, end))
+                return refuse(Fault::Damaged);
+            break;
+        default:
+            return refuse(Fault::Damaged); // a control character
+        }
+    }
+    if (q == end) {
+        // The text goes on past the bytes read. A long one is handed out in pieces, as it comes,
+        // so that its length is limited by the one who reads it; a piece ends before a reference
+        // or character it would cut, and before "]" and "\r", which the next bytes may need.
+        if (q - p < LongText)
+            return Step::More;
+        const char* cut = q;
+        const char* ampersand = static_cast<const char*>(memrchr(p, '&', size_t(q - p)));
+        if (ampersand && !std::memchr(ampersand, ';', size_t(q - ampersand)))
+            cut = ampersand;
+        while (cut > p && (cut[-1] == ']' || cut[-1] == '\r'))
+            --cut;
+        if (cut > p) {
+            // The last character whole in the piece, or left for the next one.
+            const char* last = cut - 1;
+            while (last > p && (static_cast<unsigned char>(*last) & 0xC0) == 0x80)
+                --last;
+            const auto lead = static_cast<unsigned char>(*last);
+            const qsizetype length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+            if (cut - last < length)
+                cut = last;
+        }
+        if (cut == p)
+            return Step::More;
+        q = cut;
+    }
+    m_pos = size_t(q - m_buffer.data());
+    m_token = XmlToken::Characters;
+    if (plain) {
+        m_text = std::string_view(p, size_t(q - p));
+        return Step::Token;
+    }
+    m_decoded.clear();
+    for (const char* c = p; c < q;) {
+        if (*c == '&') {
+            if (!decodeReference(c, q, m_decoded))
+                return refuse(Fault::Damaged);
+        } else if (*c == '\r') {
+            m_decoded.push_back('\n');
+            c += (c + 1 < q && c[1] == '\n') ? 2 : 1;
+        } else {
+            m_decoded.push_back(*c++);
+        }
+    }
+    m_text = m_decoded;
+    return Step::Token;
+}
+
+bool XmlPart::decodeReference(const char*& p, const char* end, std::string& out)
+{
+    // p is at '&'; the reference ends at ';' within the same text.
+    const char* semicolon = static_cast<const char*>(std::memchr(p, ';', size_t(end - p)));
+    if (!semicolon)
+        return false;
+    const std::string_view body(p + 1, size_t(semicolon - p - 1));
+    p = semicolon + 1;
+    if (body.starts_with('#')) {
+        const bool hex = body.size() > 1 && body[1] == 'x';
+        const std::string_view digits = body.substr(hex ? 2 : 1);
+        if (digits.empty())
+            return false;
+        char32_t code = 0;
+        for (const char d : digits) {
+            int value = -1;
+            if (d >= '0' && d <= '9')
+                value = d - '0';
+            else if (hex && d >= 'a' && d <= 'f')
+                value = d - 'a' + 10;
+            else if (hex && d >= 'A' && d <= 'F')
+                value = d - 'A' + 10;
+            if (value < 0)
+                return false;
+            code = code * (hex ? 16 : 10) + char32_t(value);
+            if (code > 0x10FFFF)
+                return false;
+        }
+        if (!isXmlCharacter(code))
+            return false;
+        appendUtf8(code, out);
+        return true;
+    }
+    if (body == "amp")
+        out.push_back('&');
+    else if (body == "lt")
+        out.push_back('<');
+    else if (body == "gt")
+        out.push_back('>');
+    else if (body == "quot")
+        out.push_back('"');
+    else if (body == "apos")
+        out.push_back('\'');
+    else
+        return false; // no other entity is declared
+    return true;
+}
+
+XmlPart::Step XmlPart::startTag(const char* p, const char* end)
+{
+    if (m_openLengths.empty() && m_rootSeen)
+        return refuse(Fault::Damaged); // a second root
+    const char* local = nullptr;
+    const char* q = scanName(p + 1, end, local);
+    if (!q)
+        return refuse(Fault::Damaged);
+    if (q == end)
+        return Step::More;
+    const std::string_view qualified(p + 1, size_t(q - p - 1));
+    const char* const q0 = q;
+    m_attributes.clear();
+    m_namespaceDeclarations.clear();
+    m_decoded.clear();
+    bool empty = false;
+    for (;;) {
+        const char* spaced = q;
+        q = skipSpaces(q, end);
+        if (q == end)
+            return Step::More;
+        if (*q == '>') {
+            ++q;
+            break;
+        }
+        if (*q == '/') {
+            if (end - q < 2)
+                return Step::More;
+            if (q[1] != '>')
+                return refuse(Fault::Damaged);
+            q += 2;
+            empty = true;
+            break;
+        }
+        if (spaced == q)
+            return refuse(Fault::Damaged); // attributes are parted by white space
+        const char* attributeLocal = nullptr;
+        const char* nameEnd = scanName(q, end, attributeLocal);
+        if (!nameEnd)
+            return refuse(Fault::Damaged);
+        if (nameEnd == end)
+            return Step::More;
+        Attribute attribute;
+        attribute.qualifiedName = std::string_view(q, size_t(nameEnd - q));
+        attribute.name = std::string_view(attributeLocal, size_t(nameEnd - attributeLocal));
+        q = skipSpaces(nameEnd, end);
+        if (q == end)
+            return Step::More;
+        if (*q != '=')
+            return refuse(Fault::Damaged);
+        q = skipSpaces(q + 1, end);
+        if (q == end)
+            return Step::More;
+        const char quote = *q;
+        if (quote != '"' && quote != '\'')
+            return refuse(Fault::Damaged);
+        const char* v = ++q;
+        bool plain = true;
+        for (; *q != quote; ++q) {
+            if (!(classOf(*q) & ValueSpecial))
+                continue;
+            if (q == end)
+                break; // the byte after the data
+            switch (static_cast<unsigned char>(*q)) {
+            case '&':
+            case '\t':
+            case '\n':
+            case '\r':
+                plain = false;
+                break;
+            case '<':
+                return refuse(Fault::Damaged);
+            case 0xEF:
+                if (isNonCharacter(q, end))
+                    return refuse(Fault::Damaged);
+                break;
+            default:
+                return refuse(Fault::Damaged);
+            }
+        }
+        if (q == end)
+            return Step::More;
+        if (plain) {
+            attribute.value = std::string_view(v, size_t(q - v));
+        } else {
+            // References decoded, and white space read as a space ("\r\n" as one).
+            const size_t at = m_decoded.size();
+            for (const char* c = v; c < q;) {
+                if (*c == '&') {
+                    if (!decodeReference(c, q, m_decoded))
+                        return refuse(Fault::Damaged);
+                } else if (*c == '\r') {
+                    m_decoded.push_back(' ');
+                    c += (c + 1 < q && c[1] == '\n') ? 2 : 1;
+                } else {
+                    m_decoded.push_back(isSpace(*c) ? ' ' : *c);
+                    ++c;
+                }
+            }
+            attribute.decoded = qsizetype(at);
+            attribute.decodedSize = m_decoded.size() - at;
+        }
+        ++q; // the closing quote
+        // Namespace declarations are checked as attributes but not given as such.
+        if (isNamespaceDeclaration(attribute.qualifiedName))
+            m_namespaceDeclarations.push_back(attribute.qualifiedName);
+        else
+            m_attributes.push_back(attribute);
+    }
+    if (hasDuplicate(m_attributes) || hasDuplicate(m_namespaceDeclarations))
+        return refuse(Fault::Damaged); // an attribute twice, by its name as written
+    for (Attribute& a : m_attributes) {
+        if (a.decoded >= 0)
+            a.value = std::string_view(m_decoded.data() + a.decoded, a.decodedSize);
+    }
+    m_openNames.append(qualified);
+    m_openLengths.push_back(quint32(qualified.size()));
+    m_rootSeen = true;
+    m_pendingEnd = empty;
+    m_pos = size_t(q - m_buffer.data());
+    m_token = XmlToken::StartElement;
+    m_name = std::string_view(local, size_t(q0 - local));
+    m_text = {};
+    return Step::Token;
+}
+
+XmlPart::Step XmlPart::endTag(const char* p, const char* end)
+{
+    const char* local = nullptr;
+    const char* q = scanName(p + 2, end, local);
+    if (!q)
+        return refuse(Fault::Damaged);
+    if (q == end)
+        return Step::More;
+    const std::string_view qualified(p + 2, size_t(q - p - 2));
+    const std::string_view name(local, size_t(q - local));
+    q = skipSpaces(q, end);
+    if (q == end)
+        return Step::More;
+    if (*q != '>' || m_openLengths.empty())
+        return refuse(Fault::Damaged);
+    const size_t length = m_openLengths.back();
+    if (!sameName(qualified, std::string_view(m_openNames).substr(m_openNames.size() - length)))
+        return refuse(Fault::Damaged); // not the element that is open
+    m_openNames.resize(m_openNames.size() - length);
+    m_openLengths.pop_back();
+    m_pos = size_t(q + 1 - m_buffer.data());
+    m_token = XmlToken::EndElement;
+    m_name = name;
+    m_text = {};
+    m_attributes.clear();
+    return Step::Token;
+}
+
+XmlPart::Step XmlPart::markupDeclaration(const char* p, const char* end)
+{
+    if (startsWith(p, end, "<!--")) {
+        // Ends at the first "--", which must be followed by '>'.
+        for (const char* q = p + 4; q + 1 < end; ++q) {
+            if (q[0] != '-' || q[1] != '-')
+                continue;
+            if (q + 2 == end)
+                return Step::More;
+            if (q[2] != '>' || !allowedCharacters(p + 4, q))
+                return refuse(Fault::Damaged);
+            m_pos = size_t(q + 3 - m_buffer.data());
+            return Step::Skipped;
+        }
+        return Step::More;
+    }
+    if (startsWith(p, end, "<![CDATA[")) {
+        if (m_openLengths.empty())
+            return refuse(Fault::Damaged);
+        const char* content = p + 9;
+        const std::string_view rest(content, size_t(end - content));
+        const size_t close = rest.find("]]>");
+        if (close == std::string_view::npos)
+            return Step::More;
+        const char* contentEnd = content + close;
+        if (!allowedCharacters(content, contentEnd))
+            return refuse(Fault::Damaged);
+        m_pos = size_t(contentEnd + 3 - m_buffer.data());
+        if (close == 0)
+            return Step::Skipped;
+        m_token = XmlToken::Characters;
+        if (!std::memchr(content, '\r', close)) {
+            m_text = std::string_view(content, close);
+            return Step::Token;
+        }
+        m_decoded.clear();
+        for (const char* c = content; c < contentEnd;) {
+            if (*c == '\r') {
+                m_decoded.push_back('\n');
+                c += (c + 1 < contentEnd && c[1] == '\n') ? 2 : 1;
+            } else {
+                m_decoded.push_back(*c++);
+            }
+        }
+        m_text = m_decoded;
+        return Step::Token;
+    }
+    if (startsWith(p, end, "<!DOCTYPE"))
+        return refuse(m_rootSeen ? Fault::Damaged : Fault::Dtd);
+    if (couldStart(p, end, "<!--") || couldStart(p, end, "<![CDATA[") || couldStart(p, end, "<!DOCTYPE"))
+        return Step::More;
+    return refuse(Fault::Damaged);
+}
+
+XmlPart::Step XmlPart::processingInstruction(const char* p, const char* end)
+{
+    const char* q = scanName(p + 2, end);
+    if (!q)
+        return refuse(Fault::Damaged);
+    if (q == end)
+        return Step::More;
+    const std::string_view target(p + 2, size_t(q - p - 2));
+    const std::string_view rest(q, size_t(end - q));
+    const size_t close = rest.find("?>");
+    if (close == std::string_view::npos)
+        return Step::More;
+    const std::string_view content = rest.substr(0, close);
+    // After the target: nothing, or white space and then anything but "?>".
+    if (!content.empty() && !isSpace(content.front()))
+        return refuse(Fault::Damaged);
+    if (!allowedCharacters(content.data(), content.data() + content.size()))
+        return refuse(Fault::Damaged);
+    const bool xml
+        = target.size() == 3 && (target[0] | 0x20) == 'x' && (target[1] | 0x20) == 'm' && (target[2] | 0x20) == 'l';
+    if (xml) {
+        // Only the XML declaration is named so, in lower case, at the very start.
+        if (target != "xml" || !m_atStart || !xmlDeclaration(content))
+            return refuse(Fault::Damaged);
+    }
+    m_pos = size_t(q + close + 2 - m_buffer.data());
+    return Step::Skipped;
+}
+
+namespace {
+
+enum class Pseudo
+{
+    End,
+    Read,
+    Bad,
+};
+
+// One name="value" of the XML declaration, after the white space that must part it from what
+// came before. Values hold letters, digits, '.', '-' and '_' only.
+Pseudo pseudoAttribute(const char*& p, const char* end, std::string_view& name, std::string_view& value)
+{
+    const char* spaced = p;
+    p = skipSpaces(p, end);
+    if (p == end)
+        return Pseudo::End;
+    if (p == spaced)
+        return Pseudo::Bad;
+    const char* n = p;
+    while (p < end && *p != '=' && !isSpace(*p))
+        ++p;
+    name = std::string_view(n, size_t(p - n));
+    p = skipSpaces(p, end);
+    if (p == end || *p != '=')
+        return Pseudo::Bad;
+    p = skipSpaces(p + 1, end);
+    if (p == end || (*p != '"' && *p != '\''))
+        return Pseudo::Bad;
+    const char quote = *p++;
+    const char* v = p;
+    for (; p < end && *p != quote; ++p) {
+        const char c = *p;
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '-'
+                || c == '_'))
+            return Pseudo::Bad;
+    }
+    if (p == end)
+        return Pseudo::Bad;
+    value = std::string_view(v, size_t(p - v));
+    ++p;
+    return Pseudo::Read;
+}
+
+} // namespace
+
+bool XmlPart::xmlDeclaration(std::string_view content)
+{
+    // version="…" [encoding="…"] [standalone="yes|no"], in that order. The encoding named is not
+    // obeyed: a part is UTF-8.
+    const char* p = content.data();
+    const char* const end = p + content.size();
+    std::string_view name;
+    std::string_view value;
+    if (pseudoAttribute(p, end, name, value) != Pseudo::Read || name != "version")
+        return false;
+    Pseudo read = pseudoAttribute(p, end, name, value);
+    if (read == Pseudo::Read && name == "encoding") {
+        if (value.empty() || !((value[0] >= 'a' && value[0] <= 'z') || (value[0] >= 'A' && value[0] <= 'Z')))
+            return false;
+        read = pseudoAttribute(p, end, name, value);
+    }
+    if (read != Pseudo::Read)
+        return read == Pseudo::End;
+    if (name != "standalone" || (value != "yes" && value != "no"))
+        return false;
+    return skipSpaces(p, end) == end;
 }
 
 bool XmlPart::skipElement()
@@ -246,6 +849,24 @@ bool XmlPart::skipElement()
 
 bool XmlPart::readText(std::string& text, qsizetype& units, qsizetype limit)
 {
+    // Most elements read so hold plain text and end right after it ("1500000</v>"): taken
+    // straight from the buffer, the end tag then read as usual.
+    if (!m_pendingEnd && m_fault == Fault::None) {
+        const char* p = m_buffer.data() + m_pos;
+        const char* const end = m_buffer.data() + m_buffer.size();
+        const char* q = p;
+        while (!(classOf(*q) & TextSpecial) && *q != '<')
+            ++q; // stops at the byte after the data at the latest
+        if (q > p && end - q >= 2 && q[0] == '<' && q[1] == '/') {
+            const std::string_view piece(p, size_t(q - p));
+            units += utf16Length(piece);
+            if (units > limit)
+                return fail(Fault::CellTooLong);
+            text.append(piece);
+            m_pos = size_t(q - m_buffer.data());
+            return next() == XmlToken::EndElement || fail(Fault::Damaged);
+        }
+    }
     int depth = 1;
     while (depth > 0) {
         switch (next()) {
@@ -273,28 +894,11 @@ bool XmlPart::readText(std::string& text, qsizetype& units, qsizetype limit)
 
 std::string_view XmlPart::attribute(std::string_view localName) const
 {
-    const Event& event = m_events[m_current];
-    for (quint32 i = event.firstAttribute; i < event.attributeEnd; i += 2) {
-        if (view(m_attributes[i]) == localName)
-            return view(m_attributes[i + 1]);
+    for (const Attribute& a : m_attributes) {
+        if (a.name == localName)
+            return a.value;
     }
     return {};
-}
-
-qsizetype XmlPart::attributeCount() const
-{
-    const Event& event = m_events[m_current];
-    return qsizetype(event.attributeEnd - event.firstAttribute) / 2;
-}
-
-std::string_view XmlPart::attributeName(qsizetype i) const
-{
-    return view(m_attributes[m_events[m_current].firstAttribute + 2 * size_t(i)]);
-}
-
-std::string_view XmlPart::attributeValue(qsizetype i) const
-{
-    return view(m_attributes[m_events[m_current].firstAttribute + 2 * size_t(i) + 1]);
 }
 
 } // namespace pg::workbook

@@ -7,11 +7,12 @@
 #include <QByteArray>
 #include <QString>
 
+#include <algorithm>
+#include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
-
-struct XML_ParserStruct;
 
 namespace pg::workbook {
 
@@ -26,14 +27,24 @@ enum class XmlToken : quint8
     EndDocument,
 };
 
-// An XML part of a package read as a stream of tokens. The part is inflated a chunk at a time,
-// each chunk parsed whole by expat into a queue of tokens whose names, attributes and text stay
-// UTF-8 bytes; next() hands them out one by one. Only plain UTF-8 documents are taken: a
-// document type declaration, which is how entity expansion and external entities get in, is
-// refused when it appears, before any of it is obeyed.
+// An XML part of a package read as a stream of tokens, straight from the inflated bytes: the
+// part is inflated a chunk at a time into one buffer, and each call of next() reads one token
+// from it. Names, attributes and text stay UTF-8 bytes, views into that buffer where they need no
+// decoding, so a cell costs no allocation.
 //
-// Names are local names, whatever their prefix. A view the part gives (name, text, attribute)
-// holds until the next call of next().
+// The document is checked as it is read, as a conforming parser checks it: tags nest and match,
+// one root, attribute syntax and no attribute twice, only the five predefined entities and
+// character references to characters XML allows, no "]]>" in text, no control characters,
+// comments, processing instructions and CDATA sections well formed, the XML declaration only at
+// the start. A document type declaration, which is how entity expansion and external entities
+// get in, is refused (Fault::Dtd) where it appears, before any of it is read; no other markup
+// declaration is taken anywhere. Text is UTF-8 only, whatever the declaration names; a byte
+// order mark at the start is skipped. Line ends read as "\n", and in attribute values white
+// space reads as a space, as XML says. Names are checked byte-wise: ASCII by the XML rules, any
+// non-ASCII character taken as a name character.
+//
+// Names are local names, whatever their prefix; namespace declarations are not attributes here.
+// A view the part gives (name, text, attribute) holds until the next call of next().
 class XmlPart
 {
 public:
@@ -42,6 +53,9 @@ public:
     Q_DISABLE_COPY_MOVE(XmlPart)
 
     Fault open(ZipPackage& package, const QString& name, qint64 limit);
+    // A document held in memory (the bytes must outlive the part), handed to the tokenizer
+    // `chunkBytes` at a time as a part's inflated chunks are: tests and the fuzzer cut it small.
+    Fault openData(QByteArrayView document, qsizetype chunkBytes);
 
     XmlToken next();
     // After a start element: reads on past its end element.
@@ -51,61 +65,112 @@ public:
     // `limit` units the part fails with CellTooLong.
     bool readText(std::string& text, qsizetype& units, qsizetype limit);
 
-    std::string_view name() const { return view(m_events[m_current].name); }
-    std::string_view text() const { return view(m_events[m_current].text); }
+    std::string_view name() const { return m_name; }
+    std::string_view text() const { return m_text; }
     // The value of the current element's attribute of that local name, whatever its prefix.
     std::string_view attribute(std::string_view localName) const;
     // The attributes of the current start element, local name and value, for an element whose
     // attributes are read in one pass.
-    qsizetype attributeCount() const;
-    std::string_view attributeName(qsizetype i) const;
-    std::string_view attributeValue(qsizetype i) const;
+    qsizetype attributeCount() const { return qsizetype(m_attributes.size()); }
+    std::string_view attributeName(qsizetype i) const { return m_attributes[size_t(i)].name; }
+    std::string_view attributeValue(qsizetype i) const { return m_attributes[size_t(i)].value; }
 
     // Records the first fault and gives false.
     bool fail(Fault fault);
     Fault fault() const { return m_fault; }
 
+    // The longest single piece of markup (a tag, a comment, a text between two tags) taken.
+    static constexpr qsizetype MaxTokenBytes = 8 * 1024 * 1024;
+
 private:
-    struct Span
+    enum class Step : quint8
     {
-        quint32 offset = 0;
-        quint32 size = 0;
+        Token, // a token was read
+        Skipped, // markup that gives no token (a comment, white space outside the root)
+        More, // the token goes on past the bytes read so far
+        Fault,
     };
-    struct Event
+    struct Attribute
     {
-        XmlToken token = XmlToken::Invalid;
-        Span name;
-        Span text;
-        quint32 firstAttribute = 0;
-        quint32 attributeEnd = 0;
+        std::string_view name; // local
+        std::string_view value; // in the buffer, or once the tag is read...
+        std::string_view qualifiedName;
+        qsizetype decoded = -1; // ...at this offset of m_decoded,
+        size_t decodedSize = 0; // this long
+    };
+    // The bytes read: grown as a long token needs, never cleared to zeros first. A zero byte
+    // always follows them, which no loop over names, text or values takes as theirs, so those
+    // loops stop at the end without counting.
+    class Buffer
+    {
+    public:
+        Buffer() { resize(0); }
+        char* data() { return m_bytes.get(); }
+        const char* data() const { return m_bytes.get(); }
+        size_t size() const { return m_size; }
+        void clear() { resize(0); }
+        void resize(size_t size)
+        {
+            if (size + 1 > m_capacity) {
+                const size_t capacity = std::max(size + 1, 2 * m_capacity);
+                std::unique_ptr<char[]> bytes(new char[capacity]);
+                if (m_size > 0)
+                    std::memcpy(bytes.get(), m_bytes.get(), m_size);
+                m_bytes = std::move(bytes);
+                m_capacity = capacity;
+            }
+            m_size = size;
+            m_bytes[size] = '\0';
+        }
+
+    private:
+        std::unique_ptr<char[]> m_bytes;
+        size_t m_size = 0;
+        size_t m_capacity = 0;
     };
 
-    std::string_view view(Span span) const { return {m_bytes.data() + span.offset, span.size}; }
-    Span store(std::string_view bytes);
-    Span store(const char* text);
-    bool feed();
-    void stop(Fault fault);
+    void reset();
+    bool refill();
+    Step step();
+    Step startTag(const char* p, const char* end);
+    Step endTag(const char* p, const char* end);
+    Step markupDeclaration(const char* p, const char* end);
+    Step processingInstruction(const char* p, const char* end);
+    Step characters(const char* p, const char* end);
+    Step outsideRoot(const char* p, const char* end);
+    bool xmlDeclaration(std::string_view content);
+    bool decodeReference(const char*& p, const char* end, std::string& out);
+    Step refuse(Fault fault);
+    XmlToken finish();
 
-    static void onStart(void* self, const char* name, const char** attributes);
-    static void onEnd(void* self, const char* name);
-    static void onCharacters(void* self, const char* data, int size);
-    static void onDoctype(void* self, const char*, const char*, const char*, int);
-    static void onEntity(
-        void* self, const char*, int, const char*, int, const char*, const char*, const char*, const char*);
-
-    XML_ParserStruct* m_parser = nullptr;
+    // The bytes come from a part of a package or from memory.
     ZipEntry m_entry;
+    QByteArrayView m_data;
+    qsizetype m_dataRead = 0;
+    qsizetype m_chunkBytes = 64 * 1024;
+    bool m_fromData = false;
+
     Utf8Decoder m_utf8;
-    // The tokens of the chunks parsed so far and not yet handed out, their bytes in m_bytes.
-    std::vector<Event> m_events;
-    std::vector<Span> m_attributes; // name, value, name, value...
-    std::string m_bytes;
-    size_t m_current = 0;
-    bool m_started = false;
+    Buffer m_buffer; // read and not yet tokenized: [m_pos, m_buffer.size())
+    size_t m_pos = 0;
     bool m_eof = false;
+    bool m_opened = false;
+    bool m_atStart = true; // nothing but a byte order mark read yet
+    bool m_bomChecked = false;
+    bool m_rootSeen = false;
+    bool m_pendingEnd = false; // an empty element's start was given, its end comes next
+    // The qualified names of the open elements, one after the other, with their lengths.
+    std::string m_openNames;
+    std::vector<quint32> m_openLengths;
+
+    XmlToken m_token = XmlToken::Invalid;
+    std::string_view m_name;
+    std::string_view m_text;
+    std::vector<Attribute> m_attributes;
+    std::vector<std::string_view> m_namespaceDeclarations; // of the current start tag
+    std::string m_decoded; // text and values with references or line ends in them
+    std::string m_endName; // the local name of the element an empty element tag closes
     Fault m_fault = Fault::None;
-    // A fault met while parsing a chunk, told once the tokens before it are handed out.
-    Fault m_pending = Fault::None;
 };
 
 // The UTF-8 bytes of a view as a string.

@@ -97,3 +97,26 @@ def csv(name, content):
 csv('comma.csv', b'NIP,Tgl Gaji,Gaji Pokok\n123,15-01-2024,1500000\n,15-01-2024,"2.750.000"\n')
 csv('semicolon-bom-crlf.csv', '\ufeffNIP;Keterangan\r\n00045678;"Caf\u00e9; \u00fc"\r\n\r\n1;"a ""b""\r\nc"\r\n'.encode())
 csv('tab.csv', b'a\tb\n1\t2\r3\t"x"y\n')
+
+
+# The XML tokenizer's seeds: the first byte chooses the chunk size the document arrives in.
+os.makedirs(os.path.join(here, 'xml'), exist_ok=True)
+
+
+def xml(name, chunk, content):
+    with open(os.path.join(here, 'xml', name), 'wb') as f:
+        f.write(bytes([chunk]) + content.encode())
+
+
+xml('sheet.xml', 0, '<?xml version="1.0" encoding="UTF-8" standalone="yes"?>\r\n'
+    f'<worksheet xmlns="{MAIN}" xmlns:r="r"><sheetData><row r="1" spans="1:3"><c r="A1" s="1" t="s"><v>0</v></c>'
+    '<c r="B1" t="inlineStr"><is><t xml:space="preserve"> a &amp; b </t></is></c><c r="C1"><f>1+2</f><v>3</v>'
+    '</c></row><row r="2"><c r="A2" t="str"><v>&#65;&#x1F600;</v></c></row></sheetData></worksheet>')
+xml('content.xml', 1, f'<office:document-content {NS}><office:body><office:spreadsheet><table:table '
+    'table:name="Sheet1"><table:table-row><table:table-cell office:value-type="float" office:value="1.5E+6">'
+    '<text:p>1<text:s text:c="2"/>5</text:p></table:table-cell></table:table-row></table:table></office:spreadsheet>'
+    '</office:body></office:document-content>')
+xml('markup.xml', 2, '\ufeff<?xml version=\'1.0\'?><!-- c --><?pi x?><a b="1\r\n2" c=\'&lt;&quot;\'>'
+    't<![CDATA[<x>]]]>\r\n<!---->&#13;<?t?><e/></a> <!-- end -->\n')
+xml('doctype.xml', 3, '<?xml version="1.0"?><!DOCTYPE a [<!ENTITY e "x">]><a>&e;</a>')
+xml('refused.xml', 4, '<a b="1" b="2"><c>]]></c></a>')
