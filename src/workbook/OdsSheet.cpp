@@ -214,7 +214,9 @@ bool OdsSheet::readCell(Row& row, qint64& column)
         return fail(Fault::ColumnOutOfRange);
     const qint64 end = std::min(first + repeats, m_options.columns);
     row.resize(first);
-    row.reserve(end);
+    // Room grows by doubling: reserving the exact end for each cell copied the row every time.
+    if (row.capacity() < end)
+        row.reserve(std::max<qsizetype>(end, 2 * row.capacity()));
     for (qint64 c = first; c < end; ++c)
         row.append(cell);
     return true;

@@ -4,8 +4,13 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 #include <type_traits>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace pg::workbook {
 
@@ -90,17 +95,39 @@ const char* scanName(const char* p, const char* end, const char*& local)
         return end;
     if (!(classOf(*p) & NameStart))
         return nullptr;
-    // The byte after the data is never a name character (see Buffer), so the loop needs no
-    // bound; the prefix is looked for once the name's end is known.
-    const char* start = p;
-    while (classOf(*++p) & NameChar) { }
-    for (const char* c = p; c > start;) {
-        if (*--c == ':') {
-            local = c + 1;
-            break;
-        }
+        // The byte after the data is never a name character (see Buffer), so the loops need no
+        // bound.
+#if defined(__SSE2__)
+    // Sixteen bytes at a time, which the buffer's padding lets read past the data: a name
+    // character is a letter, a digit, one of "-.:_" or any byte past ASCII.
+    const __m128i low = _mm_set1_epi8(char(0x20));
+    for (++p;; p += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i lower = _mm_or_si128(v, low);
+        const __m128i letter
+            = _mm_cmplt_epi8(_mm_add_epi8(lower, _mm_set1_epi8(char(0x80 - 'a'))), _mm_set1_epi8(char(0x80 + 26)));
+        const __m128i digitOrColon
+            = _mm_cmplt_epi8(_mm_add_epi8(v, _mm_set1_epi8(char(0x80 - '0'))), _mm_set1_epi8(char(0x80 + 11)));
+        const __m128i dashOrDot
+            = _mm_cmplt_epi8(_mm_add_epi8(v, _mm_set1_epi8(char(0x80 - '-'))), _mm_set1_epi8(char(0x80 + 2)));
+        const __m128i underscore = _mm_cmpeq_epi8(v, _mm_set1_epi8('_'));
+        const __m128i name = _mm_or_si128(_mm_or_si128(letter, digitOrColon), _mm_or_si128(dashOrDot, underscore));
+        const unsigned inName = unsigned(_mm_movemask_epi8(name) | _mm_movemask_epi8(v)); // high bit: past ASCII
+        const unsigned length = inName == 0xFFFF ? 16 : unsigned(std::countr_one(inName));
+        unsigned colons = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(':'))));
+        colons &= length == 16 ? 0xFFFFu : (1u << length) - 1;
+        if (colons)
+            local = p + (31 - std::countl_zero(colons)) + 1;
+        if (length < 16)
+            return p + length;
+    }
+#else
+    for (++p; classOf(*p) & NameChar; ++p) {
+        if (*p == ':')
+            local = p + 1;
     }
     return p;
+#endif
 }
 
 const char* scanName(const char* p, const char* end)
@@ -648,27 +675,29 @@ XmlPart::Step XmlPart::startTag(const char* p, const char* end)
 
 XmlPart::Step XmlPart::endTag(const char* p, const char* end)
 {
-    const char* local = nullptr;
-    const char* q = scanName(p + 2, end, local);
-    if (!q)
-        return refuse(Fault::Damaged);
-    if (q == end)
-        return Step::More;
-    const std::string_view qualified(p + 2, size_t(q - p - 2));
-    const std::string_view name(local, size_t(q - local));
-    q = skipSpaces(q, end);
-    if (q == end)
-        return Step::More;
-    if (*q != '>' || m_openLengths.empty())
+    // Only the name of the open element can follow: its bytes are compared, not scanned.
+    if (m_openLengths.empty())
         return refuse(Fault::Damaged);
     const size_t length = m_openLengths.back();
-    if (!sameName(qualified, std::string_view(m_openNames).substr(m_openNames.size() - length)))
+    const char* const open = m_openNames.data() + m_openNames.size() - length;
+    const char* const name = p + 2;
+    if (size_t(end - name) <= length)
+        return couldStart(name, end, std::string_view(open, length)) ? Step::More : refuse(Fault::Damaged);
+    if (!sameName(std::string_view(name, length), std::string_view(open, length)) || (classOf(name[length]) & NameChar))
         return refuse(Fault::Damaged); // not the element that is open
+    const char* q = skipSpaces(name + length, end);
+    if (q == end)
+        return Step::More;
+    if (*q != '>')
+        return refuse(Fault::Damaged);
+    const char* local = name + length;
+    while (local > name && local[-1] != ':')
+        --local;
     m_openNames.resize(m_openNames.size() - length);
     m_openLengths.pop_back();
     m_pos = size_t(q + 1 - m_buffer.data());
     m_token = XmlToken::EndElement;
-    m_name = name;
+    m_name = std::string_view(local, size_t(name + length - local));
     m_text = {};
     m_attributes.clear();
     return Step::Token;

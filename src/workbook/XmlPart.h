@@ -100,7 +100,8 @@ private:
     };
     // The bytes read: grown as a long token needs, never cleared to zeros first. A zero byte
     // always follows them, which no loop over names, text or values takes as theirs, so those
-    // loops stop at the end without counting.
+    // loops stop at the end without counting; and sixteen more bytes may be read (not used) by
+    // a loop that takes sixteen at a time.
     class Buffer
     {
     public:
@@ -113,7 +114,7 @@ private:
         {
             if (size + 1 > m_capacity) {
                 const size_t capacity = std::max(size + 1, 2 * m_capacity);
-                std::unique_ptr<char[]> bytes(new char[capacity]);
+                std::unique_ptr<char[]> bytes(new char[capacity + Padding]());
                 if (m_size > 0)
                     std::memcpy(bytes.get(), m_bytes.get(), m_size);
                 m_bytes = std::move(bytes);
@@ -124,6 +125,7 @@ private:
         }
 
     private:
+        static constexpr size_t Padding = 16;
         std::unique_ptr<char[]> m_bytes;
         size_t m_size = 0;
         size_t m_capacity = 0;
