@@ -10,17 +10,13 @@ const QStringList SalaryKey{u"NIP"_s, u"Periode"_s, u"Tahun"_s};
 
 template <typename Row> QList<typename Table<Row>::Field> salaryFields()
 {
-    return {{u"NIP"_s, ColumnType::Text, &Row::nip}, {u"TglGaji"_s, ColumnType::TextDate, &Row::tglGaji},
-        {u"Periode"_s, ColumnType::Text, &Row::periode}, {u"Tahun"_s, ColumnType::Text, &Row::tahun},
-        {u"Kantor"_s, ColumnType::Text, &Row::kantor}, {u"GajiPokok"_s, ColumnType::Amount, &Row::gajiPokok},
-        {u"Tunjangan"_s, ColumnType::Amount, &Row::tunjangan}, {u"Transport"_s, ColumnType::Amount, &Row::transport},
-        {u"Insentif"_s, ColumnType::Amount, &Row::insentif}, {u"Bonus"_s, ColumnType::Amount, &Row::bonus},
-        {u"MasukLain"_s, ColumnType::Amount, &Row::masukLain},
-        {u"IuranKoperasi"_s, ColumnType::Amount, &Row::iuranKoperasi},
-        {u"PotonganKoperasi"_s, ColumnType::Amount, &Row::potonganKoperasi}, {u"JPK"_s, ColumnType::Amount, &Row::jpk},
-        {u"Pinjaman"_s, ColumnType::Amount, &Row::pinjaman}, {u"Kasbon"_s, ColumnType::Amount, &Row::kasbon},
-        {u"PotonganKendaraan"_s, ColumnType::Amount, &Row::potonganKendaraan},
-        {u"Absensi"_s, ColumnType::Amount, &Row::absensi}, {u"KeluarLain"_s, ColumnType::Amount, &Row::keluarLain}};
+    QList<typename Table<Row>::Field> fields{{u"NIP"_s, ColumnType::Text, &Row::nip},
+        {u"TglGaji"_s, ColumnType::TextDate, &Row::tglGaji}, {u"Periode"_s, ColumnType::Text, &Row::periode},
+        {u"Tahun"_s, ColumnType::Text, &Row::tahun}, {u"Kantor"_s, ColumnType::Text, &Row::kantor}};
+    // Then the amounts, in the catalogue's order.
+    for (const SalaryAmountInfo& amount : salaryCatalogue)
+        fields.append({amount.column.toString(), ColumnType::Amount, static_cast<qint64 Row::*>(amount.member)});
+    return fields;
 }
 
 Table<Gaji> salaryTable(const QString& name, const QStringList& constraints)

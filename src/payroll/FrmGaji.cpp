@@ -13,6 +13,7 @@
 #include "payroll/calc/SalaryFill.h"
 #include "printing/LinePrinter.h"
 #include "screens/KeyRules.h"
+#include "screens/SalaryBoxes.h"
 #include "screens/ScreenRoutines.h"
 #include "screens/SlipRun.h"
 
@@ -36,14 +37,6 @@ screens::Box sudahDiproses(const QString& nip, const QString& nama, const QStrin
         Icon::Information, screens::RecordScreen::InformasiSystem};
 }
 
-QString caption(const QString& label)
-{
-    QString text = label.trimmed();
-    while (text.endsWith(u':'))
-        text.chop(1);
-    return text.trimmed();
-}
-
 void setAmount(QLineEdit* field, qint64 value)
 {
     field->setText(Format::amount(value, Mask::Grouped));
@@ -61,16 +54,11 @@ FrmGaji::FrmGaji(QWidget* parent)
     // Only a salary that was stored has a slip to print.
     connect(this, &FrmGaji::salaryStored, this, &FrmGaji::tanyaSlip);
 
-    const auto captionOf = [this](QLineEdit* field) {
-        auto* label = findChild<QLabel*>(u"lblCap"_s + field->objectName().mid(3));
-        return label ? caption(label->text()) : field->objectName();
-    };
-    for (QLineEdit* field : {m_ui->txtGajiPokok, m_ui->txtTunjangan, m_ui->txtTransport, m_ui->txtInsentif,
-             m_ui->txtBonus, m_ui->txtMasukLain, m_ui->txtIuranKoperasi, m_ui->txtPotKoperasi, m_ui->txtJPK,
-             m_ui->txtPotPinjaman, m_ui->txtKasbon, m_ui->txtPotKendaraan, m_ui->txtAbsensi, m_ui->txtKeluarLain}) {
-        m_amounts.append({field, captionOf(field)});
-        keys::digitsOnly(field);
-        keys::amountBox(field, m_amounts.constLast().second);
+    // This screen's loan box has a name of its own.
+    for (const screens::SalaryBox& amount : screens::salaryBoxes(*this, {{u"txtPinjaman"_s, u"txtPotPinjaman"_s}})) {
+        m_amounts.append({amount.box, amount.amount->caption.toString()});
+        keys::digitsOnly(amount.box);
+        keys::amountBox(amount.box, m_amounts.constLast().second);
     }
     // The Enter chain; the loan, advance and vehicle fields look their debts up first.
     for (qsizetype i = 0; i + 1 < m_amounts.size(); ++i) {
@@ -108,11 +96,11 @@ FrmGaji::FrmGaji(QWidget* parent)
     connect(&m_timer, &QTimer::timeout, this, &FrmGaji::tick);
 
     Settings settings;
-    settings.fields = {m_ui->txtGajiPokok, m_ui->txtTunjangan, m_ui->txtTransport, m_ui->txtInsentif, m_ui->txtBonus,
-        m_ui->txtMasukLain, m_ui->txtIuranKoperasi, m_ui->txtPotKoperasi, m_ui->txtJPK, m_ui->txtPotPinjaman,
-        m_ui->txtKasbon, m_ui->txtPotKendaraan, m_ui->txtAbsensi, m_ui->txtKeluarLain, m_ui->txtJlhTunjangan,
-        m_ui->txtJlhPotongan, m_ui->txtGajiBersih, m_ui->txtTerbilang, m_ui->txtSisaPinjaman, m_ui->txtSisaKendaraan,
-        m_ui->txtKodePinjaman, m_ui->txtTotPinjaman, m_ui->txtKodeKendaraan, m_ui->txtTotKendaraan};
+    for (const auto& [field, name] : m_amounts)
+        settings.fields.append(field);
+    settings.fields += {m_ui->txtJlhTunjangan, m_ui->txtJlhPotongan, m_ui->txtGajiBersih, m_ui->txtTerbilang,
+        m_ui->txtSisaPinjaman, m_ui->txtSisaKendaraan, m_ui->txtKodePinjaman, m_ui->txtTotPinjaman,
+        m_ui->txtKodeKendaraan, m_ui->txtTotKendaraan};
     settings.addButton = false;
     settings.closePanel2 = u"Master"_s;
     settings.searchButton = u"cmdCari"_s;

@@ -9,6 +9,7 @@
 #include "printing/LinePrinter.h"
 #include "screens/DialogService.h"
 #include "screens/MainFrame.h"
+#include "screens/SalaryBoxes.h"
 #include "screens/ScreenRoutines.h"
 
 #include <QCloseEvent>
@@ -252,21 +253,8 @@ void FrmPrint::DaftarGaji(const SavedSalary& saved)
     m_ui->lblKantor->setText(orDashes(saved.gaji.kantor));
 
     const Salary salary = saved.salary();
-    const auto show = [](QLineEdit* box, qint64 value) { box->setText(Format::amount(value)); };
-    show(m_ui->txtGajiPokok, salary.gajiPokok);
-    show(m_ui->txtTunjangan, salary.tunjangan);
-    show(m_ui->txtTransport, salary.transport);
-    show(m_ui->txtInsentif, salary.insentif);
-    show(m_ui->txtBonus, salary.bonus);
-    show(m_ui->txtMasukLain, salary.masukLain);
-    show(m_ui->txtIuranKoperasi, salary.iuranKoperasi);
-    show(m_ui->txtPotKoperasi, salary.potonganKoperasi);
-    show(m_ui->txtJPK, salary.jpk);
-    show(m_ui->txtPinjaman, salary.pinjaman);
-    show(m_ui->txtKasbon, salary.kasbon);
-    show(m_ui->txtPotKendaraan, salary.potonganKendaraan);
-    show(m_ui->txtAbsensi, salary.absensi);
-    show(m_ui->txtKeluarLain, salary.keluarLain);
+    for (const screens::SalaryBox& amount : screens::salaryBoxes(*this))
+        amount.box->setText(Format::amount(salary.*amount.amount->member));
 
     // The balances this salary left, as its instalment rows recorded them.
     m_ui->txtJmlTotal->setText(QString::number(saved.sisaPinjaman()));
