@@ -197,65 +197,36 @@ void Import::insert(const Gaji& row)
 
 } // namespace gajiTemp
 
-namespace potPinjaman {
+namespace potongan {
 
-const Table<Potongan>& table()
+const Table<Potongan>& table(JenisPinjaman jenis)
 {
-    static const Table<Potongan> table = instalmentTable(u"Pot_Pinjaman"_s, u"Sisa_Pinjaman"_s);
-    return table;
+    static const Table<Potongan> loans = instalmentTable(u"Pot_Pinjaman"_s, u"Sisa_Pinjaman"_s);
+    static const Table<Potongan> vehicles = instalmentTable(u"Pot_Kendaraan"_s, u"Sisa_Kendaraan"_s);
+    return jenis == JenisPinjaman::Pinjaman ? loans : vehicles;
 }
 
-void insert(const Potongan& row)
+void insert(JenisPinjaman jenis, const Potongan& row)
 {
-    table().insert(row);
+    table(jenis).insert(row);
 }
 
-std::optional<Potongan> find(const QString& nip, const QString& periode, const QString& tahun)
+std::optional<Potongan> find(JenisPinjaman jenis, const QString& nip, const QString& periode, const QString& tahun)
 {
-    return table().find({nip, periode, tahun});
+    return table(jenis).find({nip, periode, tahun});
 }
 
-void update(const Potongan& row)
+void update(JenisPinjaman jenis, const Potongan& row)
 {
-    table().update(row);
+    table(jenis).update(row);
 }
 
-void remove(const QString& nip, const QString& periode, const QString& tahun)
+void remove(JenisPinjaman jenis, const QString& nip, const QString& periode, const QString& tahun)
 {
-    table().remove({nip, periode, tahun});
+    table(jenis).remove({nip, periode, tahun});
 }
 
-} // namespace potPinjaman
-
-namespace potKendaraan {
-
-const Table<Potongan>& table()
-{
-    static const Table<Potongan> table = instalmentTable(u"Pot_Kendaraan"_s, u"Sisa_Kendaraan"_s);
-    return table;
-}
-
-void insert(const Potongan& row)
-{
-    table().insert(row);
-}
-
-std::optional<Potongan> find(const QString& nip, const QString& periode, const QString& tahun)
-{
-    return table().find({nip, periode, tahun});
-}
-
-void update(const Potongan& row)
-{
-    table().update(row);
-}
-
-void remove(const QString& nip, const QString& periode, const QString& tahun)
-{
-    table().remove({nip, periode, tahun});
-}
-
-} // namespace potKendaraan
+} // namespace potongan
 
 namespace potKasbon {
 

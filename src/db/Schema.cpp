@@ -27,8 +27,9 @@ QList<TableInfo> tables()
     return {kantor::table().info(), bagian::table().info(), golongan::table().info(), jabatan::table().info(),
         login::table().info(), pegawai::table().info(), mutasi::table().info(), resign::table().info(),
         loans::table(JenisPinjaman::Pinjaman).info(), loans::table(JenisPinjaman::Kendaraan).info(),
-        kasbon::table().info(), gaji::table().info(), gajiTemp::table().info(), potPinjaman::table().info(),
-        potKendaraan::table().info(), thr::table().info(), potKasbon::table().info(), riwayatMutasi::table().info()};
+        kasbon::table().info(), gaji::table().info(), gajiTemp::table().info(),
+        potongan::table(JenisPinjaman::Pinjaman).info(), potongan::table(JenisPinjaman::Kendaraan).info(),
+        thr::table().info(), potKasbon::table().info(), riwayatMutasi::table().info()};
 }
 
 QString createTable(const TableInfo& table)
