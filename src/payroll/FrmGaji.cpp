@@ -13,6 +13,7 @@
 #include "payroll/calc/SalaryFill.h"
 #include "printing/LinePrinter.h"
 #include "screens/KeyRules.h"
+#include "screens/ListEntry.h"
 #include "screens/SalaryBoxes.h"
 #include "screens/ScreenRoutines.h"
 #include "screens/SlipRun.h"
@@ -26,10 +27,6 @@ using namespace Qt::StringLiterals;
 namespace pg::payroll {
 
 namespace {
-
-// An office in the office list: its 6-character ID, " | ", its name.
-constexpr int OfficeIdLength = 6;
-constexpr int OfficeNameStart = 9;
 
 screens::Box sudahDiproses(const QString& nip, const QString& nama, const QString& periode, const QString& tahun)
 {
@@ -147,7 +144,7 @@ void FrmGaji::DaftarKantor()
     m_ui->cmbKantor->clear();
     try {
         for (const db::Kantor& office : db::kantor::list())
-            m_ui->cmbKantor->addItem(office.idKantor + u" | "_s + office.namaKantor);
+            m_ui->cmbKantor->addItem(screens::listEntry::make(office.idKantor, office.namaKantor));
     } catch (const db::DbError&) {
         // The list stays empty; an edit then refuses the office it cannot find.
     }
@@ -551,7 +548,7 @@ bool FrmGaji::EditData()
     db::Gaji row = salaryRow();
     // The salary only is booked to the office chosen; moving the employee is a transfer, which
     // the employee screen records.
-    row.kantor = m_ui->cmbKantor->currentText().mid(OfficeNameStart);
+    row.kantor = screens::listEntry::nameOf(m_ui->cmbKantor->currentText());
     if (!runStatements([&] { editSalary(row); },
             {u"Data Gaji =  %1 tidak dapat di edit.., Ada Data yang salah..!"_s.arg(m_nama), Icon::Critical,
                 InformasiSystem},
@@ -596,13 +593,14 @@ void FrmGaji::DaftarGaji(const db::GajiLengkap& salary)
     // The office the salary is booked to, which need not be the employee's office of today.
     int office = -1;
     for (int i = 0; i < m_ui->cmbKantor->count() && office < 0; ++i) {
-        if (m_ui->cmbKantor->itemText(i).mid(OfficeNameStart).compare(salary.kantor, Qt::CaseInsensitive) == 0)
+        if (screens::listEntry::nameOf(m_ui->cmbKantor->itemText(i)).compare(salary.kantor, Qt::CaseInsensitive) == 0)
             office = i;
     }
     if (office >= 0)
         m_ui->cmbKantor->setCurrentIndex(office);
     else
-        m_ui->cmbKantor->setEditText(salary.idKantor.left(OfficeIdLength) + u" | "_s + salary.kantor);
+        m_ui->cmbKantor->setEditText(
+            screens::listEntry::make(salary.idKantor.left(screens::listEntry::IdLength), salary.kantor));
 
     const auto values = salary.values();
     for (qsizetype i = 0; i < m_amounts.size(); ++i)
