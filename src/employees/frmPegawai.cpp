@@ -3,6 +3,7 @@
 
 #include "core/Clock.h"
 #include "core/Format.h"
+#include "core/Nip.h"
 #include "core/RegionalSettings.h"
 #include "db/DbError.h"
 #include "db/Organisation.h"
@@ -142,9 +143,9 @@ frmPegawai::frmPegawai(QWidget* parent)
     settings.closePanel1 = u"Ready"_s;
     settings.closePanel2 = u"Master.."_s;
     settings.searchPrompt = u"Masukkan NIP yang akan di cari.."_s;
-    settings.searchTitle = u"NIP Harus 8 digit.."_s;
+    settings.searchTitle = u"NIP Harus %1 digit.."_s.arg(Nip::Length);
     settings.keyTakenLead = u"NIP "_s;
-    settings.searchMaxLength = db::pegawai::NipLength;
+    settings.searchMaxLength = Nip::Length;
     settings.notFoundLead = u"NIP = "_s;
     settings.notFoundTail = u" tidak ditemukan.."_s;
     settings.searchAgain = u"Apakah masih ada NIP yang akan dicari.."_s;

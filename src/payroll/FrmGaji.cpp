@@ -4,6 +4,7 @@
 #include "core/Amount.h"
 #include "core/Clock.h"
 #include "core/Format.h"
+#include "core/Nip.h"
 #include "db/DbError.h"
 #include "db/Employees.h"
 #include "db/Organisation.h"
@@ -102,8 +103,8 @@ FrmGaji::FrmGaji(QWidget* parent)
     settings.closePanel2 = u"Master"_s;
     settings.searchButton = u"cmdCari"_s;
     settings.searchPrompt = u"Masukkan NIP yang akan di cari.."_s;
-    settings.searchTitle = u"NIP harus 8 digit.."_s;
-    settings.searchMaxLength = 8;
+    settings.searchTitle = u"NIP harus %1 digit.."_s.arg(Nip::Length);
+    settings.searchMaxLength = Nip::Length;
     settings.notFoundLead = u"NIP = "_s;
     settings.notFoundTail = u" tidak ditemukan.."_s;
     settings.searchAgain = u"Apakah masih ada NIP yang akan dicari.."_s;
@@ -220,7 +221,7 @@ void FrmGaji::startNew()
 void FrmGaji::ProsesGaji()
 {
     const QString nip = m_ui->cmbNIP->currentText();
-    if (nip.size() != 8 || m_state != State::Initial)
+    if (!Nip::isFull(nip) || m_state != State::Initial)
         return;
     // The month checked below is the month the salary is saved to.
     stopPeriodTimer();

@@ -3,6 +3,7 @@
 
 #include "core/Clock.h"
 #include "core/Format.h"
+#include "core/Nip.h"
 #include "db/DbError.h"
 #include "db/Employees.h"
 #include "payroll/calc/Periode.h"
@@ -206,7 +207,7 @@ void FrmPrint::listReady()
 bool FrmPrint::txtNIP_Change()
 {
     const QString nip = m_ui->txtNIP->text();
-    if (nip.size() != NipLength)
+    if (!Nip::isFull(nip))
         return false;
     m_loaded.reset();
     std::optional<SavedSalary> saved;
