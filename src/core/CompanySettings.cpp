@@ -1,11 +1,6 @@
 #include "core/CompanySettings.h"
 
-#include "core/AppPaths.h"
-#include "core/RegionalSettings.h"
-
-#include <QFile>
-#include <QFileInfo>
-#include <QSettings>
+#include "core/SettingsStore.h"
 
 #include <algorithm>
 #include <optional>
@@ -45,17 +40,11 @@ bool offers(const CompanyChoice& choice, const QString& value)
 CompanySettings readFile()
 {
     CompanySettings settings;
-    const QString path = AppPaths::settingsFile();
-    // A file larger than any settings file counts as none, as for the regional settings.
-    if (QFileInfo(path).size() > RegionalSettings::MaxFileSize)
-        return settings;
-    QSettings file(path, QSettings::IniFormat);
-    file.beginGroup(Group);
+    const QVariantMap file = SettingsStore::read(Group);
     for (const CompanyChoice& choice : CompanySettings::choices()) {
         // A value no option has (a hand-edited file) leaves the default.
         settings.setValue(choice.key, file.value(choice.key).toString());
     }
-    file.endGroup();
     return settings;
 }
 
@@ -116,25 +105,11 @@ const CompanySettings& CompanySettings::current()
 
 bool CompanySettings::save(const CompanySettings& settings)
 {
-    const QString path = AppPaths::settingsFile();
-    // Owner-only like the regional settings of the same file: created so before anything is
-    // written to it, as the settings writer keeps the permissions of the file it replaces.
-    if (!AppPaths::makePrivateDir(QFileInfo(path).absolutePath()))
-        return false;
-    if (!QFileInfo::exists(path)) {
-        QFile created(path);
-        if (created.open(QIODevice::WriteOnly | QIODevice::NewOnly, AppPaths::PrivateFile))
-            created.close();
-    }
-    QSettings file(path, QSettings::IniFormat);
-    file.beginGroup(Group);
+    QVariantMap values;
     for (const CompanyChoice& choice : choices())
-        file.setValue(choice.key, settings.value(choice.key));
-    file.endGroup();
-    file.sync();
-    if (file.status() != QSettings::NoError)
+        values.insert(choice.key, settings.value(choice.key));
+    if (!SettingsStore::write(Group, values))
         return false;
-    QFile::setPermissions(path, AppPaths::PrivateFile);
     loaded() = settings;
     return true;
 }

@@ -1,10 +1,6 @@
 #include "core/RegionalSettings.h"
 
-#include "core/AppPaths.h"
-
-#include <QFile>
-#include <QFileInfo>
-#include <QSettings>
+#include "core/SettingsStore.h"
 
 #include <algorithm>
 #include <optional>
@@ -12,6 +8,8 @@
 namespace pg {
 
 namespace {
+const QString Group = QStringLiteral("Regional");
+
 std::optional<RegionalSettings>& loaded()
 {
     static std::optional<RegionalSettings> settings;
@@ -21,10 +19,7 @@ std::optional<RegionalSettings>& loaded()
 RegionalSettings readFile()
 {
     RegionalSettings s;
-    if (QFileInfo(AppPaths::settingsFile()).size() > RegionalSettings::MaxFileSize)
-        return s;
-    QSettings file(AppPaths::settingsFile(), QSettings::IniFormat);
-    file.beginGroup(QStringLiteral("Regional"));
+    const QVariantMap file = SettingsStore::read(Group);
     const QString format = file.value(QStringLiteral("ShortDate"), s.shortDateFormat).toString();
     if (format.size() <= RegionalSettings::MaxShortDateLength)
         s.shortDateFormat = format;
@@ -36,7 +31,6 @@ RegionalSettings readFile()
             return name.size() <= RegionalSettings::MaxMonthNameLength;
         }))
         s.monthNames = months;
-    file.endGroup();
     // A hand-edited file that would break amounts or dates counts as no file.
     return s.isValid() ? s : RegionalSettings();
 }
@@ -60,27 +54,12 @@ bool RegionalSettings::save(const RegionalSettings& settings)
 {
     if (!settings.isValid())
         return false;
-    const QString path = AppPaths::settingsFile();
-    // Created owner-only before anything is written to it; the settings writer keeps the
-    // permissions of the file it replaces.
-    if (!AppPaths::makePrivateDir(QFileInfo(path).absolutePath()))
+    const bool written = SettingsStore::write(Group,
+        {{QStringLiteral("ShortDate"), settings.shortDateFormat},
+            {QStringLiteral("ThousandsSeparator"), QString(settings.thousandsSeparator)},
+            {QStringLiteral("MonthNames"), settings.monthNames}});
+    if (!written)
         return false;
-    if (!QFileInfo::exists(path)) {
-        QFile created(path);
-        if (created.open(QIODevice::WriteOnly | QIODevice::NewOnly, AppPaths::PrivateFile))
-            created.close();
-    }
-    QSettings file(path, QSettings::IniFormat);
-    file.beginGroup(QStringLiteral("Regional"));
-    file.setValue(QStringLiteral("ShortDate"), settings.shortDateFormat);
-    file.setValue(QStringLiteral("ThousandsSeparator"), QString(settings.thousandsSeparator));
-    file.setValue(QStringLiteral("MonthNames"), settings.monthNames);
-    file.endGroup();
-    file.sync();
-    if (file.status() != QSettings::NoError)
-        return false;
-    // A file written by an older version may still be readable by everybody.
-    QFile::setPermissions(path, AppPaths::PrivateFile);
     loaded() = settings;
     return true;
 }

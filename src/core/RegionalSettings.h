@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/SettingsStore.h"
+
 #include <QChar>
 #include <QDate>
 #include <QString>
@@ -23,7 +25,7 @@ struct RegionalSettings
     // hundred kilobytes takes minutes. A file or a value beyond these counts as none.
     static inline constexpr int MaxShortDateLength = 32;
     static inline constexpr int MaxMonthNameLength = 20;
-    static inline constexpr qint64 MaxFileSize = 64 * 1024;
+    static inline constexpr qint64 MaxFileSize = SettingsStore::MaxFileSize;
 
     // The settings in force; loaded from the settings file on first use.
     static const RegionalSettings& current();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QStringView>
 #include <QtGlobal>
 
 #include <array>
@@ -10,6 +11,9 @@ namespace pg {
 // deductions, in the order of the salary tables' columns. The salary computation, the salary
 // rows and the printed slip all hold them in this one shape, so they pass from one to the other
 // whole.
+//
+// What each amount is called where it shows is listed once, in salaryCatalogue below; the
+// tables, the import, the screens, the slip, the salary report and the export take it from there.
 struct SalaryAmounts
 {
     // Income.
@@ -31,21 +35,262 @@ struct SalaryAmounts
 
     static constexpr int Count = 14;
 
-    // The amounts in column order, for a screen's fourteen fields.
-    std::array<qint64, Count> values() const
-    {
-        return {gajiPokok, tunjangan, transport, insentif, bonus, masukLain, iuranKoperasi, potonganKoperasi, jpk,
-            pinjaman, kasbon, potonganKendaraan, absensi, keluarLain};
-    }
-    static SalaryAmounts fromValues(const std::array<qint64, Count>& v)
-    {
-        return {v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8], v[9], v[10], v[11], v[12], v[13]};
-    }
+    // The amounts in catalogue order, for a screen's fourteen fields.
+    std::array<qint64, Count> values() const;
+    static SalaryAmounts fromValues(const std::array<qint64, Count>& v);
     // Only the amounts of `other` (a salary row, a slip), whatever else it holds.
     const SalaryAmounts& amounts() const { return *this; }
     void setAmounts(const SalaryAmounts& other) { *this = other; }
 
     friend bool operator==(const SalaryAmounts&, const SalaryAmounts&) = default;
 };
+
+// Which total an amount adds to.
+enum class SalarySide
+{
+    Income, // "A. Pendapatan"
+    Deduction, // "B. Potongan"
+};
+
+// One amount of a salary and every name it goes by.
+struct SalaryAmountInfo
+{
+    qint64 SalaryAmounts::*member;
+    SalarySide side;
+    // The column in Gaji and Gaji_temp, and in the views QGaji and QGaji_temp.
+    QStringView column;
+    // The label of its box on the salary screens, without the colon; refusals name it so.
+    QStringView caption;
+    // The object name of its box on the mass and slip screens (the single salary screen names
+    // the loan's box txtPotPinjaman).
+    QStringView box;
+    // The heading of its column in an imported salary sheet, and that column's width in the
+    // import list.
+    QStringView importHeading;
+    int importWidthTwips;
+    // The heading of its column in the exported workbook, and where the column stands among the
+    // exported amounts: the first ten are the export's long-standing columns, the later ones
+    // follow them before the net.
+    QStringView exportHeading;
+    int exportOrder;
+    // The label before it on the printed slip.
+    QStringView slipLabel;
+    // The heading of the salary report's column that shows it; amounts next to one another with
+    // the same heading share one column, which shows their sum.
+    QStringView reportHeading;
+};
+
+// The amounts in the order of the salary tables' columns; the slip, the screens and the import
+// keep this order too.
+inline constexpr std::array<SalaryAmountInfo, SalaryAmounts::Count> salaryCatalogue = {{
+    {.member = &SalaryAmounts::gajiPokok,
+        .side = SalarySide::Income,
+        .column = u"GajiPokok",
+        .caption = u"Gaji Pokok",
+        .box = u"txtGajiPokok",
+        .importHeading = u"Gaji Pokok",
+        .importWidthTwips = 1200,
+        .exportHeading = u"GajiPokok",
+        .exportOrder = 0,
+        .slipLabel = u"Gaji Pokok",
+        .reportHeading = u"Gaji Pokok"},
+    {.member = &SalaryAmounts::tunjangan,
+        .side = SalarySide::Income,
+        .column = u"Tunjangan",
+        .caption = u"Tunj. Jabatanan",
+        .box = u"txtTunjangan",
+        .importHeading = u"Tunj Jabatan",
+        .importWidthTwips = 1200,
+        .exportHeading = u"Tunjangan",
+        .exportOrder = 1,
+        .slipLabel = u"Tunj. Jabatan",
+        .reportHeading = u"Tunjangan"},
+    {.member = &SalaryAmounts::transport,
+        .side = SalarySide::Income,
+        .column = u"Transport",
+        .caption = u"Tunj. Transport",
+        .box = u"txtTransport",
+        .importHeading = u"Transport",
+        .importWidthTwips = 1100,
+        .exportHeading = u"Transport",
+        .exportOrder = 2,
+        .slipLabel = u"Tunj. Transport",
+        .reportHeading = u"Transport"},
+    {.member = &SalaryAmounts::insentif,
+        .side = SalarySide::Income,
+        .column = u"Insentif",
+        .caption = u"Insentif",
+        .box = u"txtInsentif",
+        .importHeading = u"Insentif",
+        .importWidthTwips = 1100,
+        .exportHeading = u"Insentif",
+        .exportOrder = 3,
+        .slipLabel = u"Insentif",
+        .reportHeading = u"Insentif"},
+    {.member = &SalaryAmounts::bonus,
+        .side = SalarySide::Income,
+        .column = u"Bonus",
+        .caption = u"Bonus",
+        .box = u"txtBonus",
+        .importHeading = u"Bonus",
+        .importWidthTwips = 1100,
+        .exportHeading = u"Bonus",
+        .exportOrder = 4,
+        .slipLabel = u"Bonus",
+        .reportHeading = u"Bonus"},
+    {.member = &SalaryAmounts::masukLain,
+        .side = SalarySide::Income,
+        .column = u"MasukLain",
+        .caption = u"Lain-lain",
+        .box = u"txtMasukLain",
+        .importHeading = u"Lain-lain",
+        .importWidthTwips = 1100,
+        .exportHeading = u"MasukLain",
+        .exportOrder = 5,
+        .slipLabel = u"Lain-lain",
+        .reportHeading = u"Lain-lain"},
+    {.member = &SalaryAmounts::iuranKoperasi,
+        .side = SalarySide::Deduction,
+        .column = u"IuranKoperasi",
+        .caption = u"Iuran Koperasi",
+        .box = u"txtIuranKoperasi",
+        .importHeading = u"Iuran Kop",
+        .importWidthTwips = 1100,
+        .exportHeading = u"IuranKoperasi",
+        .exportOrder = 10,
+        .slipLabel = u"Iuran Koperasi",
+        .reportHeading = u"Kop./JPK"},
+    {.member = &SalaryAmounts::potonganKoperasi,
+        .side = SalarySide::Deduction,
+        .column = u"PotonganKoperasi",
+        .caption = u"Potongan Koperasi",
+        .box = u"txtPotKoperasi",
+        .importHeading = u"Pot Kop",
+        .importWidthTwips = 1100,
+        .exportHeading = u"PotonganKoperasi",
+        .exportOrder = 11,
+        .slipLabel = u"Potongan Koperasi",
+        .reportHeading = u"Kop./JPK"},
+    {.member = &SalaryAmounts::jpk,
+        .side = SalarySide::Deduction,
+        .column = u"JPK",
+        .caption = u"JPK",
+        .box = u"txtJPK",
+        .importHeading = u"JPK",
+        .importWidthTwips = 1100,
+        .exportHeading = u"JPK",
+        .exportOrder = 12,
+        .slipLabel = u"JPK",
+        .reportHeading = u"Kop./JPK"},
+    {.member = &SalaryAmounts::pinjaman,
+        .side = SalarySide::Deduction,
+        .column = u"Pinjaman",
+        .caption = u"Pinjaman",
+        .box = u"txtPinjaman",
+        .importHeading = u"Pinjaman",
+        .importWidthTwips = 1100,
+        .exportHeading = u"Pinjaman",
+        .exportOrder = 6,
+        .slipLabel = u"Pinjaman",
+        .reportHeading = u"Pinjaman"},
+    {.member = &SalaryAmounts::kasbon,
+        .side = SalarySide::Deduction,
+        .column = u"Kasbon",
+        .caption = u"Kas Bon",
+        .box = u"txtKasbon",
+        .importHeading = u"Kasbon",
+        .importWidthTwips = 1100,
+        .exportHeading = u"Kasbon",
+        .exportOrder = 7,
+        .slipLabel = u"Kasbon",
+        .reportHeading = u"Kasbon"},
+    // The slip's label is spelt as the slips have always printed it.
+    {.member = &SalaryAmounts::potonganKendaraan,
+        .side = SalarySide::Deduction,
+        .column = u"PotonganKendaraan",
+        .caption = u"Potongan Kendaraan",
+        .box = u"txtPotKendaraan",
+        .importHeading = u"Pot Kend",
+        .importWidthTwips = 1100,
+        .exportHeading = u"PotonganKendaraan",
+        .exportOrder = 13,
+        .slipLabel = u"Pototongan Kendaraan",
+        .reportHeading = u"Kendaraan"},
+    {.member = &SalaryAmounts::absensi,
+        .side = SalarySide::Deduction,
+        .column = u"Absensi",
+        .caption = u"Absensi",
+        .box = u"txtAbsensi",
+        .importHeading = u"Absensi",
+        .importWidthTwips = 1100,
+        .exportHeading = u"Absensi",
+        .exportOrder = 8,
+        .slipLabel = u"Absensi",
+        .reportHeading = u"Absensi"},
+    {.member = &SalaryAmounts::keluarLain,
+        .side = SalarySide::Deduction,
+        .column = u"KeluarLain",
+        .caption = u"Lain-lain",
+        .box = u"txtKeluarLain",
+        .importHeading = u"Lain-lain",
+        .importWidthTwips = 1100,
+        .exportHeading = u"KeluarLain",
+        .exportOrder = 9,
+        .slipLabel = u"Lain lain",
+        .reportHeading = u"Pot. Lain"},
+}};
+
+namespace salary_catalogue_check {
+consteval bool sameText(QStringView a, QStringView b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        if (a[i] != b[i])
+            return false;
+    }
+    return true;
+}
+// Every member once, every export place once, and the income before the deductions: the
+// totals, the slip's two columns and the positional inserts rely on it.
+consteval bool wellFormed()
+{
+    bool deductions = false;
+    for (std::size_t i = 0; i < salaryCatalogue.size(); ++i) {
+        if (salaryCatalogue[i].side == SalarySide::Deduction)
+            deductions = true;
+        else if (deductions)
+            return false;
+        for (std::size_t j = i + 1; j < salaryCatalogue.size(); ++j) {
+            if (salaryCatalogue[i].member == salaryCatalogue[j].member
+                || salaryCatalogue[i].exportOrder == salaryCatalogue[j].exportOrder
+                || sameText(salaryCatalogue[i].column, salaryCatalogue[j].column))
+                return false;
+        }
+        if (salaryCatalogue[i].exportOrder < 0 || salaryCatalogue[i].exportOrder >= SalaryAmounts::Count)
+            return false;
+    }
+    return true;
+}
+static_assert(wellFormed());
+// A member added to the struct without its catalogue entry would be missed by every list.
+static_assert(sizeof(SalaryAmounts) == SalaryAmounts::Count * sizeof(qint64));
+} // namespace salary_catalogue_check
+
+inline std::array<qint64, SalaryAmounts::Count> SalaryAmounts::values() const
+{
+    std::array<qint64, Count> v{};
+    for (std::size_t i = 0; i < salaryCatalogue.size(); ++i)
+        v[i] = this->*salaryCatalogue[i].member;
+    return v;
+}
+
+inline SalaryAmounts SalaryAmounts::fromValues(const std::array<qint64, Count>& v)
+{
+    SalaryAmounts amounts;
+    for (std::size_t i = 0; i < salaryCatalogue.size(); ++i)
+        amounts.*salaryCatalogue[i].member = v[i];
+    return amounts;
+}
 
 } // namespace pg

@@ -1,5 +1,6 @@
 #include "db/Employees.h"
 
+#include "core/Nip.h"
 #include "db/Organisation.h"
 #include "db/Payroll.h"
 #include "db/RowReader.h"
@@ -57,6 +58,8 @@ namespace {
 
 constexpr int RunningDigits = 4;
 constexpr int LastRunning = 9999;
+// A proposed NIP is the month and year (MMYY) and the running number: a whole NIP.
+static_assert(4 + RunningDigits == Nip::Length);
 
 // The running number of a NIP: its last four characters when they are four digits.
 std::optional<int> runningNumber(const QString& nip)
@@ -115,8 +118,10 @@ std::optional<QString> nextNip(const QDate& today)
 void insert(const Pegawai& row)
 {
     // An empty number could never be searched for, edited or deleted again.
-    if (row.nip.isEmpty() || row.nip.size() > NipLength)
-        throw DbError(u"An employee number has 1 to %1 characters: \"%2\""_s.arg(QString::number(NipLength), row.nip));
+    // At most the length of an NIP; the proposed ones have exactly that length.
+    if (row.nip.isEmpty() || row.nip.size() > Nip::Length)
+        throw DbError(
+            u"An employee number has 1 to %1 characters: \"%2\""_s.arg(QString::number(Nip::Length), row.nip));
     table().insert(row);
 }
 

@@ -109,9 +109,6 @@ namespace pegawai {
 // The employment status of an employee who has left.
 inline const QString StatusKeluar = QStringLiteral("Keluar");
 
-// An employee number has at most 8 characters; the proposed ones have exactly 8.
-inline constexpr int NipLength = 8;
-
 const Table<Pegawai>& table();
 std::optional<Pegawai> find(const QString& nip);
 
@@ -125,7 +122,7 @@ std::optional<QString> proposeNip(const QDate& today, const QStringList& nipsInU
 // The same over the numbers in Pegawai.
 std::optional<QString> nextNip(const QDate& today);
 
-// A new employee, every column as given. An empty NIP or one longer than NipLength is refused,
+// A new employee, every column as given. An empty NIP or one longer than Nip::Length is refused,
 // and so is a NIP in use (by the engine).
 void insert(const Pegawai& row);
 // Every column but NIP, Tunjangan and Transport (which only the salary screens write).

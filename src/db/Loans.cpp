@@ -12,11 +12,6 @@ namespace pg::db {
 
 namespace {
 
-const Table<Potongan>& instalments(JenisPinjaman jenis)
-{
-    return jenis == JenisPinjaman::Pinjaman ? potPinjaman::table() : potKendaraan::table();
-}
-
 void expectOne(const QSqlQuery& query, const QString& what)
 {
     if (query.numRowsAffected() != 1)
@@ -59,7 +54,7 @@ std::optional<QString> lastCode(JenisPinjaman jenis)
     const QString pattern = c.prefix + u"____"_s;
     QSqlQuery query = exec(u"SELECT MAX(Kode) FROM (SELECT Kode FROM %1 WHERE Kode LIKE ? "
                            u"UNION ALL SELECT Kode FROM %2 WHERE Kode LIKE ?) AS Codes"_s.arg(
-                               quoted(c.table), quoted(instalments(jenis).name())),
+                               quoted(c.table), quoted(potongan::table(jenis).name())),
         {pattern, pattern});
     if (!query.next() || query.value(0).isNull())
         return std::nullopt;
@@ -78,7 +73,7 @@ std::optional<Pinjaman> outstanding(JenisPinjaman jenis, const QString& nip, con
 qint64 deducted(JenisPinjaman jenis, const QString& kode)
 {
     QSqlQuery query
-        = exec(u"SELECT SUM(Jml_Angsuran) FROM %1 WHERE Kode = ?"_s.arg(quoted(instalments(jenis).name())), {kode});
+        = exec(u"SELECT SUM(Jml_Angsuran) FROM %1 WHERE Kode = ?"_s.arg(quoted(potongan::table(jenis).name())), {kode});
     if (!query.next())
         return 0;
     // Each instalment row holds whole rupiah; the sum of the stored values is rounded back to them.
@@ -88,7 +83,7 @@ qint64 deducted(JenisPinjaman jenis, const QString& kode)
 QList<std::pair<QString, QString>> deductedIn(JenisPinjaman jenis, const QString& kode)
 {
     QList<std::pair<QString, QString>> periods;
-    select(u"SELECT Periode, Tahun FROM %1 WHERE Kode = ?"_s.arg(quoted(instalments(jenis).name())), {kode},
+    select(u"SELECT Periode, Tahun FROM %1 WHERE Kode = ?"_s.arg(quoted(potongan::table(jenis).name())), {kode},
         [&periods](const QSqlQuery& query) {
             periods.append({query.value(0).toString(), query.value(1).toString()});
         });

@@ -10,17 +10,13 @@ const QStringList SalaryKey{u"NIP"_s, u"Periode"_s, u"Tahun"_s};
 
 template <typename Row> QList<typename Table<Row>::Field> salaryFields()
 {
-    return {{u"NIP"_s, ColumnType::Text, &Row::nip}, {u"TglGaji"_s, ColumnType::TextDate, &Row::tglGaji},
-        {u"Periode"_s, ColumnType::Text, &Row::periode}, {u"Tahun"_s, ColumnType::Text, &Row::tahun},
-        {u"Kantor"_s, ColumnType::Text, &Row::kantor}, {u"GajiPokok"_s, ColumnType::Amount, &Row::gajiPokok},
-        {u"Tunjangan"_s, ColumnType::Amount, &Row::tunjangan}, {u"Transport"_s, ColumnType::Amount, &Row::transport},
-        {u"Insentif"_s, ColumnType::Amount, &Row::insentif}, {u"Bonus"_s, ColumnType::Amount, &Row::bonus},
-        {u"MasukLain"_s, ColumnType::Amount, &Row::masukLain},
-        {u"IuranKoperasi"_s, ColumnType::Amount, &Row::iuranKoperasi},
-        {u"PotonganKoperasi"_s, ColumnType::Amount, &Row::potonganKoperasi}, {u"JPK"_s, ColumnType::Amount, &Row::jpk},
-        {u"Pinjaman"_s, ColumnType::Amount, &Row::pinjaman}, {u"Kasbon"_s, ColumnType::Amount, &Row::kasbon},
-        {u"PotonganKendaraan"_s, ColumnType::Amount, &Row::potonganKendaraan},
-        {u"Absensi"_s, ColumnType::Amount, &Row::absensi}, {u"KeluarLain"_s, ColumnType::Amount, &Row::keluarLain}};
+    QList<typename Table<Row>::Field> fields{{u"NIP"_s, ColumnType::Text, &Row::nip},
+        {u"TglGaji"_s, ColumnType::TextDate, &Row::tglGaji}, {u"Periode"_s, ColumnType::Text, &Row::periode},
+        {u"Tahun"_s, ColumnType::Text, &Row::tahun}, {u"Kantor"_s, ColumnType::Text, &Row::kantor}};
+    // Then the amounts, in the catalogue's order.
+    for (const SalaryAmountInfo& amount : salaryCatalogue)
+        fields.append({amount.column.toString(), ColumnType::Amount, static_cast<qint64 Row::*>(amount.member)});
+    return fields;
 }
 
 Table<Gaji> salaryTable(const QString& name, const QStringList& constraints)
@@ -201,65 +197,36 @@ void Import::insert(const Gaji& row)
 
 } // namespace gajiTemp
 
-namespace potPinjaman {
+namespace potongan {
 
-const Table<Potongan>& table()
+const Table<Potongan>& table(JenisPinjaman jenis)
 {
-    static const Table<Potongan> table = instalmentTable(u"Pot_Pinjaman"_s, u"Sisa_Pinjaman"_s);
-    return table;
+    static const Table<Potongan> loans = instalmentTable(u"Pot_Pinjaman"_s, u"Sisa_Pinjaman"_s);
+    static const Table<Potongan> vehicles = instalmentTable(u"Pot_Kendaraan"_s, u"Sisa_Kendaraan"_s);
+    return jenis == JenisPinjaman::Pinjaman ? loans : vehicles;
 }
 
-void insert(const Potongan& row)
+void insert(JenisPinjaman jenis, const Potongan& row)
 {
-    table().insert(row);
+    table(jenis).insert(row);
 }
 
-std::optional<Potongan> find(const QString& nip, const QString& periode, const QString& tahun)
+std::optional<Potongan> find(JenisPinjaman jenis, const QString& nip, const QString& periode, const QString& tahun)
 {
-    return table().find({nip, periode, tahun});
+    return table(jenis).find({nip, periode, tahun});
 }
 
-void update(const Potongan& row)
+void update(JenisPinjaman jenis, const Potongan& row)
 {
-    table().update(row);
+    table(jenis).update(row);
 }
 
-void remove(const QString& nip, const QString& periode, const QString& tahun)
+void remove(JenisPinjaman jenis, const QString& nip, const QString& periode, const QString& tahun)
 {
-    table().remove({nip, periode, tahun});
+    table(jenis).remove({nip, periode, tahun});
 }
 
-} // namespace potPinjaman
-
-namespace potKendaraan {
-
-const Table<Potongan>& table()
-{
-    static const Table<Potongan> table = instalmentTable(u"Pot_Kendaraan"_s, u"Sisa_Kendaraan"_s);
-    return table;
-}
-
-void insert(const Potongan& row)
-{
-    table().insert(row);
-}
-
-std::optional<Potongan> find(const QString& nip, const QString& periode, const QString& tahun)
-{
-    return table().find({nip, periode, tahun});
-}
-
-void update(const Potongan& row)
-{
-    table().update(row);
-}
-
-void remove(const QString& nip, const QString& periode, const QString& tahun)
-{
-    table().remove({nip, periode, tahun});
-}
-
-} // namespace potKendaraan
+} // namespace potongan
 
 namespace potKasbon {
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/SalaryAmounts.h"
+#include "db/Loans.h"
 #include "db/Table.h"
 
 #include <QDate>
@@ -127,25 +128,17 @@ private:
 };
 } // namespace gajiTemp
 
-namespace potPinjaman {
-const Table<Potongan>& table();
-void insert(const Potongan& row);
+// The instalments salaries deducted, of loans (Pot_Pinjaman) or of vehicle loans
+// (Pot_Kendaraan): one table of each kind, alike but for the name of the balance column.
+namespace potongan {
+const Table<Potongan>& table(JenisPinjaman jenis);
+void insert(JenisPinjaman jenis, const Potongan& row);
 // The instalment row of one salary, which NIP, Periode and Tahun identify.
-std::optional<Potongan> find(const QString& nip, const QString& periode, const QString& tahun);
+std::optional<Potongan> find(JenisPinjaman jenis, const QString& nip, const QString& periode, const QString& tahun);
 // Every column but NIP, Periode and Tahun; exactly one row, or DbError.
-void update(const Potongan& row);
-void remove(const QString& nip, const QString& periode, const QString& tahun);
-} // namespace potPinjaman
-
-namespace potKendaraan {
-const Table<Potongan>& table();
-void insert(const Potongan& row);
-// The instalment row of one salary, which NIP, Periode and Tahun identify.
-std::optional<Potongan> find(const QString& nip, const QString& periode, const QString& tahun);
-// Every column but NIP, Periode and Tahun; exactly one row, or DbError.
-void update(const Potongan& row);
-void remove(const QString& nip, const QString& periode, const QString& tahun);
-} // namespace potKendaraan
+void update(JenisPinjaman jenis, const Potongan& row);
+void remove(JenisPinjaman jenis, const QString& nip, const QString& periode, const QString& tahun);
+} // namespace potongan
 
 namespace potKasbon {
 const Table<PotKasbon>& table();

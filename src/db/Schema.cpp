@@ -27,8 +27,9 @@ QList<TableInfo> tables()
     return {kantor::table().info(), bagian::table().info(), golongan::table().info(), jabatan::table().info(),
         login::table().info(), pegawai::table().info(), mutasi::table().info(), resign::table().info(),
         loans::table(JenisPinjaman::Pinjaman).info(), loans::table(JenisPinjaman::Kendaraan).info(),
-        kasbon::table().info(), gaji::table().info(), gajiTemp::table().info(), potPinjaman::table().info(),
-        potKendaraan::table().info(), thr::table().info(), potKasbon::table().info(), riwayatMutasi::table().info()};
+        kasbon::table().info(), gaji::table().info(), gajiTemp::table().info(),
+        potongan::table(JenisPinjaman::Pinjaman).info(), potongan::table(JenisPinjaman::Kendaraan).info(),
+        thr::table().info(), potKasbon::table().info(), riwayatMutasi::table().info()};
 }
 
 QString createTable(const TableInfo& table)
@@ -87,20 +88,34 @@ LEFT JOIN Bagian b ON b.IDBagian = p.IDBagian
 LEFT JOIN Jabatan j ON j.IDJabatan = p.IDJabatan)"_s;
 
 // A salary with the employee's current data. The inner join hides a salary whose employee is
-// no longer on record, so no salary screen offers it.
+// no longer on record, so no salary screen offers it. The salary's columns are those of its
+// table, wrapped as they have always been written: the text is the one files made earlier
+// hold, and a file and its copy made later read alike.
 QString salaryView(const QString& view, const QString& table)
 {
+    constexpr qsizetype LineWidth = 105;
+    QString columns = u"    "_s;
+    qsizetype lineStart = 0;
+    bool first = true;
+    for (const Column& column : gaji::table().info().columns) {
+        const QString item = u"g.%1 AS %1,"_s.arg(column.name);
+        if (first) {
+            columns += item;
+            first = false;
+        } else if (columns.size() - lineStart + 1 + item.size() > LineWidth) {
+            lineStart = columns.size() + 1;
+            columns += u"\n    "_s + item;
+        } else {
+            columns += u' ' + item;
+        }
+    }
     return uR"(CREATE VIEW %1 AS SELECT
-    g.NIP AS NIP, g.TglGaji AS TglGaji, g.Periode AS Periode, g.Tahun AS Tahun, g.Kantor AS Kantor,
-    g.GajiPokok AS GajiPokok, g.Tunjangan AS Tunjangan, g.Transport AS Transport, g.Insentif AS Insentif,
-    g.Bonus AS Bonus, g.MasukLain AS MasukLain, g.IuranKoperasi AS IuranKoperasi,
-    g.PotonganKoperasi AS PotonganKoperasi, g.JPK AS JPK, g.Pinjaman AS Pinjaman, g.Kasbon AS Kasbon,
-    g.PotonganKendaraan AS PotonganKendaraan, g.Absensi AS Absensi, g.KeluarLain AS KeluarLain,
+%3
     p.NamaPegawai AS NamaPegawai, p.Jabatan AS Jabatan, p.IDGolongan AS IDGolongan, p.Bagian AS Bagian,
     p.IDKantor AS IDKantor, p.NamaKantor AS NamaKantor, p.StatusPegawai AS StatusPegawai,
     g.Bonus AS BonusKWS
 FROM %2 g
-INNER JOIN QPegawai p ON p.NIP = g.NIP)"_s.arg(view, table);
+INNER JOIN QPegawai p ON p.NIP = g.NIP)"_s.arg(view, table, columns);
 }
 
 // The transfers Mutasi_Peg holds, in slot order (the order they happened: a sixth transfer

@@ -3,10 +3,12 @@
 
 #include "core/Clock.h"
 #include "core/Format.h"
+#include "core/Nip.h"
 #include "core/RegionalSettings.h"
 #include "db/DbError.h"
 #include "db/Organisation.h"
 #include "screens/KeyRules.h"
+#include "screens/ListEntry.h"
 #include "screens/ScreenRoutines.h"
 
 #include <QCalendarWidget>
@@ -20,24 +22,19 @@ namespace pg::employees {
 
 namespace {
 
-// A reference entry reads "«ID» | «name»"; the IDs of offices, departments and positions have
-// six characters.
-constexpr int IdLength = 6;
-constexpr int NameStart = IdLength + 3;
-
 QString idOf(const QComboBox* box)
 {
-    return box->currentText().left(IdLength);
+    return screens::listEntry::idOf(box->currentText());
 }
 
 QString nameOf(const QComboBox* box)
 {
-    return box->currentText().mid(NameStart);
+    return screens::listEntry::nameOf(box->currentText());
 }
 
 QString entry(const QString& id, const QString& name)
 {
-    return id + u" | "_s + name;
+    return screens::listEntry::make(id, name);
 }
 
 // A list refilled by a Daftar… routine shows no entry: the first one added would otherwise
@@ -146,9 +143,9 @@ frmPegawai::frmPegawai(QWidget* parent)
     settings.closePanel1 = u"Ready"_s;
     settings.closePanel2 = u"Master.."_s;
     settings.searchPrompt = u"Masukkan NIP yang akan di cari.."_s;
-    settings.searchTitle = u"NIP Harus 8 digit.."_s;
+    settings.searchTitle = u"NIP Harus %1 digit.."_s.arg(Nip::Length);
     settings.keyTakenLead = u"NIP "_s;
-    settings.searchMaxLength = db::pegawai::NipLength;
+    settings.searchMaxLength = Nip::Length;
     settings.notFoundLead = u"NIP = "_s;
     settings.notFoundTail = u" tidak ditemukan.."_s;
     settings.searchAgain = u"Apakah masih ada NIP yang akan dicari.."_s;
@@ -467,7 +464,7 @@ void frmPegawai::bagianChosen(bool byEnter)
     if (m_ui->cmbBagian->currentText().isEmpty())
         return;
     const bool found = lookUpEntry(m_ui->cmbBagian, u"Bagian"_s,
-        [](const QString& text) { return db::bagian::find(text.left(IdLength)).has_value(); });
+        [](const QString& text) { return db::bagian::find(screens::listEntry::idOf(text)).has_value(); });
     if (!found)
         return;
     DaftarJabatan();
@@ -482,7 +479,7 @@ void frmPegawai::jabatanChosen(bool byEnter)
     if (m_ui->cmbJabatan->currentText().isEmpty())
         return;
     const bool found = lookUpEntry(m_ui->cmbJabatan, byEnter ? u"Jabatan"_s : u"ID Jabatan"_s,
-        [](const QString& text) { return db::jabatan::find(text.left(IdLength)).has_value(); });
+        [](const QString& text) { return db::jabatan::find(screens::listEntry::idOf(text)).has_value(); });
     if (!found)
         return;
     DaftarKantor();
@@ -497,7 +494,7 @@ void frmPegawai::kantorChosen(bool byEnter)
     if (m_ui->cmbKantor->currentText().isEmpty())
         return;
     const bool found = lookUpEntry(m_ui->cmbKantor, byEnter ? u"Kantor"_s : u"ID Kantor"_s,
-        [](const QString& text) { return db::kantor::find(text.left(IdLength)).has_value(); });
+        [](const QString& text) { return db::kantor::find(screens::listEntry::idOf(text)).has_value(); });
     if (found && byEnter)
         PilihFokus(m_ui->txtNomor);
 }

@@ -1,6 +1,7 @@
 #include "import/FrmImportGaji.h"
 #include "import/ImportKinds.h"
 
+#include "core/SalaryAmounts.h"
 #include "db/Employees.h"
 #include "db/Organisation.h"
 #include "db/Payroll.h"
@@ -22,7 +23,7 @@ enum : int
     Periode,
     Tahun,
     Kantor,
-    GajiPokok,
+    FirstAmount, // then every amount of the catalogue, in its order
 };
 
 db::Gaji salaryOf(const ImportLine& line)
@@ -34,12 +35,9 @@ db::Gaji salaryOf(const ImportLine& line)
     row.tahun = line.text(Tahun);
     row.kantor = line.text(Kantor);
     // The amounts follow one another in the sheet as in the table.
-    qint64* amounts[] = {&row.gajiPokok, &row.tunjangan, &row.transport, &row.insentif, &row.bonus, &row.masukLain,
-        &row.iuranKoperasi, &row.potonganKoperasi, &row.jpk, &row.pinjaman, &row.kasbon, &row.potonganKendaraan,
-        &row.absensi, &row.keluarLain};
-    int column = GajiPokok;
-    for (qint64* amount : amounts)
-        *amount = line.amount(column++);
+    int column = FirstAmount;
+    for (const SalaryAmountInfo& amount : salaryCatalogue)
+        row.*amount.member = line.amount(column++);
     return row;
 }
 
@@ -57,21 +55,9 @@ ImportConfig FrmImportGaji::config()
         {u"Periode"_s, ColumnRole::Month, 1000, true},
         {u"Tahun"_s, ColumnRole::Year, 700, true},
         {u"Kantor"_s, ColumnRole::Text, 2200, true},
-        {u"Gaji Pokok"_s, ColumnRole::Amount, 1200},
-        {u"Tunj Jabatan"_s, ColumnRole::Amount, 1200},
-        {u"Transport"_s, ColumnRole::Amount, 1100},
-        {u"Insentif"_s, ColumnRole::Amount, 1100},
-        {u"Bonus"_s, ColumnRole::Amount, 1100},
-        {u"Lain-lain"_s, ColumnRole::Amount, 1100},
-        {u"Iuran Kop"_s, ColumnRole::Amount, 1100},
-        {u"Pot Kop"_s, ColumnRole::Amount, 1100},
-        {u"JPK"_s, ColumnRole::Amount, 1100},
-        {u"Pinjaman"_s, ColumnRole::Amount, 1100},
-        {u"Kasbon"_s, ColumnRole::Amount, 1100},
-        {u"Pot Kend"_s, ColumnRole::Amount, 1100},
-        {u"Absensi"_s, ColumnRole::Amount, 1100},
-        {u"Lain-lain"_s, ColumnRole::Amount, 1100},
     };
+    for (const SalaryAmountInfo& amount : salaryCatalogue)
+        c.columns.append({amount.importHeading.toString(), ColumnRole::Amount, amount.importWidthTwips});
     c.uniqueColumns = {Nip, Periode, Tahun};
     c.repeatedText = u"NIP %1 pada Periode ini sudah ada di baris ke- %2 file excelnya."_s;
     c.checkedText = u"Tidak terdapat duplikasi data, data siap untuk diimport."_s;

@@ -3,6 +3,7 @@
 
 #include "core/Clock.h"
 #include "core/Format.h"
+#include "core/Nip.h"
 #include "db/DbError.h"
 #include "loans/Employee.h"
 #include "screens/KeyRules.h"
@@ -78,7 +79,7 @@ FrmKasbon::FrmKasbon(QWidget* parent)
     settings.openPanel2 = u"Kasbon"_s;
     settings.searchPrompt = u"Masukkan NIP yang akan di cari.."_s;
     settings.searchTitle = u"Kode Harus 8 digit.."_s;
-    settings.searchMaxLength = 8;
+    settings.searchMaxLength = Nip::Length;
     settings.notFoundLead = u"NIP = "_s;
     settings.searchAgain = u"Apakah masih ada NIP yang akan dicari.."_s;
     settings.saveFailed = {u"Data tidak bisa di simpan.., Ada data yang salah."_s, Icon::Critical, InformasiSystem};

@@ -36,8 +36,11 @@ std::optional<Instalment> instalmentOf(const std::optional<db::Potongan>& row)
 EmployeeDebts EmployeeDebts::read(const SalaryKey& salary)
 {
     EmployeeDebts book = readOwed(salary.nip);
-    book.m_saved.loan = instalmentOf(db::potPinjaman::find(salary.nip, salary.periode, salary.tahun));
-    book.m_saved.vehicle = instalmentOf(db::potKendaraan::find(salary.nip, salary.periode, salary.tahun));
+    const auto savedOf = [&salary](db::JenisPinjaman jenis) {
+        return instalmentOf(db::potongan::find(jenis, salary.nip, salary.periode, salary.tahun));
+    };
+    book.m_saved.loan = savedOf(db::JenisPinjaman::Pinjaman);
+    book.m_saved.vehicle = savedOf(db::JenisPinjaman::Kendaraan);
     for (const db::PotKasbon& row : db::potKasbon::ofSalary(salary.nip, salary.periode, salary.tahun))
         book.m_saved.advances.append({book.idOf(row.kasbonPeriode, row.kasbonTahun), row.jumlah});
     return book;

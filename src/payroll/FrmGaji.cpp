@@ -4,6 +4,7 @@
 #include "core/Amount.h"
 #include "core/Clock.h"
 #include "core/Format.h"
+#include "core/Nip.h"
 #include "db/DbError.h"
 #include "db/Employees.h"
 #include "db/Organisation.h"
@@ -13,6 +14,8 @@
 #include "payroll/calc/SalaryFill.h"
 #include "printing/LinePrinter.h"
 #include "screens/KeyRules.h"
+#include "screens/ListEntry.h"
+#include "screens/SalaryBoxes.h"
 #include "screens/ScreenRoutines.h"
 #include "screens/SlipRun.h"
 
@@ -26,22 +29,10 @@ namespace pg::payroll {
 
 namespace {
 
-// An office in the office list: its 6-character ID, " | ", its name.
-constexpr int OfficeIdLength = 6;
-constexpr int OfficeNameStart = 9;
-
 screens::Box sudahDiproses(const QString& nip, const QString& nama, const QString& periode, const QString& tahun)
 {
     return {u"Pegawai %1 / %2 sudah diproses Penggajiannya pada periode bulan %3 %4"_s.arg(nip, nama, periode, tahun),
         Icon::Information, screens::RecordScreen::InformasiSystem};
-}
-
-QString caption(const QString& label)
-{
-    QString text = label.trimmed();
-    while (text.endsWith(u':'))
-        text.chop(1);
-    return text.trimmed();
 }
 
 void setAmount(QLineEdit* field, qint64 value)
@@ -61,16 +52,11 @@ FrmGaji::FrmGaji(QWidget* parent)
     // Only a salary that was stored has a slip to print.
     connect(this, &FrmGaji::salaryStored, this, &FrmGaji::tanyaSlip);
 
-    const auto captionOf = [this](QLineEdit* field) {
-        auto* label = findChild<QLabel*>(u"lblCap"_s + field->objectName().mid(3));
-        return label ? caption(label->text()) : field->objectName();
-    };
-    for (QLineEdit* field : {m_ui->txtGajiPokok, m_ui->txtTunjangan, m_ui->txtTransport, m_ui->txtInsentif,
-             m_ui->txtBonus, m_ui->txtMasukLain, m_ui->txtIuranKoperasi, m_ui->txtPotKoperasi, m_ui->txtJPK,
-             m_ui->txtPotPinjaman, m_ui->txtKasbon, m_ui->txtPotKendaraan, m_ui->txtAbsensi, m_ui->txtKeluarLain}) {
-        m_amounts.append({field, captionOf(field)});
-        keys::digitsOnly(field);
-        keys::amountBox(field, m_amounts.constLast().second);
+    // This screen's loan box has a name of its own.
+    for (const screens::SalaryBox& amount : screens::salaryBoxes(*this, {{u"txtPinjaman"_s, u"txtPotPinjaman"_s}})) {
+        m_amounts.append({amount.box, amount.amount->caption.toString()});
+        keys::digitsOnly(amount.box);
+        keys::amountBox(amount.box, m_amounts.constLast().second);
     }
     // The Enter chain; the loan, advance and vehicle fields look their debts up first.
     for (qsizetype i = 0; i + 1 < m_amounts.size(); ++i) {
@@ -108,17 +94,17 @@ FrmGaji::FrmGaji(QWidget* parent)
     connect(&m_timer, &QTimer::timeout, this, &FrmGaji::tick);
 
     Settings settings;
-    settings.fields = {m_ui->txtGajiPokok, m_ui->txtTunjangan, m_ui->txtTransport, m_ui->txtInsentif, m_ui->txtBonus,
-        m_ui->txtMasukLain, m_ui->txtIuranKoperasi, m_ui->txtPotKoperasi, m_ui->txtJPK, m_ui->txtPotPinjaman,
-        m_ui->txtKasbon, m_ui->txtPotKendaraan, m_ui->txtAbsensi, m_ui->txtKeluarLain, m_ui->txtJlhTunjangan,
-        m_ui->txtJlhPotongan, m_ui->txtGajiBersih, m_ui->txtTerbilang, m_ui->txtSisaPinjaman, m_ui->txtSisaKendaraan,
-        m_ui->txtKodePinjaman, m_ui->txtTotPinjaman, m_ui->txtKodeKendaraan, m_ui->txtTotKendaraan};
+    for (const auto& [field, name] : m_amounts)
+        settings.fields.append(field);
+    settings.fields += {m_ui->txtJlhTunjangan, m_ui->txtJlhPotongan, m_ui->txtGajiBersih, m_ui->txtTerbilang,
+        m_ui->txtSisaPinjaman, m_ui->txtSisaKendaraan, m_ui->txtKodePinjaman, m_ui->txtTotPinjaman,
+        m_ui->txtKodeKendaraan, m_ui->txtTotKendaraan};
     settings.addButton = false;
     settings.closePanel2 = u"Master"_s;
     settings.searchButton = u"cmdCari"_s;
     settings.searchPrompt = u"Masukkan NIP yang akan di cari.."_s;
-    settings.searchTitle = u"NIP harus 8 digit.."_s;
-    settings.searchMaxLength = 8;
+    settings.searchTitle = u"NIP harus %1 digit.."_s.arg(Nip::Length);
+    settings.searchMaxLength = Nip::Length;
     settings.notFoundLead = u"NIP = "_s;
     settings.notFoundTail = u" tidak ditemukan.."_s;
     settings.searchAgain = u"Apakah masih ada NIP yang akan dicari.."_s;
@@ -159,7 +145,7 @@ void FrmGaji::DaftarKantor()
     m_ui->cmbKantor->clear();
     try {
         for (const db::Kantor& office : db::kantor::list())
-            m_ui->cmbKantor->addItem(office.idKantor + u" | "_s + office.namaKantor);
+            m_ui->cmbKantor->addItem(screens::listEntry::make(office.idKantor, office.namaKantor));
     } catch (const db::DbError&) {
         // The list stays empty; an edit then refuses the office it cannot find.
     }
@@ -235,7 +221,7 @@ void FrmGaji::startNew()
 void FrmGaji::ProsesGaji()
 {
     const QString nip = m_ui->cmbNIP->currentText();
-    if (nip.size() != 8 || m_state != State::Initial)
+    if (!Nip::isFull(nip) || m_state != State::Initial)
         return;
     // The month checked below is the month the salary is saved to.
     stopPeriodTimer();
@@ -563,7 +549,7 @@ bool FrmGaji::EditData()
     db::Gaji row = salaryRow();
     // The salary only is booked to the office chosen; moving the employee is a transfer, which
     // the employee screen records.
-    row.kantor = m_ui->cmbKantor->currentText().mid(OfficeNameStart);
+    row.kantor = screens::listEntry::nameOf(m_ui->cmbKantor->currentText());
     if (!runStatements([&] { editSalary(row); },
             {u"Data Gaji =  %1 tidak dapat di edit.., Ada Data yang salah..!"_s.arg(m_nama), Icon::Critical,
                 InformasiSystem},
@@ -608,13 +594,14 @@ void FrmGaji::DaftarGaji(const db::GajiLengkap& salary)
     // The office the salary is booked to, which need not be the employee's office of today.
     int office = -1;
     for (int i = 0; i < m_ui->cmbKantor->count() && office < 0; ++i) {
-        if (m_ui->cmbKantor->itemText(i).mid(OfficeNameStart).compare(salary.kantor, Qt::CaseInsensitive) == 0)
+        if (screens::listEntry::nameOf(m_ui->cmbKantor->itemText(i)).compare(salary.kantor, Qt::CaseInsensitive) == 0)
             office = i;
     }
     if (office >= 0)
         m_ui->cmbKantor->setCurrentIndex(office);
     else
-        m_ui->cmbKantor->setEditText(salary.idKantor.left(OfficeIdLength) + u" | "_s + salary.kantor);
+        m_ui->cmbKantor->setEditText(
+            screens::listEntry::make(salary.idKantor.left(screens::listEntry::IdLength), salary.kantor));
 
     const auto values = salary.values();
     for (qsizetype i = 0; i < m_amounts.size(); ++i)

@@ -12,6 +12,7 @@
 #include "screens/DialogService.h"
 #include "screens/MainFrame.h"
 #include "screens/RecordScreen.h"
+#include "screens/SalaryBoxes.h"
 #include "screens/ScreenRoutines.h"
 
 #include <QApplication>
@@ -72,9 +73,8 @@ FrmGajiMasal::FrmGajiMasal(QWidget* parent)
     TengahForm(this);
     m_ui->Image1->setPixmap(QApplication::windowIcon().pixmap(24, 24));
     m_ui->ListView1->setModel(m_nips);
-    m_amounts = {m_ui->txtGajiPokok, m_ui->txtTunjangan, m_ui->txtTransport, m_ui->txtInsentif, m_ui->txtBonus,
-        m_ui->txtMasukLain, m_ui->txtIuranKoperasi, m_ui->txtPotKoperasi, m_ui->txtJPK, m_ui->txtPinjaman,
-        m_ui->txtKasbon, m_ui->txtPotKendaraan, m_ui->txtAbsensi, m_ui->txtKeluarLain};
+    for (const screens::SalaryBox& amount : screens::salaryBoxes(*this))
+        m_amounts.append(amount.box);
     // The fields show what the run saves; none of them takes input.
     for (QLineEdit* field : m_amounts)
         field->setReadOnly(true);

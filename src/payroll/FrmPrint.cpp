@@ -3,12 +3,14 @@
 
 #include "core/Clock.h"
 #include "core/Format.h"
+#include "core/Nip.h"
 #include "db/DbError.h"
 #include "db/Employees.h"
 #include "payroll/calc/Periode.h"
 #include "printing/LinePrinter.h"
 #include "screens/DialogService.h"
 #include "screens/MainFrame.h"
+#include "screens/SalaryBoxes.h"
 #include "screens/ScreenRoutines.h"
 
 #include <QCloseEvent>
@@ -205,7 +207,7 @@ void FrmPrint::listReady()
 bool FrmPrint::txtNIP_Change()
 {
     const QString nip = m_ui->txtNIP->text();
-    if (nip.size() != NipLength)
+    if (!Nip::isFull(nip))
         return false;
     m_loaded.reset();
     std::optional<SavedSalary> saved;
@@ -252,21 +254,8 @@ void FrmPrint::DaftarGaji(const SavedSalary& saved)
     m_ui->lblKantor->setText(orDashes(saved.gaji.kantor));
 
     const Salary salary = saved.salary();
-    const auto show = [](QLineEdit* box, qint64 value) { box->setText(Format::amount(value)); };
-    show(m_ui->txtGajiPokok, salary.gajiPokok);
-    show(m_ui->txtTunjangan, salary.tunjangan);
-    show(m_ui->txtTransport, salary.transport);
-    show(m_ui->txtInsentif, salary.insentif);
-    show(m_ui->txtBonus, salary.bonus);
-    show(m_ui->txtMasukLain, salary.masukLain);
-    show(m_ui->txtIuranKoperasi, salary.iuranKoperasi);
-    show(m_ui->txtPotKoperasi, salary.potonganKoperasi);
-    show(m_ui->txtJPK, salary.jpk);
-    show(m_ui->txtPinjaman, salary.pinjaman);
-    show(m_ui->txtKasbon, salary.kasbon);
-    show(m_ui->txtPotKendaraan, salary.potonganKendaraan);
-    show(m_ui->txtAbsensi, salary.absensi);
-    show(m_ui->txtKeluarLain, salary.keluarLain);
+    for (const screens::SalaryBox& amount : screens::salaryBoxes(*this))
+        amount.box->setText(Format::amount(salary.*amount.amount->member));
 
     // The balances this salary left, as its instalment rows recorded them.
     m_ui->txtJmlTotal->setText(QString::number(saved.sisaPinjaman()));

@@ -35,8 +35,6 @@ public:
     explicit FrmPrint(QWidget* parent = nullptr);
     ~FrmPrint() override;
 
-    static constexpr int NipLength = 8;
-
 protected:
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -1,5 +1,6 @@
 #include "payroll/MassRun.h"
 
+#include "core/Nip.h"
 #include "db/Database.h"
 #include "db/DbError.h"
 #include "db/Engine.h"
@@ -16,8 +17,6 @@ namespace pg::payroll {
 namespace {
 
 Q_LOGGING_CATEGORY(lcMassRun, "penggajian.payroll")
-
-constexpr qsizetype NipLength = 8;
 
 QString alreadyProcessed(const QString& nip, const QString& nama, const QString& periode, const QString& tahun)
 {
@@ -37,7 +36,8 @@ QString resigned(const QString& nip, const QString& nama)
 
 QString badNip(const QString& nip)
 {
-    return u"NIP = %1 tidak 8 karakter. Coba periksa kembali data import gaji!"_s.arg(nip);
+    return u"NIP = %1 tidak %2 karakter. Coba periksa kembali data import gaji!"_s.arg(
+        nip, QString::number(Nip::Length));
 }
 
 QString loanSkipped(const QString& nama)
@@ -149,9 +149,9 @@ void MassRun::count(const LineResult& result)
         qCWarning(lcMassRun).noquote() << "salary of" << result.line.nip << "not saved:" << result.error;
         break;
     }
-    // An NIP of any length keeps the report's column straight up to 8 characters.
+    // An NIP of any length keeps the report's column straight up to the length of an NIP.
     for (const QString& note : std::as_const(result.notes))
-        m_report.append(result.line.nip.leftJustified(int(NipLength)) + u"  "_s + note);
+        m_report.append(result.line.nip.leftJustified(Nip::Length) + u"  "_s + note);
 }
 
 bool MassRun::store()
@@ -219,7 +219,7 @@ LineResult MassRun::work(const db::Gaji& line) const
     LineResult result;
     result.line = line;
     // Such a line would be saved under no employee, or under another line's amounts.
-    if (line.nip.size() != NipLength) {
+    if (!Nip::isFull(line.nip)) {
         result.outcome = LineOutcome::BadNip;
         result.notes.append(badNip(line.nip));
         return result;
@@ -315,7 +315,7 @@ QString MassRun::message() const
         if (c.resigned > 0)
             why.append(u"%1 pegawai sudah keluar"_s.arg(c.resigned));
         if (c.badNip > 0)
-            why.append(u"%1 NIP tidak 8 karakter"_s.arg(c.badNip));
+            why.append(u"%1 NIP tidak %2 karakter"_s.arg(c.badNip).arg(Nip::Length));
         if (c.failed > 0)
             why.append(u"%1 gagal disimpan"_s.arg(c.failed));
         sentences.append(

@@ -50,21 +50,19 @@ bool keepBaseAmounts(const db::Gaji& salary)
 void writeInstalmentRow(
     db::JenisPinjaman jenis, const InstalmentRowAction& action, const SalaryKey& key, const QDate& date)
 {
-    const bool loan = jenis == db::JenisPinjaman::Pinjaman;
     const db::Potongan row{action.row.kode, key.nip, date, key.periode, key.tahun, double(action.row.amount),
         double(action.row.balanceAfter)};
     switch (action.kind) {
     case InstalmentRowAction::Kind::Keep:
         return;
     case InstalmentRowAction::Kind::Insert:
-        loan ? db::potPinjaman::insert(row) : db::potKendaraan::insert(row);
+        db::potongan::insert(jenis, row);
         return;
     case InstalmentRowAction::Kind::Update:
-        loan ? db::potPinjaman::update(row) : db::potKendaraan::update(row);
+        db::potongan::update(jenis, row);
         return;
     case InstalmentRowAction::Kind::Remove:
-        loan ? db::potPinjaman::remove(key.nip, key.periode, key.tahun)
-             : db::potKendaraan::remove(key.nip, key.periode, key.tahun);
+        db::potongan::remove(jenis, key.nip, key.periode, key.tahun);
         return;
     }
 }

@@ -79,8 +79,8 @@ std::optional<SavedSalary> findSavedSalary(const QString& nip, const QString& pe
         return std::nullopt;
     SavedSalary saved;
     saved.gaji = std::move(*gaji);
-    saved.pinjaman = db::potPinjaman::find(nip, periode, tahun);
-    saved.kendaraan = db::potKendaraan::find(nip, periode, tahun);
+    saved.pinjaman = db::potongan::find(db::JenisPinjaman::Pinjaman, nip, periode, tahun);
+    saved.kendaraan = db::potongan::find(db::JenisPinjaman::Kendaraan, nip, periode, tahun);
     return saved;
 }
 

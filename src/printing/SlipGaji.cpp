@@ -3,6 +3,10 @@
 #include "printing/LinePrinter.h"
 #include "printing/SlipParts.h"
 
+#include <QList>
+
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace pg {
@@ -61,30 +65,25 @@ bool printSlip(LinePrinter& printer, const SlipGaji& slip)
     printer.print(5, slip::rule());
     printer.newLine();
 
-    heading(printer, 5, u"A. Pendapatan :"_s);
-    amountItem(printer, 22, u"Gaji Pokok"_s, slip.gajiPokok);
-    heading(printer, 63, u"B. Potongan :"_s);
-    amountItem(printer, 81, u"Iuran Koperasi"_s, slip.iuranKoperasi);
-    printer.newLine();
-    amountItem(printer, 22, u"Tunj. Jabatan"_s, slip.tunjangan);
-    amountItem(printer, 81, u"Potongan Koperasi"_s, slip.potonganKoperasi);
-    printer.newLine();
-    amountItem(printer, 22, u"Tunj. Transport"_s, slip.transport);
-    amountItem(printer, 81, u"JPK"_s, slip.jpk);
-    printer.newLine();
-    amountItem(printer, 22, u"Insentif"_s, slip.insentif);
-    amountItem(printer, 81, u"Pinjaman"_s, slip.pinjaman);
-    printer.newLine();
-    amountItem(printer, 22, u"Bonus"_s, slip.bonus);
-    amountItem(printer, 81, u"Kasbon"_s, slip.kasbon);
-    printer.newLine();
-    amountItem(printer, 22, u"Lain-lain"_s, slip.masukLain);
-    // The label's spelling is the one the slips have always printed.
-    amountItem(printer, 81, u"Pototongan Kendaraan"_s, slip.potonganKendaraan);
-    printer.newLine();
-    amountItem(printer, 81, u"Absensi"_s, slip.absensi);
-    printer.newLine();
-    amountItem(printer, 81, u"Lain lain"_s, slip.keluarLain);
+    // Income down the left, deductions down the right, each in the catalogue's order; the
+    // section headings stand on the first line.
+    QList<const SalaryAmountInfo*> income;
+    QList<const SalaryAmountInfo*> deductions;
+    for (const SalaryAmountInfo& amount : salaryCatalogue)
+        (amount.side == SalarySide::Income ? income : deductions).append(&amount);
+    const qsizetype lines = std::max(income.size(), deductions.size());
+    for (qsizetype line = 0; line < lines; ++line) {
+        if (line > 0)
+            printer.newLine();
+        if (line == 0)
+            heading(printer, 5, u"A. Pendapatan :"_s);
+        if (line < income.size())
+            amountItem(printer, 22, income[line]->slipLabel.toString(), slip.*income[line]->member);
+        if (line == 0)
+            heading(printer, 63, u"B. Potongan :"_s);
+        if (line < deductions.size())
+            amountItem(printer, 81, deductions[line]->slipLabel.toString(), slip.*deductions[line]->member);
+    }
     printer.print(u" "_s);
     printer.newLine();
 

@@ -7,41 +7,65 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace pg::reports::salaryExport {
 
+namespace {
+
+// The amounts in the order the export lists them.
+QList<const SalaryAmountInfo*> exported()
+{
+    QList<const SalaryAmountInfo*> list;
+    for (const SalaryAmountInfo& amount : salaryCatalogue)
+        list.append(&amount);
+    std::sort(list.begin(), list.end(),
+        [](const SalaryAmountInfo* a, const SalaryAmountInfo* b) { return a->exportOrder < b->exportOrder; });
+    return list;
+}
+
+// The view's column an amount is read from: the export's bonus has its own.
+QString sourceColumn(const SalaryAmountInfo& amount)
+{
+    return amount.member == &SalaryAmounts::bonus ? u"BonusKWS"_s : amount.column.toString();
+}
+
+} // namespace
+
 QStringList headings()
 {
-    return {u"NO"_s, u"NIP"_s, u"NamaPegawai"_s, u"Jabatan"_s, u"Bagian"_s, u"Gol"_s, u"Kantor"_s, u"GajiPokok"_s,
-        u"Tunjangan"_s, u"Transport"_s, u"Insentif"_s, u"Bonus"_s, u"MasukLain"_s, u"Pinjaman"_s, u"Kasbon"_s,
-        u"Absensi"_s, u"KeluarLain"_s, u"IuranKoperasi"_s, u"PotonganKoperasi"_s, u"JPK"_s, u"PotonganKendaraan"_s,
-        u"GajiBersih"_s};
+    QStringList list{u"NO"_s, u"NIP"_s, u"NamaPegawai"_s, u"Jabatan"_s, u"Bagian"_s, u"Gol"_s, u"Kantor"_s};
+    for (const SalaryAmountInfo* amount : exported())
+        list.append(amount->exportHeading.toString());
+    list.append(u"GajiBersih"_s);
+    return list;
 }
 
 qint64 gajiBersih(const SalaryExportRow& row)
 {
     // The net as every screen and slip derives it, so the sheet reconciles with the salaries.
     payroll::Salary salary;
-    salary.setAmounts({row.gajiPokok, row.tunjangan, row.transport, row.insentif, row.bonus, row.masukLain,
-        row.iuranKoperasi, row.potonganKoperasi, row.jpk, row.pinjaman, row.kasbon, row.potonganKendaraan, row.absensi,
-        row.keluarLain});
+    salary.setAmounts(row);
     return salary.net();
 }
 
 QList<qint64> amounts(const SalaryExportRow& row)
 {
-    return {row.gajiPokok, row.tunjangan, row.transport, row.insentif, row.bonus, row.masukLain, row.pinjaman,
-        row.kasbon, row.absensi, row.keluarLain, row.iuranKoperasi, row.potonganKoperasi, row.jpk,
-        row.potonganKendaraan, gajiBersih(row)};
+    QList<qint64> values;
+    for (const SalaryAmountInfo* amount : exported())
+        values.append(row.*amount->member);
+    values.append(gajiBersih(row));
+    return values;
 }
 
 QList<SalaryExportRow> read(const std::optional<QString>& kantor, const QString& periode, const QString& tahun)
 {
-    QString sql = u"SELECT NIP, NamaPegawai, Jabatan, Bagian, IDGolongan, Kantor, GajiPokok, Tunjangan, Transport, "
-                  "Insentif, BonusKWS, MasukLain, Pinjaman, Kasbon, Absensi, KeluarLain, IuranKoperasi, "
-                  "PotonganKoperasi, JPK, PotonganKendaraan FROM QGaji "
-                  "WHERE Periode = ? AND Tahun = ?"_s;
+    QStringList columns{u"NIP"_s, u"NamaPegawai"_s, u"Jabatan"_s, u"Bagian"_s, u"IDGolongan"_s, u"Kantor"_s};
+    for (const SalaryAmountInfo& amount : salaryCatalogue)
+        columns.append(sourceColumn(amount));
+    QString sql = u"SELECT %1 FROM QGaji WHERE Periode = ? AND Tahun = ?"_s.arg(columns.join(u", "_s));
     QVariantList values{periode, tahun};
     if (kantor) {
         sql += u" AND Kantor = ?"_s;
@@ -56,20 +80,8 @@ QList<SalaryExportRow> read(const std::optional<QString>& kantor, const QString&
         row.bagian = q.value(u"Bagian"_s).toString();
         row.idGolongan = q.value(u"IDGolongan"_s).toString();
         row.kantor = q.value(u"Kantor"_s).toString();
-        row.gajiPokok = q.value(u"GajiPokok"_s).toLongLong();
-        row.tunjangan = q.value(u"Tunjangan"_s).toLongLong();
-        row.transport = q.value(u"Transport"_s).toLongLong();
-        row.insentif = q.value(u"Insentif"_s).toLongLong();
-        row.bonus = q.value(u"BonusKWS"_s).toLongLong();
-        row.masukLain = q.value(u"MasukLain"_s).toLongLong();
-        row.pinjaman = q.value(u"Pinjaman"_s).toLongLong();
-        row.kasbon = q.value(u"Kasbon"_s).toLongLong();
-        row.absensi = q.value(u"Absensi"_s).toLongLong();
-        row.keluarLain = q.value(u"KeluarLain"_s).toLongLong();
-        row.iuranKoperasi = q.value(u"IuranKoperasi"_s).toLongLong();
-        row.potonganKoperasi = q.value(u"PotonganKoperasi"_s).toLongLong();
-        row.jpk = q.value(u"JPK"_s).toLongLong();
-        row.potonganKendaraan = q.value(u"PotonganKendaraan"_s).toLongLong();
+        for (const SalaryAmountInfo& amount : salaryCatalogue)
+            row.*amount.member = q.value(sourceColumn(amount)).toLongLong();
         return row;
     });
 }

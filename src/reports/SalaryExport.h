@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/SalaryAmounts.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -10,8 +12,8 @@
 // workbook's file name and its columns. The workbook itself is written by SalaryWorkbook.
 namespace pg::reports {
 
-// One processed salary as the export lists it.
-struct SalaryExportRow
+// One processed salary as the export lists it; its bonus is the view's BonusKWS.
+struct SalaryExportRow : SalaryAmounts
 {
     QString nip;
     QString namaPegawai;
@@ -19,26 +21,13 @@ struct SalaryExportRow
     QString bagian;
     QString idGolongan;
     QString kantor;
-    qint64 gajiPokok = 0;
-    qint64 tunjangan = 0;
-    qint64 transport = 0;
-    qint64 insentif = 0;
-    qint64 bonus = 0; // BonusKWS
-    qint64 masukLain = 0;
-    qint64 pinjaman = 0;
-    qint64 kasbon = 0;
-    qint64 absensi = 0;
-    qint64 keluarLain = 0;
-    qint64 iuranKoperasi = 0;
-    qint64 potonganKoperasi = 0;
-    qint64 jpk = 0;
-    qint64 potonganKendaraan = 0;
 };
 
 namespace salaryExport {
 
 // The headings of the workbook's first row: the 17 columns the export has always had, then the
 // deductions they leave out and the net pay, so that each row sums to what the employee got.
+// The amounts stand in the catalogue's export order under its export headings.
 QStringList headings();
 // The first column that holds an amount (GajiPokok) from 0; every later one does too.
 inline constexpr int FirstAmountColumn = 7;

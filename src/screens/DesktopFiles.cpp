@@ -1,13 +1,10 @@
 #include "screens/DesktopFiles.h"
 
-#include "core/AppPaths.h"
-#include "core/RegionalSettings.h"
+#include "core/SettingsStore.h"
 
 #include <QDesktopServices>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
-#include <QSettings>
 #include <QStandardPaths>
 #include <QUrl>
 
@@ -17,7 +14,9 @@ namespace pg::screens::desktop {
 
 namespace {
 
-const QString FolderKey = u"Folder/Terakhir"_s;
+// Group and key in the settings file.
+const QString FolderGroup = u"Folder"_s;
+const QString FolderKey = u"Terakhir"_s;
 
 QString& folderOverride()
 {
@@ -43,13 +42,9 @@ QString documentsFolder()
 
 QString startFolder()
 {
-    const QString path = AppPaths::settingsFile();
-    // A file larger than any settings file counts as none, as for the other settings.
-    if (QFileInfo::exists(path) && QFileInfo(path).size() <= RegionalSettings::MaxFileSize) {
-        const QString last = QSettings(path, QSettings::IniFormat).value(FolderKey).toString();
-        if (!last.isEmpty() && QFileInfo(last).isAbsolute() && QFileInfo(last).isDir())
-            return last;
-    }
+    const QString last = SettingsStore::read(FolderGroup).value(FolderKey).toString();
+    if (!last.isEmpty() && QFileInfo(last).isAbsolute() && QFileInfo(last).isDir())
+        return last;
     return documentsFolder();
 }
 
@@ -61,18 +56,8 @@ void rememberFolder(const QString& fileOrFolder)
     const QString folder = chosen.isDir() ? chosen.absoluteFilePath() : chosen.absolutePath();
     if (!QFileInfo(folder).isDir())
         return;
-    const QString path = AppPaths::settingsFile();
-    // Owner-only like the rest of the file: created so before anything is written to it.
-    if (!AppPaths::makePrivateDir(QFileInfo(path).absolutePath()))
-        return;
-    if (!QFileInfo::exists(path)) {
-        QFile created(path);
-        if (created.open(QIODevice::WriteOnly | QIODevice::NewOnly, AppPaths::PrivateFile))
-            created.close();
-    }
-    QSettings file(path, QSettings::IniFormat);
-    file.setValue(FolderKey, QDir::cleanPath(folder));
-    file.sync();
+    // A folder that cannot be noted leaves the next dialog in the documents folder.
+    SettingsStore::write(FolderGroup, {{FolderKey, QDir::cleanPath(folder)}});
 }
 
 bool openFile(const QString& path)

@@ -4,6 +4,7 @@
 #include "core/Clock.h"
 #include "core/CompanySettings.h"
 #include "core/Format.h"
+#include "core/Nip.h"
 #include "core/Terbilang.h"
 #include "db/Database.h"
 #include "db/DbError.h"
@@ -163,8 +164,8 @@ void FrmPrintTHR::addlist()
 void FrmPrintTHR::cariNip()
 {
     while (true) {
-        const std::optional<QString> typed = dialogs().input(
-            this, u"Masukkan NIP yang akan di cari.."_s, u"NIP harus 8 digit.."_s, QString(), NipLength);
+        const std::optional<QString> typed = dialogs().input(this, u"Masukkan NIP yang akan di cari.."_s,
+            u"NIP harus %1 digit.."_s.arg(Nip::Length), QString(), Nip::Length);
         const QString nip = typed ? typed->trimmed() : QString();
         if (nip.isEmpty())
             return;
@@ -225,7 +226,7 @@ void FrmPrintTHR::ListView1_DblClick()
 bool FrmPrintTHR::txtNIP_Change()
 {
     const QString nip = m_ui->txtNIP->text();
-    if (nip.size() != NipLength)
+    if (!Nip::isFull(nip))
         return false;
     m_loaded.reset();
     std::optional<db::Thr> row;

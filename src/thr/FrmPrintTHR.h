@@ -35,8 +35,6 @@ public:
     explicit FrmPrintTHR(QWidget* parent = nullptr);
     ~FrmPrintTHR() override;
 
-    static constexpr int NipLength = 8;
-
 protected:
     void closeEvent(QCloseEvent* event) override;
 

@@ -4,6 +4,7 @@
 #include "core/Clock.h"
 #include "core/CompanySettings.h"
 #include "core/Format.h"
+#include "core/Nip.h"
 #include "db/DbError.h"
 #include "db/Employees.h"
 #include "payroll/calc/Salary.h"
@@ -87,8 +88,8 @@ FrmTHR::FrmTHR(QWidget* parent)
     settings.closePanel2 = u"Master"_s;
     settings.searchButton = u"cmdCari"_s;
     settings.searchPrompt = u"Masukkan NIP yang akan di cari.."_s;
-    settings.searchTitle = u"NIP harus 8 digit.."_s;
-    settings.searchMaxLength = NipLength;
+    settings.searchTitle = u"NIP harus %1 digit.."_s.arg(Nip::Length);
+    settings.searchMaxLength = Nip::Length;
     settings.notFoundLead = u"NIP = "_s;
     settings.searchAgain = u"Apakah masih ada NIP yang akan dicari.."_s;
     settings.deleteFailed = {u"Data tidak dapat di hapus.., coba periksa kembali.."_s, Icon::Information, QString()};
@@ -214,7 +215,7 @@ void FrmTHR::cmbNIP_Change(const QString& text)
 
 void FrmTHR::pilihNanti()
 {
-    if (m_mengisi || m_ui->cmbNIP->currentText().size() != NipLength)
+    if (m_mengisi || !Nip::isFull(m_ui->cmbNIP->currentText()))
         return;
     // A type-ahead proposal (its completion still selected) waits for Enter or a click, so the
     // focus does not leave the list while the user types. Typing the proposal's last character
@@ -231,7 +232,7 @@ void FrmTHR::pilihNanti()
 void FrmTHR::pilihNip()
 {
     const QString nip = m_ui->cmbNIP->currentText();
-    if (nip.size() != NipLength || m_keadaan == Keadaan::Found || m_keadaan == Keadaan::Editing)
+    if (!Nip::isFull(nip) || m_keadaan == Keadaan::Found || m_keadaan == Keadaan::Editing)
         return;
     lupakanPilihan();
     const QString tahun = m_ui->txtTahun->text();

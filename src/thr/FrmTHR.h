@@ -34,8 +34,6 @@ public:
     explicit FrmTHR(QWidget* parent = nullptr);
     ~FrmTHR() override;
 
-    static constexpr int NipLength = 8;
-
 protected:
     void startNew() override;
     void startEdit() override;

@@ -1,6 +1,7 @@
 #include "workbook/CellText.h"
 
 #include "core/Format.h"
+#include "core/Nip.h"
 #include "core/RegionalSettings.h"
 
 #include <cfloat>
@@ -59,15 +60,14 @@ QString displayText(const Cell& cell)
 
 QString nipText(const Cell& cell)
 {
-    constexpr int NipLength = 8;
     if (cell.kind() == Cell::Kind::Number) {
         const double value = cell.numberValue();
-        if (value >= 0 && value == std::trunc(value) && value < 1e8)
-            return QString::number(static_cast<qint64>(value)).rightJustified(NipLength, u'0');
+        if (value >= 0 && value == std::trunc(value) && value <= double(Nip::Largest))
+            return Nip::withLeadingZeros(QString::number(static_cast<qint64>(value)));
     } else if (cell.kind() == Cell::Kind::Text) {
         const QString trimmed = cell.textValue().trimmed();
-        if (isDigits(trimmed) && trimmed.size() < NipLength)
-            return trimmed.rightJustified(NipLength, u'0');
+        if (isDigits(trimmed) && trimmed.size() < Nip::Length)
+            return Nip::withLeadingZeros(trimmed);
     }
     return displayText(cell);
 }

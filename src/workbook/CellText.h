@@ -21,7 +21,7 @@ bool isDigits(QStringView text);
 QString displayText(const Cell& cell);
 
 // An employee number: a spreadsheet keeps 00012345 typed as a number as 12345, so a whole number,
-// or a text of digits only, shorter than 8 digits gets its leading zeros back. Anything else is
+// or a text of digits only, shorter than an NIP gets its leading zeros back. Anything else is
 // its display text.
 QString nipText(const Cell& cell);
 

@@ -132,6 +132,36 @@ private Q_SLOTS:
         QCOMPARE(fields.removeDuplicates(), 0);
     }
 
+    // The salary views are put together from the salary table's columns; a new file must hold
+    // the very text the files made before hold, or the two would differ for the same schema
+    // version.
+    void salaryViewsReadAsInEarlierFiles_data()
+    {
+        QTest::addColumn<QString>("view");
+        QTest::addColumn<QString>("table");
+        QTest::newRow("QGaji") << u"QGaji"_s << u"Gaji"_s;
+        QTest::newRow("QGaji_temp") << u"QGaji_temp"_s << u"Gaji_temp"_s;
+    }
+    void salaryViewsReadAsInEarlierFiles()
+    {
+        QFETCH(QString, view);
+        QFETCH(QString, table);
+        test::TempDataDir dir;
+        QSqlQuery query = db::exec(u"SELECT sql FROM sqlite_master WHERE type = 'view' AND name = ?"_s, {view});
+        QVERIFY(query.next());
+        QCOMPARE(query.value(0).toString(), uR"(CREATE VIEW %1 AS SELECT
+    g.NIP AS NIP, g.TglGaji AS TglGaji, g.Periode AS Periode, g.Tahun AS Tahun, g.Kantor AS Kantor,
+    g.GajiPokok AS GajiPokok, g.Tunjangan AS Tunjangan, g.Transport AS Transport, g.Insentif AS Insentif,
+    g.Bonus AS Bonus, g.MasukLain AS MasukLain, g.IuranKoperasi AS IuranKoperasi,
+    g.PotonganKoperasi AS PotonganKoperasi, g.JPK AS JPK, g.Pinjaman AS Pinjaman, g.Kasbon AS Kasbon,
+    g.PotonganKendaraan AS PotonganKendaraan, g.Absensi AS Absensi, g.KeluarLain AS KeluarLain,
+    p.NamaPegawai AS NamaPegawai, p.Jabatan AS Jabatan, p.IDGolongan AS IDGolongan, p.Bagian AS Bagian,
+    p.IDKantor AS IDKantor, p.NamaKantor AS NamaKantor, p.StatusPegawai AS StatusPegawai,
+    g.Bonus AS BonusKWS
+FROM %2 g
+INNER JOIN QPegawai p ON p.NIP = g.NIP)"_s.arg(view, table));
+    }
+
     // An employee whose office, department and position rows are gone still shows in QPegawai,
     // and the view compares its names without regard to letter case like the tables do.
     void employeeViewKeepsEmployeesWithoutOffice()

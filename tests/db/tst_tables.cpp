@@ -551,9 +551,10 @@ private Q_SLOTS:
     {
         test::TempDataDir dir;
         const double instalment = 1000000.0 / 3;
-        db::potPinjaman::insert({u"PJM-0001"_s, u"01240001"_s, QDate(2024, 1, 25), u"Januari"_s, u"2024"_s, instalment,
-            1000000 - instalment});
-        db::potKendaraan::insert(
+        db::potongan::insert(db::JenisPinjaman::Pinjaman,
+            {u"PJM-0001"_s, u"01240001"_s, QDate(2024, 1, 25), u"Januari"_s, u"2024"_s, instalment,
+                1000000 - instalment});
+        db::potongan::insert(db::JenisPinjaman::Kendaraan,
             {u"KDR-0001"_s, u"01240001"_s, QDate(2024, 1, 25), u"Januari"_s, u"2024"_s, 750000, 0});
         const QVariantList loan = rowOf(u"SELECT * FROM Pot_Pinjaman"_s);
         QCOMPARE(loan.at(0).toString(), u"PJM-0001"_s);

@@ -71,10 +71,7 @@ void deduct(db::JenisPinjaman jenis, const QString& kode, qint64 amount, const Q
     db::loans::table(jenis).update(row);
     const db::Potongan instalment{
         kode, row.nip, salaryMonth, periodeOf(salaryMonth), tahunOf(salaryMonth), double(amount), double(row.sisa)};
-    if (jenis == db::JenisPinjaman::Pinjaman)
-        db::potPinjaman::insert(instalment);
-    else
-        db::potKendaraan::insert(instalment);
+    db::potongan::insert(jenis, instalment);
 }
 
 void addAdvance(const QString& nip, const QDate& date, qint64 amount)

@@ -163,8 +163,9 @@ private Q_SLOTS:
             addLoan(jenis, loan(lastLoan, Ani, Today.addMonths(-2), 1000000, 10));
         }
         if (!lastInstalment.isEmpty()) {
-            db::potPinjaman::insert({lastInstalment, Citra, Today.addMonths(-1), periodeOf(Today.addMonths(-1)),
-                tahunOf(Today.addMonths(-1)), 100000, 0});
+            db::potongan::insert(db::JenisPinjaman::Pinjaman,
+                {lastInstalment, Citra, Today.addMonths(-1), periodeOf(Today.addMonths(-1)),
+                    tahunOf(Today.addMonths(-1)), 100000, 0});
         }
         const auto s = open(jenis);
         s->click("cmdTambah");

@@ -97,9 +97,9 @@ void instalment(bool vehicle, const QString& nip, const QString& periode, double
     const db::Potongan row{
         vehicle ? u"KDR-0001"_s : u"PJM-0001"_s, nip, QDate(2024, 3, 20), periode, Tahun, angsuran, sisa};
     if (vehicle)
-        db::potKendaraan::insert(row);
+        db::potongan::insert(db::JenisPinjaman::Kendaraan, row);
     else
-        db::potPinjaman::insert(row);
+        db::potongan::insert(db::JenisPinjaman::Pinjaman, row);
 }
 
 // Three salaries at Bandung, one at Bogor and one at the head office in March; the head

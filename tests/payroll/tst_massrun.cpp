@@ -174,7 +174,7 @@ private Q_SLOTS:
         QCOMPARE(db::gaji::find(Nip, Juni, Tahun)->pinjaman, deducted);
         QCOMPARE(balanceOf(JenisPinjaman::Pinjaman, Pjm1), balance - deducted);
         // No instalment row of 0.
-        const std::optional<db::Potongan> row = db::potPinjaman::find(Nip, Juni, Tahun);
+        const std::optional<db::Potongan> row = db::potongan::find(db::JenisPinjaman::Pinjaman, Nip, Juni, Tahun);
         QCOMPARE(row.has_value(), deducted > 0);
         if (row) {
             QCOMPARE(std::llround(row->jmlAngsuran), deducted);
@@ -613,8 +613,10 @@ private Q_SLOTS:
                     QVERIFY2(saved->potonganKendaraan > 0 && saved->potonganKendaraan <= *x.vehicleBalance,
                         fail(x.nip + u" vehicle instalment"_s).constData());
                 // The salary holds exactly what its rows record.
-                const std::optional<db::Potongan> loanRow = db::potPinjaman::find(x.nip, Juni, Tahun);
-                const std::optional<db::Potongan> vehicleRow = db::potKendaraan::find(x.nip, Juni, Tahun);
+                const std::optional<db::Potongan> loanRow
+                    = db::potongan::find(db::JenisPinjaman::Pinjaman, x.nip, Juni, Tahun);
+                const std::optional<db::Potongan> vehicleRow
+                    = db::potongan::find(db::JenisPinjaman::Kendaraan, x.nip, Juni, Tahun);
                 qint64 cleared = 0;
                 for (const db::PotKasbon& row : db::potKasbon::ofSalary(x.nip, Juni, Tahun))
                     cleared += row.jumlah;

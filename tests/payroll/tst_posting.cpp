@@ -37,9 +37,7 @@ qint64 employeeBase(const QString& column)
 
 std::optional<Instalment> instalmentRow(JenisPinjaman jenis, const QString& periode)
 {
-    const std::optional<db::Potongan> row = jenis == JenisPinjaman::Pinjaman
-        ? db::potPinjaman::find(Nip, periode, u"2024"_s)
-        : db::potKendaraan::find(Nip, periode, u"2024"_s);
+    const std::optional<db::Potongan> row = db::potongan::find(jenis, Nip, periode, u"2024"_s);
     if (!row)
         return std::nullopt;
     return Instalment{row->kode, std::llround(row->jmlAngsuran), std::llround(row->sisa)};
@@ -169,8 +167,8 @@ private:
 QString invariants(const World& w)
 {
     QString error;
-    const QList<db::Potongan> loanRows = db::potPinjaman::table().list();
-    const QList<db::Potongan> vehicleRows = db::potKendaraan::table().list();
+    const QList<db::Potongan> loanRows = db::potongan::table(db::JenisPinjaman::Pinjaman).list();
+    const QList<db::Potongan> vehicleRows = db::potongan::table(db::JenisPinjaman::Kendaraan).list();
     const QList<db::PotKasbon> cleared = db::potKasbon::table().list();
     QHash<QString, qint64> balances;
     for (const JenisPinjaman jenis : {JenisPinjaman::Pinjaman, JenisPinjaman::Kendaraan}) {
@@ -318,7 +316,8 @@ private Q_SLOTS:
         QCOMPARE(balanceOf(JenisPinjaman::Kendaraan, Kdr1), 600000);
         QCOMPARE(instalmentRow(JenisPinjaman::Pinjaman, u"Juni"_s), (Instalment{Pjm1, 400000, 1600000}));
         QCOMPARE(instalmentRow(JenisPinjaman::Kendaraan, u"Juni"_s), (Instalment{Kdr1, 300000, 600000}));
-        QCOMPARE(db::potPinjaman::find(Nip, u"Juni"_s, u"2024"_s)->tglBayar, QDate(2024, 6, 20));
+        QCOMPARE(
+            db::potongan::find(db::JenisPinjaman::Pinjaman, Nip, u"Juni"_s, u"2024"_s)->tglBayar, QDate(2024, 6, 20));
         for (const QString& periode : {u"Januari"_s, u"Maret"_s, u"Mei"_s})
             QCOMPARE(advanceOf(Nip, periode, u"2024"_s), 0);
         QCOMPARE(advanceOf(Nip, u"Januari"_s, u"2025"_s), 80000);

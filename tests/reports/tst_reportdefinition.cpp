@@ -178,6 +178,23 @@ private Q_SLOTS:
             << QByteArray(R"({"title": "T", "orientation": "sideways", "source": {"table": "QGaji"},
                 "columns": [{"heading": "N", "field": "QGaji.NIP", "width": 3}]})")
             << u"Definisi laporan \"x.rpt\" salah: laporan \"orientation\" tidak mengenal \"sideways\"."_s;
+        // The salary amounts' shorthand names a set the catalogue has, and takes its headings
+        // and fields from there. Plain literals: moc reads an "@" in a raw string as a token and
+        // then finds no test class in this file.
+        QTest::newRow("unknown amount set")
+            << QByteArray("{\"title\": \"T\", \"source\": {\"table\": \"QGaji\"}, \"columns\": "
+                          "[{\"amounts\": \"QGaji.@tunjangan\", \"width\": 10, \"format\": \"#,###,##0\"}]}")
+            << u"Definisi laporan \"x.rpt\" salah: kolom ke-1 \"amounts\" bukan kumpulan Tabel.@pendapatan atau Tabel.@potongan: \"QGaji.@tunjangan\"."_s;
+        QTest::newRow("amounts with a heading")
+            << QByteArray("{\"title\": \"T\", \"source\": {\"table\": \"QGaji\"}, \"columns\": "
+                          "[{\"amounts\": \"QGaji.@potongan\", \"heading\": \"Potongan\", \"width\": 10, "
+                          "\"format\": \"#,###,##0\"}]}")
+            << u"Definisi laporan \"x.rpt\" salah: kolom ke-1 dengan \"amounts\" tidak memakai \"heading\""_s;
+        QTest::newRow("amount set in a sum")
+            << QByteArray("{\"title\": \"T\", \"source\": {\"table\": \"QGaji\"}, \"columns\": "
+                          "[{\"heading\": \"P\", \"plus\": [\"QGaji.@gaji\"], \"width\": 10, "
+                          "\"format\": \"#,###,##0\"}]}")
+            << u"Definisi laporan \"x.rpt\" salah: kolom ke-1 \"plus\" bukan kumpulan"_s;
     }
     void malformedRefused()
     {

@@ -15,14 +15,28 @@ namespace pg::payroll {
 // overflow check.
 static_assert(SalaryAmounts::Count * amount::Max < std::numeric_limits<qint64>::max() / 2);
 
+namespace {
+
+qint64 sideTotal(const SalaryAmounts& amounts, SalarySide side)
+{
+    qint64 total = 0;
+    for (const SalaryAmountInfo& info : salaryCatalogue) {
+        if (info.side == side)
+            total += amounts.*info.member;
+    }
+    return total;
+}
+
+} // namespace
+
 qint64 Salary::incomeTotal() const
 {
-    return gajiPokok + tunjangan + transport + insentif + bonus + masukLain;
+    return sideTotal(*this, SalarySide::Income);
 }
 
 qint64 Salary::deductionTotal() const
 {
-    return iuranKoperasi + potonganKoperasi + jpk + pinjaman + kasbon + potonganKendaraan + absensi + keluarLain;
+    return sideTotal(*this, SalarySide::Deduction);
 }
 
 qint64 Salary::net() const

@@ -6,14 +6,14 @@
 
 namespace pg::payroll {
 
-// One employee's salary for one month: the fourteen amounts in whole rupiah, six of income and
-// eight of deductions. Totals, net and words are never stored; they are always derived from
+// One employee's salary for one month: the amounts of the salary catalogue in whole rupiah, each
+// of income or of deductions. Totals, net and words are never stored; they are always derived from
 // the amounts, so every screen and slip shows the same figures for the same salary.
 struct Salary : SalaryAmounts
 {
-    // The six income amounts added up.
+    // The income amounts added up.
     qint64 incomeTotal() const;
-    // All eight deductions added up. Every screen and every slip uses this one total, so a
+    // All the deductions added up. Every screen and every slip uses this one total, so a
     // salary never shows two different nets.
     qint64 deductionTotal() const;
     // Income minus deductions. Negative when the deductions exceed the income.

@@ -2,6 +2,8 @@
 
 #include "reports/engine/ReportError.h"
 
+#include "core/SalaryAmounts.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -12,6 +14,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -82,9 +85,39 @@ public:
         for (const QJsonValue& item : value.toArray()) {
             if (!item.isString())
                 fail(u"\"%1\" berisi yang bukan teks"_s.arg(key));
-            refs.append(fieldOf(item.toString(), key));
+            if (const std::optional<AmountSet> set = amountSet(item.toString(), key)) {
+                for (const SalaryAmountInfo* amount : set->amounts)
+                    refs.append({set->table, amount->column.toString()});
+            } else {
+                refs.append(fieldOf(item.toString(), key));
+            }
         }
         return refs;
+    }
+
+    // "QGaji.@pendapatan" or "QGaji.@potongan": the salary's income or deduction amounts as
+    // the catalogue lists them, in columns of that table; none for a plain field.
+    struct AmountSet
+    {
+        QString table;
+        QList<const SalaryAmountInfo*> amounts;
+    };
+    std::optional<AmountSet> amountSet(const QString& text, const QString& key) const
+    {
+        const qsizetype at = text.indexOf(u".@"_s);
+        if (at < 0)
+            return std::nullopt;
+        AmountSet set;
+        set.table = text.left(at);
+        const QString name = text.mid(at + 2);
+        if (!FieldRef::isIdentifier(set.table) || (name != u"pendapatan"_s && name != u"potongan"_s))
+            fail(u"\"%1\" bukan kumpulan Tabel.@pendapatan atau Tabel.@potongan: \"%2\""_s.arg(key, text));
+        const SalarySide side = name == u"pendapatan"_s ? SalarySide::Income : SalarySide::Deduction;
+        for (const SalaryAmountInfo& amount : salaryCatalogue) {
+            if (amount.side == side)
+                set.amounts.append(&amount);
+        }
+        return set;
     }
 
     int integer(const QString& key, int minimum, int maximum)
@@ -222,6 +255,44 @@ ReportColumn readColumn(const QJsonValue& value, const QString& file, int index)
     return column;
 }
 
+// A column of the definition; for "amounts": "QGaji.@potongan" the columns the catalogue gives
+// the salary report for those amounts, one per heading (amounts next to one another under one
+// heading share a column that sums them), each with the entry's width, format and total.
+QList<ReportColumn> readColumns(const QJsonValue& value, const QString& file, int index)
+{
+    const QJsonObject object = value.toObject();
+    if (!value.isObject() || !object.contains(u"amounts"_s))
+        return {readColumn(value, file, index)};
+    ObjectReader reader(value, u"kolom ke-%1"_s.arg(index + 1), file);
+    for (const QString& key : {u"heading"_s, u"field"_s, u"plus"_s, u"minus"_s, u"counter"_s}) {
+        if (object.contains(key))
+            reader.fail(u"dengan \"amounts\" tidak memakai \"%1\": judul dan field dari daftar jumlah gaji"_s.arg(key));
+    }
+    const std::optional<ObjectReader::AmountSet> set = reader.amountSet(reader.text(u"amounts"_s, true), u"amounts"_s);
+    if (!set)
+        reader.fail(u"\"amounts\" harus berbentuk Tabel.@pendapatan atau Tabel.@potongan"_s);
+
+    QList<std::pair<QString, QJsonArray>> headings;
+    for (const SalaryAmountInfo* amount : set->amounts) {
+        const QString heading = amount->reportHeading.toString();
+        if (headings.isEmpty() || headings.constLast().first != heading)
+            headings.append({heading, {}});
+        headings.last().second.append(QString(set->table + u'.' + amount->column.toString()));
+    }
+    QList<ReportColumn> columns;
+    for (const auto& [heading, fields] : std::as_const(headings)) {
+        QJsonObject column = object;
+        column.remove(u"amounts"_s);
+        column.insert(u"heading"_s, heading);
+        if (fields.size() == 1)
+            column.insert(u"field"_s, fields.first());
+        else
+            column.insert(u"plus"_s, fields);
+        columns.append(readColumn(column, file, index));
+    }
+    return columns;
+}
+
 } // namespace
 
 QString ReportDefinition::find(const QString& dir, const QString& name)
@@ -319,7 +390,7 @@ ReportDefinition ReportDefinition::fromJson(const QByteArray& json, const QStrin
     if (columns.isEmpty())
         reader.fail(u"tidak memiliki kolom"_s);
     for (qsizetype i = 0; i < columns.size(); ++i)
-        definition.columns.append(readColumn(columns.at(i), name, int(i)));
+        definition.columns += readColumns(columns.at(i), name, int(i));
 
     const QJsonArray filters = reader.array(u"filters"_s, false);
     for (qsizetype i = 0; i < filters.size(); ++i) {

@@ -1,0 +1,351 @@
+#include "ScreenUnderTest.h"
+#include "TempDataDir.h"
+#include "TestRegistry.h"
+
+#include "core/AppPaths.h"
+#include "core/SalaryAmounts.h"
+#include "db/Organisation.h"
+#include "db/Payroll.h"
+#include "db/Sql.h"
+#include "import/FrmImportGaji.h"
+#include "import/ImportLine.h"
+#include "payroll/FrmGaji.h"
+#include "payroll/FrmGajiMasal.h"
+#include "payroll/FrmPrint.h"
+#include "printing/LinePrinter.h"
+#include "printing/SlipGaji.h"
+#include "printing/SlipParts.h"
+#include "printing/TextCapture.h"
+#include "reports/SalaryExport.h"
+#include "reports/engine/ReportDefinition.h"
+
+#include <QLabel>
+#include <QSqlQuery>
+#include <QTest>
+
+#include <algorithm>
+#include <functional>
+
+using namespace pg;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString Kantor = u"KANTOR PUSAT"_s;
+const QString Nip = u"07230001"_s;
+
+// A different amount for each entry, none a sum of others, so that one put in another's place
+// shows.
+qint64 valueOf(qsizetype index)
+{
+    return 1000 * (qint64(1) << index) + 7;
+}
+
+SalaryAmounts distinctAmounts()
+{
+    SalaryAmounts amounts;
+    for (qsizetype i = 0; i < qsizetype(salaryCatalogue.size()); ++i)
+        amounts.*salaryCatalogue[size_t(i)].member = valueOf(i);
+    return amounts;
+}
+
+QStringList catalogueColumns(std::function<bool(const SalaryAmountInfo&)> which = {})
+{
+    QStringList columns;
+    for (const SalaryAmountInfo& amount : salaryCatalogue) {
+        if (!which || which(amount))
+            columns.append(amount.column.toString());
+    }
+    return columns;
+}
+
+void addEmployee()
+{
+    db::kantor::insert({u"KTR001"_s, Kantor, {}});
+    db::insertInto(u"Pegawai"_s,
+        {Nip, u"SITI AMINAH"_s, u"1990-01-01"_s, u"BOGOR"_s, {}, u"Wanita"_s, u"Islam"_s, u"Kawin"_s, u"Tetap"_s,
+            u"S1"_s, u"2023-01-02"_s, 3000000, 0, 0, u"2A"_s, u"JAB001"_s, u"BAG001"_s, u"KTR001"_s, {}, {}});
+}
+
+db::Gaji salaryRow()
+{
+    db::Gaji row;
+    row.setAmounts(distinctAmounts());
+    row.nip = Nip;
+    row.tglGaji = QDate(2024, 1, 25);
+    row.periode = u"Januari"_s;
+    row.tahun = u"2024"_s;
+    row.kantor = Kantor;
+    return row;
+}
+
+// What a query over the table or view gives in each amount's own column.
+QList<qint64> columnValues(const QString& table)
+{
+    QSqlQuery query
+        = db::exec(u"SELECT %1 FROM %2 WHERE NIP = ?"_s.arg(catalogueColumns().join(u", "_s), table), {Nip});
+    if (!query.next())
+        return {};
+    QList<qint64> values;
+    for (qsizetype i = 0; i < qsizetype(salaryCatalogue.size()); ++i)
+        values.append(query.value(int(i)).toLongLong());
+    return values;
+}
+
+QList<qint64> expectedValues()
+{
+    QList<qint64> values;
+    for (qsizetype i = 0; i < qsizetype(salaryCatalogue.size()); ++i)
+        values.append(valueOf(i));
+    return values;
+}
+
+QStringList fieldsOf(const QList<reports::FieldRef>& refs)
+{
+    QStringList names;
+    for (const reports::FieldRef& ref : refs)
+        names.append(ref.text());
+    return names;
+}
+
+QStringList inView(const QStringList& columns)
+{
+    QStringList names;
+    for (const QString& column : columns)
+        names.append(u"QGaji."_s + column);
+    return names;
+}
+
+QString captionOf(const QLabel* label)
+{
+    QString text = label->text().trimmed();
+    while (text.endsWith(u':'))
+        text.chop(1);
+    return text.trimmed();
+}
+
+} // namespace
+
+// Every place that lists the salary amounts agrees with the catalogue: each is read from what the
+// program really builds (the created file, the import screen's configuration, the printed slip,
+// the shipped report definition, the export's workbook rows, the screens' forms).
+class TestSalaryCatalogue : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init() { m_data = std::make_unique<test::TempDataDir>(); }
+    void cleanup() { m_data.reset(); }
+
+    // The salary tables hold the amounts after the five columns of the salary's identity, in the
+    // catalogue's order, as numbers.
+    void tablesHoldTheAmountsInOrder_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::newRow("Gaji") << u"Gaji"_s;
+        QTest::newRow("Gaji_temp") << u"Gaji_temp"_s;
+    }
+    void tablesHoldTheAmountsInOrder()
+    {
+        QFETCH(QString, table);
+        QSqlQuery info = db::exec(u"SELECT name, type FROM pragma_table_info(?) ORDER BY cid"_s, {table});
+        QStringList names;
+        QStringList types;
+        while (info.next()) {
+            names.append(info.value(0).toString());
+            types.append(info.value(1).toString());
+        }
+        QCOMPARE(names.size(), 5 + qsizetype(salaryCatalogue.size()));
+        QCOMPARE(names.mid(0, 5), (QStringList{u"NIP"_s, u"TglGaji"_s, u"Periode"_s, u"Tahun"_s, u"Kantor"_s}));
+        QCOMPARE(names.mid(5), catalogueColumns());
+        const QString amountType = types.at(5);
+        QVERIFY(amountType != types.at(0)); // not the text of the NIP
+        for (const QString& type : types.mid(5))
+            QCOMPARE(type, amountType);
+    }
+
+    // A row written through the table access lands each amount in its own column, and the view
+    // gives it back under the same name.
+    void viewsGiveEachAmountUnderItsName_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("view");
+        QTest::newRow("QGaji") << u"Gaji"_s << u"QGaji"_s;
+        QTest::newRow("QGaji_temp") << u"Gaji_temp"_s << u"QGaji_temp"_s;
+    }
+    void viewsGiveEachAmountUnderItsName()
+    {
+        QFETCH(QString, table);
+        QFETCH(QString, view);
+        addEmployee();
+        if (table == u"Gaji"_s)
+            db::gaji::insert(salaryRow());
+        else
+            db::gajiTemp::insert(salaryRow());
+        QCOMPARE(columnValues(table), expectedValues());
+        QCOMPARE(columnValues(view), expectedValues());
+        if (table == u"Gaji"_s) {
+            const std::optional<db::GajiLengkap> read = db::qgaji::find(Nip, u"Januari"_s, u"2024"_s);
+            QVERIFY(read);
+            QCOMPARE(read->amounts(), distinctAmounts());
+        }
+    }
+
+    // The salary sheet has a column for every amount, after the office, with the catalogue's
+    // heading; a line's amount cells are staged in the amounts' columns.
+    void importColumnsFollowTheCatalogue()
+    {
+        const importer::ImportConfig config = importer::FrmImportGaji::config();
+        QCOMPARE(config.columns.size(), 5 + qsizetype(salaryCatalogue.size()));
+        for (qsizetype i = 0; i < qsizetype(salaryCatalogue.size()); ++i) {
+            const importer::ImportColumn& column = config.columns.at(5 + i);
+            QCOMPARE(column.heading, salaryCatalogue[size_t(i)].importHeading.toString());
+            QCOMPARE(column.role, importer::ColumnRole::Amount);
+        }
+
+        addEmployee();
+        workbook::Row cells{workbook::Cell::text(Nip), workbook::Cell::date(QDate(2024, 1, 25)),
+            workbook::Cell::text(u"Januari"_s), workbook::Cell::text(u"2024"_s), workbook::Cell::text(Kantor)};
+        for (qsizetype i = 0; i < qsizetype(salaryCatalogue.size()); ++i)
+            cells.append(workbook::Cell::number(double(valueOf(i))));
+        const importer::ImportLine line(config.columns, cells, 1);
+        for (int column = 0; column < config.columns.size(); ++column)
+            QVERIFY2(!line.cellRefusal(column), qPrintable(line.cellRefusal(column).value_or(QString())));
+        config.pass().write(line);
+        QCOMPARE(columnValues(u"Gaji_temp"_s), expectedValues());
+    }
+
+    // The slip prints each amount after its label, income in the left half and deductions in the
+    // right, in the catalogue's order.
+    void slipPrintsEachAmountAfterItsLabel()
+    {
+        SlipGaji slip;
+        slip.setAmounts(distinctAmounts());
+        slip.tanggal = QDate(2024, 1, 25);
+        TextCapture capture;
+        LinePrinter printer(capture);
+        QVERIFY(printSlip(printer, slip));
+        const QStringList rows = capture.rows(0);
+
+        int lastRow[2] = {-1, -1};
+        for (const SalaryAmountInfo& amount : salaryCatalogue) {
+            const bool income = amount.side == SalarySide::Income;
+            const int labelColumn = income ? 22 : 81;
+            const int amountColumn = income ? 40 : 105;
+            const QString label = amount.slipLabel.toString();
+            const QString shown = u":    "_s + slip::amount(slip.*amount.member);
+            const auto row = std::find_if(rows.cbegin(), rows.cend(), [&](const QString& r) {
+                return r.mid(labelColumn - 1, label.size()) == label && r.mid(amountColumn - 1, shown.size()) == shown;
+            });
+            QVERIFY2(row != rows.cend(), qPrintable(label));
+            // Below the amount before it on the same side.
+            const int at = int(row - rows.cbegin());
+            QVERIFY2(at > lastRow[income ? 0 : 1], qPrintable(label));
+            lastRow[income ? 0 : 1] = at;
+        }
+    }
+
+    // The salary report shows every amount in the column of its heading, and its income,
+    // deduction and net columns add up exactly the catalogue's amounts of each side.
+    void salaryReportSumsTheCatalogue()
+    {
+        const reports::ReportDefinition definition = reports::ReportDefinition::load(
+            reports::ReportDefinition::find(AppPaths::programDir(), u"Lap Gaji All.rpt"_s));
+        const QStringList income
+            = inView(catalogueColumns([](const SalaryAmountInfo& a) { return a.side == SalarySide::Income; }));
+        const QStringList deductions
+            = inView(catalogueColumns([](const SalaryAmountInfo& a) { return a.side == SalarySide::Deduction; }));
+        const auto column = [&](const QString& heading) -> const reports::ReportColumn* {
+            for (const reports::ReportColumn& c : definition.columns) {
+                if (c.heading == heading)
+                    return &c;
+            }
+            return nullptr;
+        };
+        const reports::ReportColumn* pendapatan = column(u"Pendapatan"_s);
+        const reports::ReportColumn* potongan = column(u"Potongan"_s);
+        const reports::ReportColumn* bersih = column(u"Gaji Bersih"_s);
+        QVERIFY(pendapatan && potongan && bersih);
+        QCOMPARE(fieldsOf(pendapatan->plus), income);
+        QVERIFY(pendapatan->minus.isEmpty());
+        QCOMPARE(fieldsOf(potongan->plus), deductions);
+        QVERIFY(potongan->minus.isEmpty());
+        QCOMPARE(fieldsOf(bersih->plus), income);
+        QCOMPARE(fieldsOf(bersih->minus), deductions);
+
+        for (const SalaryAmountInfo& amount : salaryCatalogue) {
+            const QString field = u"QGaji."_s + amount.column.toString();
+            int shownIn = 0;
+            for (const reports::ReportColumn& c : definition.columns) {
+                if (c.heading == u"Pendapatan"_s || c.heading == u"Potongan"_s || c.heading == u"Gaji Bersih"_s)
+                    continue;
+                const QStringList fields
+                    = c.kind == reports::ReportColumn::Kind::Field ? QStringList{c.field.text()} : fieldsOf(c.plus);
+                if (fields.contains(field)) {
+                    ++shownIn;
+                    QCOMPARE(c.heading, amount.reportHeading.toString());
+                    QVERIFY(c.total);
+                }
+            }
+            QVERIFY2(shownIn == 1, qPrintable(field));
+        }
+    }
+
+    // The export has a column for every amount under its export heading, in the export order,
+    // and each holds that amount of the salary.
+    void exportListsEveryAmount()
+    {
+        addEmployee();
+        db::gaji::insert(salaryRow());
+        const QList<reports::SalaryExportRow> rows = reports::salaryExport::read(Kantor, u"Januari"_s, u"2024"_s);
+        QCOMPARE(rows.size(), 1);
+        const QStringList headings = reports::salaryExport::headings();
+        const QList<qint64> values = reports::salaryExport::amounts(rows.first());
+        QCOMPARE(headings.size(), reports::salaryExport::FirstAmountColumn + values.size());
+        QCOMPARE(headings.size(), reports::salaryExport::FirstAmountColumn + qsizetype(salaryCatalogue.size()) + 1);
+        for (qsizetype i = 0; i < qsizetype(salaryCatalogue.size()); ++i) {
+            const SalaryAmountInfo& amount = salaryCatalogue[size_t(i)];
+            const qsizetype at = reports::salaryExport::FirstAmountColumn + amount.exportOrder;
+            QCOMPARE(headings.at(at), amount.exportHeading.toString());
+            QCOMPARE(values.at(amount.exportOrder), valueOf(i));
+        }
+        QCOMPARE(headings.constLast(), u"GajiBersih"_s);
+    }
+
+    // The salary screens' boxes are labelled with the catalogue's caption, which the single
+    // screen's refusals name.
+    void screensLabelTheBoxesWithTheCaptions_data()
+    {
+        QTest::addColumn<QString>("screen");
+        QTest::newRow("FrmGaji") << u"FrmGaji"_s;
+        QTest::newRow("FrmGajiMasal") << u"FrmGajiMasal"_s;
+        QTest::newRow("FrmPrint") << u"FrmPrint"_s;
+    }
+    void screensLabelTheBoxesWithTheCaptions()
+    {
+        QFETCH(QString, screen);
+        QWidget* form = nullptr;
+        if (screen == u"FrmGaji"_s)
+            form = new payroll::FrmGaji;
+        else if (screen == u"FrmGajiMasal"_s)
+            form = new payroll::FrmGajiMasal;
+        else
+            form = new payroll::FrmPrint;
+        test::ScreenUnderTest s(form);
+        for (const SalaryAmountInfo& amount : salaryCatalogue) {
+            QString box = amount.box.toString();
+            if (screen == u"FrmGaji"_s && box == u"txtPinjaman"_s)
+                box = u"txtPotPinjaman"_s;
+            QVERIFY2(form->findChild<QLineEdit*>(box), qPrintable(box));
+            const auto* label = form->findChild<QLabel*>(u"lblCap"_s + box.mid(3));
+            QVERIFY2(label, qPrintable(box));
+            QCOMPARE(captionOf(label), amount.caption.toString());
+        }
+    }
+
+private:
+    std::unique_ptr<test::TempDataDir> m_data;
+};
+
+PG_TEST(TestSalaryCatalogue)
+#include "tst_salarycatalogue.moc"
