@@ -126,6 +126,10 @@ FrmGaji::FrmGaji(QWidget* parent)
     settings.deleteFailed = {u"Data tidak dapat di hapus.., coba periksa kembali.."_s, Icon::Information, QString()};
     // The posting is a transaction of its own.
     settings.deleteInTransaction = false;
+    settings.unsavedQuestion = [this] {
+        return u"Data Penggajian Pegawai = %1 Belum Disimpan...Apakah Data Gaji Pegawai ini mau di simpan.?"_s.arg(
+            m_nama);
+    };
     setupRecordScreen(std::move(settings));
 }
 
@@ -286,6 +290,7 @@ void FrmGaji::ProsesGaji()
     setPeriodEnabled(false);
     cmdFind()->setEnabled(false);
     cmdTutup()->setText(CaptionBatal);
+    enterMode(Mode::New);
     PilihFokus(m_ui->txtGajiPokok);
 }
 
@@ -449,6 +454,8 @@ void FrmGaji::lastFieldEntered()
     Hitung();
     enableAndFocus(cmdSimpan());
     BelumSimpan = true;
+    // Every amount walked and confirmed is work to be asked about, typed or not.
+    markModified();
 }
 
 SalaryKey FrmGaji::key() const
@@ -638,6 +645,7 @@ void FrmGaji::DaftarGaji(const db::GajiLengkap& salary)
 void FrmGaji::showFound(bool)
 {
     m_state = State::SavedShown;
+    enterMode(Mode::Found);
     NotAktif();
     cmdSimpan()->setEnabled(false);
     cmdHapus()->setEnabled(true);
@@ -660,6 +668,7 @@ void FrmGaji::EditClicked()
     cmdTutup()->setText(CaptionBatal);
     cmdTutup()->setEnabled(true);
     startEdit();
+    enterMode(Mode::Editing);
 }
 
 void FrmGaji::startEdit()
@@ -676,22 +685,6 @@ QString FrmGaji::deleteQuestion() const
 void FrmGaji::removeRow()
 {
     deleteSalary(key());
-}
-
-bool FrmGaji::mayClose()
-{
-    if (BelumSimpan
-        && dialogs().message(this,
-               u"Data Penggajian Pegawai = %1 Belum Disimpan...Apakah Data Gaji Pegawai ini mau di simpan.?"_s.arg(
-                   m_nama),
-               Icon::Information, Buttons::YesNo, u"Confirm.."_s)
-            == Answer::Yes) {
-        cmdSimpan()->setEnabled(true);
-        SimpanClicked();
-    }
-    // The screen closes whatever the answer.
-    BelumSimpan = false;
-    return true;
 }
 
 void FrmGaji::activated()

@@ -58,7 +58,6 @@ protected:
     void startEdit() override;
     QString deleteQuestion() const override;
     std::optional<screens::Refusal> refusal() const override;
-    bool mayClose() override;
     void removeRow() override;
     bool findRow(const QString& nip) override;
     void loadLists() override;

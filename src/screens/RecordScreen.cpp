@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QLoggingCategory>
 #include <QMdiSubWindow>
+#include <QMetaProperty>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
@@ -222,6 +223,37 @@ void RecordScreen::Semula()
     ModeEdit = false;
     BelumSimpan = false;
     NotAktif();
+    enterMode(Mode::Idle);
+}
+
+void RecordScreen::enterMode(Mode mode)
+{
+    m_mode = mode;
+    m_marked = false;
+    if (mode == Mode::New || mode == Mode::Editing)
+        m_unchanged = fieldValues();
+    else
+        m_unchanged.clear();
+}
+
+QList<QVariant> RecordScreen::fieldValues() const
+{
+    // What a box holds is its user property: a line edit's text, a list's current text, a date
+    // box's date, a check box's state.
+    QList<QVariant> values;
+    values.reserve(m_settings.fields.size());
+    for (const QWidget* field : m_settings.fields) {
+        const QMetaProperty property = field->metaObject()->userProperty();
+        values.append(property.isValid() ? property.read(field) : QVariant());
+    }
+    return values;
+}
+
+bool RecordScreen::isModified() const
+{
+    if (m_mode != Mode::New && m_mode != Mode::Editing)
+        return false;
+    return m_marked || fieldValues() != m_unchanged;
 }
 
 QList<Column> RecordScreen::listColumns() const
@@ -539,7 +571,9 @@ void RecordScreen::Baru()
     } catch (const db::DbError&) {
         // No ID could be proposed: nothing to add, back to where "&Baru" was pressed.
         Batal();
+        return;
     }
+    enterMode(Mode::New);
 }
 
 void RecordScreen::Batal()
@@ -582,6 +616,7 @@ void RecordScreen::EditClicked()
     BelumSimpan = true;
     ModeEdit = true;
     startEdit();
+    enterMode(Mode::Editing);
     if (m_simpan)
         m_simpan->setEnabled(true);
     if (m_edit)
@@ -670,6 +705,7 @@ void RecordScreen::Cari()
 
 void RecordScreen::showFound(bool keepBatal)
 {
+    enterMode(Mode::Found);
     NotAktif();
     if (m_simpan)
         m_simpan->setEnabled(false);
@@ -700,6 +736,29 @@ void RecordScreen::showEvent(QShowEvent* event)
     TengahForm(this);
     if (m_tambah && m_tambah->isEnabled())
         m_tambah->setFocus(Qt::OtherFocusReason);
+}
+
+bool RecordScreen::mayClose()
+{
+    if (!isModified())
+        return true;
+    const QString question = m_settings.unsavedQuestion ? m_settings.unsavedQuestion() : UnsavedQuestion;
+    switch (dialogs().message(this, question, Icon::Information, Buttons::YesNoCancel, UnsavedTitle)) {
+    case Answer::Yes:
+        break;
+    case Answer::No:
+        // The work is dropped with the window.
+        return true;
+    default:
+        return false;
+    }
+    m_statementsFailed = false;
+    if (m_simpan)
+        m_simpan->setEnabled(true);
+    SimpanClicked();
+    // Stored: the save went back to Idle without a failure. A refusal keeps the work to be
+    // mended, a failure says so; either way the window stays.
+    return m_mode == Mode::Idle && !m_statementsFailed;
 }
 
 void RecordScreen::closeEvent(QCloseEvent* event)

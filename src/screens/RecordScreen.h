@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <QWidget>
 
 #include <functional>
@@ -142,6 +143,10 @@ public:
         // The screen returns to Idle after a failed delete instead of staying as it was.
         bool idleAfterDeleteFailure = false;
 
+        // Asked before a screen with unsaved work closes (Ya saves, Tidak drops, Batal stays);
+        // none: the plain question below.
+        std::function<QString()> unsavedQuestion;
+
         // Screens that show the save animation first, and screens whose delete spans several
         // tables, say so here.
         bool copyWindowBeforeSave = false;
@@ -157,6 +162,25 @@ public:
     // shown row; BelumSimpan marks a row put into editing and not yet saved.
     bool ModeEdit = false;
     bool BelumSimpan = false;
+
+    // Where the screen is: nothing loaded, a new row being entered, a stored row shown, a stored
+    // row being edited.
+    enum class Mode
+    {
+        Idle,
+        New,
+        Found,
+        Editing,
+    };
+    Mode mode() const { return m_mode; }
+
+    // A new or edited row whose fields no longer hold what they held when the work began, or
+    // that the screen marked as changed: closing the screen asks about it.
+    bool isModified() const;
+
+    static inline const QString UnsavedQuestion
+        = QStringLiteral("Data Belum Disimpan...Apakah Data ini mau di simpan.?");
+    static inline const QString UnsavedTitle = QStringLiteral("Confirm..");
 
     // A control the screen's settings ask for and its .ui file lacks is a programming error. With
     // strict checks (debug builds and tests) it ends the program at once; otherwise it is logged
@@ -235,9 +259,13 @@ protected:
     virtual std::optional<Box> refusedBox(const db::Refused& refused) const;
     // How a refusal in the data layer's own words is shown.
     static Box reasonBox(const QString& reason);
-    // Unsaved work may ask before the screen closes: false keeps it open. Asked for "&Tutup", the
-    // window's close button, logout and exit alike.
-    virtual bool mayClose() { return true; }
+    // The screen enters a mode. Entering New or Editing takes the fields as they are then as the
+    // unchanged work; Idle forgets it. "&Baru", "&Edit", a search hit and Semula enter their
+    // modes themselves; a screen whose work starts elsewhere (from a chosen employee) enters New
+    // once its fields are filled.
+    void enterMode(Mode mode);
+    // Changed work that no field shows as changed (every field walked and confirmed).
+    void markModified() { m_marked = true; }
 
     // The table steps; by default those of bindRows. They throw db::DbError.
     virtual void insertRow();
@@ -320,6 +348,11 @@ private:
     // The control of that name, checked as the settings require it.
     template <typename T> T* control(const QString& name, bool required);
     void wireButtons();
+    // The values the fields hold, in their order.
+    QList<QVariant> fieldValues() const;
+    // Unsaved work asks before the screen closes: false keeps it open. "&Tutup", the window's
+    // close button, logout and exit all close through closeEvent.
+    bool mayClose();
     // "No" first, then the screen's own columns.
     QList<Column> listColumns() const;
 
@@ -333,6 +366,10 @@ private:
     QPushButton* m_find = nullptr;
     QTreeView* m_list = nullptr;
     TextRowsModel* m_model = nullptr; // the list of bindListRows
+    Mode m_mode = Mode::Idle;
+    // The fields as the work in progress began, and a change marked by the screen.
+    QList<QVariant> m_unchanged;
+    bool m_marked = false;
     bool m_columnsAdded = false;
     bool m_statementsFailed = false;
     bool m_shown = false;

@@ -44,6 +44,7 @@ void FrmPassword::Baru()
     cmdTambah()->setText(CaptionBatal);
     bukaKoneksi();
     startNew();
+    enterMode(Mode::New);
 }
 
 void FrmPassword::startNew()
@@ -78,6 +79,7 @@ void FrmPassword::EditClicked()
     BelumSimpan = true;
     ModeEdit = true;
     startEdit();
+    enterMode(Mode::Editing);
     cmdEdit()->setEnabled(false);
     cmdTambah()->setText(CaptionBatal);
     cmdTambah()->setEnabled(true);

@@ -93,6 +93,10 @@ FrmTHR::FrmTHR(QWidget* parent)
     settings.searchAgain = u"Apakah masih ada NIP yang akan dicari.."_s;
     settings.deleteFailed = {u"Data tidak dapat di hapus.., coba periksa kembali.."_s, Icon::Information, QString()};
     settings.showFailed = {u"Data THR pegawai tidak bisa di tampilkan.."_s, Icon::Critical, InformasiSystem};
+    settings.unsavedQuestion = [this]() -> QString {
+        return u"Data Penggajian Pegawai = "_s + namaPegawai()
+            + u" Belum Disimpan...Apakah Data THR Pegawai ini mau di simpan.?"_s;
+    };
     setupRecordScreen(std::move(settings));
 }
 
@@ -285,6 +289,7 @@ void FrmTHR::tampilkanPegawai(const db::PegawaiLengkap& pegawai)
     m_pilihan = db::Thr{pegawai.nip, pegawai.namaPegawai, pegawai.idGolongan, pegawai.jabatan, pegawai.bagian,
         pegawai.namaKantor, pegawai.gajiPokok, hasil.thr, QString(), QString(), hasil.lamaKerja};
     m_basisNol = pegawai.gajiPokok == 0;
+    enterMode(Mode::New);
     if (!m_basisNol) {
         m_keadaan = Keadaan::Baru;
         cmdFind()->setEnabled(false);
@@ -427,6 +432,7 @@ void FrmTHR::DaftarPegawai(const db::Thr& row)
 void FrmTHR::showFound(bool /*keepBatal*/)
 {
     m_keadaan = Keadaan::Found;
+    enterMode(Mode::Found);
     m_pilihan.reset();
     NotAktif();
     m_ui->cmbNIP->setEnabled(false);
@@ -448,24 +454,7 @@ void FrmTHR::EditClicked()
     cmdTutup()->setText(CaptionBatal);
     cmdTutup()->setEnabled(true);
     startEdit();
-}
-
-bool FrmTHR::mayClose()
-{
-    if (!BelumSimpan)
-        return true;
-    const Answer answer = dialogs().message(this,
-        u"Data Penggajian Pegawai = "_s + namaPegawai()
-            + u" Belum Disimpan...Apakah Data THR Pegawai ini mau di simpan.?"_s,
-        Icon::Information, Buttons::YesNo, u"Confirm.."_s);
-    if (answer != Answer::Yes)
-        return true;
-    cmdSimpan()->setEnabled(true);
-    // An allowance that must not be saved keeps the window open, to be mended or cancelled.
-    if (refuse(refusal()))
-        return false;
-    SimpanClicked();
-    return true;
+    enterMode(Mode::Editing);
 }
 
 } // namespace pg::thr

@@ -41,7 +41,6 @@ protected:
     void startEdit() override;
     QString deleteQuestion() const override;
     std::optional<screens::Refusal> refusal() const override;
-    bool mayClose() override;
     void loadLists() override;
 
     void Bersih() override;

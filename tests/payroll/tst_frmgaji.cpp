@@ -808,28 +808,60 @@ private Q_SLOTS:
         verifyInitial(s);
     }
 
-    // Closing with unsaved work asks; Yes saves, and the screen closes either way.
+    // Closing with unsaved work asks, also halfway through the amounts: Ya saves and closes,
+    // Tidak drops the salary, Batal keeps the screen and what was typed. A salary loaded and
+    // neither typed in nor walked closes without a question.
     void closingAsks_data()
     {
+        QTest::addColumn<bool>("walked");
+        QTest::addColumn<QString>("typed");
         QTest::addColumn<Answer>("answer");
-        QTest::newRow("yes") << Answer::Yes;
-        QTest::newRow("no") << Answer::No;
+        QTest::addColumn<bool>("asked");
+        QTest::newRow("walked, Ya") << true << QString() << Answer::Yes << true;
+        QTest::newRow("walked, Tidak") << true << QString() << Answer::No << true;
+        QTest::newRow("halfway, Ya") << false << u"4100000"_s << Answer::Yes << true;
+        QTest::newRow("halfway, Tidak") << false << u"4100000"_s << Answer::No << true;
+        QTest::newRow("halfway, Batal") << false << u"4100000"_s << Answer::Cancel << true;
+        QTest::newRow("nothing typed") << false << QString() << Answer::No << false;
     }
     void closingAsks()
     {
+        QFETCH(bool, walked);
+        QFETCH(QString, typed);
         QFETCH(Answer, answer);
+        QFETCH(bool, asked);
         addEmployee({});
         ScreenUnderTest s(new FrmGaji);
         process(s);
-        walk(s);
+        if (!typed.isEmpty())
+            s.type("txtGajiPokok", typed);
+        if (walked)
+            walk(s);
         const QString question = u"Data Penggajian Pegawai = SITI AMINAH Belum Disimpan...Apakah Data Gaji Pegawai "
                                  u"ini mau di simpan.?"_s;
-        m_dialogs->answer(question, answer);
-        if (answer == Answer::Yes)
+        if (asked)
+            m_dialogs->answer(question, answer);
+        if (asked && answer == Answer::Yes)
             m_dialogs->answer(SlipQuestion, Answer::No);
-        QVERIFY(s.widget()->close());
-        QCOMPARE(m_dialogs->shown.first().title, u"Confirm.."_s);
-        QCOMPARE(bool(db::gaji::find(Nip, u"Juni"_s, u"2024"_s)), answer == Answer::Yes);
+        const bool closes = answer != Answer::Cancel;
+        QCOMPARE(s.widget()->close(), closes);
+        if (asked) {
+            const ShownBox& first = m_dialogs->shown.first();
+            QCOMPARE(first.text, question);
+            QCOMPARE(first.icon, Icon::Information);
+            QCOMPARE(first.buttons, Buttons::YesNoCancel);
+            QCOMPARE(first.title, u"Confirm.."_s);
+        } else {
+            QVERIFY(m_dialogs->shown.isEmpty());
+        }
+        const std::optional<db::Gaji> saved = db::gaji::find(Nip, u"Juni"_s, u"2024"_s);
+        QCOMPARE(bool(saved), answer == Answer::Yes);
+        if (saved && !typed.isEmpty())
+            QCOMPARE(saved->gajiPokok, qint64(4100000));
+        if (!closes) {
+            QCOMPARE(s.text("txtGajiPokok"), typed);
+            QCOMPARE(screenOf(s)->state(), FrmGaji::State::NewSalary);
+        }
     }
 
     // Today's month and year until the user picks a period; none while a salary is loaded.

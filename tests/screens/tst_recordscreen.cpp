@@ -45,7 +45,6 @@ public:
         bool deleteInTransaction = false;
         bool withList = true;
         bool refuseEmptyName = false;
-        bool keepOpen = false;
         // No "&Baru" and the search button inside the frame, as on a screen whose work starts
         // from a list.
         bool startsElsewhere = false;
@@ -124,7 +123,6 @@ public:
     QLineEdit* txtKode = nullptr;
     QLineEdit* txtNama = nullptr;
     QComboBox* cmbPeriode = nullptr;
-    int closeQuestions = 0;
 
 protected:
     void startNew() override
@@ -145,11 +143,6 @@ protected:
         if (m_options.deleteRefused.isEmpty())
             return std::nullopt;
         return screens::Box{m_options.deleteRefused, Icon::Information, Info};
-    }
-    bool mayClose() override
-    {
-        ++closeQuestions;
-        return !m_options.keepOpen;
     }
 
 private:
@@ -354,16 +347,78 @@ private Q_SLOTS:
         QCOMPARE(trail.value(0).toInt(), transaction ? 0 : 1);
     }
 
-    void closeHookCanKeepTheScreenOpen()
+    // Typed work not saved asks before the window closes: Ya saves and closes once stored, Tidak
+    // drops it, Batal keeps the window and the work. A row whose fields hold what they held when
+    // the work began closes without a question.
+    void closingAsksAboutUnsavedWork_data()
     {
+        QTest::addColumn<bool>("editing");
+        QTest::addColumn<QString>("typed"); // the name the box holds when the window closes
+        QTest::addColumn<bool>("asked");
+        QTest::addColumn<Answer>("answer");
+        QTest::addColumn<bool>("closes");
+        QTest::addColumn<QString>("stored"); // BAG001's name afterwards, empty when none
+        QTest::newRow("new, nothing typed") << false << QString() << false << Answer::No << true << QString();
+        QTest::newRow("new, Ya") << false << u"GUDANG"_s << true << Answer::Yes << true << u"GUDANG"_s;
+        QTest::newRow("new, Tidak") << false << u"GUDANG"_s << true << Answer::No << true << QString();
+        QTest::newRow("new, Batal") << false << u"GUDANG"_s << true << Answer::Cancel << false << QString();
+        QTest::newRow("edit, unchanged") << true << u"ARSIP"_s << false << Answer::No << true << u"ARSIP"_s;
+        QTest::newRow("edit, Ya") << true << u"GUDANG"_s << true << Answer::Yes << true << u"GUDANG"_s;
+        QTest::newRow("edit, Tidak") << true << u"GUDANG"_s << true << Answer::No << true << u"ARSIP"_s;
+        QTest::newRow("edit, Batal") << true << u"GUDANG"_s << true << Answer::Cancel << false << u"ARSIP"_s;
+        // The screen refuses an empty name: the refusal is shown and the work stays to be mended.
+        QTest::newRow("edit, Ya refused") << true << QString() << true << Answer::Yes << false << u"ARSIP"_s;
+    }
+    void closingAsksAboutUnsavedWork()
+    {
+        QFETCH(bool, editing);
+        QFETCH(QString, typed);
+        QFETCH(bool, asked);
+        QFETCH(Answer, answer);
+        QFETCH(bool, closes);
+        QFETCH(QString, stored);
         TestScreen::Options options;
-        options.keepOpen = true;
+        options.refuseEmptyName = true;
         auto* screen = new TestScreen(options);
         ScreenUnderTest s(screen);
-        s.click("cmdTutup");
-        QVERIFY(s.isOpen());
-        QVERIFY(!screen->close());
-        QCOMPARE(screen->closeQuestions, 2);
+        if (editing) {
+            db::bagian::insert({u"BAG001"_s, u"ARSIP"_s});
+            m_dialogs->answerInput(SearchPrompt, u"BAG001"_s);
+            s.click("cmdFind");
+            s.click("cmdEdit");
+            QCOMPARE(screen->mode(), screens::RecordScreen::Mode::Editing);
+        } else {
+            s.click("cmdTambah");
+            QCOMPARE(screen->mode(), screens::RecordScreen::Mode::New);
+        }
+        // Typed halfway: no Enter, "&Simpan" not reached.
+        screen->txtNama->selectAll();
+        QTest::keyClick(screen->txtNama, Qt::Key_Delete);
+        s.type("txtNama", typed);
+        QCOMPARE(screen->isModified(), asked);
+        if (asked)
+            m_dialogs->answer(screens::RecordScreen::UnsavedQuestion, answer);
+        const int before = int(m_dialogs->shown.size());
+
+        QCOMPARE(screen->close(), closes);
+        QCOMPARE(s.isOpen(), !closes);
+        if (asked) {
+            const ShownBox question = m_dialogs->shown.at(before);
+            QCOMPARE(question.icon, Icon::Information);
+            QCOMPARE(question.buttons, Buttons::YesNoCancel);
+            QCOMPARE(question.title, u"Confirm.."_s);
+        } else {
+            QCOMPARE(int(m_dialogs->shown.size()), before);
+        }
+        const std::optional<db::Bagian> row = db::bagian::find(u"BAG001"_s);
+        QCOMPARE(row ? row->bagian : QString(), stored);
+        if (!closes) {
+            // The work is still there, and asked about again.
+            QCOMPARE(screen->txtNama->text(), typed);
+            QVERIFY(screen->isModified());
+            if (answer == Answer::Yes)
+                QCOMPARE(m_dialogs->last().text, u"Nama belum diisi.."_s);
+        }
     }
 
     // A frame without "&Baru" and with the search button first: the screen finds, shows and
