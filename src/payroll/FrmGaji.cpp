@@ -114,6 +114,7 @@ FrmGaji::FrmGaji(QWidget* parent)
         m_ui->txtJlhPotongan, m_ui->txtGajiBersih, m_ui->txtTerbilang, m_ui->txtSisaPinjaman, m_ui->txtSisaKendaraan,
         m_ui->txtKodePinjaman, m_ui->txtTotPinjaman, m_ui->txtKodeKendaraan, m_ui->txtTotKendaraan};
     settings.addButton = false;
+    settings.reconnectBeforeSearch = true;
     settings.closePanel2 = u"Master"_s;
     settings.searchButton = u"cmdCari"_s;
     settings.searchPrompt = u"Masukkan NIP yang akan di cari.."_s;
@@ -130,6 +131,7 @@ FrmGaji::FrmGaji(QWidget* parent)
         return u"Data Penggajian Pegawai = %1 Belum Disimpan...Apakah Data Gaji Pegawai ini mau di simpan.?"_s.arg(
             m_nama);
     };
+    connect(this, &RecordScreen::modeEntered, this, &FrmGaji::modeChanged);
     setupRecordScreen(std::move(settings));
 }
 
@@ -207,10 +209,14 @@ void FrmGaji::showOfficeList(bool shown)
     m_ui->lblKantor->setVisible(!shown);
 }
 
-void FrmGaji::Semula()
+void FrmGaji::modeChanged(Mode mode)
 {
-    RecordScreen::Semula();
-    m_state = State::Initial;
+    // The employee and month stay as loaded until the salary is saved or given up.
+    const bool idle = mode == Mode::Idle;
+    m_ui->cmbNIP->setEnabled(idle);
+    setPeriodEnabled(idle);
+    if (!idle)
+        return;
     m_nip.clear();
     m_nama.clear();
     m_namaKantor.clear();
@@ -219,11 +225,6 @@ void FrmGaji::Semula()
         label->setText(u"--"_s);
     m_ui->cmbKantor->clearEditText();
     showOfficeList(false);
-    setPeriodEnabled(true);
-    cmdFind()->setEnabled(true);
-    cmdTutup()->setText(CaptionTutup);
-    cmdTutup()->setEnabled(true);
-    m_ui->cmbNIP->setEnabled(true);
     m_ui->cmbNIP->setCurrentIndex(-1);
     m_ui->cmbNIP->clearEditText();
     m_ui->cmbNIP->setFocus(Qt::OtherFocusReason);
@@ -239,7 +240,7 @@ void FrmGaji::startNew()
 void FrmGaji::ProsesGaji()
 {
     const QString nip = m_ui->cmbNIP->currentText();
-    if (nip.size() != 8 || m_state != State::Initial)
+    if (nip.size() != 8 || mode() != Mode::Idle)
         return;
     // The month checked below is the month the salary is saved to.
     stopPeriodTimer();
@@ -284,12 +285,6 @@ void FrmGaji::ProsesGaji()
         }))
         return;
 
-    m_state = State::NewSalary;
-    // The employee and month stay as loaded until the salary is saved or given up.
-    m_ui->cmbNIP->setEnabled(false);
-    setPeriodEnabled(false);
-    cmdFind()->setEnabled(false);
-    cmdTutup()->setText(CaptionBatal);
     enterMode(Mode::New);
     PilihFokus(m_ui->txtGajiPokok);
 }
@@ -453,7 +448,6 @@ void FrmGaji::lastFieldEntered()
     setAmount(m_ui->txtKeluarLain, *value);
     Hitung();
     enableAndFocus(cmdSimpan());
-    BelumSimpan = true;
     // Every amount walked and confirmed is work to be asked about, typed or not.
     markModified();
 }
@@ -485,7 +479,7 @@ db::Gaji FrmGaji::salaryRow() const
 
 std::optional<screens::Refusal> FrmGaji::refusal() const
 {
-    if (ModeEdit) {
+    if (mode() == Mode::Editing) {
         const QString office = m_ui->cmbKantor->currentText();
         if (office.isEmpty())
             return screens::Refusal{
@@ -509,7 +503,7 @@ void FrmGaji::SimpanClicked()
     if (refuse(refusal()))
         return;
     const SalaryKey stored = key();
-    if (ModeEdit ? EditData() : SimpanData()) {
+    if (mode() == Mode::Editing ? EditData() : SimpanData()) {
         // The slip question and the slip follow a stored salary here.
         emit salaryStored(stored.nip, stored.periode, stored.tahun);
     }
@@ -580,13 +574,6 @@ bool FrmGaji::EditData()
     return true;
 }
 
-void FrmGaji::Cari()
-{
-    if (!bukaKoneksi())
-        return;
-    RecordScreen::Cari();
-}
-
 bool FrmGaji::findRow(const QString& nip)
 {
     const std::optional<db::GajiLengkap> salary
@@ -642,35 +629,6 @@ void FrmGaji::DaftarGaji(const db::GajiLengkap& salary)
     Hitung();
 }
 
-void FrmGaji::showFound(bool)
-{
-    m_state = State::SavedShown;
-    enterMode(Mode::Found);
-    NotAktif();
-    cmdSimpan()->setEnabled(false);
-    cmdHapus()->setEnabled(true);
-    m_ui->cmbNIP->setEnabled(false);
-    setPeriodEnabled(false);
-    cmdFind()->setEnabled(false);
-    cmdTutup()->setText(CaptionBatal);
-    cmdTutup()->setEnabled(true);
-    enableAndFocus(cmdEdit());
-}
-
-void FrmGaji::EditClicked()
-{
-    BelumSimpan = true;
-    ModeEdit = true;
-    m_state = State::Editing;
-    for (QWidget* button : {static_cast<QWidget*>(cmdSimpan()), static_cast<QWidget*>(cmdEdit()),
-             static_cast<QWidget*>(cmdFind()), static_cast<QWidget*>(cmdHapus())})
-        button->setEnabled(false);
-    cmdTutup()->setText(CaptionBatal);
-    cmdTutup()->setEnabled(true);
-    startEdit();
-    enterMode(Mode::Editing);
-}
-
 void FrmGaji::startEdit()
 {
     showOfficeList(true);
@@ -691,7 +649,7 @@ void FrmGaji::activated()
 {
     // Work in progress stays when the user looks at another window and comes back; only a
     // screen that holds nothing starts afresh.
-    if (m_state != State::Initial)
+    if (mode() != Mode::Idle)
         return;
     Semula();
     DaftarKantor();

@@ -170,8 +170,6 @@ void RecordScreen::setupRecordScreen(Settings settings)
     formatLv();
     tampilData();
     Semula();
-    if (m_tutup)
-        m_tutup->setEnabled(true);
 }
 
 void RecordScreen::wireButtons()
@@ -210,30 +208,91 @@ void RecordScreen::NotAktif()
 
 void RecordScreen::Semula()
 {
-    if (m_tambah) {
-        m_tambah->setText(CaptionBaru);
-        m_tambah->setEnabled(true);
-        m_tambah->setFocus(Qt::OtherFocusReason);
-    }
-    for (QPushButton* button : {m_simpan, m_edit, m_hapus}) {
-        if (button)
-            button->setEnabled(false);
-    }
-    Bersih();
-    ModeEdit = false;
-    BelumSimpan = false;
-    NotAktif();
     enterMode(Mode::Idle);
 }
 
-void RecordScreen::enterMode(Mode mode)
+void RecordScreen::setCloseButtonWorking()
+{
+    if (!m_tutup)
+        return;
+    if (!m_tambah) {
+        // Without "&Baru" the close button is the cancel button while working.
+        m_tutup->setText(CaptionBatal);
+        m_tutup->setEnabled(true);
+    } else {
+        m_tutup->setEnabled(m_settings.closesWhileWorking);
+    }
+}
+
+void RecordScreen::enterMode(Mode mode, bool keepBatal)
 {
     m_mode = mode;
     m_marked = false;
-    if (mode == Mode::New || mode == Mode::Editing)
+    m_unchanged.clear();
+    // A screen without "&Baru" starts its work from a chosen employee: its search waits while it
+    // works, and the edit's "&Simpan" waits for the last field.
+    const bool startsElsewhere = !m_tambah;
+    const auto enable = [](QWidget* widget, bool enabled) {
+        if (widget)
+            widget->setEnabled(enabled);
+    };
+    const auto batal = [this] {
+        if (m_tambah) {
+            m_tambah->setText(CaptionBatal);
+            m_tambah->setEnabled(true);
+        }
+    };
+    switch (mode) {
+    case Mode::Idle:
+        if (m_tambah) {
+            m_tambah->setText(CaptionBaru);
+            m_tambah->setEnabled(true);
+            m_tambah->setFocus(Qt::OtherFocusReason);
+        }
+        for (QPushButton* button : {m_simpan, m_edit, m_hapus})
+            enable(button, false);
+        Bersih();
+        NotAktif();
+        if (m_tutup) {
+            m_tutup->setText(CaptionTutup);
+            m_tutup->setEnabled(true);
+        }
+        enable(m_find, true);
+        break;
+    case Mode::New:
+        batal();
+        setCloseButtonWorking();
+        if (startsElsewhere)
+            enable(m_find, false);
         m_unchanged = fieldValues();
-    else
-        m_unchanged.clear();
+        break;
+    case Mode::Found:
+        NotAktif();
+        enable(m_simpan, false);
+        if (keepBatal)
+            batal();
+        enable(m_hapus, true);
+        if (startsElsewhere) {
+            setCloseButtonWorking();
+            enable(m_find, false);
+        } else if (m_tutup && !keepBatal) {
+            m_tutup->setEnabled(false);
+        }
+        if (m_edit)
+            enableAndFocus(m_edit);
+        break;
+    case Mode::Editing:
+        enable(m_simpan, !startsElsewhere);
+        enable(m_edit, false);
+        enable(m_hapus, false);
+        batal();
+        setCloseButtonWorking();
+        if (startsElsewhere)
+            enable(m_find, false);
+        m_unchanged = fieldValues();
+        break;
+    }
+    emit modeEntered(mode);
 }
 
 QList<QVariant> RecordScreen::fieldValues() const
@@ -523,8 +582,6 @@ std::optional<bool> RecordScreen::lookUp(const std::function<bool()>& find)
     if (!found) {
         showBox(m_settings.showFailed);
         Semula();
-        if (m_tutup)
-            m_tutup->setEnabled(true);
     }
     return found;
 }
@@ -541,27 +598,42 @@ std::optional<bool> RecordScreen::lookUpTyped(QLineEdit* box, const Box& empty, 
     return lookUp([this, &key] { return findRow(key); });
 }
 
+Box RecordScreen::worded(const Box& box) const
+{
+    if (!m_settings.subject)
+        return box;
+    Box named = box;
+    named.text.replace(QStringLiteral("%1"), m_settings.subject());
+    return named;
+}
+
 void RecordScreen::Simpan()
 {
-    if (inTransaction([this] { insertRow(); }, m_settings.saveFailed, [this] { return refusalBox(); })
+    if (m_settings.reconnectBeforeSave && !bukaKoneksi()) {
+        m_statementsFailed = true;
+        return;
+    }
+    if (inTransaction([this] { insertRow(); }, worded(m_settings.saveFailed), [this] { return refusalBox(); })
         && m_settings.saved)
-        showBox(*m_settings.saved);
+        showBox(worded(*m_settings.saved));
     tampilData();
 }
 
 void RecordScreen::Edit()
 {
-    if (inTransaction([this] { updateRow(); }, m_settings.editFailed, [this] { return refusalBox(); })
+    if (m_settings.reconnectBeforeSave && !bukaKoneksi()) {
+        m_statementsFailed = true;
+        return;
+    }
+    if (inTransaction([this] { updateRow(); }, worded(m_settings.editFailed), [this] { return refusalBox(); })
         && m_settings.edited)
-        showBox(*m_settings.edited);
+        showBox(worded(*m_settings.edited));
     tampilData();
 }
 
 void RecordScreen::Baru()
 {
-    m_tambah->setText(CaptionBatal);
-    if (m_tutup)
-        m_tutup->setEnabled(false);
+    enterMode(Mode::New);
     if (!bukaKoneksi()) {
         Batal();
         return;
@@ -573,14 +645,13 @@ void RecordScreen::Baru()
         Batal();
         return;
     }
-    enterMode(Mode::New);
+    // What startNew proposed is not yet the user's work.
+    m_unchanged = fieldValues();
 }
 
 void RecordScreen::Batal()
 {
     Semula();
-    if (m_tutup)
-        m_tutup->setEnabled(true);
 }
 
 std::optional<Refusal> RecordScreen::amountRefusal() const
@@ -600,35 +671,21 @@ void RecordScreen::SimpanClicked()
     if (m_settings.copyWindowBeforeSave)
         showCopyWindow(this);
     m_statementsFailed = false;
-    if (ModeEdit)
+    if (m_mode == Mode::Editing)
         Edit();
     else
         Simpan();
     if (m_statementsFailed && m_settings.keepWorkWhenSaveFails)
         return;
     Semula();
-    if (m_tutup)
-        m_tutup->setEnabled(true);
 }
 
 void RecordScreen::EditClicked()
 {
-    BelumSimpan = true;
-    ModeEdit = true;
-    startEdit();
     enterMode(Mode::Editing);
-    if (m_simpan)
-        m_simpan->setEnabled(true);
-    if (m_edit)
-        m_edit->setEnabled(false);
-    if (m_hapus)
-        m_hapus->setEnabled(false);
-    if (m_tambah) {
-        m_tambah->setEnabled(true);
-        m_tambah->setText(CaptionBatal);
-    }
-    if (m_tutup)
-        m_tutup->setEnabled(false);
+    startEdit();
+    // Where startEdit puts the focus is not yet the user's work.
+    m_unchanged = fieldValues();
 }
 
 void RecordScreen::HapusClicked()
@@ -641,23 +698,21 @@ void RecordScreen::HapusClicked()
         return;
     const bool done = runStatements([this] { removeRow(); }, m_settings.deleteFailed, m_settings.deleteInTransaction,
         [this] { return deleteRefusal(); });
-    if (done) {
+    if (done)
         afterDelete();
-    } else if (m_settings.idleAfterDeleteFailure) {
+    else if (m_settings.idleAfterDeleteFailure)
         Semula();
-        if (m_tutup)
-            m_tutup->setEnabled(true);
-    }
 }
 
 void RecordScreen::afterDelete()
 {
-    Semula();
-    if (m_tutup)
-        m_tutup->setEnabled(true);
+    if (!m_settings.idleAfterDeleteMessage)
+        Semula();
     showDeleteWindow(this);
     if (m_settings.deleted)
-        showBox(*m_settings.deleted);
+        showBox(worded(*m_settings.deleted));
+    if (m_settings.idleAfterDeleteMessage)
+        Semula();
     tampilData();
 }
 
@@ -676,6 +731,8 @@ void RecordScreen::TutupClicked()
 
 void RecordScreen::Cari()
 {
+    if (m_settings.reconnectBeforeSearch && !bukaKoneksi())
+        return;
     if (m_tambah)
         m_tambah->setEnabled(false);
     for (;;) {
@@ -701,24 +758,6 @@ void RecordScreen::Cari()
             return;
         }
     }
-}
-
-void RecordScreen::showFound(bool keepBatal)
-{
-    enterMode(Mode::Found);
-    NotAktif();
-    if (m_simpan)
-        m_simpan->setEnabled(false);
-    if (m_tambah && keepBatal) {
-        m_tambah->setText(CaptionBatal);
-        m_tambah->setEnabled(true);
-    }
-    if (m_hapus)
-        m_hapus->setEnabled(true);
-    if (m_tutup && !keepBatal)
-        m_tutup->setEnabled(false);
-    if (m_edit)
-        enableAndFocus(m_edit);
 }
 
 void RecordScreen::enableAndFocus(QWidget* widget)
