@@ -846,6 +846,7 @@ private Q_SLOTS:
         const bool closes = answer != Answer::Cancel;
         QCOMPARE(s.widget()->close(), closes);
         if (asked) {
+            QVERIFY2(!m_dialogs->shown.isEmpty(), "closed without a question");
             const ShownBox& first = m_dialogs->shown.first();
             QCOMPARE(first.text, question);
             QCOMPARE(first.icon, Icon::Information);
