@@ -164,6 +164,7 @@ frmPegawai::frmPegawai(QWidget* parent)
         {u"ALAMAT"_s, 2200, Qt::AlignLeft}, {u"J.KEL"_s, 1000, Qt::AlignHCenter},
         {u"TGL MASUK"_s, 1200, Qt::AlignHCenter, shownDate}, {u"JABATAN"_s, 1500, Qt::AlignHCenter},
         {u"CABANG"_s, 1500, Qt::AlignHCenter}};
+    connect(this, &RecordScreen::modeEntered, this, &frmPegawai::modeChanged);
     setupRecordScreen(std::move(settings));
 
     // A window of fixed size: the fields and the list as laid out.
@@ -209,19 +210,18 @@ void frmPegawai::loadLists()
     DaftarKantor();
 }
 
-void frmPegawai::Semula()
+void frmPegawai::modeChanged(Mode mode)
 {
-    RecordScreen::Semula();
+    if (mode != Mode::Idle)
+        return;
     ModeMutasi = false;
     m_ui->lblAlasan->clear();
     // Idle shows no mode; the caption of a finished transfer or resignation would mislabel the
     // hire date of the next employee found.
     m_ui->lblTglMasuk->setText(CaptionMasuk);
-    if (cmdFind())
-        cmdFind()->setEnabled(true);
 }
 
-QString frmPegawai::KodeAuto()
+QString frmPegawai::proposeNip()
 {
     Hourglass hourglass;
     // No number is proposed when every running number of this month is taken; the user types one.
@@ -232,10 +232,9 @@ void frmPegawai::startNew()
 {
     if (cmdFind())
         cmdFind()->setEnabled(false);
-    ModeEdit = false;
     ModeMutasi = false;
     m_ui->lblTglMasuk->setText(CaptionMasuk);
-    m_ui->txtNIP->setText(KodeAuto());
+    m_ui->txtNIP->setText(proposeNip());
     PilihFokus(m_ui->txtNIP);
 }
 
@@ -251,7 +250,7 @@ void frmPegawai::startEdit()
 
 void frmPegawai::captionForMode()
 {
-    m_ui->lblTglMasuk->setText(ModeEdit && ModeMutasi ? CaptionMutasi : CaptionMasuk);
+    m_ui->lblTglMasuk->setText(mode() == Mode::Editing && ModeMutasi ? CaptionMutasi : CaptionMasuk);
 }
 
 QString frmPegawai::deleteQuestion() const

@@ -39,8 +39,6 @@ protected:
     // An employee with payroll history is not deleted (db::pegawai::removeRefusal).
     std::optional<screens::Box> deleteRefusal() const override;
     void loadLists() override;
-    void Semula() override;
-    QString KodeAuto() override;
     // EditData: a transfer, a resignation or the plain edit, by mode and status.
     void updateRow() override;
     void removeRow() override;
@@ -48,6 +46,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Idle shows no transfer or resignation.
+    void modeChanged(Mode mode);
+    // The NIP proposed for a new employee; empty when this month has none left.
+    QString proposeNip();
     db::PegawaiLengkap bacaPegawai() const;
     void DaftarPegawai(const db::PegawaiLengkap& row);
 

@@ -93,6 +93,7 @@ FrmKasbon::FrmKasbon(QWidget* parent)
     settings.columns = {{u"NIP"_s, 1000, Qt::AlignHCenter}, {u"TGL KASBON"_s, 1200, Qt::AlignHCenter},
         {u"PERIODE"_s, 1200, Qt::AlignHCenter}, {u"TAHUN"_s, 800, Qt::AlignHCenter},
         {u"JUMLAH"_s, 1200, Qt::AlignRight}};
+    connect(this, &RecordScreen::modeEntered, this, &FrmKasbon::modeChanged);
     setupRecordScreen(std::move(settings));
 }
 
@@ -108,9 +109,14 @@ void FrmKasbon::loadLists()
     DaftarNIP(m_ui->cmbNIP);
 }
 
-void FrmKasbon::Semula()
+void FrmKasbon::modeChanged(Mode mode)
 {
-    RecordScreen::Semula();
+    if (mode == Mode::Found && m_employeeMissing) {
+        // The row is shown without its employee; it can still be edited or deleted.
+        showBox(settings().showFailed);
+    }
+    if (mode != Mode::Idle)
+        return;
     m_acceptedNip.clear();
     m_found.reset();
     m_employeeMissing = false;
@@ -128,7 +134,7 @@ void FrmKasbon::startEdit()
 
 QString FrmKasbon::nip() const
 {
-    return ModeEdit && m_found ? m_found->nip : m_ui->cmbNIP->currentText();
+    return mode() == Mode::Editing && m_found ? m_found->nip : m_ui->cmbNIP->currentText();
 }
 
 QString FrmKasbon::deleteQuestion() const
@@ -179,7 +185,7 @@ void FrmKasbon::CekPegawai()
 AdvanceDecision FrmKasbon::decided(Step step) const
 {
     const qint64 jumlah = amountField(m_ui->txtKasbon->text());
-    if (ModeEdit) {
+    if (mode() == Mode::Editing) {
         if (!m_found)
             throw db::DbError(u"No advance shown"_s);
         return editAdvance(*m_found, m_tanggal, jumlah, step);
@@ -205,7 +211,7 @@ screens::Box FrmKasbon::refusalBox(const Refusal& refusal, const screens::Box& f
             Icon::Information, InformasiSystem};
     case Reason::Deducted:
         return {u"Data kasbon %1 tidak bisa di %2, sudah di potong dari gaji periode %3."_s.arg(
-                    advance, ModeEdit ? u"edit"_s : u"hapus"_s, refusal.periods.join(u", "_s)),
+                    advance, mode() == Mode::Editing ? u"edit"_s : u"hapus"_s, refusal.periods.join(u", "_s)),
             Icon::Information, InformasiSystem};
     case Reason::CodeTaken:
     case Reason::BadTenor:
@@ -223,8 +229,8 @@ std::optional<screens::Refusal> FrmKasbon::refusal() const
         // An advance that went fails the write itself.
         if (!decision.refused || decision.refused->reason == Reason::Gone)
             return std::nullopt;
-        return screens::Refusal{
-            refusalBox(*decision.refused, {}), ModeEdit ? static_cast<QWidget*>(m_ui->txtKasbon) : m_ui->cmbNIP};
+        return screens::Refusal{refusalBox(*decision.refused, {}),
+            mode() == Mode::Editing ? static_cast<QWidget*>(m_ui->txtKasbon) : m_ui->cmbNIP};
     } catch (const db::DbError&) {
         // The save itself reports a database that cannot be read, or an amount that is none.
     }
@@ -297,14 +303,6 @@ void FrmKasbon::DaftarKasbon(const db::Kasbon& row)
     m_ui->txtNama->setText(employee ? employee->namaPegawai : QString());
     m_ui->txtJabatan->setText(employee ? employee->jabatan : QString());
     m_ui->txtCabang->setText(employee ? employee->namaKantor : QString());
-}
-
-void FrmKasbon::showFound(bool keepBatal)
-{
-    RecordScreen::showFound(keepBatal);
-    // The advance is shown without its employee; it can still be edited or deleted.
-    if (m_employeeMissing)
-        showBox(settings().showFailed);
 }
 
 } // namespace pg::loans

@@ -30,7 +30,6 @@ public:
     QDate tanggal() const { return m_tanggal; }
 
 protected:
-    void Semula() override;
     void startNew() override;
     void startEdit() override;
     QString deleteQuestion() const override;
@@ -41,10 +40,12 @@ protected:
     void updateRow() override;
     void removeRow() override;
     bool findRow(const QString& key) override;
-    void showFound(bool keepBatal) override;
     void SimpanClicked() override;
 
 private:
+    // Idle forgets the employee checked and the row found; a row found without its employee
+    // says so.
+    void modeChanged(Mode mode);
     // The employee check of a chosen NIP: refused while the employee has an advance still to
     // be deducted, of any period, or is not on record.
     void CekPegawai();

@@ -92,6 +92,7 @@ FrmPinjaman::FrmPinjaman(db::JenisPinjaman jenis, QWidget* parent)
         {u"TANGGAL"_s, 1200, Qt::AlignHCenter}, {u"PERIODE"_s, 1200, Qt::AlignHCenter},
         {u"TAHUN"_s, 800, Qt::AlignHCenter}, {u"JUMLAH"_s, 1200, Qt::AlignHCenter}, {u"TENOR"_s, 800, Qt::AlignHCenter},
         {u"ANGSURAN"_s, 1200, Qt::AlignRight}, {u"SISA"_s, 1200, Qt::AlignRight}, {u"ALASAN"_s, 3000, Qt::AlignLeft}};
+    connect(this, &RecordScreen::modeEntered, this, &FrmPinjaman::modeChanged);
     setupRecordScreen(std::move(settings));
 }
 
@@ -107,15 +108,20 @@ void FrmPinjaman::loadLists()
     DaftarNIP(m_ui->cmbNIP);
 }
 
-void FrmPinjaman::Semula()
+void FrmPinjaman::modeChanged(Mode mode)
 {
-    RecordScreen::Semula();
+    if (mode == Mode::Found && m_employeeMissing) {
+        // The row is shown without its employee; it can still be edited or deleted.
+        showBox(settings().showFailed);
+    }
+    if (mode != Mode::Idle)
+        return;
     m_acceptedNip.clear();
     m_found.reset();
     m_employeeMissing = false;
 }
 
-QString FrmPinjaman::KodeAuto()
+QString FrmPinjaman::proposeCode()
 {
     Hourglass hourglass;
     const std::optional<QString> next = proposeLoanCode(m_jenis);
@@ -126,7 +132,7 @@ QString FrmPinjaman::KodeAuto()
 
 void FrmPinjaman::startNew()
 {
-    m_ui->txtKode->setText(KodeAuto());
+    m_ui->txtKode->setText(proposeCode());
     PilihFokus(m_ui->cmbNIP);
 }
 
@@ -188,8 +194,8 @@ void FrmPinjaman::CekPegawai()
 LoanRequest FrmPinjaman::request() const
 {
     LoanRequest request;
-    request.kode = ModeEdit && m_found ? m_found->kode : m_ui->txtKode->text();
-    request.nip = ModeEdit && m_found ? m_found->nip : m_ui->cmbNIP->currentText();
+    request.kode = mode() == Mode::Editing && m_found ? m_found->kode : m_ui->txtKode->text();
+    request.nip = mode() == Mode::Editing && m_found ? m_found->nip : m_ui->cmbNIP->currentText();
     request.tanggal = m_tanggal;
     request.jumlah = amountField(m_amount->text());
     request.tenor = Format::parseAmount(m_ui->txtTenor->text()).value_or(0);
@@ -233,14 +239,14 @@ void FrmPinjaman::refused(const Refusal& refusal, const screens::Box& failure) c
 std::optional<screens::Refusal> FrmPinjaman::refusal() const
 {
     try {
-        const LoanDecision decision
-            = ModeEdit ? editLoan(m_jenis, request(), Step::Check) : newLoan(m_jenis, request(), Step::Check);
+        const LoanDecision decision = mode() == Mode::Editing ? editLoan(m_jenis, request(), Step::Check)
+                                                              : newLoan(m_jenis, request(), Step::Check);
         // A tenor that is none and a loan that went fail the write itself.
         if (!decision.refused || decision.refused->reason == Reason::BadTenor
             || decision.refused->reason == Reason::Gone)
             return std::nullopt;
         QWidget* field = m_amount;
-        if (!ModeEdit && decision.refused->reason != Reason::CodeTaken)
+        if (mode() != Mode::Editing && decision.refused->reason != Reason::CodeTaken)
             field = m_ui->cmbNIP;
         return screens::Refusal{refusalBox(*decision.refused, {}), field};
     } catch (const db::DbError&) {
@@ -265,7 +271,7 @@ std::optional<screens::Box> FrmPinjaman::deleteRefusal() const
 
 void FrmPinjaman::SimpanClicked()
 {
-    if (!ModeEdit) {
+    if (mode() != Mode::Editing) {
         try {
             const std::optional<QString> next = proposeLoanCode(m_jenis);
             if (next && *next > m_ui->txtKode->text()) {
@@ -337,14 +343,6 @@ void FrmPinjaman::removeRow()
     const LoanDecision decision = deleteLoan(m_jenis, m_found->kode, Step::Write);
     if (decision.refused)
         refused(*decision.refused, settings().deleteFailed);
-}
-
-void FrmPinjaman::showFound(bool keepBatal)
-{
-    RecordScreen::showFound(keepBatal);
-    // The loan is shown without its employee; it can still be edited or deleted.
-    if (m_employeeMissing)
-        showBox(settings().showFailed);
 }
 
 } // namespace pg::loans

@@ -36,8 +36,6 @@ public:
     QDate tanggal() const { return m_tanggal; }
 
 protected:
-    void Semula() override;
-    QString KodeAuto() override;
     void startNew() override;
     void startEdit() override;
     QString deleteQuestion() const override;
@@ -45,7 +43,6 @@ protected:
     std::optional<screens::Box> deleteRefusal() const override;
     void loadLists() override;
     bool findRow(const QString& key) override;
-    void showFound(bool keepBatal) override;
     // A code another clerk took since "&Baru" is replaced by the next one before saving.
     void SimpanClicked() override;
     // Written by the loan posting, which checks its guards again in the write's transaction.
@@ -55,6 +52,11 @@ protected:
     void removeRow() override;
 
 private:
+    // Idle forgets the employee checked and the row found; a row found without its employee
+    // says so.
+    void modeChanged(Mode mode);
+    // The next free code of this kind; throws db::DbError when none is left.
+    QString proposeCode();
     // The employee check of a chosen NIP: refused while the employee owes a loan of this kind or
     // is not on record; otherwise the employee is shown and the amount comes next.
     void CekPegawai();

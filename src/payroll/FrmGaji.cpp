@@ -100,6 +100,7 @@ FrmGaji::FrmGaji(QWidget* parent)
         m_ui->txtSisaPinjaman, m_ui->txtSisaKendaraan, m_ui->txtKodePinjaman, m_ui->txtTotPinjaman,
         m_ui->txtKodeKendaraan, m_ui->txtTotKendaraan};
     settings.addButton = false;
+    settings.reconnectBeforeSearch = true;
     settings.closePanel2 = u"Master"_s;
     settings.searchButton = u"cmdCari"_s;
     settings.searchPrompt = u"Masukkan NIP yang akan di cari.."_s;
@@ -112,6 +113,11 @@ FrmGaji::FrmGaji(QWidget* parent)
     settings.deleteFailed = {u"Data tidak dapat di hapus.., coba periksa kembali.."_s, Icon::Information, QString()};
     // The posting is a transaction of its own.
     settings.deleteInTransaction = false;
+    settings.unsavedQuestion = [this] {
+        return u"Data Penggajian Pegawai = %1 Belum Disimpan...Apakah Data Gaji Pegawai ini mau di simpan.?"_s.arg(
+            m_nama);
+    };
+    connect(this, &RecordScreen::modeEntered, this, &FrmGaji::modeChanged);
     setupRecordScreen(std::move(settings));
 }
 
@@ -189,10 +195,14 @@ void FrmGaji::showOfficeList(bool shown)
     m_ui->lblKantor->setVisible(!shown);
 }
 
-void FrmGaji::Semula()
+void FrmGaji::modeChanged(Mode mode)
 {
-    RecordScreen::Semula();
-    m_state = State::Initial;
+    // The employee and month stay as loaded until the salary is saved or given up.
+    const bool idle = mode == Mode::Idle;
+    m_ui->cmbNIP->setEnabled(idle);
+    setPeriodEnabled(idle);
+    if (!idle)
+        return;
     m_nip.clear();
     m_nama.clear();
     m_namaKantor.clear();
@@ -201,11 +211,6 @@ void FrmGaji::Semula()
         label->setText(u"--"_s);
     m_ui->cmbKantor->clearEditText();
     showOfficeList(false);
-    setPeriodEnabled(true);
-    cmdFind()->setEnabled(true);
-    cmdTutup()->setText(CaptionTutup);
-    cmdTutup()->setEnabled(true);
-    m_ui->cmbNIP->setEnabled(true);
     m_ui->cmbNIP->setCurrentIndex(-1);
     m_ui->cmbNIP->clearEditText();
     m_ui->cmbNIP->setFocus(Qt::OtherFocusReason);
@@ -221,7 +226,7 @@ void FrmGaji::startNew()
 void FrmGaji::ProsesGaji()
 {
     const QString nip = m_ui->cmbNIP->currentText();
-    if (!Nip::isFull(nip) || m_state != State::Initial)
+    if (!Nip::isFull(nip) || mode() != Mode::Idle)
         return;
     // The month checked below is the month the salary is saved to.
     stopPeriodTimer();
@@ -266,12 +271,7 @@ void FrmGaji::ProsesGaji()
         }))
         return;
 
-    m_state = State::NewSalary;
-    // The employee and month stay as loaded until the salary is saved or given up.
-    m_ui->cmbNIP->setEnabled(false);
-    setPeriodEnabled(false);
-    cmdFind()->setEnabled(false);
-    cmdTutup()->setText(CaptionBatal);
+    enterMode(Mode::New);
     PilihFokus(m_ui->txtGajiPokok);
 }
 
@@ -434,7 +434,8 @@ void FrmGaji::lastFieldEntered()
     setAmount(m_ui->txtKeluarLain, *value);
     Hitung();
     enableAndFocus(cmdSimpan());
-    BelumSimpan = true;
+    // Every amount walked and confirmed is work to be asked about, typed or not.
+    markModified();
 }
 
 SalaryKey FrmGaji::key() const
@@ -464,7 +465,7 @@ db::Gaji FrmGaji::salaryRow() const
 
 std::optional<screens::Refusal> FrmGaji::refusal() const
 {
-    if (ModeEdit) {
+    if (mode() == Mode::Editing) {
         const QString office = m_ui->cmbKantor->currentText();
         if (office.isEmpty())
             return screens::Refusal{
@@ -488,7 +489,7 @@ void FrmGaji::SimpanClicked()
     if (refuse(refusal()))
         return;
     const SalaryKey stored = key();
-    if (ModeEdit ? EditData() : SimpanData()) {
+    if (mode() == Mode::Editing ? EditData() : SimpanData()) {
         // The slip question and the slip follow a stored salary here.
         emit salaryStored(stored.nip, stored.periode, stored.tahun);
     }
@@ -559,13 +560,6 @@ bool FrmGaji::EditData()
     return true;
 }
 
-void FrmGaji::Cari()
-{
-    if (!bukaKoneksi())
-        return;
-    RecordScreen::Cari();
-}
-
 bool FrmGaji::findRow(const QString& nip)
 {
     const std::optional<db::GajiLengkap> salary
@@ -622,33 +616,6 @@ void FrmGaji::DaftarGaji(const db::GajiLengkap& salary)
     Hitung();
 }
 
-void FrmGaji::showFound(bool)
-{
-    m_state = State::SavedShown;
-    NotAktif();
-    cmdSimpan()->setEnabled(false);
-    cmdHapus()->setEnabled(true);
-    m_ui->cmbNIP->setEnabled(false);
-    setPeriodEnabled(false);
-    cmdFind()->setEnabled(false);
-    cmdTutup()->setText(CaptionBatal);
-    cmdTutup()->setEnabled(true);
-    enableAndFocus(cmdEdit());
-}
-
-void FrmGaji::EditClicked()
-{
-    BelumSimpan = true;
-    ModeEdit = true;
-    m_state = State::Editing;
-    for (QWidget* button : {static_cast<QWidget*>(cmdSimpan()), static_cast<QWidget*>(cmdEdit()),
-             static_cast<QWidget*>(cmdFind()), static_cast<QWidget*>(cmdHapus())})
-        button->setEnabled(false);
-    cmdTutup()->setText(CaptionBatal);
-    cmdTutup()->setEnabled(true);
-    startEdit();
-}
-
 void FrmGaji::startEdit()
 {
     showOfficeList(true);
@@ -665,27 +632,11 @@ void FrmGaji::removeRow()
     deleteSalary(key());
 }
 
-bool FrmGaji::mayClose()
-{
-    if (BelumSimpan
-        && dialogs().message(this,
-               u"Data Penggajian Pegawai = %1 Belum Disimpan...Apakah Data Gaji Pegawai ini mau di simpan.?"_s.arg(
-                   m_nama),
-               Icon::Information, Buttons::YesNo, u"Confirm.."_s)
-            == Answer::Yes) {
-        cmdSimpan()->setEnabled(true);
-        SimpanClicked();
-    }
-    // The screen closes whatever the answer.
-    BelumSimpan = false;
-    return true;
-}
-
 void FrmGaji::activated()
 {
     // Work in progress stays when the user looks at another window and comes back; only a
     // screen that holds nothing starts afresh.
-    if (m_state != State::Initial)
+    if (mode() != Mode::Idle)
         return;
     Semula();
     DaftarKantor();

@@ -38,17 +38,6 @@ public:
     explicit FrmGaji(QWidget* parent = nullptr);
     ~FrmGaji() override;
 
-    // Where the screen is: nothing loaded, a new salary being entered, a saved salary shown, a
-    // saved salary being edited.
-    enum class State
-    {
-        Initial,
-        NewSalary,
-        SavedShown,
-        Editing,
-    };
-    State state() const { return m_state; }
-
 Q_SIGNALS:
     // A salary was saved or edited; what follows a stored salary (the slip) starts here.
     void salaryStored(const QString& nip, const QString& periode, const QString& tahun);
@@ -58,19 +47,17 @@ protected:
     void startEdit() override;
     QString deleteQuestion() const override;
     std::optional<screens::Refusal> refusal() const override;
-    bool mayClose() override;
     void removeRow() override;
     bool findRow(const QString& nip) override;
     void loadLists() override;
-    void Semula() override;
-    void EditClicked() override;
+    // The salary posting says what it did to the loans: the screen's own save.
     void SimpanClicked() override;
-    void Cari() override;
-    void showFound(bool keepBatal) override;
 
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // What the screen adds to a mode: its key and period lists, its labels in Idle.
+    void modeChanged(Mode mode);
     // The screen's procedures.
     void ProsesGaji();
     bool SimpanData();
@@ -119,7 +106,6 @@ private:
 
     std::unique_ptr<Ui::FrmGaji> m_ui;
     QTimer m_timer;
-    State m_state = State::Initial;
     // The employee and office of the salary loaded, as the tables write them.
     QString m_nip;
     QString m_nama;

@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QLoggingCategory>
 #include <QMdiSubWindow>
+#include <QMetaProperty>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
@@ -169,8 +170,6 @@ void RecordScreen::setupRecordScreen(Settings settings)
     formatLv();
     tampilData();
     Semula();
-    if (m_tutup)
-        m_tutup->setEnabled(true);
 }
 
 void RecordScreen::wireButtons()
@@ -209,19 +208,111 @@ void RecordScreen::NotAktif()
 
 void RecordScreen::Semula()
 {
-    if (m_tambah) {
-        m_tambah->setText(CaptionBaru);
-        m_tambah->setEnabled(true);
-        m_tambah->setFocus(Qt::OtherFocusReason);
+    enterMode(Mode::Idle);
+}
+
+void RecordScreen::setCloseButtonWorking()
+{
+    if (!m_tutup)
+        return;
+    if (!m_tambah) {
+        // Without "&Baru" the close button is the cancel button while working.
+        m_tutup->setText(CaptionBatal);
+        m_tutup->setEnabled(true);
+    } else {
+        m_tutup->setEnabled(m_settings.closesWhileWorking);
     }
-    for (QPushButton* button : {m_simpan, m_edit, m_hapus}) {
-        if (button)
-            button->setEnabled(false);
+}
+
+void RecordScreen::enterMode(Mode mode, bool keepBatal)
+{
+    m_mode = mode;
+    m_marked = false;
+    m_unchanged.clear();
+    // A screen without "&Baru" starts its work from a chosen employee: its search waits while it
+    // works, and the edit's "&Simpan" waits for the last field.
+    const bool startsElsewhere = !m_tambah;
+    const auto enable = [](QWidget* widget, bool enabled) {
+        if (widget)
+            widget->setEnabled(enabled);
+    };
+    const auto batal = [this] {
+        if (m_tambah) {
+            m_tambah->setText(CaptionBatal);
+            m_tambah->setEnabled(true);
+        }
+    };
+    switch (mode) {
+    case Mode::Idle:
+        if (m_tambah) {
+            m_tambah->setText(CaptionBaru);
+            m_tambah->setEnabled(true);
+            m_tambah->setFocus(Qt::OtherFocusReason);
+        }
+        for (QPushButton* button : {m_simpan, m_edit, m_hapus})
+            enable(button, false);
+        Bersih();
+        NotAktif();
+        if (m_tutup) {
+            m_tutup->setText(CaptionTutup);
+            m_tutup->setEnabled(true);
+        }
+        enable(m_find, true);
+        break;
+    case Mode::New:
+        batal();
+        setCloseButtonWorking();
+        if (startsElsewhere)
+            enable(m_find, false);
+        m_unchanged = fieldValues();
+        break;
+    case Mode::Found:
+        NotAktif();
+        enable(m_simpan, false);
+        if (keepBatal)
+            batal();
+        enable(m_hapus, true);
+        if (startsElsewhere) {
+            setCloseButtonWorking();
+            enable(m_find, false);
+        } else if (m_tutup && !keepBatal) {
+            m_tutup->setEnabled(false);
+        }
+        if (m_edit)
+            enableAndFocus(m_edit);
+        break;
+    case Mode::Editing:
+        enable(m_simpan, !startsElsewhere);
+        enable(m_edit, false);
+        enable(m_hapus, false);
+        batal();
+        setCloseButtonWorking();
+        if (startsElsewhere)
+            enable(m_find, false);
+        m_unchanged = fieldValues();
+        break;
     }
-    Bersih();
-    ModeEdit = false;
-    BelumSimpan = false;
-    NotAktif();
+    emit modeEntered(mode);
+}
+
+QList<QVariant> RecordScreen::fieldValues() const
+{
+    // What a box holds is its user property: a line edit's text, a list's current text, a date
+    // box's date, a check box's state.
+    QList<QVariant> values;
+    values.reserve(m_settings.fields.size());
+    for (const QWidget* field : m_settings.fields) {
+        const QMetaProperty property = field->metaObject()->userProperty();
+        values.append(property.isValid() ? property.read(field) : QVariant());
+    }
+    return values;
+}
+
+bool RecordScreen::isModified() const
+{
+    if (m_mode != Mode::New && m_mode != Mode::Editing)
+        return false;
+    return m_marked || fieldValues() != m_unchanged;
 }
 
 QList<Column> RecordScreen::listColumns() const
@@ -491,8 +582,6 @@ std::optional<bool> RecordScreen::lookUp(const std::function<bool()>& find)
     if (!found) {
         showBox(m_settings.showFailed);
         Semula();
-        if (m_tutup)
-            m_tutup->setEnabled(true);
     }
     return found;
 }
@@ -509,27 +598,42 @@ std::optional<bool> RecordScreen::lookUpTyped(QLineEdit* box, const Box& empty, 
     return lookUp([this, &key] { return findRow(key); });
 }
 
+Box RecordScreen::worded(const Box& box) const
+{
+    if (!m_settings.subject)
+        return box;
+    Box named = box;
+    named.text.replace(QStringLiteral("%1"), m_settings.subject());
+    return named;
+}
+
 void RecordScreen::Simpan()
 {
-    if (inTransaction([this] { insertRow(); }, m_settings.saveFailed, [this] { return refusalBox(); })
+    if (m_settings.reconnectBeforeSave && !bukaKoneksi()) {
+        m_statementsFailed = true;
+        return;
+    }
+    if (inTransaction([this] { insertRow(); }, worded(m_settings.saveFailed), [this] { return refusalBox(); })
         && m_settings.saved)
-        showBox(*m_settings.saved);
+        showBox(worded(*m_settings.saved));
     tampilData();
 }
 
 void RecordScreen::Edit()
 {
-    if (inTransaction([this] { updateRow(); }, m_settings.editFailed, [this] { return refusalBox(); })
+    if (m_settings.reconnectBeforeSave && !bukaKoneksi()) {
+        m_statementsFailed = true;
+        return;
+    }
+    if (inTransaction([this] { updateRow(); }, worded(m_settings.editFailed), [this] { return refusalBox(); })
         && m_settings.edited)
-        showBox(*m_settings.edited);
+        showBox(worded(*m_settings.edited));
     tampilData();
 }
 
 void RecordScreen::Baru()
 {
-    m_tambah->setText(CaptionBatal);
-    if (m_tutup)
-        m_tutup->setEnabled(false);
+    enterMode(Mode::New);
     if (!bukaKoneksi()) {
         Batal();
         return;
@@ -539,14 +643,15 @@ void RecordScreen::Baru()
     } catch (const db::DbError&) {
         // No ID could be proposed: nothing to add, back to where "&Baru" was pressed.
         Batal();
+        return;
     }
+    // What startNew proposed is not yet the user's work.
+    m_unchanged = fieldValues();
 }
 
 void RecordScreen::Batal()
 {
     Semula();
-    if (m_tutup)
-        m_tutup->setEnabled(true);
 }
 
 std::optional<Refusal> RecordScreen::amountRefusal() const
@@ -566,34 +671,21 @@ void RecordScreen::SimpanClicked()
     if (m_settings.copyWindowBeforeSave)
         showCopyWindow(this);
     m_statementsFailed = false;
-    if (ModeEdit)
+    if (m_mode == Mode::Editing)
         Edit();
     else
         Simpan();
     if (m_statementsFailed && m_settings.keepWorkWhenSaveFails)
         return;
     Semula();
-    if (m_tutup)
-        m_tutup->setEnabled(true);
 }
 
 void RecordScreen::EditClicked()
 {
-    BelumSimpan = true;
-    ModeEdit = true;
+    enterMode(Mode::Editing);
     startEdit();
-    if (m_simpan)
-        m_simpan->setEnabled(true);
-    if (m_edit)
-        m_edit->setEnabled(false);
-    if (m_hapus)
-        m_hapus->setEnabled(false);
-    if (m_tambah) {
-        m_tambah->setEnabled(true);
-        m_tambah->setText(CaptionBatal);
-    }
-    if (m_tutup)
-        m_tutup->setEnabled(false);
+    // Where startEdit puts the focus is not yet the user's work.
+    m_unchanged = fieldValues();
 }
 
 void RecordScreen::HapusClicked()
@@ -606,23 +698,21 @@ void RecordScreen::HapusClicked()
         return;
     const bool done = runStatements([this] { removeRow(); }, m_settings.deleteFailed, m_settings.deleteInTransaction,
         [this] { return deleteRefusal(); });
-    if (done) {
+    if (done)
         afterDelete();
-    } else if (m_settings.idleAfterDeleteFailure) {
+    else if (m_settings.idleAfterDeleteFailure)
         Semula();
-        if (m_tutup)
-            m_tutup->setEnabled(true);
-    }
 }
 
 void RecordScreen::afterDelete()
 {
-    Semula();
-    if (m_tutup)
-        m_tutup->setEnabled(true);
+    if (!m_settings.idleAfterDeleteMessage)
+        Semula();
     showDeleteWindow(this);
     if (m_settings.deleted)
-        showBox(*m_settings.deleted);
+        showBox(worded(*m_settings.deleted));
+    if (m_settings.idleAfterDeleteMessage)
+        Semula();
     tampilData();
 }
 
@@ -641,6 +731,8 @@ void RecordScreen::TutupClicked()
 
 void RecordScreen::Cari()
 {
+    if (m_settings.reconnectBeforeSearch && !bukaKoneksi())
+        return;
     if (m_tambah)
         m_tambah->setEnabled(false);
     for (;;) {
@@ -668,23 +760,6 @@ void RecordScreen::Cari()
     }
 }
 
-void RecordScreen::showFound(bool keepBatal)
-{
-    NotAktif();
-    if (m_simpan)
-        m_simpan->setEnabled(false);
-    if (m_tambah && keepBatal) {
-        m_tambah->setText(CaptionBatal);
-        m_tambah->setEnabled(true);
-    }
-    if (m_hapus)
-        m_hapus->setEnabled(true);
-    if (m_tutup && !keepBatal)
-        m_tutup->setEnabled(false);
-    if (m_edit)
-        enableAndFocus(m_edit);
-}
-
 void RecordScreen::enableAndFocus(QWidget* widget)
 {
     widget->setEnabled(true);
@@ -700,6 +775,29 @@ void RecordScreen::showEvent(QShowEvent* event)
     TengahForm(this);
     if (m_tambah && m_tambah->isEnabled())
         m_tambah->setFocus(Qt::OtherFocusReason);
+}
+
+bool RecordScreen::mayClose()
+{
+    if (!isModified())
+        return true;
+    const QString question = m_settings.unsavedQuestion ? m_settings.unsavedQuestion() : UnsavedQuestion;
+    switch (dialogs().message(this, question, Icon::Information, Buttons::YesNoCancel, UnsavedTitle)) {
+    case Answer::Yes:
+        break;
+    case Answer::No:
+        // The work is dropped with the window.
+        return true;
+    default:
+        return false;
+    }
+    m_statementsFailed = false;
+    if (m_simpan)
+        m_simpan->setEnabled(true);
+    SimpanClicked();
+    // Stored: the save went back to Idle without a failure. A refusal keeps the work to be
+    // mended, a failure says so; either way the window stays.
+    return m_mode == Mode::Idle && !m_statementsFailed;
 }
 
 void RecordScreen::closeEvent(QCloseEvent* event)

@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <QWidget>
 
 #include <functional>
@@ -77,11 +78,14 @@ private:
 // The record screen: the states Idle, New, Found and Editing of every screen that keeps the
 // rows of one table, with the buttons of its frame "Editing" (cmdTambah "&Baru"/"&Batal",
 // cmdSimpan, cmdEdit, cmdHapus, cmdTutup), its search loop, its delete question and its list
-// (ListView1).
+// (ListView1). The state table (which button is on, which caption it shows, in each mode) lives
+// here only, in enterMode.
 //
-// A member screen builds its controls from its .ui file, states its texts and its fields in
-// Settings, and binds its table with bindRows: the table access for its row struct, boxes → row
-// and row → boxes. Everything else happens here; a screen overrides only the step that differs.
+// A member screen builds its controls from its .ui file and states what makes it different:
+// its texts and fields in Settings, its table with bindRows (the table access for its row
+// struct, boxes → row and row → boxes) or the table steps, its refusals, and the steps of its
+// own (startNew, startEdit). What it adds to a mode (its labels, its key list) it does on
+// modeEntered; whether its work is unsaved is the base's question, isModified.
 class RecordScreen : public QWidget
 {
     Q_OBJECT
@@ -120,8 +124,19 @@ public:
         // The screen deletes rows (cmdHapus in its frame).
         bool deletes = true;
         // Work starts with "&Baru" (cmdTambah). Screens on which it starts from a chosen
-        // employee (payroll, THR) have none; their cmdTutup reads "&Batal" while working.
+        // employee (payroll, THR) have none; their cmdTutup reads "&Batal" while working, their
+        // search button is off while working, and "&Simpan" of an edit waits for the last field.
         bool addButton = true;
+        // "&Tutup" stays usable while a row is worked on (the password screen): it closes the
+        // screen, asking about the work, instead of being switched off.
+        bool closesWhileWorking = false;
+        // The shared connection is opened again before a search, and before a save or edit.
+        bool reconnectBeforeSearch = false;
+        bool reconnectBeforeSave = false;
+
+        // The boxes below may name the row shown: "%1" in their text is replaced by this (the
+        // employee's name).
+        std::function<QString()> subject;
 
         Box saveFailed{
             QStringLiteral("Data tidak bisa di simpan.., Ada data yang salah.."), Icon::Information, InformasiSystem};
@@ -141,6 +156,12 @@ public:
         bool keepWorkWhenSaveFails = false;
         // The screen returns to Idle after a failed delete instead of staying as it was.
         bool idleAfterDeleteFailure = false;
+        // After a delete the delete window and the message come first, Idle after them.
+        bool idleAfterDeleteMessage = false;
+
+        // Asked before a screen with unsaved work closes (Ya saves, Tidak drops, Batal stays);
+        // none: the plain question below.
+        std::function<QString()> unsavedQuestion;
 
         // Screens that show the save animation first, and screens whose delete spans several
         // tables, say so here.
@@ -153,15 +174,35 @@ public:
         QList<Column> columns;
     };
 
-    // Each screen keeps these flags of its own: ModeEdit makes the next "&Simpan" update the
-    // shown row; BelumSimpan marks a row put into editing and not yet saved.
-    bool ModeEdit = false;
-    bool BelumSimpan = false;
+    // Where the screen is: nothing loaded, a new row being entered, a stored row shown, a stored
+    // row being edited. "&Simpan" in Editing updates the shown row, in New it inserts one.
+    enum class Mode
+    {
+        Idle,
+        New,
+        Found,
+        Editing,
+    };
+    Q_ENUM(Mode)
+    Mode mode() const { return m_mode; }
+
+    // A new or edited row whose fields no longer hold what they held when the work began, or
+    // that the screen marked as changed: closing the screen asks about it.
+    bool isModified() const;
+
+    static inline const QString UnsavedQuestion
+        = QStringLiteral("Data Belum Disimpan...Apakah Data ini mau di simpan.?");
+    static inline const QString UnsavedTitle = QStringLiteral("Confirm..");
 
     // A control the screen's settings ask for and its .ui file lacks is a programming error. With
     // strict checks (debug builds and tests) it ends the program at once; otherwise it is logged
     // and the screen works without it.
     static void setStrictChecks(bool strict);
+
+Q_SIGNALS:
+    // The screen entered a mode, its buttons set by the state table; what a screen shows beside
+    // its fields (labels, its key list, its period) follows here.
+    void modeEntered(pg::screens::RecordScreen::Mode mode);
 
 protected:
     explicit RecordScreen(QWidget* parent = nullptr);
@@ -208,14 +249,14 @@ protected:
     void bindListRows(std::function<db::TextRows()> read);
 
     // The procedures every record screen has under these names.
-    virtual void Bersih();
-    virtual void NotAktif();
-    virtual void Semula();
+    void Bersih();
+    void NotAktif();
+    void Semula();
     void formatLv();
     void tampilData();
-    virtual QString KodeAuto();
-    virtual void Simpan();
-    virtual void Edit();
+    QString KodeAuto();
+    void Simpan();
+    void Edit();
 
     // What the screen fills in: where the work starts and which field comes first.
     virtual void startNew() = 0; // after "&Baru": propose the ID, focus the first field
@@ -235,9 +276,14 @@ protected:
     virtual std::optional<Box> refusedBox(const db::Refused& refused) const;
     // How a refusal in the data layer's own words is shown.
     static Box reasonBox(const QString& reason);
-    // Unsaved work may ask before the screen closes: false keeps it open. Asked for "&Tutup", the
-    // window's close button, logout and exit alike.
-    virtual bool mayClose() { return true; }
+    // The state table: the screen enters a mode and its buttons follow; then modeEntered.
+    // Entering New or Editing takes the fields as they are then as the unchanged work. "&Baru",
+    // "&Edit", a search hit and Semula enter their modes themselves; a screen whose work starts
+    // elsewhere (from a chosen employee) enters New once its fields are filled. A row found by a
+    // lookup typed while adding (keepBatal) keeps "&Baru" as "&Batal" and "&Tutup" as it was.
+    void enterMode(Mode mode, bool keepBatal = false);
+    // Changed work that no field shows as changed (every field walked and confirmed).
+    void markModified() { m_marked = true; }
 
     // The table steps; by default those of bindRows. They throw db::DbError.
     virtual void insertRow();
@@ -245,26 +291,24 @@ protected:
     virtual void removeRow();
     // Looks the key up and shows the row (Daftar…); false when there is none.
     virtual bool findRow(const QString& key);
-    virtual QList<ListRow> rows();
-    virtual std::optional<QString> lastId();
+    QList<ListRow> rows();
+    std::optional<QString> lastId();
     // Fills the screen's own drop-down lists while it loads.
     virtual void loadLists() { }
 
-    // Button steps; a screen whose buttons behave otherwise overrides the one that differs.
-    virtual void Baru();
-    virtual void Batal();
-    virtual void EditClicked();
-    virtual void HapusClicked();
+    // "&Simpan": the refusals, then the insert (New) or update (Editing) with the settings'
+    // boxes, then Idle. A screen whose save checks or reports more states its own.
     virtual void SimpanClicked();
-    virtual void TutupClicked();
-    virtual void Cari();
-    // After the delete ran: Idle, the delete window, the list again.
-    virtual void afterDelete();
 
-    // Shows a row found by a lookup: fields disabled, "&Edit" (focused) and "&Hapus" enabled,
-    // "&Simpan" disabled. After the search "&Baru" stays disabled and "&Tutup" is disabled; a
-    // lookup typed while adding keeps "&Baru" as "&Batal" and leaves "&Tutup" alone.
-    virtual void showFound(bool keepBatal);
+    // The button steps, the same on every screen.
+    void Baru();
+    void Batal();
+    void EditClicked();
+    void HapusClicked();
+    void TutupClicked();
+    void Cari();
+    // Shows a row found by a lookup: enterMode(Found).
+    void showFound(bool keepBatal) { enterMode(Mode::Found, keepBatal); }
 
     // Runs a lookup of a typed key with the hourglass; the screen's show failure is reported
     // and the screen returns to Idle when it throws. Empty result: the lookup failed.
@@ -285,6 +329,8 @@ protected:
     // cannot be opened.
     bool bukaKoneksi();
     void showBox(const Box& box);
+    // The box with the row's subject in place of "%1".
+    Box worded(const Box& box) const;
     // The refusal's box, then the focus back in its field; true when there was one.
     bool refuse(const std::optional<Refusal>& refusal);
     // The box of refusal(), if any.
@@ -320,6 +366,15 @@ private:
     // The control of that name, checked as the settings require it.
     template <typename T> T* control(const QString& name, bool required);
     void wireButtons();
+    // The values the fields hold, in their order.
+    QList<QVariant> fieldValues() const;
+    // Unsaved work asks before the screen closes: false keeps it open. "&Tutup", the window's
+    // close button, logout and exit all close through closeEvent.
+    bool mayClose();
+    // After the delete ran: Idle, the delete window and message, the list again.
+    void afterDelete();
+    // "&Tutup" in a mode: off while working, or "&Batal" on screens without "&Baru".
+    void setCloseButtonWorking();
     // "No" first, then the screen's own columns.
     QList<Column> listColumns() const;
 
@@ -333,6 +388,10 @@ private:
     QPushButton* m_find = nullptr;
     QTreeView* m_list = nullptr;
     TextRowsModel* m_model = nullptr; // the list of bindListRows
+    Mode m_mode = Mode::Idle;
+    // The fields as the work in progress began, and a change marked by the screen.
+    QList<QVariant> m_unchanged;
+    bool m_marked = false;
     bool m_columnsAdded = false;
     bool m_statementsFailed = false;
     bool m_shown = false;

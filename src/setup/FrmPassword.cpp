@@ -29,6 +29,8 @@ FrmPassword::FrmPassword(QWidget* parent)
     settings.fields = {m_ui->txtUser, m_ui->txtPassword, m_ui->txtPassword2, m_ui->txtPassword3};
     settings.searchButton.clear();
     settings.deletes = false;
+    // "&Tutup" stays usable while a password is changed.
+    settings.closesWhileWorking = true;
     settings.openPanel2 = u"Password"_s;
     settings.editFailed = {u"Data tidak bisa di edit.., ada data yang salah.."_s, Icon::None, InformasiSystem};
     settings.edited = screens::Box{u"Password user telah berhasil di edit.."_s, Icon::Information, InformasiSystem};
@@ -37,14 +39,6 @@ FrmPassword::FrmPassword(QWidget* parent)
 }
 
 FrmPassword::~FrmPassword() = default;
-
-void FrmPassword::Baru()
-{
-    // Unlike the other record screens, "&Tutup" stays usable while a password is changed.
-    cmdTambah()->setText(CaptionBatal);
-    bukaKoneksi();
-    startNew();
-}
 
 void FrmPassword::startNew()
 {
@@ -73,18 +67,10 @@ bool FrmPassword::findRow(const QString& key)
     return row.has_value();
 }
 
-void FrmPassword::EditClicked()
-{
-    BelumSimpan = true;
-    ModeEdit = true;
-    startEdit();
-    cmdEdit()->setEnabled(false);
-    cmdTambah()->setText(CaptionBatal);
-    cmdTambah()->setEnabled(true);
-}
-
 void FrmPassword::startEdit()
 {
+    // Saved only once the new password is confirmed.
+    cmdSimpan()->setEnabled(false);
     PilihFokus(m_ui->txtPassword);
 }
 
@@ -113,12 +99,6 @@ void FrmPassword::confirmationEntered()
         return;
     }
     enableAndFocus(cmdSimpan());
-}
-
-void FrmPassword::SimpanClicked()
-{
-    Edit();
-    Semula();
 }
 
 void FrmPassword::updateRow()

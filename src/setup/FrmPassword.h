@@ -26,9 +26,6 @@ protected:
     void startEdit() override;
     void updateRow() override;
     bool findRow(const QString& key) override;
-    void Baru() override;
-    void EditClicked() override;
-    void SimpanClicked() override;
 
 private:
     void userEntered();

@@ -42,7 +42,7 @@ FrmUser::FrmUser(QWidget* parent)
     // An edit may leave the password empty to keep the stored one, so Enter moves on from an
     // empty box then; a new user needs a password.
     keys::onEnterAlways(m_ui->txtPassword, [this] {
-        if (!m_ui->txtPassword->text().isEmpty() || ModeEdit)
+        if (!m_ui->txtPassword->text().isEmpty() || mode() == Mode::Editing)
             enableAndFocus(m_ui->cmbLevel);
     });
     m_ui->cmbLevel->setCompleter(nullptr);
@@ -74,6 +74,7 @@ FrmUser::FrmUser(QWidget* parent)
     settings.saved = screens::Box{u"Data user telah berhasil di simpan.."_s, Icon::Information, InformasiSystem};
     settings.edited = screens::Box{u"Data user telah berhasil di edit.."_s, Icon::Information, InformasiSystem};
     settings.deleted = screens::Box{u"Data user telah berhasil di hapus.."_s, Icon::Information, InformasiSystem};
+    settings.idleAfterDeleteMessage = true;
     setupRecordScreen(std::move(settings));
 }
 
@@ -120,7 +121,7 @@ std::optional<screens::Refusal> FrmUser::refusal() const
         return screens::Refusal{
             {u"Level user harus Menejer atau User.."_s, Icon::Information, InformasiSystem}, m_ui->cmbLevel};
     }
-    if (ModeEdit && row.level != db::LevelManager) {
+    if (mode() == Mode::Editing && row.level != db::LevelManager) {
         try {
             if (db::login::isLastManager(row.userName)) {
                 return screens::Refusal{
@@ -162,15 +163,6 @@ void FrmUser::DaftarUser(const Row& row)
     // The stored password is a hash: nothing to show.
     m_ui->txtPassword->clear();
     m_ui->cmbLevel->setEditText(row.level);
-}
-
-void FrmUser::afterDelete()
-{
-    showDeleteWindow(this);
-    showBox(*settings().deleted);
-    Semula();
-    cmdTutup()->setEnabled(true);
-    cmdSimpan()->setEnabled(false);
 }
 
 } // namespace pg::setup

@@ -37,7 +37,6 @@ protected:
     QString deleteQuestion() const override;
     std::optional<screens::Refusal> refusal() const override;
     std::optional<screens::Box> deleteRefusal() const override;
-    void afterDelete() override;
 
 private:
     void userEntered();

@@ -79,7 +79,7 @@ std::optional<screens::Refusal> frmGolongan::idRefusal() const
 std::optional<screens::Refusal> frmGolongan::refusal() const
 {
     // The ID may have been changed after it was accepted, without Enter.
-    return ModeEdit ? std::nullopt : idRefusal();
+    return mode() == Mode::Editing ? std::nullopt : idRefusal();
 }
 
 QString frmGolongan::deleteQuestion() const

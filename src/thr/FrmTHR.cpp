@@ -85,6 +85,13 @@ FrmTHR::FrmTHR(QWidget* parent)
     settings.fields
         = {m_ui->txtGajiPokok, m_ui->txtLama, m_ui->txtTHR, m_ui->txtPeriode, m_ui->txtTahun, m_ui->txtGajiBersih};
     settings.addButton = false;
+    settings.reconnectBeforeSave = true;
+    settings.subject = [this] { return namaPegawai(); };
+    settings.saveFailed = {u"Data THR = %1 tidak dapat di simpan, Ada Kesalahan..!"_s, Icon::Critical, InformasiSystem};
+    settings.saved = screens::Box{u"Data THR = %1 berhasil disimpan.."_s, Icon::Information, InformasiSystem};
+    settings.editFailed
+        = {u"Data THR =  %1 tidak dapat di edit.., Ada Data yang salah..!"_s, Icon::Critical, InformasiSystem};
+    settings.edited = screens::Box{u"Data THR = %1 berhasil diedit.."_s, Icon::Information, InformasiSystem};
     settings.closePanel2 = u"Master"_s;
     settings.searchButton = u"cmdCari"_s;
     settings.searchPrompt = u"Masukkan NIP yang akan di cari.."_s;
@@ -94,6 +101,11 @@ FrmTHR::FrmTHR(QWidget* parent)
     settings.searchAgain = u"Apakah masih ada NIP yang akan dicari.."_s;
     settings.deleteFailed = {u"Data tidak dapat di hapus.., coba periksa kembali.."_s, Icon::Information, QString()};
     settings.showFailed = {u"Data THR pegawai tidak bisa di tampilkan.."_s, Icon::Critical, InformasiSystem};
+    settings.unsavedQuestion = [this]() -> QString {
+        return u"Data Penggajian Pegawai = "_s + namaPegawai()
+            + u" Belum Disimpan...Apakah Data THR Pegawai ini mau di simpan.?"_s;
+    };
+    connect(this, &RecordScreen::modeEntered, this, &FrmTHR::modeChanged);
     setupRecordScreen(std::move(settings));
 }
 
@@ -157,46 +169,39 @@ void FrmTHR::Timer1_Timer()
     put(m_ui->txtTahun, Format::tahunOf(date));
 }
 
-void FrmTHR::Bersih()
+void FrmTHR::lupakanPilihan()
 {
-    RecordScreen::Bersih();
+    if (mode() != Mode::New)
+        return;
+    const QScopedValueRollback lupakan(m_lupakan, true);
+    Semula();
+}
+
+void FrmTHR::modeChanged(Mode mode)
+{
+    // The NIP of a found allowance is shown for reading, and the search stays at hand.
+    const bool found = mode == Mode::Found || mode == Mode::Editing;
+    m_ui->cmbNIP->setEnabled(!found);
+    if (mode == Mode::Found) {
+        m_pilihan.reset();
+        cmdFind()->setEnabled(true);
+    }
+    if (mode != Mode::Idle)
+        return;
     for (QLabel* label :
         {m_ui->lblNama, m_ui->lblJabatan, m_ui->lblBagian, m_ui->lblGolongan, m_ui->lblKantor, m_ui->lblTglMasuk})
         label->setText(Kosong);
     m_ui->LblTerbilang->clear();
     m_ui->DTMasuk->setDate(m_ui->DTMasuk->minimumDate());
     m_basisNol = false;
-}
-
-void FrmTHR::Semula()
-{
-    RecordScreen::Semula();
-    {
-        const QScopedValueRollback mengisi(m_mengisi, true);
-        m_ui->cmbNIP->clearEditText();
-    }
-    keIdle(true);
-}
-
-void FrmTHR::lupakanPilihan()
-{
-    if (m_keadaan != Keadaan::Baru && m_keadaan != Keadaan::Nominal)
-        return;
-    RecordScreen::Semula();
-    keIdle(false);
-}
-
-void FrmTHR::keIdle(bool focusNip)
-{
-    m_keadaan = Keadaan::Idle;
     m_pilihan.reset();
     m_found.reset();
-    m_ui->cmbNIP->setEnabled(true);
-    if (focusNip)
+    // A changed NIP keeps its text and the focus where the user types.
+    if (!m_lupakan) {
+        const QScopedValueRollback mengisi(m_mengisi, true);
+        m_ui->cmbNIP->clearEditText();
         m_ui->cmbNIP->setFocus(Qt::OtherFocusReason);
-    cmdFind()->setEnabled(true);
-    cmdTutup()->setText(CaptionTutup);
-    cmdTutup()->setEnabled(true);
+    }
     // The month and year follow DTNow again, at once rather than at the next tick.
     Timer1_Timer();
     m_timer->start();
@@ -232,7 +237,7 @@ void FrmTHR::pilihNanti()
 void FrmTHR::pilihNip()
 {
     const QString nip = m_ui->cmbNIP->currentText();
-    if (!Nip::isFull(nip) || m_keadaan == Keadaan::Found || m_keadaan == Keadaan::Editing)
+    if (!Nip::isFull(nip) || mode() == Mode::Found || mode() == Mode::Editing)
         return;
     lupakanPilihan();
     const QString tahun = m_ui->txtTahun->text();
@@ -286,10 +291,8 @@ void FrmTHR::tampilkanPegawai(const db::PegawaiLengkap& pegawai)
     m_pilihan = db::Thr{pegawai.nip, pegawai.namaPegawai, pegawai.idGolongan, pegawai.jabatan, pegawai.bagian,
         pegawai.namaKantor, pegawai.gajiPokok, hasil.thr, QString(), QString(), hasil.lamaKerja};
     m_basisNol = pegawai.gajiPokok == 0;
+    enterMode(Mode::New);
     if (!m_basisNol) {
-        m_keadaan = Keadaan::Baru;
-        cmdFind()->setEnabled(false);
-        cmdTutup()->setText(CaptionBatal);
         // The key that ended the NIP, and any Enter after it, must not save an allowance the
         // clerk has not looked at: the focus stays on the NIP, where Enter only computes again,
         // and the save is a click on "&Simpan" or its key.
@@ -297,7 +300,9 @@ void FrmTHR::tampilkanPegawai(const db::PegawaiLengkap& pegawai)
         PilihFokus(m_ui->cmbNIP);
         return;
     }
-    m_keadaan = Keadaan::Nominal;
+    // The amount is typed first: until then the search and "&Tutup" stay as they were.
+    cmdFind()->setEnabled(true);
+    cmdTutup()->setText(CaptionTutup);
     showBox({u"Isi Nominal THR !"_s, Icon::Warning, InformasiSystem});
     PilihFokus(m_ui->txtTHR);
 }
@@ -327,8 +332,7 @@ void FrmTHR::nominalManual()
 
 db::Thr FrmTHR::barisThr() const
 {
-    const std::optional<db::Thr>& shown
-        = m_keadaan == Keadaan::Found || m_keadaan == Keadaan::Editing ? m_found : m_pilihan;
+    const std::optional<db::Thr>& shown = mode() == Mode::Found || mode() == Mode::Editing ? m_found : m_pilihan;
     if (!shown)
         throw db::DbError(u"No allowance on screen"_s);
     db::Thr row = *shown;
@@ -344,7 +348,7 @@ std::optional<screens::Refusal> FrmTHR::refusal() const
 {
     const std::optional<qint64> nominal = Format::parseAmount(m_ui->txtTHR->text());
     // DTNow may have moved the year since the NIP was chosen.
-    const bool isNew = !ModeEdit && m_pilihan;
+    const bool isNew = mode() != Mode::Editing && m_pilihan;
     const QString tahun = m_ui->txtTahun->text();
     bool savedThisYear = false;
     if (isNew) {
@@ -357,7 +361,7 @@ std::optional<screens::Refusal> FrmTHR::refusal() const
     const std::optional<payroll::ThrRefusal> refused = payroll::thrRefusal(nominal, isNew, savedThisYear);
     if (!refused)
         return std::nullopt;
-    QWidget* mend = ModeEdit || m_basisNol ? static_cast<QWidget*>(m_ui->txtTHR) : m_ui->cmbNIP;
+    QWidget* mend = mode() == Mode::Editing || m_basisNol ? static_cast<QWidget*>(m_ui->txtTHR) : m_ui->cmbNIP;
     switch (*refused) {
     case payroll::ThrRefusal::NotAnAmount:
         return screens::Refusal{
@@ -373,30 +377,6 @@ std::optional<screens::Refusal> FrmTHR::refusal() const
         return screens::Refusal{sudahDiproses(m_pilihan->nip, tahun), m_ui->cmbNIP};
     }
     return std::nullopt;
-}
-
-void FrmTHR::Simpan()
-{
-    const QString nama = namaPegawai();
-    if (!bukaKoneksi())
-        return;
-    // An allowance of that year that another copy of the program saved meanwhile is refused by
-    // the insert; the screen's check then says so.
-    if (inTransaction([this] { insertRow(); },
-            {u"Data THR = "_s + nama + u" tidak dapat di simpan, Ada Kesalahan..!"_s, Icon::Critical, InformasiSystem},
-            [this] { return refusalBox(); }))
-        showBox({u"Data THR = "_s + nama + u" berhasil disimpan.."_s, Icon::Information, InformasiSystem});
-}
-
-void FrmTHR::Edit()
-{
-    const QString nama = namaPegawai();
-    if (!bukaKoneksi())
-        return;
-    if (inTransaction([this] { updateRow(); },
-            {u"Data THR =  "_s + nama + u" tidak dapat di edit.., Ada Data yang salah..!"_s, Icon::Critical,
-                InformasiSystem}))
-        showBox({u"Data THR = "_s + nama + u" berhasil diedit.."_s, Icon::Information, InformasiSystem});
 }
 
 void FrmTHR::DaftarPegawai(const db::Thr& row)
@@ -423,50 +403,6 @@ void FrmTHR::DaftarPegawai(const db::Thr& row)
     m_ui->txtPeriode->setText(row.periode);
     m_found = row;
     m_basisNol = row.gajiPokok == 0;
-}
-
-void FrmTHR::showFound(bool /*keepBatal*/)
-{
-    m_keadaan = Keadaan::Found;
-    m_pilihan.reset();
-    NotAktif();
-    m_ui->cmbNIP->setEnabled(false);
-    cmdSimpan()->setEnabled(false);
-    cmdHapus()->setEnabled(true);
-    cmdFind()->setEnabled(true);
-    cmdTutup()->setText(CaptionBatal);
-    cmdTutup()->setEnabled(true);
-    enableAndFocus(cmdEdit());
-}
-
-void FrmTHR::EditClicked()
-{
-    BelumSimpan = true;
-    ModeEdit = true;
-    m_keadaan = Keadaan::Editing;
-    for (QPushButton* button : {cmdSimpan(), cmdEdit(), cmdFind(), cmdHapus()})
-        button->setEnabled(false);
-    cmdTutup()->setText(CaptionBatal);
-    cmdTutup()->setEnabled(true);
-    startEdit();
-}
-
-bool FrmTHR::mayClose()
-{
-    if (!BelumSimpan)
-        return true;
-    const Answer answer = dialogs().message(this,
-        u"Data Penggajian Pegawai = "_s + namaPegawai()
-            + u" Belum Disimpan...Apakah Data THR Pegawai ini mau di simpan.?"_s,
-        Icon::Information, Buttons::YesNo, u"Confirm.."_s);
-    if (answer != Answer::Yes)
-        return true;
-    cmdSimpan()->setEnabled(true);
-    // An allowance that must not be saved keeps the window open, to be mended or cancelled.
-    if (refuse(refusal()))
-        return false;
-    SimpanClicked();
-    return true;
 }
 
 } // namespace pg::thr

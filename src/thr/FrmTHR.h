@@ -39,26 +39,11 @@ protected:
     void startEdit() override;
     QString deleteQuestion() const override;
     std::optional<screens::Refusal> refusal() const override;
-    bool mayClose() override;
     void loadLists() override;
 
-    void Bersih() override;
-    void Semula() override;
-    void Simpan() override;
-    void Edit() override;
-    void EditClicked() override;
-    void showFound(bool keepBatal) override;
-
 private:
-    enum class Keadaan
-    {
-        Idle,
-        Baru, // a computed allowance shown, ready to save
-        Nominal, // the base salary is 0: the amount is typed
-        Found,
-        Editing,
-    };
-
+    // What the screen adds to a mode: the NIP list, and in Idle its labels and DTNow's period.
+    void modeChanged(Mode mode);
     // The steps of the screen's events.
     void cmbNIP_Change(const QString& text);
     // Runs the choice once the key is handled, when the NIP is whole and no proposal waits.
@@ -69,7 +54,6 @@ private:
 
     // Back to idle after the chosen NIP was changed: what it showed goes, the text stays.
     void lupakanPilihan();
-    void keIdle(bool focusNip);
     void tampilkanPegawai(const db::PegawaiLengkap& pegawai);
     void DaftarPegawai(const db::Thr& row);
     void tampilkanBersih();
@@ -81,7 +65,6 @@ private:
 
     std::unique_ptr<Ui::FrmTHR> m_ui;
     QTimer* m_timer = nullptr;
-    Keadaan m_keadaan = Keadaan::Idle;
     // The allowance being made (the chosen employee) and the saved one shown.
     std::optional<db::Thr> m_pilihan;
     std::optional<db::Thr> m_found;
@@ -93,6 +76,8 @@ private:
     quint64 m_ditangani = 0;
     // The program, not the user, is writing cmbNIP.
     bool m_mengisi = false;
+    // Idle entered because the NIP typed changed: its text and the focus stay.
+    bool m_lupakan = false;
 };
 
 } // namespace pg::thr

@@ -82,7 +82,7 @@ void pick(const ScreenUnderTest& s, const char* list, const QString& text)
 
 void verifyInitial(const ScreenUnderTest& s)
 {
-    QCOMPARE(screenOf(s)->state(), FrmGaji::State::Initial);
+    QCOMPARE(screenOf(s)->mode(), FrmGaji::Mode::Idle);
     QVERIFY(s.enabled("cmbNIP"));
     // The focus of the window, also when another window (the delete window) was the active one.
     QCOMPARE(s.widget()->focusWidget(), s.get("cmbNIP"));
@@ -222,7 +222,7 @@ private Q_SLOTS:
 
         walk(s, {{u"txtInsentif"_s, u"150000"_s}});
         QCOMPARE(s.text("txtInsentif"), u"150.000"_s);
-        QVERIFY(screenOf(s)->BelumSimpan);
+        QVERIFY(screenOf(s)->isModified());
         m_dialogs->answer(SlipQuestion, Answer::No);
         s.click("cmdSimpan");
         verifyStoredThenAsked(u"Data Gaji = SITI AMINAH berhasil disimpan.."_s);
@@ -240,7 +240,7 @@ private Q_SLOTS:
         s.click("cmdCari");
         QCOMPARE(m_dialogs->last().title, u"NIP harus 8 digit.."_s);
         QCOMPARE(m_dialogs->last().maxLength, 8);
-        QCOMPARE(screenOf(s)->state(), FrmGaji::State::SavedShown);
+        QCOMPARE(screenOf(s)->mode(), FrmGaji::Mode::Found);
         QCOMPARE(s.text("txtPotPinjaman"), u"400.000"_s);
         QCOMPARE(s.text("txtSisaPinjaman"), u"1.600.000"_s);
         QCOMPARE(s.text("txtSisaKendaraan"), u"600.000"_s);
@@ -421,14 +421,14 @@ private Q_SLOTS:
         process(s);
         verifyLastBox(u"Pegawai 07230001 / SITI AMINAH sudah diproses Penggajiannya pada periode bulan Juni 2024"_s,
             Icon::Information);
-        QCOMPARE(screenOf(s)->state(), FrmGaji::State::Initial);
+        QCOMPARE(screenOf(s)->mode(), FrmGaji::Mode::Idle);
         QCOMPARE(s.text("txtGajiPokok"), QString());
         QVERIFY(s.get("cmbNIP")->hasFocus());
         QVERIFY(s.enabled("cmdCari"));
         // Another month is no trouble.
         pick(s, "cmbPeriode", u"Juli"_s);
         process(s);
-        QCOMPARE(screenOf(s)->state(), FrmGaji::State::NewSalary);
+        QCOMPARE(screenOf(s)->mode(), FrmGaji::Mode::New);
     }
 
     void employeeNumber_data()
@@ -451,7 +451,7 @@ private Q_SLOTS:
             QVERIFY(m_dialogs->shown.isEmpty());
         else
             verifyLastBox(box, Icon::Information);
-        QCOMPARE(screenOf(s)->state(), FrmGaji::State::Initial);
+        QCOMPARE(screenOf(s)->mode(), FrmGaji::Mode::Idle);
         QCOMPARE(s.text("txtGajiPokok"), QString());
     }
 
@@ -482,13 +482,13 @@ private Q_SLOTS:
         if (nama.isEmpty()) {
             QCOMPARE(m_dialogs->texts(),
                 QStringList{u"NIP = %1 tidak ada dalam data pegawai. Coba periksa kembali data pegawai!"_s.arg(nip)});
-            QCOMPARE(screenOf(s)->state(), FrmGaji::State::Initial);
+            QCOMPARE(screenOf(s)->mode(), FrmGaji::Mode::Idle);
             QCOMPARE(s.get<QLabel>("lblNama")->text(), u"--"_s);
             QCOMPARE(s.text("txtGajiPokok"), QString());
             QVERIFY(s.get("cmbNIP")->hasFocus());
         } else {
             QVERIFY(m_dialogs->shown.isEmpty());
-            QCOMPARE(screenOf(s)->state(), FrmGaji::State::NewSalary);
+            QCOMPARE(screenOf(s)->mode(), FrmGaji::Mode::New);
             QCOMPARE(s.get<QLabel>("lblNama")->text(), nama);
         }
     }
@@ -512,7 +512,7 @@ private Q_SLOTS:
         m_dialogs->answer(question, answer);
         process(s);
         verifyLastBox(question, Icon::Question, Info, Buttons::YesNo);
-        QCOMPARE(screenOf(s)->state(), answer == Answer::Yes ? FrmGaji::State::NewSalary : FrmGaji::State::Initial);
+        QCOMPARE(screenOf(s)->mode(), answer == Answer::Yes ? FrmGaji::Mode::New : FrmGaji::Mode::Idle);
     }
 
     // A decimal point is no thousands separator and an amount has a bound: refused at Enter with
@@ -569,7 +569,7 @@ private Q_SLOTS:
         s.click("cmdSimpan");
         verifyLastBox(u"Bonus harus diisi dengan angka, contoh 1.500.000 ..!"_s, Icon::Information);
         QVERIFY(!db::gaji::find(Nip, u"Juni"_s, u"2024"_s));
-        QCOMPARE(screenOf(s)->state(), FrmGaji::State::NewSalary);
+        QCOMPARE(screenOf(s)->mode(), FrmGaji::Mode::New);
         QVERIFY(s.get("txtBonus")->hasFocus());
 
         s.get<QLineEdit>("txtBonus")->setText(u"50.000"_s);
@@ -635,7 +635,7 @@ private Q_SLOTS:
         verifyLastBox(u"Data tidak dapat di hapus.., coba periksa kembali.."_s, Icon::Information,
             DialogService::applicationTitle());
         QVERIFY(db::gaji::find(Nip, u"Juni"_s, u"2024"_s));
-        QCOMPARE(screenOf(s)->state(), FrmGaji::State::SavedShown);
+        QCOMPARE(screenOf(s)->mode(), FrmGaji::Mode::Found);
     }
 
     // An edit needs an office of the list; it books the salary there and leaves the employee's
@@ -808,28 +808,61 @@ private Q_SLOTS:
         verifyInitial(s);
     }
 
-    // Closing with unsaved work asks; Yes saves, and the screen closes either way.
+    // Closing with unsaved work asks, also halfway through the amounts: Ya saves and closes,
+    // Tidak drops the salary, Batal keeps the screen and what was typed. A salary loaded and
+    // neither typed in nor walked closes without a question.
     void closingAsks_data()
     {
+        QTest::addColumn<bool>("walked");
+        QTest::addColumn<QString>("typed");
         QTest::addColumn<Answer>("answer");
-        QTest::newRow("yes") << Answer::Yes;
-        QTest::newRow("no") << Answer::No;
+        QTest::addColumn<bool>("asked");
+        QTest::newRow("walked, Ya") << true << QString() << Answer::Yes << true;
+        QTest::newRow("walked, Tidak") << true << QString() << Answer::No << true;
+        QTest::newRow("halfway, Ya") << false << u"4100000"_s << Answer::Yes << true;
+        QTest::newRow("halfway, Tidak") << false << u"4100000"_s << Answer::No << true;
+        QTest::newRow("halfway, Batal") << false << u"4100000"_s << Answer::Cancel << true;
+        QTest::newRow("nothing typed") << false << QString() << Answer::No << false;
     }
     void closingAsks()
     {
+        QFETCH(bool, walked);
+        QFETCH(QString, typed);
         QFETCH(Answer, answer);
+        QFETCH(bool, asked);
         addEmployee({});
         ScreenUnderTest s(new FrmGaji);
         process(s);
-        walk(s);
+        if (!typed.isEmpty())
+            s.type("txtGajiPokok", typed);
+        if (walked)
+            walk(s);
         const QString question = u"Data Penggajian Pegawai = SITI AMINAH Belum Disimpan...Apakah Data Gaji Pegawai "
                                  u"ini mau di simpan.?"_s;
-        m_dialogs->answer(question, answer);
-        if (answer == Answer::Yes)
+        if (asked)
+            m_dialogs->answer(question, answer);
+        if (asked && answer == Answer::Yes)
             m_dialogs->answer(SlipQuestion, Answer::No);
-        QVERIFY(s.widget()->close());
-        QCOMPARE(m_dialogs->shown.first().title, u"Confirm.."_s);
-        QCOMPARE(bool(db::gaji::find(Nip, u"Juni"_s, u"2024"_s)), answer == Answer::Yes);
+        const bool closes = answer != Answer::Cancel;
+        QCOMPARE(s.widget()->close(), closes);
+        if (asked) {
+            QVERIFY2(!m_dialogs->shown.isEmpty(), "closed without a question");
+            const ShownBox& first = m_dialogs->shown.first();
+            QCOMPARE(first.text, question);
+            QCOMPARE(first.icon, Icon::Information);
+            QCOMPARE(first.buttons, Buttons::YesNoCancel);
+            QCOMPARE(first.title, u"Confirm.."_s);
+        } else {
+            QVERIFY(m_dialogs->shown.isEmpty());
+        }
+        const std::optional<db::Gaji> saved = db::gaji::find(Nip, u"Juni"_s, u"2024"_s);
+        QCOMPARE(bool(saved), answer == Answer::Yes);
+        if (saved && !typed.isEmpty())
+            QCOMPARE(saved->gajiPokok, qint64(4100000));
+        if (!closes) {
+            QCOMPARE(s.text("txtGajiPokok"), typed);
+            QCOMPARE(screenOf(s)->mode(), FrmGaji::Mode::New);
+        }
     }
 
     // Today's month and year until the user picks a period; none while a salary is loaded.
@@ -882,7 +915,7 @@ private Q_SLOTS:
         base->setText(u"4.100.000"_s);
         area.setActiveSubWindow(other);
         area.setActiveSubWindow(frame);
-        QCOMPARE(screen->state(), FrmGaji::State::NewSalary);
+        QCOMPARE(screen->mode(), FrmGaji::Mode::New);
         QCOMPARE(base->text(), u"4.100.000"_s);
         QCOMPARE(screen->findChild<QLabel*>(u"lblNama"_s)->text(), u"SITI AMINAH"_s);
     }

@@ -16,6 +16,7 @@
 #include <QDialog>
 #include <QFile>
 #include <QLineEdit>
+#include <QMetaEnum>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSqlQuery>
@@ -45,10 +46,11 @@ public:
         bool deleteInTransaction = false;
         bool withList = true;
         bool refuseEmptyName = false;
-        bool keepOpen = false;
         // No "&Baru" and the search button inside the frame, as on a screen whose work starts
         // from a list.
         bool startsElsewhere = false;
+        // "&Tutup" usable while working.
+        bool closesWhileWorking = false;
         QString deleteRefused;
         // The list read as text rows into a model behind a QTreeView.
         bool modelList = false;
@@ -116,6 +118,7 @@ public:
         settings.copyWindowBeforeSave = m_options.copyWindow;
         settings.deleteInTransaction = m_options.deleteInTransaction;
         settings.addButton = !m_options.startsElsewhere;
+        settings.closesWhileWorking = m_options.closesWhileWorking;
         settings.columns = {{u"ID"_s, 1000, Qt::AlignHCenter},
             {u"NAMA"_s, 3000, Qt::AlignLeft, [](const QString& text) -> QString { return u"<"_s + text + u">"_s; }}};
         setupRecordScreen(std::move(settings));
@@ -124,7 +127,13 @@ public:
     QLineEdit* txtKode = nullptr;
     QLineEdit* txtNama = nullptr;
     QComboBox* cmbPeriode = nullptr;
-    int closeQuestions = 0;
+
+    // Work started from elsewhere than "&Baru" (a chosen key), as the payroll screens start it.
+    void startFromKey(const QString& name)
+    {
+        txtNama->setText(name);
+        enterMode(Mode::New);
+    }
 
 protected:
     void startNew() override
@@ -145,11 +154,6 @@ protected:
         if (m_options.deleteRefused.isEmpty())
             return std::nullopt;
         return screens::Box{m_options.deleteRefused, Icon::Information, Info};
-    }
-    bool mayClose() override
-    {
-        ++closeQuestions;
-        return !m_options.keepOpen;
     }
 
 private:
@@ -221,14 +225,15 @@ private Q_SLOTS:
 
         // Editing: "&Batal" leaves the row as it was.
         s.click("cmdEdit");
-        QVERIFY(screen->ModeEdit);
-        QVERIFY(screen->BelumSimpan);
+        QCOMPARE(screen->mode(), screens::RecordScreen::Mode::Editing);
+        QVERIFY(!screen->isModified());
         QCOMPARE(s.text("cmdTambah"), u"&Batal"_s);
         s.type("txtNama", u"X"_s);
+        QVERIFY(screen->isModified());
         s.click("cmdTambah");
         verifyIdle(s);
-        QVERIFY(!screen->ModeEdit);
-        QVERIFY(!screen->BelumSimpan);
+        QCOMPARE(screen->mode(), screens::RecordScreen::Mode::Idle);
+        QVERIFY(!screen->isModified());
         QCOMPARE(db::bagian::find(u"BAG001"_s)->bagian, u"GUDANG"_s);
 
         // Editing saved.
@@ -354,16 +359,172 @@ private Q_SLOTS:
         QCOMPARE(trail.value(0).toInt(), transaction ? 0 : 1);
     }
 
-    void closeHookCanKeepTheScreenOpen()
+    // Typed work not saved asks before the window closes: Ya saves and closes once stored, Tidak
+    // drops it, Batal keeps the window and the work. A row whose fields hold what they held when
+    // the work began closes without a question.
+    void closingAsksAboutUnsavedWork_data()
     {
+        QTest::addColumn<bool>("editing");
+        QTest::addColumn<QString>("typed"); // the name the box holds when the window closes
+        QTest::addColumn<bool>("asked");
+        QTest::addColumn<Answer>("answer");
+        QTest::addColumn<bool>("closes");
+        QTest::addColumn<QString>("stored"); // BAG001's name afterwards, empty when none
+        QTest::newRow("new, nothing typed") << false << QString() << false << Answer::No << true << QString();
+        QTest::newRow("new, Ya") << false << u"GUDANG"_s << true << Answer::Yes << true << u"GUDANG"_s;
+        QTest::newRow("new, Tidak") << false << u"GUDANG"_s << true << Answer::No << true << QString();
+        QTest::newRow("new, Batal") << false << u"GUDANG"_s << true << Answer::Cancel << false << QString();
+        QTest::newRow("edit, unchanged") << true << u"ARSIP"_s << false << Answer::No << true << u"ARSIP"_s;
+        QTest::newRow("edit, Ya") << true << u"GUDANG"_s << true << Answer::Yes << true << u"GUDANG"_s;
+        QTest::newRow("edit, Tidak") << true << u"GUDANG"_s << true << Answer::No << true << u"ARSIP"_s;
+        QTest::newRow("edit, Batal") << true << u"GUDANG"_s << true << Answer::Cancel << false << u"ARSIP"_s;
+        // The screen refuses an empty name: the refusal is shown and the work stays to be mended.
+        QTest::newRow("edit, Ya refused") << true << QString() << true << Answer::Yes << false << u"ARSIP"_s;
+    }
+    void closingAsksAboutUnsavedWork()
+    {
+        QFETCH(bool, editing);
+        QFETCH(QString, typed);
+        QFETCH(bool, asked);
+        QFETCH(Answer, answer);
+        QFETCH(bool, closes);
+        QFETCH(QString, stored);
         TestScreen::Options options;
-        options.keepOpen = true;
+        options.refuseEmptyName = true;
         auto* screen = new TestScreen(options);
         ScreenUnderTest s(screen);
-        s.click("cmdTutup");
-        QVERIFY(s.isOpen());
-        QVERIFY(!screen->close());
-        QCOMPARE(screen->closeQuestions, 2);
+        if (editing) {
+            db::bagian::insert({u"BAG001"_s, u"ARSIP"_s});
+            m_dialogs->answerInput(SearchPrompt, u"BAG001"_s);
+            s.click("cmdFind");
+            s.click("cmdEdit");
+            QCOMPARE(screen->mode(), screens::RecordScreen::Mode::Editing);
+        } else {
+            s.click("cmdTambah");
+            QCOMPARE(screen->mode(), screens::RecordScreen::Mode::New);
+        }
+        // Typed halfway: no Enter, "&Simpan" not reached.
+        screen->txtNama->selectAll();
+        QTest::keyClick(screen->txtNama, Qt::Key_Delete);
+        s.type("txtNama", typed);
+        QCOMPARE(screen->isModified(), asked);
+        if (asked)
+            m_dialogs->answer(screens::RecordScreen::UnsavedQuestion, answer);
+        const int before = int(m_dialogs->shown.size());
+
+        QCOMPARE(screen->close(), closes);
+        QCOMPARE(s.isOpen(), !closes);
+        if (asked) {
+            const ShownBox question = m_dialogs->shown.at(before);
+            QCOMPARE(question.icon, Icon::Information);
+            QCOMPARE(question.buttons, Buttons::YesNoCancel);
+            QCOMPARE(question.title, u"Confirm.."_s);
+        } else {
+            QCOMPARE(int(m_dialogs->shown.size()), before);
+        }
+        const std::optional<db::Bagian> row = db::bagian::find(u"BAG001"_s);
+        QCOMPARE(row ? row->bagian : QString(), stored);
+        if (!closes) {
+            // The work is still there, and asked about again.
+            QCOMPARE(screen->txtNama->text(), typed);
+            QVERIFY(screen->isModified());
+            if (answer == Answer::Yes)
+                QCOMPARE(m_dialogs->last().text, u"Nama belum diisi.."_s);
+        }
+    }
+
+    // The state table, once for each kind of frame: which buttons are on and what "&Baru" and
+    // "&Tutup" read in each mode. "-" for a caption: the frame has no such button.
+    void stateTable_data()
+    {
+        QTest::addColumn<QString>("frame");
+        QTest::addColumn<screens::RecordScreen::Mode>("mode");
+        QTest::addColumn<QString>("tambah");
+        QTest::addColumn<QString>("on"); // the buttons enabled, in frame order
+        QTest::addColumn<QString>("tutup");
+        using Mode = screens::RecordScreen::Mode;
+        struct Row
+        {
+            const char* frame;
+            Mode mode;
+            const char* tambah;
+            const char* on;
+            const char* tutup;
+        };
+        const Row rows[] = {
+            {"with Baru", Mode::Idle, "&Baru", "cmdTambah cmdTutup cmdFind", "&Tutup"},
+            {"with Baru", Mode::New, "&Batal", "cmdTambah cmdFind", "&Tutup"},
+            {"with Baru", Mode::Found, "&Baru", "cmdEdit cmdHapus cmdFind", "&Tutup"},
+            {"with Baru", Mode::Editing, "&Batal", "cmdTambah cmdSimpan cmdFind", "&Tutup"},
+            // The close button closes while working, asking about the work.
+            {"Tutup while working", Mode::New, "&Batal", "cmdTambah cmdTutup cmdFind", "&Tutup"},
+            {"Tutup while working", Mode::Editing, "&Batal", "cmdTambah cmdSimpan cmdTutup cmdFind", "&Tutup"},
+            // Work starts from a key; "&Tutup" cancels it, the search waits, and the edit's
+            // "&Simpan" waits for the last field.
+            {"starts elsewhere", Mode::Idle, "-", "cmdTutup cmdFind", "&Tutup"},
+            {"starts elsewhere", Mode::New, "-", "cmdTutup", "&Batal"},
+            {"starts elsewhere", Mode::Found, "-", "cmdEdit cmdHapus cmdTutup", "&Batal"},
+            {"starts elsewhere", Mode::Editing, "-", "cmdTutup", "&Batal"},
+        };
+        for (const Row& row : rows) {
+            QTest::addRow("%s, %s", row.frame, QMetaEnum::fromType<Mode>().valueToKey(int(row.mode)))
+                << QString::fromLatin1(row.frame) << row.mode << QString::fromUtf8(row.tambah)
+                << QString::fromLatin1(row.on) << QString::fromUtf8(row.tutup);
+        }
+    }
+    void stateTable()
+    {
+        using Mode = screens::RecordScreen::Mode;
+        QFETCH(QString, frame);
+        QFETCH(Mode, mode);
+        QFETCH(QString, tambah);
+        QFETCH(QString, on);
+        QFETCH(QString, tutup);
+        db::bagian::insert({u"BAG001"_s, u"GUDANG"_s});
+        TestScreen::Options options;
+        options.startsElsewhere = frame == u"starts elsewhere"_s;
+        options.closesWhileWorking = frame == u"Tutup while working"_s;
+        auto* screen = new TestScreen(options);
+        ScreenUnderTest s(screen);
+        const bool found = mode == Mode::Found || mode == Mode::Editing;
+        if (found) {
+            m_dialogs->answerInput(SearchPrompt, u"BAG001"_s);
+            s.click("cmdFind");
+        }
+        if (mode == Mode::Editing)
+            s.click("cmdEdit");
+        if (mode == Mode::New) {
+            if (options.startsElsewhere)
+                screen->startFromKey(u"ARSIP"_s);
+            else
+                s.click("cmdTambah");
+        }
+        QCOMPARE(screen->mode(), mode);
+
+        QStringList enabled;
+        for (const char* name : {"cmdTambah", "cmdSimpan", "cmdEdit", "cmdHapus", "cmdTutup", "cmdFind"}) {
+            const auto* button = s.widget()->findChild<QPushButton*>(QLatin1String(name));
+            if (button && button->isEnabled())
+                enabled << QLatin1String(name);
+        }
+        QCOMPARE(enabled.join(u' '), on);
+        const auto* add = s.widget()->findChild<QPushButton*>(u"cmdTambah"_s);
+        QCOMPARE(add ? add->text() : u"-"_s, tambah);
+        QCOMPARE(s.text("cmdTutup"), tutup);
+        // Nothing to type in while idle or showing a stored row.
+        if (mode == Mode::Idle || mode == Mode::Found)
+            QVERIFY(!s.enabled("txtNama"));
+
+        // "&Batal", in whichever button it shows, ends the work without writing.
+        if (mode != Mode::Idle && (add && add->text() == u"&Batal"_s))
+            s.click("cmdTambah");
+        else if (mode != Mode::Idle && tutup == u"&Batal"_s)
+            s.click("cmdTutup");
+        else
+            return;
+        QCOMPARE(screen->mode(), Mode::Idle);
+        QCOMPARE(s.text("txtNama"), QString());
+        QCOMPARE(db::bagian::find(u"BAG001"_s)->bagian, u"GUDANG"_s);
     }
 
     // A frame without "&Baru" and with the search button first: the screen finds, shows and

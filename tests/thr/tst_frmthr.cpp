@@ -537,6 +537,7 @@ private Q_SLOTS:
         QTest::addColumn<qint64>("stored");
         QTest::newRow("Yes saves") << Answer::Yes << u"3250000"_s << true << qint64(3250000);
         QTest::newRow("No drops") << Answer::No << u"3250000"_s << true << qint64(3000000);
+        QTest::newRow("Cancel stays") << Answer::Cancel << u"3250000"_s << false << qint64(3000000);
         // What cannot be saved keeps the window open, to be mended or cancelled.
         QTest::newRow("Yes with no amount") << Answer::Yes << u"32 0"_s << false << qint64(3000000);
     }
@@ -560,10 +561,12 @@ private Q_SLOTS:
         const ShownBox asked = m_dialogs->shown.at(1);
         QCOMPARE(asked.text, question);
         QCOMPARE(asked.icon, Icon::Information);
-        QCOMPARE(asked.buttons, Buttons::YesNo);
+        QCOMPARE(asked.buttons, Buttons::YesNoCancel);
         QCOMPARE(asked.title, u"Confirm.."_s);
         QCOMPARE(s.isOpen(), !closes);
         QCOMPARE(db::thr::find(Siti, u"2024"_s)->thr, stored);
+        if (!closes)
+            QCOMPARE(s.text("txtTHR"), typed);
         if (answer == Answer::Yes)
             verifyLastBox(closes ? u"Data THR = SITI AMINAH berhasil diedit.."_s : NotAnAmount,
                 closes ? Icon::Information : Icon::Warning);
