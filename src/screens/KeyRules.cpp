@@ -535,12 +535,13 @@ void typeAheadKey(QComboBox* list, const QString& key, NoEntry noEntry)
         return;
     }
 
+    // The box shows the entry as the list spells it, not the typed characters in upper case
+    // beside the completed ones ("KEluar"): what the screen reads and stores is the list's choice.
     const QString entry = list->itemText(found);
-    const int missing = int(entry.size() - text.size());
-    text.insert(caret, entry.right(missing));
-    edit->setText(text);
+    edit->setText(entry);
     // Exactly the completed characters selected, the caret behind what was typed.
-    edit->setSelection(caret + missing, -missing);
+    const int length = int(entry.size());
+    edit->setSelection(length, std::min(caret, length) - length);
 }
 
 } // namespace
