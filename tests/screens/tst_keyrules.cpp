@@ -5,6 +5,7 @@
 
 #include <QClipboard>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QDialog>
 #include <QGuiApplication>
 #include <QLineEdit>
@@ -567,6 +568,51 @@ private slots:
             QTest::keyClicks(m_list, typed);
         QTest::keyClick(m_list, Qt::Key_Return);
         QCOMPARE(entered, expected);
+    }
+
+    // Any date box of the program takes a date typed with its dashes, also over a selected
+    // text or an empty box, and the same date in digits only.
+    void dateTypedWithItsSeparators_data()
+    {
+        QTest::addColumn<QString>("start"); // "all": select-all; "first": the first section selected
+        QTest::addColumn<bool>("empty");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QDate>("expected");
+        const QDate date(1995, 8, 15);
+        QTest::newRow("select-all, dashes") << u"all"_s << false << u"15-08-1995"_s << date;
+        QTest::newRow("select-all, digits only") << u"all"_s << false << u"15081995"_s << date;
+        QTest::newRow("select-all, single digits") << u"all"_s << false << u"5-8-1995"_s << QDate(1995, 8, 5);
+        QTest::newRow("first section, dashes") << u"first"_s << false << u"15-08-1995"_s << date;
+        QTest::newRow("first section, digits only") << u"first"_s << false << u"15081995"_s << date;
+        QTest::newRow("empty box, dashes") << u"first"_s << true << u"15-08-1995"_s << date;
+        QTest::newRow("empty box after select-all") << u"all"_s << true << u"31-12-1999"_s << QDate(1999, 12, 31);
+    }
+
+    void dateTypedWithItsSeparators()
+    {
+        QFETCH(QString, start);
+        QFETCH(bool, empty);
+        QFETCH(QString, typed);
+        QFETCH(QDate, expected);
+        auto* box = new QDateEdit(m_window.get());
+        m_window->layout()->addWidget(box);
+        box->setDisplayFormat(u"dd-MM-yyyy"_s);
+        box->setMinimumDate(QDate(1900, 1, 1));
+        box->setSpecialValueText(u" "_s);
+        box->setDate(empty ? box->minimumDate() : QDate(2024, 3, 7));
+        box->show();
+        box->setFocus();
+        QTRY_VERIFY(box->hasFocus());
+        if (start == u"all"_s) {
+            QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+        } else {
+            box->setCurrentSectionIndex(0);
+            box->setSelectedSection(box->sectionAt(0));
+        }
+        QTest::keyClicks(box, typed);
+        QTest::keyClick(box, Qt::Key_Return);
+        QCOMPARE(box->date(), expected);
+        QCOMPARE(box->text(), expected.toString(u"dd-MM-yyyy"_s));
     }
 
     // Delete takes the completion away as in any box; the type-ahead does not put it back.
