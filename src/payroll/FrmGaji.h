@@ -8,7 +8,6 @@
 
 #include <QList>
 #include <QPointer>
-#include <QTimer>
 
 #include <memory>
 #include <optional>
@@ -19,6 +18,10 @@ class QLineEdit;
 
 namespace Ui {
 class FrmGaji;
+}
+
+namespace pg::screens {
+class PeriodPicker;
 }
 
 namespace pg::payroll {
@@ -68,8 +71,6 @@ protected:
     void Cari() override;
     void showFound(bool keepBatal) override;
 
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     // The screen's procedures.
     void ProsesGaji();
@@ -79,7 +80,6 @@ private:
     void DaftarGaji(const db::GajiLengkap& salary);
     void DaftarNIP();
     void DaftarKantor();
-    void Periode();
     void Hitung();
     // After a salary was stored: "Apakah Slip akan dicetak?", and the slip of the salary as
     // stored, on the current printer.
@@ -110,7 +110,6 @@ private:
     int year() const;
 
     // The period lists follow today until the user picks a period.
-    void tick();
     void stopPeriodTimer();
     void setPeriodEnabled(bool enabled);
     // The window came back from another child window.
@@ -118,7 +117,7 @@ private:
     void showOfficeList(bool shown);
 
     std::unique_ptr<Ui::FrmGaji> m_ui;
-    QTimer m_timer;
+    screens::PeriodPicker* m_period = nullptr;
     State m_state = State::Initial;
     // The employee and office of the salary loaded, as the tables write them.
     QString m_nip;

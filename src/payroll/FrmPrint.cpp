@@ -5,7 +5,6 @@
 #include "core/Format.h"
 #include "db/DbError.h"
 #include "db/Employees.h"
-#include "payroll/calc/Periode.h"
 #include "printing/LinePrinter.h"
 #include "screens/DialogService.h"
 #include "screens/MainFrame.h"
@@ -50,15 +49,11 @@ FrmPrint::FrmPrint(QWidget* parent)
     m_run = new screens::SlipRun(this, m_ui->prgCetak);
     connect(m_run, &screens::SlipRun::finished, this, &FrmPrint::runFinished);
 
-    m_timer.setObjectName(u"Timer1"_s);
-    m_timer.setInterval(100);
-    connect(&m_timer, &QTimer::timeout, this, &FrmPrint::tick);
-
+    // The offices listed are those with salaries of the month shown.
+    m_period = new screens::PeriodPicker(m_ui->cmbPeriode, m_ui->cmbTahun, m_ui->lblDate);
+    connect(m_period, &screens::PeriodPicker::movedOn, this, &FrmPrint::DaftarKantor);
+    connect(m_period, &screens::PeriodPicker::picked, this, &FrmPrint::periodChosen);
     connect(m_ui->cmbKantor, &QComboBox::activated, this, &FrmPrint::cmbKantor_Click);
-    for (QComboBox* list : {m_ui->cmbPeriode, m_ui->cmbTahun}) {
-        list->installEventFilter(this);
-        connect(list, &QComboBox::activated, this, &FrmPrint::periodChosen);
-    }
     connect(m_ui->cmdMulai, &QPushButton::clicked, this, &FrmPrint::cmdMulai_Click);
     connect(m_ui->cmdPrint, &QPushButton::clicked, this, [this] { startRun(screens::SlipOutput::Printer); });
     connect(m_ui->cmdPdf, &QPushButton::clicked, this, [this] {
@@ -67,9 +62,7 @@ FrmPrint::FrmPrint(QWidget* parent)
     connect(m_ui->cmdTutup, &QPushButton::clicked, this, &FrmPrint::cmdTutup_Click);
     connect(m_ui->txtNIP, &QLineEdit::textChanged, this, &FrmPrint::txtNIP_Change);
 
-    // Load: the period lists on the current month, then the offices of that month.
-    Periode();
-    tick();
+    // Load: the offices of the current month.
     Semula();
 }
 
@@ -80,44 +73,12 @@ FrmPrint::~FrmPrint()
 
 QString FrmPrint::periode() const
 {
-    return m_ui->cmbPeriode->currentText();
+    return m_period->bulan();
 }
 
 QString FrmPrint::tahun() const
 {
-    return m_ui->cmbTahun->currentText();
-}
-
-void FrmPrint::Periode()
-{
-    m_ui->cmbPeriode->clear();
-    m_ui->cmbPeriode->addItems(payroll::Periode::daftarBulan());
-    m_ui->cmbTahun->clear();
-    m_ui->cmbTahun->addItems(payroll::Periode::daftarTahun(Clock::today()));
-}
-
-void FrmPrint::tick()
-{
-    const QDate today = Clock::today();
-    m_ui->lblDate->setText(Format::textDate(today));
-    const payroll::Periode now = payroll::Periode::of(today);
-    // A screen left open into a new year finds that year missing from its list.
-    if (m_ui->cmbTahun->findText(now.tahun()) < 0)
-        m_ui->cmbTahun->addItem(now.tahun());
-    if (periode() == now.bulan() && tahun() == now.tahun())
-        return;
-    m_ui->cmbPeriode->setCurrentText(now.bulan());
-    m_ui->cmbTahun->setCurrentText(now.tahun());
-    // A new month has offices of its own.
-    DaftarKantor();
-}
-
-bool FrmPrint::eventFilter(QObject* watched, QEvent* event)
-{
-    // Opening a period list is choosing a period, even before an entry is picked.
-    if (event->type() == QEvent::MouseButtonPress && (watched == m_ui->cmbPeriode || watched == m_ui->cmbTahun))
-        m_timer.stop();
-    return QWidget::eventFilter(watched, event);
+    return m_period->tahun();
 }
 
 void FrmPrint::DaftarKantor()
@@ -137,7 +98,6 @@ void FrmPrint::DaftarKantor()
 
 void FrmPrint::periodChosen()
 {
-    m_timer.stop();
     DaftarKantor();
     // A list built for another month would print that month's employees' salaries of this one.
     m_nips->setStringList({});
@@ -232,7 +192,7 @@ bool FrmPrint::txtNIP_Change()
         }
         return false;
     }
-    m_timer.stop();
+    m_period->hold();
     DaftarGaji(*saved);
     m_loaded = std::move(saved);
     m_ui->cmdTutup->setText(CaptionBatal);
@@ -314,8 +274,8 @@ void FrmPrint::NotAktif()
 
 void FrmPrint::setChoosing(bool enabled)
 {
-    for (QWidget* control :
-        std::initializer_list<QWidget*>{m_ui->cmbKantor, m_ui->cmbPeriode, m_ui->cmbTahun, m_ui->chkSatuPdf})
+    m_period->setEnabled(enabled);
+    for (QWidget* control : std::initializer_list<QWidget*>{m_ui->cmbKantor, m_ui->chkSatuPdf})
         control->setEnabled(enabled);
 }
 
@@ -332,8 +292,7 @@ void FrmPrint::Semula()
     m_ui->cmdPdf->setEnabled(false);
     m_ui->cmdMulai->setEnabled(false);
     m_ui->cmbKantor->setFocus(Qt::OtherFocusReason);
-    tick();
-    m_timer.start();
+    m_period->follow();
     DaftarKantor();
     // The office is chosen afresh for the next list.
     m_ui->cmbKantor->setCurrentIndex(-1);
@@ -423,7 +382,7 @@ void FrmPrint::closeEvent(QCloseEvent* event)
     m_closed = true;
     // A window closed while printing stops its run; what it wrote of a file is dropped.
     m_run->cancel(false);
-    m_timer.stop();
+    m_period->hold();
     frame::setStatus(u"Ready"_s, u"Master"_s);
 }
 

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "payroll/SalarySlip.h"
+#include "screens/PeriodPicker.h"
 #include "screens/SlipRun.h"
 
-#include <QTimer>
 #include <QWidget>
 
 #include <memory>
@@ -39,11 +39,9 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // The screen's procedures.
-    void Periode();
     void DaftarKantor();
     void addlist();
     void DaftarGaji(const SavedSalary& saved);
@@ -60,7 +58,6 @@ private:
     void cmdTutup_Click();
     // Loads the salary of the NIP in txtNIP (its change); false when none was shown.
     bool txtNIP_Change();
-    void tick();
     void activated();
 
     // The printing run, to the printer or to PDF files.
@@ -73,7 +70,7 @@ private:
     QString tahun() const;
 
     std::unique_ptr<Ui::FrmPrint> m_ui;
-    QTimer m_timer;
+    screens::PeriodPicker* m_period = nullptr;
     QStringListModel* m_nips = nullptr;
     screens::SlipRun* m_run = nullptr;
     // The salary on screen, which PrintSlip prints.
