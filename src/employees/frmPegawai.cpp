@@ -391,8 +391,8 @@ void frmPegawai::DaftarKantor()
 
 bool frmPegawai::keluar() const
 {
-    // The type-ahead keeps what was typed in upper case ("KEluar"); the status is the same one,
-    // as the engine compares it.
+    // Records typed before the type-ahead kept the list's spelling may hold "KEluar"; that status
+    // is the same one, as the engine compares it.
     return m_ui->cmbPegawai->currentText().compare(Keluar, Qt::CaseInsensitive) == 0;
 }
 

@@ -10,17 +10,16 @@
 #include "db/Organisation.h"
 #include "payroll/SalaryPosting.h"
 #include "payroll/SalarySlip.h"
-#include "payroll/calc/Periode.h"
 #include "payroll/calc/SalaryFill.h"
 #include "printing/LinePrinter.h"
 #include "screens/KeyRules.h"
 #include "screens/ListEntry.h"
 #include "screens/SalaryBoxes.h"
+#include "screens/PeriodPicker.h"
 #include "screens/ScreenRoutines.h"
 #include "screens/SlipRun.h"
 
 #include <QApplication>
-#include <QEvent>
 #include <QPushButton>
 
 using namespace Qt::StringLiterals;
@@ -82,16 +81,8 @@ FrmGaji::FrmGaji(QWidget* parent)
     keys::typeAhead(m_ui->cmbKantor, keys::NoEntry::Kept);
     keys::onEnter(m_ui->cmbKantor, [this] { PilihFokus(m_ui->txtGajiPokok); });
     keys::onChosen(m_ui->cmbKantor, [this] { PilihFokus(m_ui->txtGajiPokok); });
-    for (QComboBox* list : {m_ui->cmbPeriode, m_ui->cmbTahun}) {
-        // A period the user picks stays: the timer no longer sets today's.
-        connect(list, &QComboBox::activated, this, [this] {
-            stopPeriodTimer();
-            DaftarKantor();
-        });
-        list->installEventFilter(this);
-    }
-    m_timer.setInterval(100);
-    connect(&m_timer, &QTimer::timeout, this, &FrmGaji::tick);
+    m_period = new screens::PeriodPicker(m_ui->cmbPeriode, m_ui->cmbTahun, m_ui->lblDate);
+    connect(m_period, &screens::PeriodPicker::picked, this, &FrmGaji::DaftarKantor);
 
     Settings settings;
     for (const auto& [field, name] : m_amounts)
@@ -125,17 +116,8 @@ FrmGaji::~FrmGaji() = default;
 
 void FrmGaji::loadLists()
 {
-    Periode();
     DaftarNIP();
     DaftarKantor();
-}
-
-void FrmGaji::Periode()
-{
-    m_ui->cmbPeriode->clear();
-    m_ui->cmbPeriode->addItems(payroll::Periode::daftarBulan());
-    m_ui->cmbTahun->clear();
-    m_ui->cmbTahun->addItems(payroll::Periode::daftarTahun(Clock::today()));
 }
 
 void FrmGaji::DaftarNIP()
@@ -158,35 +140,14 @@ void FrmGaji::DaftarKantor()
     m_ui->cmbKantor->setEditText(shown);
 }
 
-void FrmGaji::tick()
-{
-    const QDate today = Clock::today();
-    m_ui->lblDate->setText(Format::textDate(today));
-    const payroll::Periode now = payroll::Periode::of(today);
-    // A screen left open into a new year finds that year missing from its list.
-    if (m_ui->cmbTahun->findText(now.tahun()) < 0)
-        m_ui->cmbTahun->addItem(now.tahun());
-    m_ui->cmbPeriode->setCurrentText(now.bulan());
-    m_ui->cmbTahun->setCurrentText(now.tahun());
-}
-
 void FrmGaji::stopPeriodTimer()
 {
-    m_timer.stop();
+    m_period->hold();
 }
 
 void FrmGaji::setPeriodEnabled(bool enabled)
 {
-    m_ui->cmbPeriode->setEnabled(enabled);
-    m_ui->cmbTahun->setEnabled(enabled);
-}
-
-bool FrmGaji::eventFilter(QObject* watched, QEvent* event)
-{
-    // Opening a period list is choosing a period, even before an entry is picked.
-    if (event->type() == QEvent::MouseButtonPress && (watched == m_ui->cmbPeriode || watched == m_ui->cmbTahun))
-        stopPeriodTimer();
-    return RecordScreen::eventFilter(watched, event);
+    m_period->setEnabled(enabled);
 }
 
 void FrmGaji::showOfficeList(bool shown)
@@ -214,8 +175,7 @@ void FrmGaji::modeChanged(Mode mode)
     m_ui->cmbNIP->setCurrentIndex(-1);
     m_ui->cmbNIP->clearEditText();
     m_ui->cmbNIP->setFocus(Qt::OtherFocusReason);
-    tick();
-    m_timer.start();
+    m_period->follow();
 }
 
 void FrmGaji::startNew()

@@ -8,7 +8,6 @@
 
 #include <QList>
 #include <QPointer>
-#include <QTimer>
 
 #include <memory>
 #include <optional>
@@ -19,6 +18,10 @@ class QLineEdit;
 
 namespace Ui {
 class FrmGaji;
+}
+
+namespace pg::screens {
+class PeriodPicker;
 }
 
 namespace pg::payroll {
@@ -53,8 +56,6 @@ protected:
     // The salary posting says what it did to the loans: the screen's own save.
     void SimpanClicked() override;
 
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     // What the screen adds to a mode: its key and period lists, its labels in Idle.
     void modeChanged(Mode mode);
@@ -66,7 +67,6 @@ private:
     void DaftarGaji(const db::GajiLengkap& salary);
     void DaftarNIP();
     void DaftarKantor();
-    void Periode();
     void Hitung();
     // After a salary was stored: "Apakah Slip akan dicetak?", and the slip of the salary as
     // stored, on the current printer.
@@ -97,7 +97,6 @@ private:
     int year() const;
 
     // The period lists follow today until the user picks a period.
-    void tick();
     void stopPeriodTimer();
     void setPeriodEnabled(bool enabled);
     // The window came back from another child window.
@@ -105,7 +104,7 @@ private:
     void showOfficeList(bool shown);
 
     std::unique_ptr<Ui::FrmGaji> m_ui;
-    QTimer m_timer;
+    screens::PeriodPicker* m_period = nullptr;
     // The employee and office of the salary loaded, as the tables write them.
     QString m_nip;
     QString m_nama;

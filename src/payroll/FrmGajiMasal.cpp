@@ -8,9 +8,9 @@
 #include "payroll/FrmLaporanMasal.h"
 #include "payroll/MassRun.h"
 #include "payroll/SalaryPosting.h"
-#include "payroll/calc/Periode.h"
 #include "screens/DialogService.h"
 #include "screens/MainFrame.h"
+#include "screens/PeriodPicker.h"
 #include "screens/RecordScreen.h"
 #include "screens/SalaryBoxes.h"
 #include "screens/ScreenRoutines.h"
@@ -60,6 +60,20 @@ void showElided(QLabel* label, const QString& text)
     label->setToolTip(elided == shown ? QString() : shown);
 }
 
+QString totalText(const std::optional<qint64>& total)
+{
+    // A sum past 64 bits is said so, never shown wrapped.
+    return total ? Format::amount(*total, Mask::Grouped) : u"terlalu besar"_s;
+}
+
+// What "&Mulai" found: the office's staged lines of the month and what they add up to.
+QString stagedText(const StagedTotals& totals, const QString& kantor, const QString& periode, const QString& tahun)
+{
+    return u"%1 baris gaji hasil import untuk %2, %3 %4.\nPendapatan: %5   Potongan: %6   Gaji Bersih: %7"_s.arg(
+        Format::amount(totals.lines, Mask::Grouped), kantor, periode, tahun, totalText(totals.income),
+        totalText(totals.deductions), totalText(totals.net));
+}
+
 } // namespace
 
 FrmGajiMasal::FrmGajiMasal(QWidget* parent)
@@ -80,23 +94,20 @@ FrmGajiMasal::FrmGajiMasal(QWidget* parent)
         field->setReadOnly(true);
     m_ui->prgProses->setVisible(false);
 
+    // The offices listed are those with lines staged for the month shown, so they follow the
+    // month also when it moves on with today.
+    m_period = new screens::PeriodPicker(m_ui->cmbPeriode, m_ui->cmbTahun, m_ui->lblDate);
+    connect(m_period, &screens::PeriodPicker::movedOn, this, &FrmGajiMasal::periodChosen);
+    connect(m_period, &screens::PeriodPicker::picked, this, &FrmGajiMasal::periodChosen);
     connect(m_ui->cmbKantor, &QComboBox::activated, this, &FrmGajiMasal::kantorChosen);
-    for (QComboBox* list : {m_ui->cmbPeriode, m_ui->cmbTahun}) {
-        connect(list, &QComboBox::activated, this, &FrmGajiMasal::periodChosen);
-        list->installEventFilter(this);
-    }
     connect(m_ui->cmdMulai, &QPushButton::clicked, this, [this] {
         m_nips->setStringList({});
         addlist();
     });
     connect(m_ui->cmdProses, &QPushButton::clicked, this, &FrmGajiMasal::Proses);
     connect(m_ui->cmdTutup, &QPushButton::clicked, this, &FrmGajiMasal::TutupClicked);
-    m_timer.setInterval(100);
-    connect(&m_timer, &QTimer::timeout, this, &FrmGajiMasal::tick);
 
     bukaKoneksi();
-    Periode();
-    tick();
     Semula();
 }
 
@@ -114,49 +125,30 @@ bool FrmGajiMasal::bukaKoneksi()
     return false;
 }
 
-void FrmGajiMasal::Periode()
-{
-    m_ui->cmbPeriode->clear();
-    m_ui->cmbPeriode->addItems(payroll::Periode::daftarBulan());
-    m_ui->cmbTahun->clear();
-    m_ui->cmbTahun->addItems(payroll::Periode::daftarTahun(Clock::today()));
-}
-
-void FrmGajiMasal::tick()
-{
-    const QDate today = Clock::today();
-    m_ui->lblDate->setText(Format::textDate(today));
-    const payroll::Periode now = payroll::Periode::of(today);
-    // A screen left open into a new year finds that year missing from its list.
-    if (m_ui->cmbTahun->findText(now.tahun()) < 0)
-        m_ui->cmbTahun->addItem(now.tahun());
-    m_ui->cmbPeriode->setCurrentText(now.bulan());
-    m_ui->cmbTahun->setCurrentText(now.tahun());
-}
-
-bool FrmGajiMasal::eventFilter(QObject* watched, QEvent* event)
-{
-    // Opening a period list is choosing a period, even before an entry is picked.
-    if (event->type() == QEvent::MouseButtonPress && (watched == m_ui->cmbPeriode || watched == m_ui->cmbTahun))
-        m_timer.stop();
-    return QWidget::eventFilter(watched, event);
-}
-
 void FrmGajiMasal::DaftarKantor()
 {
     m_ui->cmbKantor->clear();
+    QStringList offices;
+    bool read = true;
     try {
-        m_ui->cmbKantor->addItems(MassRun::offices(m_ui->cmbPeriode->currentText(), m_ui->cmbTahun->currentText()));
+        offices = MassRun::offices(m_period->bulan(), m_period->tahun());
     } catch (const db::DbError&) {
         // An empty list: no office can be run until the database answers again.
+        read = false;
     }
+    m_ui->cmbKantor->addItems(offices);
     // An office is chosen by the user, never by the list's filling.
     m_ui->cmbKantor->setCurrentIndex(-1);
+    // A month without staged lines says so, instead of an empty list to puzzle over.
+    const bool none = read && offices.isEmpty();
+    m_ui->cmbKantor->setPlaceholderText(none ? u"(belum ada data import)"_s : QString());
+    m_ui->lblProses->setText(none ? u"Belum ada data gaji hasil import untuk periode %1 %2; import dulu lewat "
+                                    u"Import Gaji."_s.arg(m_period->bulan(), m_period->tahun())
+                                  : QString());
 }
 
 void FrmGajiMasal::periodChosen()
 {
-    m_timer.stop();
     DaftarKantor();
     // The list built belongs to the period it was built for.
     m_run.reset();
@@ -173,6 +165,7 @@ void FrmGajiMasal::kantorChosen()
     m_ui->cmdProses->setEnabled(false);
     m_run.reset();
     m_nips->setStringList({});
+    m_ui->lblProses->clear();
 }
 
 void FrmGajiMasal::addlist()
@@ -181,19 +174,19 @@ void FrmGajiMasal::addlist()
     if (kantor.isEmpty())
         return;
     // The run is for the month shown now, whatever today becomes while it waits.
-    m_timer.stop();
+    m_period->hold();
     QDate tanggal = Format::fromTextDate(m_ui->lblDate->text());
     if (!tanggal.isValid())
         tanggal = Clock::today();
     try {
         Hourglass hourglass;
-        m_run = std::make_unique<MassRun>(
-            m_ui->cmbPeriode->currentText(), m_ui->cmbTahun->currentText(), kantor, tanggal);
+        m_run = std::make_unique<MassRun>(m_period->bulan(), m_period->tahun(), kantor, tanggal);
     } catch (const db::DbError&) {
         m_run.reset();
     }
     if (!m_run || m_run->lines().isEmpty()) {
         m_run.reset();
+        m_ui->lblProses->clear();
         dialogs().message(this, u"Data tidak ditemukan"_s, Icon::Information, Buttons::Ok, InformasiSystem);
         m_nips->setStringList({});
         m_ui->cmdProses->setEnabled(false);
@@ -207,6 +200,7 @@ void FrmGajiMasal::addlist()
     for (const db::Gaji& line : m_run->lines())
         nips.append(line.nip);
     m_nips->setStringList(nips);
+    m_ui->lblProses->setText(stagedText(stagedTotals(m_run->lines()), kantor, m_run->periode(), m_run->tahun()));
     m_ui->cmdMulai->setEnabled(false);
     m_ui->cmdProses->setEnabled(true);
     m_ui->cmdProses->setFocus(Qt::OtherFocusReason);
@@ -238,8 +232,7 @@ void FrmGajiMasal::NotAktif()
 
 void FrmGajiMasal::setIdleControls(bool enabled)
 {
-    m_ui->cmbPeriode->setEnabled(enabled);
-    m_ui->cmbTahun->setEnabled(enabled);
+    m_period->setEnabled(enabled);
     m_ui->cmbKantor->setEnabled(enabled);
 }
 
@@ -256,8 +249,7 @@ void FrmGajiMasal::Semula()
     m_ui->cmdProses->setEnabled(false);
     m_ui->prgProses->setVisible(false);
     m_ui->lblProses->clear();
-    tick();
-    m_timer.start();
+    m_period->follow();
     DaftarKantor();
     m_ui->cmbKantor->setFocus(Qt::OtherFocusReason);
 }
@@ -315,7 +307,7 @@ void FrmGajiMasal::Proses()
         return;
     m_running = true;
     m_stopAsked = false;
-    m_timer.stop();
+    m_period->hold();
     setIdleControls(false);
     m_ui->cmdMulai->setEnabled(false);
     m_ui->cmdProses->setEnabled(false);

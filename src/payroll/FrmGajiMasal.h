@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-#include <QTimer>
 #include <QWidget>
 
 #include <memory>
@@ -12,6 +11,10 @@ class QStringListModel;
 
 namespace Ui {
 class FrmGajiMasal;
+}
+
+namespace pg::screens {
+class PeriodPicker;
 }
 
 namespace pg::payroll {
@@ -43,7 +46,6 @@ Q_SIGNALS:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // The screen's procedures.
@@ -51,7 +53,6 @@ private:
     void addlist();
     void DaftarGaji(const LineResult& result);
     void Hitung();
-    void Periode();
     void Bersih();
     void NotAktif();
     void Semula();
@@ -70,12 +71,11 @@ private:
     void closeFrame();
     bool bukaKoneksi();
 
-    // The period lists follow today until the user picks a period or the list is built.
-    void tick();
     void activated();
 
     std::unique_ptr<Ui::FrmGajiMasal> m_ui;
-    QTimer m_timer;
+    // The period follows today until the user picks one or the list is built.
+    screens::PeriodPicker* m_period = nullptr;
     QStringListModel* m_nips;
     std::unique_ptr<MassRun> m_run;
     // The fourteen salary fields, in the order of the salary's amounts.

@@ -5,15 +5,13 @@
 #include "core/Format.h"
 #include "core/Nip.h"
 #include "db/DbError.h"
-#include "db/Employees.h"
-#include "payroll/calc/Periode.h"
 #include "printing/LinePrinter.h"
 #include "screens/DialogService.h"
 #include "screens/MainFrame.h"
+#include "screens/PeriodPicker.h"
 #include "screens/SalaryBoxes.h"
 #include "screens/ScreenRoutines.h"
 
-#include <QCloseEvent>
 #include <QSignalBlocker>
 #include <QStringListModel>
 
@@ -24,8 +22,6 @@ namespace pg::payroll {
 namespace {
 
 const QString InformasiSystem = u"Informasi System"_s;
-const QString CaptionTutup = u"&Tutup"_s;
-const QString CaptionBatal = u"&Batal"_s;
 const QString Kosong = u"--"_s;
 
 QString orDashes(const QString& text)
@@ -36,90 +32,84 @@ QString orDashes(const QString& text)
 } // namespace
 
 FrmPrint::FrmPrint(QWidget* parent)
-    : QWidget(parent)
+    : SlipListScreen(parent)
     , m_ui(std::make_unique<Ui::FrmPrint>())
 {
     m_ui->setupUi(this);
-    whenActivatedAgain(this, [this] { activated(); });
-    // Centred now, and again in its frame when it first shows.
-    TengahForm(this);
-    for (QLineEdit* box : findChildren<QLineEdit*>())
-        readableWhenDisabled(box);
-    readableWhenDisabled(m_ui->txtTerbilang);
-
     m_nips = new QStringListModel(this);
     m_ui->ListView1->setModel(m_nips);
-    m_run = new screens::SlipRun(this, m_ui->prgCetak);
-    connect(m_run, &screens::SlipRun::finished, this, &FrmPrint::runFinished);
 
-    m_timer.setObjectName(u"Timer1"_s);
-    m_timer.setInterval(100);
-    connect(&m_timer, &QTimer::timeout, this, &FrmPrint::tick);
-
-    connect(m_ui->cmbKantor, &QComboBox::activated, this, &FrmPrint::cmbKantor_Click);
-    for (QComboBox* list : {m_ui->cmbPeriode, m_ui->cmbTahun}) {
-        list->installEventFilter(this);
-        connect(list, &QComboBox::activated, this, &FrmPrint::periodChosen);
-    }
+    // The offices listed are those with salaries of the month shown.
+    m_period = new screens::PeriodPicker(m_ui->cmbPeriode, m_ui->cmbTahun, m_ui->lblDate);
+    connect(m_period, &screens::PeriodPicker::movedOn, this, &FrmPrint::DaftarKantor);
+    connect(m_period, &screens::PeriodPicker::picked, this, &FrmPrint::periodChosen);
     connect(m_ui->cmdMulai, &QPushButton::clicked, this, &FrmPrint::cmdMulai_Click);
-    connect(m_ui->cmdPrint, &QPushButton::clicked, this, [this] { startRun(screens::SlipOutput::Printer); });
-    connect(m_ui->cmdPdf, &QPushButton::clicked, this, [this] {
-        startRun(m_ui->chkSatuPdf->isChecked() ? screens::SlipOutput::PdfFile : screens::SlipOutput::PdfFolder);
-    });
-    connect(m_ui->cmdTutup, &QPushButton::clicked, this, &FrmPrint::cmdTutup_Click);
-    connect(m_ui->txtNIP, &QLineEdit::textChanged, this, &FrmPrint::txtNIP_Change);
 
-    // Load: the period lists on the current month, then the offices of that month.
-    Periode();
-    tick();
-    Semula();
+    screens::SlipListConfig config;
+    config.offices = m_ui->cmbKantor;
+    config.nip = m_ui->txtNIP;
+    config.list = m_ui->ListView1;
+    config.count = m_ui->lblJumlahSlip;
+    config.progress = m_ui->prgCetak;
+    config.mulai = m_ui->cmdMulai;
+    config.print = m_ui->cmdPrint;
+    config.pdf = m_ui->cmdPdf;
+    config.tutup = m_ui->cmdTutup;
+    config.onePdf = m_ui->chkSatuPdf;
+    config.employee = {m_ui->lblNama, m_ui->lblJabatan, m_ui->lblGolongan, m_ui->lblbagian, m_ui->lblKantor};
+    config.choosing = {m_ui->cmbPeriode, m_ui->cmbTahun};
+    config.readable = {m_ui->txtTerbilang};
+    config.showFailed = u"Data gaji pegawai tidak bisa di tampilkan.."_s;
+    config.notEmployee = u" tidak ada dalam data pegawai. Coba periksa kembali data pegawai !"_s;
+    config.notProcessed = [this](const QString& nip) -> QString {
+        return u"NIP = "_s + nip + u" belum di proses penggajiannya pada priode = "_s + periode();
+    };
+    config.find = [this](const QString& nip) {
+        m_loaded = findSavedSalary(nip, periode(), tahun());
+        return m_loaded.has_value();
+    };
+    config.show = [this] {
+        // A salary shown holds its period.
+        m_period->hold();
+        DaftarGaji(*m_loaded);
+    };
+    config.forget = [this] {
+        m_loaded.reset();
+        m_ui->txtTerbilang->clear();
+    };
+    config.printSlip = [this](LinePrinter& printer) { printSlip(printer, m_loaded->slip(Clock::today())); };
+    config.keys = [this] { return m_nips->stringList(); };
+    config.clearList = [this] { m_nips->setStringList({}); };
+    config.describe = [this](screens::SlipRun::Job& job) {
+        const QString kantor = m_ui->cmbKantor->currentText();
+        const QString bulan = periode();
+        const QString tahunGaji = tahun();
+        job.fileName = [bulan, tahunGaji](
+                           const QString& nip) -> QString { return nip + u'_' + bulan + u'_' + tahunGaji + u".pdf"_s; };
+        job.title = u"Slip Gaji %1 %2 %3"_s.arg(kantor, bulan, tahunGaji);
+        job.suggestedFile = u"Slip_Gaji_%1_%2_%3.pdf"_s.arg(kantor, bulan, tahunGaji);
+    };
+    config.restart = [this] {
+        m_period->follow();
+        DaftarKantor();
+        // The office is chosen afresh for the next list.
+        m_ui->cmbKantor->setCurrentIndex(-1);
+    };
+    config.closed = [this] { m_period->hold(); };
+    // Load: the offices of the current month.
+    setupSlipList(std::move(config));
 }
 
-FrmPrint::~FrmPrint()
-{
-    m_ui->txtNIP->disconnect(this);
-}
+FrmPrint::~FrmPrint() = default;
 
 QString FrmPrint::periode() const
 {
-    return m_ui->cmbPeriode->currentText();
+    return m_period->bulan();
 }
 
 QString FrmPrint::tahun() const
 {
-    return m_ui->cmbTahun->currentText();
-}
-
-void FrmPrint::Periode()
-{
-    m_ui->cmbPeriode->clear();
-    m_ui->cmbPeriode->addItems(payroll::Periode::daftarBulan());
-    m_ui->cmbTahun->clear();
-    m_ui->cmbTahun->addItems(payroll::Periode::daftarTahun(Clock::today()));
-}
-
-void FrmPrint::tick()
-{
-    const QDate today = Clock::today();
-    m_ui->lblDate->setText(Format::textDate(today));
-    const payroll::Periode now = payroll::Periode::of(today);
-    // A screen left open into a new year finds that year missing from its list.
-    if (m_ui->cmbTahun->findText(now.tahun()) < 0)
-        m_ui->cmbTahun->addItem(now.tahun());
-    if (periode() == now.bulan() && tahun() == now.tahun())
-        return;
-    m_ui->cmbPeriode->setCurrentText(now.bulan());
-    m_ui->cmbTahun->setCurrentText(now.tahun());
-    // A new month has offices of its own.
-    DaftarKantor();
-}
-
-bool FrmPrint::eventFilter(QObject* watched, QEvent* event)
-{
-    // Opening a period list is choosing a period, even before an entry is picked.
-    if (event->type() == QEvent::MouseButtonPress && (watched == m_ui->cmbPeriode || watched == m_ui->cmbTahun))
-        m_timer.stop();
-    return QWidget::eventFilter(watched, event);
+    return m_period->tahun();
 }
 
 void FrmPrint::DaftarKantor()
@@ -139,25 +129,10 @@ void FrmPrint::DaftarKantor()
 
 void FrmPrint::periodChosen()
 {
-    m_timer.stop();
     DaftarKantor();
     // A list built for another month would print that month's employees' salaries of this one.
-    m_nips->setStringList({});
-    m_ui->lblJumlahSlip->clear();
-    m_ui->cmdPrint->setEnabled(false);
-    m_ui->cmdPdf->setEnabled(false);
+    dropList();
     m_ui->cmdMulai->setEnabled(!m_ui->cmbKantor->currentText().isEmpty());
-}
-
-void FrmPrint::cmbKantor_Click()
-{
-    if (m_ui->cmbKantor->currentText().isEmpty())
-        return;
-    m_ui->cmdMulai->setEnabled(true);
-    m_ui->cmdPrint->setEnabled(false);
-    m_ui->cmdPdf->setEnabled(false);
-    m_nips->setStringList({});
-    m_ui->lblJumlahSlip->clear();
 }
 
 void FrmPrint::cmdMulai_Click()
@@ -179,10 +154,7 @@ void FrmPrint::addlist()
     }
     if (rows.isEmpty()) {
         dialogs().message(this, u"Data tidak ditemukan"_s, Icon::Information, Buttons::Ok, InformasiSystem);
-        m_nips->setStringList({});
-        m_ui->lblJumlahSlip->clear();
-        m_ui->cmdPrint->setEnabled(false);
-        m_ui->cmdPdf->setEnabled(false);
+        dropList();
         m_ui->cmdMulai->setEnabled(false);
         return;
     }
@@ -193,56 +165,6 @@ void FrmPrint::addlist()
     m_nips->setStringList(nips);
     listReady();
     m_ui->cmdPrint->setFocus(Qt::OtherFocusReason);
-}
-
-void FrmPrint::listReady()
-{
-    const int count = m_nips->rowCount();
-    m_ui->lblJumlahSlip->setText(count > 0 ? u"%1 slip"_s.arg(count) : QString());
-    m_ui->cmdPrint->setEnabled(count > 0);
-    m_ui->cmdPdf->setEnabled(count > 0);
-    m_ui->cmdMulai->setEnabled(false);
-}
-
-bool FrmPrint::txtNIP_Change()
-{
-    const QString nip = m_ui->txtNIP->text();
-    if (!Nip::isFull(nip))
-        return false;
-    m_loaded.reset();
-    std::optional<SavedSalary> saved;
-    bool employee = false;
-    try {
-        Hourglass hourglass;
-        saved = findSavedSalary(nip, periode(), tahun());
-        if (!saved)
-            employee = db::qpegawai::view().find({nip}).has_value();
-    } catch (const db::DbError&) {
-        dialogs().message(
-            this, u"Data gaji pegawai tidak bisa di tampilkan.."_s, Icon::Critical, Buttons::Ok, InformasiSystem);
-        return false;
-    }
-    if (!saved) {
-        if (!employee) {
-            dialogs().message(this,
-                u"NIP = "_s + nip + u" tidak ada dalam data pegawai. Coba periksa kembali data pegawai !"_s,
-                Icon::Information, Buttons::Ok, InformasiSystem);
-        } else {
-            m_ui->cmdTutup->setText(CaptionBatal);
-            dialogs().message(this, u"NIP = "_s + nip + u" belum di proses penggajiannya pada priode = "_s + periode(),
-                Icon::Information, Buttons::Ok, InformasiSystem);
-        }
-        return false;
-    }
-    m_timer.stop();
-    DaftarGaji(*saved);
-    m_loaded = std::move(saved);
-    m_ui->cmdTutup->setText(CaptionBatal);
-    if (!m_run->isRunning()) {
-        m_ui->cmdPrint->setEnabled(true);
-        m_ui->cmdPrint->setFocus(Qt::OtherFocusReason);
-    }
-    return true;
 }
 
 void FrmPrint::DaftarGaji(const SavedSalary& saved)
@@ -271,149 +193,6 @@ void FrmPrint::Hitung(const Salary& salary)
     m_ui->txtJlhPotongan->setText(Format::amount(salary.deductionTotal()));
     m_ui->txtGajiBersih->setText(Format::amount(salary.net()));
     m_ui->txtTerbilang->setPlainText(salary.netInWords());
-}
-
-void FrmPrint::PrintSlip(LinePrinter& printer)
-{
-    if (m_loaded)
-        printSlip(printer, m_loaded->slip(Clock::today()));
-}
-
-void FrmPrint::Bersih()
-{
-    for (QLineEdit* box : findChildren<QLineEdit*>()) {
-        if (box != m_ui->txtNIP)
-            box->clear();
-    }
-    {
-        const QSignalBlocker blocker(m_ui->txtNIP);
-        m_ui->txtNIP->clear();
-    }
-    for (QLabel* label : {m_ui->lblNama, m_ui->lblJabatan, m_ui->lblGolongan, m_ui->lblbagian, m_ui->lblKantor})
-        label->setText(Kosong);
-    m_ui->txtTerbilang->clear();
-    m_loaded.reset();
-}
-
-void FrmPrint::NotAktif()
-{
-    for (QLineEdit* box : findChildren<QLineEdit*>())
-        box->setEnabled(false);
-}
-
-void FrmPrint::setChoosing(bool enabled)
-{
-    for (QWidget* control :
-        std::initializer_list<QWidget*>{m_ui->cmbKantor, m_ui->cmbPeriode, m_ui->cmbTahun, m_ui->chkSatuPdf})
-        control->setEnabled(enabled);
-}
-
-void FrmPrint::Semula()
-{
-    Bersih();
-    NotAktif();
-    setChoosing(true);
-    m_nips->setStringList({});
-    m_ui->lblJumlahSlip->clear();
-    m_ui->cmdTutup->setText(CaptionTutup);
-    m_ui->cmdTutup->setEnabled(true);
-    m_ui->cmdPrint->setEnabled(false);
-    m_ui->cmdPdf->setEnabled(false);
-    m_ui->cmdMulai->setEnabled(false);
-    m_ui->cmbKantor->setFocus(Qt::OtherFocusReason);
-    tick();
-    m_timer.start();
-    DaftarKantor();
-    // The office is chosen afresh for the next list.
-    m_ui->cmbKantor->setCurrentIndex(-1);
-}
-
-void FrmPrint::cmdTutup_Click()
-{
-    if (m_run->isRunning()) {
-        m_run->cancel();
-        return;
-    }
-    if (m_ui->cmdTutup->text() == CaptionBatal) {
-        Semula();
-        m_ui->txtTerbilang->clear();
-        return;
-    }
-    close();
-}
-
-void FrmPrint::startRun(screens::SlipOutput output)
-{
-    const QStringList nips = m_nips->stringList();
-    if (nips.isEmpty() || m_run->isRunning())
-        return;
-    const QString kantor = m_ui->cmbKantor->currentText();
-    const QString bulan = periode();
-    const QString tahunGaji = tahun();
-
-    screens::SlipRun::Job job;
-    job.keys = nips;
-    job.load = [this](const QString& nip) {
-        // The same NIP again changes nothing in the box; the salary is read afresh all the same.
-        if (m_ui->txtNIP->text() == nip)
-            txtNIP_Change();
-        else
-            m_ui->txtNIP->setText(nip);
-        return m_loaded && m_loaded->gaji.nip == nip;
-    };
-    job.print = [this](LinePrinter& printer) {
-        const int before = printer.documentCount();
-        PrintSlip(printer);
-        return printer.documentCount() > before;
-    };
-    job.fileName = [bulan, tahunGaji](
-                       const QString& nip) -> QString { return nip + u'_' + bulan + u'_' + tahunGaji + u".pdf"_s; };
-    job.title = u"Slip Gaji %1 %2 %3"_s.arg(kantor, bulan, tahunGaji);
-    job.suggestedFile = u"Slip_Gaji_%1_%2_%3.pdf"_s.arg(kantor, bulan, tahunGaji);
-    if (!m_run->start(output, std::move(job)))
-        return;
-    // While the run works only its cancel button is live.
-    setChoosing(false);
-    for (QPushButton* button : {m_ui->cmdMulai, m_ui->cmdPrint, m_ui->cmdPdf})
-        button->setEnabled(false);
-    m_ui->cmdTutup->setText(CaptionBatal);
-    m_ui->cmdTutup->setFocus(Qt::OtherFocusReason);
-}
-
-void FrmPrint::runFinished(screens::SlipRun::Outcome outcome)
-{
-    if (m_closed)
-        return;
-    if (outcome == screens::SlipRun::Outcome::Done) {
-        Semula();
-        m_ui->txtTerbilang->clear();
-        return;
-    }
-    // Stopped: the list stays for another try.
-    setChoosing(true);
-    listReady();
-    m_ui->cmdTutup->setText(m_loaded ? CaptionBatal : CaptionTutup);
-}
-
-void FrmPrint::activated()
-{
-    // A list waiting to be printed, a slip shown or a run stays when the user looks at another
-    // window and comes back; a screen that holds nothing starts afresh with the offices of now.
-    if (m_run->isRunning() || m_loaded || m_nips->rowCount() > 0)
-        return;
-    Semula();
-}
-
-void FrmPrint::closeEvent(QCloseEvent* event)
-{
-    QWidget::closeEvent(event);
-    if (!event->isAccepted() || m_closed)
-        return;
-    m_closed = true;
-    // A window closed while printing stops its run; what it wrote of a file is dropped.
-    m_run->cancel(false);
-    m_timer.stop();
-    frame::setStatus(u"Ready"_s, u"Master"_s);
 }
 
 } // namespace pg::payroll

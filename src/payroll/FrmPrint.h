@@ -1,10 +1,7 @@
 #pragma once
 
 #include "payroll/SalarySlip.h"
-#include "screens/SlipRun.h"
-
-#include <QTimer>
-#include <QWidget>
+#include "screens/SlipListScreen.h"
 
 #include <memory>
 #include <optional>
@@ -15,8 +12,8 @@ namespace Ui {
 class FrmPrint;
 }
 
-namespace pg {
-class LinePrinter;
+namespace pg::screens {
+class PeriodPicker;
 }
 
 namespace pg::payroll {
@@ -26,7 +23,7 @@ namespace pg::payroll {
 // prints a slip for each, one page each, on the printer chosen in the printer dialog. "Simpan
 // PDF" writes them as PDF files instead, one per employee or all in one file. Each slip is
 // shown on the screen as it is printed. The screen only reads; closing it asks nothing.
-class FrmPrint : public QWidget
+class FrmPrint : public screens::SlipListScreen
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(FrmPrint)
@@ -35,48 +32,23 @@ public:
     explicit FrmPrint(QWidget* parent = nullptr);
     ~FrmPrint() override;
 
-protected:
-    void closeEvent(QCloseEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     // The screen's procedures.
-    void Periode();
     void DaftarKantor();
     void addlist();
     void DaftarGaji(const SavedSalary& saved);
     void Hitung(const Salary& salary);
-    void Bersih();
-    void NotAktif();
-    void Semula();
-    void PrintSlip(LinePrinter& printer);
 
-    // The events.
-    void cmbKantor_Click();
     void periodChosen();
     void cmdMulai_Click();
-    void cmdTutup_Click();
-    // Loads the salary of the NIP in txtNIP (its change); false when none was shown.
-    bool txtNIP_Change();
-    void tick();
-    void activated();
-
-    // The printing run, to the printer or to PDF files.
-    void startRun(screens::SlipOutput output);
-    void runFinished(screens::SlipRun::Outcome outcome);
-    // The list is built: the office's salaries wait to be printed.
-    void listReady();
-    void setChoosing(bool enabled);
     QString periode() const;
     QString tahun() const;
 
     std::unique_ptr<Ui::FrmPrint> m_ui;
-    QTimer m_timer;
+    screens::PeriodPicker* m_period = nullptr;
     QStringListModel* m_nips = nullptr;
-    screens::SlipRun* m_run = nullptr;
-    // The salary on screen, which PrintSlip prints.
+    // The salary on screen, which the run prints.
     std::optional<SavedSalary> m_loaded;
-    bool m_closed = false;
 };
 
 } // namespace pg::payroll

@@ -1,5 +1,6 @@
 #include "payroll/MassRun.h"
 
+#include "core/Amount.h"
 #include "core/Nip.h"
 #include "db/Database.h"
 #include "db/DbError.h"
@@ -7,6 +8,7 @@
 #include "db/Organisation.h"
 #include "db/Transaction.h"
 #include "payroll/SalaryPosting.h"
+#include "payroll/calc/Salary.h"
 
 #include <QLoggingCategory>
 
@@ -60,6 +62,21 @@ QString saveFailed(const QString& nama)
 QStringList MassRun::offices(const QString& periode, const QString& tahun)
 {
     return db::gajiTemp::offices(periode, tahun);
+}
+
+StagedTotals stagedTotals(const QList<db::Gaji>& lines)
+{
+    amount::Sum income;
+    amount::Sum deductions;
+    amount::Sum net;
+    for (const db::Gaji& line : lines) {
+        Salary salary;
+        salary.setAmounts(line);
+        income += salary.incomeTotal();
+        deductions += salary.deductionTotal();
+        net += salary.net();
+    }
+    return {int(lines.size()), income.value(), deductions.value(), net.value()};
 }
 
 MassRun::MassRun(const QString& periode, const QString& tahun, const QString& kantor, const QDate& tglGaji)

@@ -87,6 +87,20 @@ struct RunCounts
     int left() const { return unknownEmployee + resigned + badNip + failed + notReached; }
 };
 
+// The staged lines of an office and month as the sheet gave them, before the run: how many, and
+// their income, deductions and net added up. The run may still deduct loans and advances that
+// the lines lack, and pays nothing for the lines it cannot save. A total that does not fit 64
+// bits has no value rather than a wrapped one.
+struct StagedTotals
+{
+    int lines = 0;
+    std::optional<qint64> income = 0;
+    std::optional<qint64> deductions = 0;
+    std::optional<qint64> net = 0;
+};
+
+StagedTotals stagedTotals(const QList<db::Gaji>& lines);
+
 class MassRun
 {
 public:

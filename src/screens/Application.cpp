@@ -2,6 +2,7 @@
 
 #include "db/DbError.h"
 #include "screens/DialogService.h"
+#include "screens/KeyRules.h"
 #include "screens/QtTexts.h"
 #include "screens/RecordScreen.h"
 
@@ -20,6 +21,7 @@ Application::Application(int& argc, char** argv)
     : QApplication(argc, argv)
 {
     installTranslator(new QtTexts(this));
+    keys::typeDatesWithSeparators(this);
 }
 
 bool Application::notify(QObject* receiver, QEvent* event)

@@ -1,6 +1,7 @@
 #include "screens/KeyRules.h"
 
 #include "core/Amount.h"
+#include "core/Clock.h"
 #include "core/Format.h"
 #include "core/RegionalSettings.h"
 #include "screens/DialogService.h"
@@ -9,10 +10,12 @@
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
+#include <QDateTimeEdit>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -407,6 +410,74 @@ private:
     bool m_leaving = false;
 };
 
+// Typing in the date boxes of the whole program. A date box steps on to the next section by
+// itself once a section is full ("15" then "08"); the separator the user types next would then
+// replace the section just entered ("15-08--"), so a separator right after such a step is taken
+// as the step itself. Select-all followed by typing starts the date again from its first
+// section, as if the box were empty, and a box showing no date ("the record lacks one") takes
+// typing from today's date.
+class DateTyping : public QObject
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(DateTyping)
+
+public:
+    explicit DateTyping(QObject* parent)
+        : QObject(parent)
+    { }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        auto* box = qobject_cast<QDateTimeEdit*>(watched);
+        if (!box || box->isReadOnly())
+            return false;
+        const auto* key = static_cast<const QKeyEvent*>(event);
+        if (!typesCharacter(key) || key->text().size() != 1) {
+            forget();
+            return false;
+        }
+        const bool digit = key->text().at(0).isDigit();
+        if (box->sectionCount() == 0)
+            return false;
+
+        QLineEdit* edit = box->findChild<QLineEdit*>(QString(), Qt::FindDirectChildrenOnly);
+        const bool empty = !box->specialValueText().isEmpty() && box->dateTime() == box->minimumDateTime();
+        const bool allSelected = edit && !edit->text().isEmpty() && edit->selectedText() == edit->text();
+        if (empty || allSelected) {
+            forget();
+            if (!digit)
+                return true;
+            if (empty)
+                box->setDate(Clock::today());
+            box->setCurrentSectionIndex(0);
+            box->setSelectedSection(box->sectionAt(0));
+        }
+        if (!digit) {
+            const bool stepped
+                = m_box == box && m_sectionBeforeDigit >= 0 && box->currentSectionIndex() != m_sectionBeforeDigit;
+            forget();
+            return stepped;
+        }
+        m_box = box;
+        m_sectionBeforeDigit = box->currentSectionIndex();
+        return false;
+    }
+
+private:
+    void forget()
+    {
+        m_box = nullptr;
+        m_sectionBeforeDigit = -1;
+    }
+
+    // The box and section the last digit was typed into.
+    QPointer<QDateTimeEdit> m_box;
+    int m_sectionBeforeDigit = -1;
+};
+
 } // namespace
 
 void upperCase(QWidget* box)
@@ -473,6 +544,13 @@ void onChosen(QComboBox* list, std::function<void()> action)
     new ChoiceFilter(list, std::move(action));
 }
 
+void typeDatesWithSeparators(QCoreApplication* application)
+{
+    if (application->findChild<DateTyping*>(QString(), Qt::FindDirectChildrenOnly))
+        return;
+    application->installEventFilter(new DateTyping(application));
+}
+
 void AutoLengkap(QComboBox* list, QKeyEvent* event, NoEntry noEntry)
 {
     event->accept();
@@ -535,12 +613,13 @@ void typeAheadKey(QComboBox* list, const QString& key, NoEntry noEntry)
         return;
     }
 
+    // The box shows the entry as the list spells it, not the typed characters in upper case
+    // beside the completed ones ("KEluar"): what the screen reads and stores is the list's choice.
     const QString entry = list->itemText(found);
-    const int missing = int(entry.size() - text.size());
-    text.insert(caret, entry.right(missing));
-    edit->setText(text);
+    edit->setText(entry);
     // Exactly the completed characters selected, the caret behind what was typed.
-    edit->setSelection(caret + missing, -missing);
+    const int length = int(entry.size());
+    edit->setSelection(length, std::min(caret, length) - length);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include <optional>
 
 class QComboBox;
+class QCoreApplication;
 class QKeyEvent;
 class QLineEdit;
 class QWidget;
@@ -59,6 +60,10 @@ void typeAhead(QComboBox* list, NoEntry noEntry = NoEntry::Refused);
 // arrow keys (the list's click). An editable list also reports an entry when the focus leaves it
 // holding the text of one; that is no choice and runs nothing.
 void onChosen(QComboBox* list, std::function<void()> action);
+
+// Every date box of the application takes a date typed with its separators ("15-08-1995"), also
+// after select-all, as well as one typed in digits only; installed once, by the application.
+void typeDatesWithSeparators(QCoreApplication* application);
 
 // AutoLengkap: handles one key typed into the list; always consumes it.
 void AutoLengkap(QComboBox* list, QKeyEvent* event, NoEntry noEntry = NoEntry::Refused);

@@ -390,12 +390,12 @@ private Q_SLOTS:
         QTest::addColumn<QString>("gajiPokok");
         QTest::addColumn<QString>("box");
         QTest::addColumn<Icon>("icon");
-        QTest::newRow("a number in use")
-            << u"07230041"_s << u"2.750.000"_s
-            << u"NIP 07230041 sudah dipakai oleh data lain; data tidak di simpan.."_s << Icon::Information;
+        QTest::newRow("a number in use") << u"07230041"_s << u"2.750.000"_s
+                                         << u"NIP 07230041 sudah dipakai oleh data lain; data tidak di simpan.."_s
+                                         << Icon::Information;
         QTest::newRow("the same number in other letter case")
-            << u"a0000001"_s << u"2.750.000"_s
-            << u"NIP a0000001 sudah dipakai oleh data lain; data tidak di simpan.."_s << Icon::Information;
+            << u"a0000001"_s << u"2.750.000"_s << u"NIP a0000001 sudah dipakai oleh data lain; data tidak di simpan.."_s
+            << Icon::Information;
         QTest::newRow("an empty base salary") << u"08230099"_s << QString() << failed << Icon::Critical;
         QTest::newRow("an empty number") << QString() << u"2.750.000"_s << failed << Icon::Critical;
         // Refused before anything is written, with the box's own message.
@@ -1012,11 +1012,11 @@ private Q_SLOTS:
         for (int round = 1; round <= 2; ++round) {
             edit(s, nip, false);
             s.get<QLineEdit>("txtNama")->setText(u"TIDAK DISIMPAN"_s);
-            // Typed, the status keeps its typed letters in upper case and is still "Keluar".
+            // Typed, the status is stored as the list spells it.
             combo(s, "cmbPegawai")->clearEditText();
             PilihFokus(combo(s, "cmbPegawai"));
             s.typeEnter("cmbPegawai", u"ke"_s);
-            QCOMPARE(s.text("cmbPegawai"), u"KEluar"_s);
+            QCOMPARE(s.text("cmbPegawai"), u"Keluar"_s);
             QCOMPARE(s.get<QLabel>("lblTglMasuk")->text(), u"Tgl Keluar"_s);
             QVERIFY(hasFocus(s, "DTKerja"));
             QVERIFY(!s.enabled("cmbPendidikan"));
@@ -1038,7 +1038,7 @@ private Q_SLOTS:
         QCOMPARE(rows.at(1).tglKeluar, QDate(2023, 8, 2));
         QCOMPARE(rows.at(1).alasanKeluar, QString());
         const auto row = db::pegawai::find(nip);
-        QCOMPARE(row->statusPegawai, u"KEluar"_s);
+        QCOMPARE(row->statusPegawai, u"Keluar"_s);
         QCOMPARE(row->namaPegawai, u"BUDI SANTOSO"_s);
         QCOMPARE(row->tglKerja, QDate(2015, 3, 2));
         // Still in the list.

@@ -4,6 +4,7 @@
 #include "TestRegistry.h"
 
 #include "core/Clock.h"
+#include "core/RegionalSettings.h"
 #include "db/Organisation.h"
 #include "db/Sql.h"
 #include "payroll/FrmGajiMasal.h"
@@ -167,6 +168,87 @@ private Q_SLOTS:
         pick(s, "cmbKantor", u"CABANG BANDUNG"_s);
         QVERIFY(s.enabled("cmdMulai") && !s.enabled("cmdProses"));
         QCOMPARE(s.get<QListView>("ListView1")->model()->rowCount(), 0);
+    }
+
+    // "&Mulai" shows how many lines are staged for the office and month and what they add up to,
+    // amounts in the trillions whole; the lines of another office or month are not counted.
+    void mulaiShowsTheStagedTotals()
+    {
+        addEmployee({});
+        addEmployee(employee(u"07230002"_s, u"BUDI SANTOSO"_s));
+        db::Gaji first = stagedLine(u"07230001"_s);
+        first.gajiPokok = 999999999999;
+        first.bonus = 999999999999;
+        first.absensi = 250000;
+        stage(first);
+        // Deductions above the income: a negative net counts as it is.
+        db::Gaji second = stagedLine(u"07230002"_s);
+        second.keluarLain = 5000000;
+        stage(second);
+        // No employee of this NIP: staged all the same, and counted.
+        stage(stagedLine(u"07239999"_s));
+        db::Gaji otherOffice = stagedLine(u"07230003"_s);
+        otherOffice.kantor = u"CABANG MEDAN"_s;
+        stage(otherOffice);
+        stage(stagedLine(u"07230004"_s, u"Juli"_s));
+
+        ScreenUnderTest s(new FrmGajiMasal);
+        QCOMPARE(s.get<QLabel>("lblProses")->text(), QString());
+        pick(s, "cmbKantor", NamaKantor);
+        s.click("cmdMulai");
+        // Income: 2 x 999.999.999.999 + 800.000 for the first line, 3.800.000 for each other;
+        // deductions: 3 x 50.000 + 250.000 + 5.000.000.
+        QCOMPARE(s.get<QLabel>("lblProses")->text(),
+            u"3 baris gaji hasil import untuk KANTOR PUSAT, Juni 2024.\n"
+            u"Pendapatan: 2.000.008.399.998   Potongan: 5.400.000   Gaji Bersih: 2.000.002.999.998"_s.replace(
+                u'.', RegionalSettings::current().thousandsSeparator));
+        // Choosing the office again drops the list and what was said of it.
+        pick(s, "cmbKantor", NamaKantor);
+        QCOMPARE(s.get<QLabel>("lblProses")->text(), QString());
+    }
+
+    // A month without staged lines says so instead of showing an empty office list; a month that
+    // has them lists its offices and says nothing.
+    void noStagedLinesIsSaid()
+    {
+        stage(stagedLine(u"07230001"_s, u"Juli"_s));
+        ScreenUnderTest s(new FrmGajiMasal);
+        auto* offices = s.get<QComboBox>("cmbKantor");
+        QCOMPARE(offices->count(), 0);
+        QCOMPARE(s.get<QLabel>("lblProses")->text(),
+            u"Belum ada data gaji hasil import untuk periode Juni 2024; import dulu lewat Import Gaji."_s);
+        QCOMPARE(offices->placeholderText(), u"(belum ada data import)"_s);
+        QVERIFY(!s.enabled("cmdMulai"));
+
+        pick(s, "cmbPeriode", u"Juli"_s);
+        QCOMPARE(items(offices), QStringList{NamaKantor});
+        QCOMPARE(s.get<QLabel>("lblProses")->text(), QString());
+        QCOMPARE(offices->placeholderText(), QString());
+    }
+
+    // Following today, the office list follows the month too: a screen left open into the next
+    // month lists that month's offices, until the user picks a period.
+    void officesFollowTheMonth()
+    {
+        stage(stagedLine(u"07230001"_s, u"Juni"_s));
+        db::Gaji july = stagedLine(u"07230002"_s, u"Juli"_s);
+        july.kantor = u"CABANG BANDUNG"_s;
+        stage(july);
+        ScreenUnderTest s(new FrmGajiMasal);
+        auto* offices = s.get<QComboBox>("cmbKantor");
+        QCOMPARE(items(offices), QStringList{NamaKantor});
+
+        Clock::setFixed(QDateTime(QDate(2024, 7, 1), QTime(8, 0)));
+        QTRY_COMPARE(s.text("cmbPeriode"), u"Juli"_s);
+        QCOMPARE(items(offices), QStringList{u"CABANG BANDUNG"_s});
+        QCOMPARE(s.get<QLabel>("lblDate")->text(), u"01-07-2024"_s);
+
+        // A period picked stays, and so do its offices.
+        pick(s, "cmbPeriode", u"Juni"_s);
+        Clock::setFixed(QDateTime(QDate(2024, 8, 1), QTime(8, 0)));
+        QTest::qWait(250);
+        QCOMPARE(s.text("cmbPeriode"), u"Juni"_s);
+        QCOMPARE(items(offices), QStringList{NamaKantor});
     }
 
     // The lines went (another user ran them) between choosing the office and building the list.

@@ -1,3 +1,4 @@
+#include "PdfText.h"
 #include "ReportFixture.h"
 #include "TempDataDir.h"
 #include "TestRegistry.h"
@@ -8,6 +9,7 @@
 #include "db/Database.h"
 #include "db/Sql.h"
 #include "reports/engine/Formula.h"
+#include "reports/engine/PageGeometry.h"
 #include "reports/engine/ReportDefinition.h"
 #include "reports/engine/ReportDocument.h"
 #include "reports/engine/ReportError.h"
@@ -470,6 +472,88 @@ private Q_SLOTS:
                 qPrintable(number));
         QCOMPARE(report->definition().columns.first().kind, ReportColumn::Kind::Counter);
         QVERIFY(report->definition().columns.first().width >= int(u"10.000"_s.size()));
+    }
+
+    // Every column has room for the widest value it holds at the sizes a company reaches:
+    // 10.000 employees, any name the employee screen takes (30 characters), a salary amount
+    // up to 999.999.999 on a row and totals of 10^13, and the offices and positions of the
+    // transfer report. A total has the room of its staggered total line.
+    void columnsHoldTheirWidestValues_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("heading");
+        QTest::addColumn<QString>("widest");
+        QTest::addColumn<bool>("total");
+        const QString gaji = u"Lap Gaji All.rpt"_s;
+        QTest::newRow("salary: No") << gaji << u"No"_s << u"10.000"_s << false;
+        QTest::newRow("salary: name") << gaji << u"Nama Pegawai"_s << QString(30, u'W') << false;
+        const ReportDefinition salary = ReportDefinition::load(ReportDefinition::find(AppPaths::programDir(), gaji));
+        for (const ReportColumn& column : salary.columns) {
+            if (!column.total)
+                continue;
+            QTest::addRow("salary: %s row", qPrintable(column.heading))
+                << gaji << column.heading << u"999.999.999"_s << false;
+            QTest::addRow("salary: %s total", qPrintable(column.heading))
+                << gaji << column.heading << u"10.000.000.000.000"_s << true;
+        }
+        const QString thr = u"Lap THR All.rpt"_s;
+        QTest::newRow("THR: name") << thr << u"Nama Pegawai"_s << u"NI KADEK AYU WULANDARI"_s << false;
+        QTest::newRow("THR: base salary total") << thr << u"Gaji Pokok"_s << u"10.000.000.000.000"_s << true;
+        QTest::newRow("THR: allowance total") << thr << u"THR"_s << u"10.000.000.000.000"_s << true;
+        const QString mutasi = u"Lap All Mutasi.rpt"_s;
+        QTest::newRow("transfer: name") << mutasi << u"Nama Pegawai"_s << QString(30, u'W') << false;
+        QTest::newRow("transfer: position") << mutasi << u"Jabatan"_s << u"KEPALA BAGIAN PERSONALIA"_s << false;
+        for (int slot = 1; slot <= 5; ++slot)
+            QTest::addRow("transfer: office %d", slot)
+                << mutasi << u"Kantor Mut. %1"_s.arg(slot) << u"KANTOR PUSAT JAKARTA"_s << false;
+    }
+
+    void columnsHoldTheirWidestValues()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, heading);
+        QFETCH(QString, widest);
+        QFETCH(bool, total);
+        const ReportDefinition definition
+            = ReportDefinition::load(ReportDefinition::find(AppPaths::programDir(), file));
+        const PageGeometry geometry = PageGeometry::of(definition);
+        int index = -1;
+        for (int i = 0; i < definition.columns.size(); ++i)
+            if (definition.columns.at(i).heading == heading)
+                index = i;
+        QVERIFY2(index >= 0, qPrintable(heading));
+        const int room = total ? geometry.totalCell(0, index, definition).count : definition.columns.at(index).width;
+        QVERIFY2(room >= widest.size(), qPrintable(u"%1 characters for \"%2\""_s.arg(room).arg(widest)));
+    }
+
+    // A salary report with totals of 10^13 and long names, as written to PDF: every name and
+    // every total whole, each total apart from its neighbours.
+    void largeTotalsAndLongNamesPrintWhole()
+    {
+        test::TempDataDir dir;
+        office(u"KTR001"_s, u"KANTOR PUSAT JAKARTA"_s);
+        employee(u"07230001"_s, u"NI KADEK AYU WULANDARI"_s, u"KTR001"_s);
+        employee(u"07230002"_s, u"I GEDE SUARDANA PUTRA WIRAWAN"_s, u"KTR001"_s);
+        // Income that adds up to 10^13, and deductions of some billions.
+        for (const QString& nip : {u"07230001"_s, u"07230002"_s})
+            salary(nip, u"Januari"_s, u"2024"_s, u"KANTOR PUSAT JAKARTA"_s,
+                {999'999'999'999, 999'999'999'999, 999'999'999'999, 999'999'999'999, 999'999'999'999, 5},
+                {999'999'999, 0, 0, 0, 0, 0, 0, 0});
+        const auto report = run(u"\\Lap Gaji All.rpt"_s, u"{QGaji.Periode}='Januari' and {QGaji.Tahun}='2024'"_s);
+        QCOMPARE(report->pageCount(), 1);
+        QTemporaryDir out;
+        const QString path = out.filePath(u"laporan.pdf"_s);
+        QVERIFY(report->writePdf(path));
+        const QString page = test::pdfPages(path).value(0);
+        for (const QString& name : {u"NI KADEK AYU WULANDARI"_s, u"I GEDE SUARDANA PUTRA WIRAWAN"_s})
+            QVERIFY2(page.contains(name), qPrintable(name));
+        // Five incomes of 2 x 999.999.999.999 each, the income total, the deductions and the net.
+        const QStringList totals{
+            u"1.999.999.999.998"_s, u"10.000.000.000.000"_s, u"1.999.999.998"_s, u"9.998.000.000.002"_s};
+        static const QRegularExpression blanks(u"\\s+"_s);
+        const QStringList words = page.split(blanks, Qt::SkipEmptyParts);
+        for (const QString& total : totals)
+            QVERIFY2(words.contains(total), qPrintable(total));
     }
 
     void writesPdf()

@@ -83,6 +83,33 @@ private Q_SLOTS:
         QCOMPARE(picturesOf(layout), pages);
     }
 
+    // Totals of two lines each (a report with several total columns staggers them): a subtotal
+    // or grand total that does not fit whole goes to the next page.
+    void pagesWithTwoLineTotals_data()
+    {
+        QTest::addColumn<QList<qint64>>("groups");
+        QTest::addColumn<bool>("grouped");
+        QTest::addColumn<int>("capacity");
+        QTest::addColumn<QStringList>("pages");
+        QTest::newRow("one page") << QList<qint64>{2, 1} << true << 11 << QStringList{u"HrrSHrST"_s};
+        QTest::newRow("grand total needs two lines")
+            << QList<qint64>{2, 1} << true << 10 << QStringList{u"HrrSHrS"_s, u"T"_s};
+        QTest::newRow("subtotal needs two lines")
+            << QList<qint64>{4, 1} << true << 6 << QStringList{u"Hrrrr"_s, u"CSHr"_s, u"CST"_s};
+        QTest::newRow("smallest page") << QList<qint64>{3} << true << 3
+                                       << QStringList{u"Hrr"_s, u"Cr"_s, u"CS"_s, u"T"_s};
+        QTest::newRow("ungrouped") << QList<qint64>{3, 4} << false << 3 << QStringList{u"rrr"_s, u"rrr"_s, u"rT"_s};
+    }
+    void pagesWithTwoLineTotals()
+    {
+        QFETCH(QList<qint64>, groups);
+        QFETCH(bool, grouped);
+        QFETCH(int, capacity);
+        QFETCH(QStringList, pages);
+        const ReportLayout layout(groups, grouped, capacity, 2);
+        QCOMPARE(picturesOf(layout), pages);
+    }
+
     // Every row is on exactly one page, in order, and each page knows which rows it shows.
     void rowsAreCountedOnce_data()
     {

@@ -5,6 +5,7 @@
 
 #include <QClipboard>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QDialog>
 #include <QGuiApplication>
 #include <QLineEdit>
@@ -307,13 +308,13 @@ private slots:
         QCOMPARE(edit->cursorPosition(), 1);
 
         QTest::keyClick(target, Qt::Key_A);
-        QCOMPARE(edit->text(), QStringLiteral("JAnuari"));
+        QCOMPARE(edit->text(), QStringLiteral("Januari"));
         QCOMPARE(edit->selectedText(), QStringLiteral("nuari"));
         QCOMPARE(edit->cursorPosition(), 2);
 
         // No month goes on with "JAX": the key is refused and the completion stays selected.
         QTest::keyClick(target, Qt::Key_X);
-        QCOMPARE(edit->text(), QStringLiteral("JAnuari"));
+        QCOMPARE(edit->text(), QStringLiteral("Januari"));
         QCOMPARE(edit->selectedText(), QStringLiteral("nuari"));
         QCOMPARE(edit->cursorPosition(), 2);
 
@@ -323,7 +324,7 @@ private slots:
 
         // Typing on through the whole name leaves nothing to complete.
         QTest::keyClicks(target, QStringLiteral("uli"));
-        QCOMPARE(edit->text(), QStringLiteral("JULI"));
+        QCOMPARE(edit->text(), QStringLiteral("Juli"));
         QVERIFY(!edit->hasSelectedText());
         QCOMPARE(m_list->count(), Months.size());
     }
@@ -334,10 +335,10 @@ private slots:
         QLineEdit* edit = m_list->lineEdit();
 
         QTest::keyClicks(m_list, QStringLiteral("des"));
-        QCOMPARE(edit->text(), QStringLiteral("DESember"));
+        QCOMPARE(edit->text(), QStringLiteral("Desember"));
         edit->setCursorPosition(0);
         QTest::keyClick(m_list, Qt::Key_Backspace);
-        QCOMPARE(edit->text(), QStringLiteral("DESember"));
+        QCOMPARE(edit->text(), QStringLiteral("Desember"));
         QCOMPARE(edit->cursorPosition(), 0);
 
         // A text no entry begins with is emptied by Backspace.
@@ -354,7 +355,7 @@ private slots:
         QTest::keyClicks(m_list, QStringLiteral("ag"));
         QTest::keyClick(m_list, Qt::Key_Return);
         QCOMPARE(moves, 1);
-        QCOMPARE(m_list->currentText(), QStringLiteral("AGustus"));
+        QCOMPARE(m_list->currentText(), QStringLiteral("Agustus"));
         QCOMPARE(m_list->count(), Months.size());
     }
 
@@ -457,13 +458,13 @@ private slots:
         QTest::addColumn<QString>("expected");
         QTest::addColumn<QString>("selected");
         QTest::newRow("completed") << "agu"
-                                   << "AGUstus"
+                                   << "Agustus"
                                    << "stus";
         QTest::newRow("whole name") << "oktober"
-                                    << "OKTOBER" << QString();
+                                    << "Oktober" << QString();
         QTest::newRow("no entry") << "xyz" << QString() << QString();
         QTest::newRow("taken up to the first refused character") << "mex"
-                                                                 << "MEi"
+                                                                 << "Mei"
                                                                  << "i";
     }
 
@@ -532,15 +533,97 @@ private slots:
         QCOMPARE(m_list->count(), nips.size());
     }
 
+    // What a list hands the screen after typing is its entry as the list spells it, whatever
+    // case the letters were typed in and however they arrived.
+    void typedChoiceIsTheListsSpelling_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("pasted");
+        QTest::addColumn<bool>("kept");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("two letters") << u"ke"_s << false << false << u"Keluar"_s;
+        QTest::newRow("whole word in capitals") << u"KELUAR"_s << false << false << u"Keluar"_s;
+        QTest::newRow("words with a space") << u"non j"_s << false << false << u"Non Job"_s;
+        QTest::newRow("pasted") << u"tet"_s << true << false << u"Tetap"_s;
+        QTest::newRow("list that keeps unlisted text") << u"ke"_s << false << true << u"Keluar"_s;
+    }
+
+    void typedChoiceIsTheListsSpelling()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, pasted);
+        QFETCH(bool, kept);
+        QFETCH(QString, expected);
+        m_list->clear();
+        m_list->addItems(
+            {u"Training"_s, u"Kontrak"_s, u"Magang"_s, u"Tetap"_s, u"Freelance"_s, u"Non Job"_s, u"Keluar"_s});
+        m_list->setEditText(QString());
+        keys::typeAhead(m_list, kept ? keys::NoEntry::Kept : keys::NoEntry::Refused);
+        QString entered;
+        keys::onEnter(m_list, [&] { entered = m_list->currentText(); });
+        m_list->setFocus();
+        if (pasted)
+            paste(m_list->lineEdit(), typed);
+        else
+            QTest::keyClicks(m_list, typed);
+        QTest::keyClick(m_list, Qt::Key_Return);
+        QCOMPARE(entered, expected);
+    }
+
+    // Any date box of the program takes a date typed with its dashes, also over a selected
+    // text or an empty box, and the same date in digits only.
+    void dateTypedWithItsSeparators_data()
+    {
+        QTest::addColumn<QString>("start"); // "all": select-all; "first": the first section selected
+        QTest::addColumn<bool>("empty");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QDate>("expected");
+        const QDate date(1995, 8, 15);
+        QTest::newRow("select-all, dashes") << u"all"_s << false << u"15-08-1995"_s << date;
+        QTest::newRow("select-all, digits only") << u"all"_s << false << u"15081995"_s << date;
+        QTest::newRow("select-all, single digits") << u"all"_s << false << u"5-8-1995"_s << QDate(1995, 8, 5);
+        QTest::newRow("first section, dashes") << u"first"_s << false << u"15-08-1995"_s << date;
+        QTest::newRow("first section, digits only") << u"first"_s << false << u"15081995"_s << date;
+        QTest::newRow("empty box, dashes") << u"first"_s << true << u"15-08-1995"_s << date;
+        QTest::newRow("empty box after select-all") << u"all"_s << true << u"31-12-1999"_s << QDate(1999, 12, 31);
+    }
+
+    void dateTypedWithItsSeparators()
+    {
+        QFETCH(QString, start);
+        QFETCH(bool, empty);
+        QFETCH(QString, typed);
+        QFETCH(QDate, expected);
+        auto* box = new QDateEdit(m_window.get());
+        m_window->layout()->addWidget(box);
+        box->setDisplayFormat(u"dd-MM-yyyy"_s);
+        box->setMinimumDate(QDate(1900, 1, 1));
+        box->setSpecialValueText(u" "_s);
+        box->setDate(empty ? box->minimumDate() : QDate(2024, 3, 7));
+        box->show();
+        box->setFocus();
+        QTRY_VERIFY(box->hasFocus());
+        if (start == u"all"_s) {
+            QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+        } else {
+            box->setCurrentSectionIndex(0);
+            box->setSelectedSection(box->sectionAt(0));
+        }
+        QTest::keyClicks(box, typed);
+        QTest::keyClick(box, Qt::Key_Return);
+        QCOMPARE(box->date(), expected);
+        QCOMPARE(box->text(), expected.toString(u"dd-MM-yyyy"_s));
+    }
+
     // Delete takes the completion away as in any box; the type-ahead does not put it back.
     void typeAheadDeleteIsLeftToTheBox()
     {
         keys::typeAhead(m_list);
         QLineEdit* edit = m_list->lineEdit();
         QTest::keyClicks(m_list, QStringLiteral("ja"));
-        QCOMPARE(edit->text(), QStringLiteral("JAnuari"));
+        QCOMPARE(edit->text(), QStringLiteral("Januari"));
         QTest::keyClick(m_list, Qt::Key_Delete);
-        QCOMPARE(edit->text(), QStringLiteral("JA"));
+        QCOMPARE(edit->text(), QStringLiteral("Ja"));
     }
 
     // Stepping to an entry with the arrow keys is a choice; leaving the list with a text that

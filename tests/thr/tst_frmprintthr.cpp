@@ -186,6 +186,20 @@ private Q_SLOTS:
         QVERIFY(!s.enabled("cmdMulai"));
     }
 
+    // Choosing the office again drops the list built, and the count of slips with it, as on the
+    // salary slip screen.
+    void choosingTheOfficeAgainDropsTheList()
+    {
+        ScreenUnderTest s(new thr::FrmPrintTHR);
+        listWholeOffice(s, Bandung);
+        QCOMPARE(label(s, "lblJumlahSlip"), u"3 slip"_s);
+        pick(s, Bandung);
+        QCOMPARE(rows(s), QStringList());
+        QCOMPARE(label(s, "lblJumlahSlip"), QString());
+        QVERIFY(!s.enabled("cmdPrint") && !s.enabled("cmdPdf"));
+        QVERIFY(s.enabled("cmdMulai"));
+    }
+
     void officeWithoutAllowancesSaysSo()
     {
         ScreenUnderTest s(new thr::FrmPrintTHR);

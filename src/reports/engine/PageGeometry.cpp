@@ -42,6 +42,9 @@ PageGeometry PageGeometry::of(const ReportDefinition& definition)
     g.lineHeight = g.fontSize * LineSpacing;
     g.lines = int(std::floor(height / g.lineHeight));
     g.bodyLines = std::max(g.lines - HeaderLines - FooterLines, 3);
+    const auto totals = std::count_if(definition.columns.cbegin(), definition.columns.cend(),
+        [](const ReportColumn& column) { return column.total; });
+    g.totalLines = totals > 1 ? 2 : 1;
     return g;
 }
 
@@ -53,6 +56,21 @@ QRectF PageGeometry::cell(int line, int first, int count) const
 QRectF PageGeometry::column(int line, int column, const ReportDefinition& definition) const
 {
     return cell(line, columnStart.at(column), definition.columns.at(column).width);
+}
+
+PageGeometry::TotalCell PageGeometry::totalCell(int line, int column, const ReportDefinition& definition) const
+{
+    const int width = definition.columns.at(column).width;
+    if (totalLines < 2)
+        return {line, columnStart.at(column), width};
+    // The total columns in turn: the first on the second line, under the label, the next on
+    // the first, and so on, so that the column before each is empty on its line.
+    int index = 0;
+    for (int i = 0; i < column; ++i)
+        index += definition.columns.at(i).total ? 1 : 0;
+    const int own = index % 2 == 0 ? 1 : 0;
+    const int first = column > 0 ? columnStart.at(column - 1) : columnStart.at(column);
+    return {line + own, first, columnStart.at(column) + width - first};
 }
 
 } // namespace pg::reports

@@ -30,12 +30,26 @@ struct PageGeometry
     int bodyLines = 0; // of them, the lines for rows, groups and totals
     int textWidth = 0; // characters of a full line
     QList<int> columnStart; // first character of each column
+    // Lines a total line takes: 2 when the report has several total columns. A total grows far
+    // beyond the values it adds up (a company's year of salaries runs to 10^13), so the totals
+    // are staggered over two lines, each drawn across its own column and the one before it,
+    // which on that line is empty: twice the room, without widening every column of the rows.
+    int totalLines = 1;
 
     static PageGeometry of(const ReportDefinition& definition);
 
     // The rectangle of line `line` (from 0 at the top) over characters [first, first + count).
     QRectF cell(int line, int first, int count) const;
     QRectF column(int line, int column, const ReportDefinition& definition) const;
+    // Where the total of `column` stands on a total line that begins at `line`: the line of
+    // the two it takes, and the characters it may fill.
+    struct TotalCell
+    {
+        int line = 0;
+        int first = 0;
+        int count = 0;
+    };
+    TotalCell totalCell(int line, int column, const ReportDefinition& definition) const;
 };
 
 } // namespace pg::reports

@@ -266,9 +266,12 @@ void render(const ReportPage& page, const ReportDefinition& definition, const Pa
                 canvas.text(geometry.cell(lineNumber, 0, labelWidth), line.label, Align::Left, face);
             for (int i = 0; i < definition.columns.size() && i < line.cells.size(); ++i) {
                 const ReportColumn& column = definition.columns.at(i);
-                const QRectF cell = geometry.column(lineNumber, i, definition);
-                if (isTotal && column.total)
+                QRectF cell = geometry.column(lineNumber, i, definition);
+                if (isTotal && column.total) {
                     canvas.line(cell.topLeft(), cell.topRight(), line.kind == Kind::GrandTotal ? 1.0 : 0.5);
+                    const PageGeometry::TotalCell total = geometry.totalCell(lineNumber, i, definition);
+                    cell = geometry.cell(total.line, total.first, total.count);
+                }
                 // A running number is a number too: drawn smaller when too long, never cut.
                 const bool number
                     = column.format == ReportColumn::Format::Amount || column.kind == ReportColumn::Kind::Counter;
@@ -277,7 +280,7 @@ void render(const ReportPage& page, const ReportDefinition& definition, const Pa
             break;
         }
         }
-        ++lineNumber;
+        lineNumber += isTotal ? geometry.totalLines : 1;
     }
 
     const QRectF footer = geometry.cell(geometry.lines - 1, 0, width);

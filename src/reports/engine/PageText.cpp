@@ -91,28 +91,36 @@ QString render(const ReportPage& page, const ReportDefinition& definition, const
 
     const int label = labelWidth(definition, geometry);
     for (const PageLine& pageLine : page.lines) {
-        LineBuffer line(width);
+        const bool isTotal = pageLine.kind == Kind::GroupTotal || pageLine.kind == Kind::GrandTotal;
+        // A total line takes one or two lines of text (PageGeometry::totalLines).
+        QList<LineBuffer> line(isTotal ? geometry.totalLines : 1, LineBuffer(width));
         switch (pageLine.kind) {
         case Kind::GroupHeading:
         case Kind::GroupContinued:
-            line.put(0, width, pageLine.label, ReportColumn::Align::Left);
+            line[0].put(0, width, pageLine.label, ReportColumn::Align::Left);
             break;
         case Kind::Row:
         case Kind::GroupTotal:
         case Kind::GrandTotal:
             if (!pageLine.label.isEmpty())
-                line.put(0, label, pageLine.label, ReportColumn::Align::Left);
+                line[0].put(0, label, pageLine.label, ReportColumn::Align::Left);
             for (int i = 0; i < definition.columns.size() && i < pageLine.cells.size(); ++i) {
                 const ReportColumn& column = definition.columns.at(i);
                 if (pageLine.cells.at(i).isEmpty())
                     continue;
                 const bool number
                     = column.format == ReportColumn::Format::Amount || column.kind == ReportColumn::Kind::Counter;
-                line.put(geometry.columnStart.at(i), column.width, pageLine.cells.at(i), column.align, number);
+                if (isTotal && column.total) {
+                    const PageGeometry::TotalCell cell = geometry.totalCell(0, i, definition);
+                    line[cell.line].put(cell.first, cell.count, pageLine.cells.at(i), column.align, number);
+                } else {
+                    line[0].put(geometry.columnStart.at(i), column.width, pageLine.cells.at(i), column.align, number);
+                }
             }
             break;
         }
-        lines.append(line.text());
+        for (const LineBuffer& text : std::as_const(line))
+            lines.append(text.text());
     }
 
     lines.append(QString(width, u'-'));

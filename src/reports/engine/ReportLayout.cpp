@@ -4,9 +4,10 @@
 
 namespace pg::reports {
 
-ReportLayout::ReportLayout(const QList<qint64>& groupRows, bool grouped, int bodyLines)
+ReportLayout::ReportLayout(const QList<qint64>& groupRows, bool grouped, int bodyLines, int totalLines)
     : m_groupRows(groupRows)
     , m_grouped(grouped)
+    , m_totalLines(std::clamp(totalLines, 1, 2))
 {
     if (!m_grouped) {
         // One pseudo-group holding every row.
@@ -47,7 +48,9 @@ ReportLayout::ReportLayout(const QList<qint64>& groupRows, bool grouped, int bod
                     end = true;
                     break;
                 }
-                ++used;
+                if (used + m_totalLines > capacity)
+                    break;
+                used += m_totalLines;
                 ++page.lines;
                 position.line = 1;
                 continue;
@@ -76,7 +79,9 @@ ReportLayout::ReportLayout(const QList<qint64>& groupRows, bool grouped, int bod
                     position = {position.group + 1, 0};
             } else {
                 // The subtotal.
-                ++used;
+                if (used + m_totalLines > capacity)
+                    break;
+                used += m_totalLines;
                 ++page.lines;
                 position = {position.group + 1, 0};
             }
