@@ -1,5 +1,6 @@
 #include "screens/SlipListScreen.h"
 
+#include "core/Nip.h"
 #include "db/DbError.h"
 #include "db/Employees.h"
 #include "printing/LinePrinter.h"
@@ -139,7 +140,7 @@ void SlipListScreen::officeChosen()
 bool SlipListScreen::nipChanged()
 {
     const QString nip = m_config.nip->text();
-    if (nip.size() != NipLength)
+    if (!Nip::isFull(nip))
         return false;
     m_config.forget();
     m_showing = false;

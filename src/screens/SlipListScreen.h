@@ -81,8 +81,6 @@ class SlipListScreen : public QWidget
     Q_DISABLE_COPY_MOVE(SlipListScreen)
 
 public:
-    static constexpr int NipLength = 8;
-
     explicit SlipListScreen(QWidget* parent = nullptr);
     ~SlipListScreen() override;
 
