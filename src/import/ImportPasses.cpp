@@ -136,6 +136,12 @@ ImportOutcome importList(const ImportConfig& config, const ImportList& list, con
             pass.write(line);
             row.release();
             ++outcome.imported;
+        } catch (const db::Refused& e) {
+            // A closed month refuses the whole sheet, not a line of it: nothing is stored.
+            if (e.reason() == db::Refused::Reason::PeriodClosed)
+                throw;
+            row.rollback();
+            outcome.failedRows.append(i + 1);
         } catch (const db::DbError&) {
             // Throws in turn when the engine ended the whole transaction: then nothing is stored.
             row.rollback();
