@@ -8,6 +8,8 @@
 #include "db/Transaction.h"
 #include "db/Users.h"
 
+#include <QDateTime>
+
 #include <algorithm>
 
 using namespace Qt::StringLiterals;

@@ -2,7 +2,6 @@
 
 #include "db/Table.h"
 
-#include <QDateTime>
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -14,7 +13,7 @@
 // written: no salary saved, edited or deleted (with its instalment rows and its record of cleared
 // advances), no advance of the month recorded, changed or removed, no line staged or run, no loan
 // changed whose deductions the month recorded, no THR written. Reopening takes a manager and a
-// reason; both are kept in the history RiwayatTutup.
+// reason; closes and reopens alike are kept in the history table Riwayat_Tutup.
 //
 // The writes ask ensure…Open() inside their own transaction, so that a period closed by another
 // copy of the program after a screen looked still stops them; a closed period throws db::Refused
@@ -110,7 +109,9 @@ private:
 
 // Closes `asked` (its book, month, year and office) in the name of `user`, now, in one
 // transaction that checks again that the user is a manager and the period still open; refused
-// with db::Refused otherwise. Returns the closure as stored.
+// with db::Refused otherwise. Returns the closure as stored. Close and reopen write their history
+// entry through one function in PeriodClose.cpp (record), in the same transaction: the place for
+// anything else that must be kept of a change of a period's state.
 Penutupan close(const Penutupan& asked, const QString& user);
 // Reopens the closure of `asked`'s key in the name of `user`, for `alasan`; refused likewise.
 void reopen(const Penutupan& asked, const QString& user, const QString& alasan);
