@@ -36,6 +36,9 @@ public:
         LastManager,
         // A delete that would take away records other rows still need; text() says which.
         InUse,
+        // The write falls into a pay period (or a THR year) a manager has closed; text() says
+        // which and by whom.
+        PeriodClosed,
     };
 
     Refused(Reason reason, QString key, const QString& what)
@@ -44,9 +47,10 @@ public:
         , m_key(std::move(key))
     { }
     // A refusal whose words the data layer gives, as the screens show them to the user.
-    explicit Refused(const QString& text)
+    explicit Refused(const QString& text, Reason reason = Reason::InUse, QString key = {})
         : DbError(QStringLiteral("Refused: ") + text)
-        , m_reason(Reason::InUse)
+        , m_reason(reason)
+        , m_key(std::move(key))
         , m_text(text)
     { }
     Reason reason() const { return m_reason; }

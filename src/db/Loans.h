@@ -1,5 +1,6 @@
 #pragma once
 
+#include "db/PeriodClose.h"
 #include "db/Table.h"
 
 #include <QDate>
@@ -120,7 +121,7 @@ public:
     // Jml_Kasbon of the employee's advance of that period (0 once a salary settled it); none
     // when the employee has no advance of that period.
     std::optional<qint64> amountOf(const QString& nip, const QString& periode, const QString& tahun);
-    // A new advance row.
+    // A new advance row. Both writes refuse (db::Refused, PeriodClosed) an advance of a closed month.
     void insert(const Kasbon& row);
     // The amount into the employee's settled advance of the row's period, which keeps its date.
     // An advance of that period still owed is not touched: the write fails (DbError).
@@ -130,6 +131,7 @@ private:
     Statement m_amount;
     Inserter<Kasbon> m_insert;
     Statement m_addToSettled;
+    tutup::OpenPeriods m_open;
 };
 } // namespace kasbon
 

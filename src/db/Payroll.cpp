@@ -192,6 +192,7 @@ bool Import::exists(const QString& nip, const QString& periode, const QString& t
 
 void Import::insert(const Gaji& row)
 {
+    m_open.ensureSalaryOpen(row.periode, row.tahun, row.kantor);
     m_insert.insert(row);
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/SalaryAmounts.h"
 #include "db/Loans.h"
+#include "db/PeriodClose.h"
 #include "db/Table.h"
 
 #include <QDate>
@@ -114,7 +115,8 @@ const Table<Gaji>& table();
 void insert(const Gaji& row);
 
 // The staged lines of an import: the test whether the employee has a line of that month
-// already and the insert, each prepared once for the whole list.
+// already and the insert, each prepared once for the whole list. A line of a month closed for its
+// office is refused (db::Refused, PeriodClosed).
 class Import
 {
 public:
@@ -125,6 +127,7 @@ public:
 private:
     RowTest m_exists;
     Inserter<Gaji> m_insert;
+    tutup::OpenPeriods m_open;
 };
 } // namespace gajiTemp
 

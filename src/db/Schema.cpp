@@ -7,6 +7,7 @@
 #include "db/Loans.h"
 #include "db/Organisation.h"
 #include "db/Payroll.h"
+#include "db/PeriodClose.h"
 #include "db/Sql.h"
 #include "db/Thr.h"
 #include "db/Transaction.h"
@@ -29,7 +30,8 @@ QList<TableInfo> tables()
         loans::table(JenisPinjaman::Pinjaman).info(), loans::table(JenisPinjaman::Kendaraan).info(),
         kasbon::table().info(), gaji::table().info(), gajiTemp::table().info(),
         potongan::table(JenisPinjaman::Pinjaman).info(), potongan::table(JenisPinjaman::Kendaraan).info(),
-        thr::table().info(), potKasbon::table().info(), riwayatMutasi::table().info()};
+        thr::table().info(), potKasbon::table().info(), riwayatMutasi::table().info(),
+        tutup::table().info(), tutup::history().info()};
 }
 
 QString createTable(const TableInfo& table)
@@ -197,6 +199,17 @@ QList<Step> steps()
             [](const QSqlDatabase& db) {
                 execOn(db, u"DROP INDEX Gaji_temp_NIP"_s);
                 execOn(db, indexNamed(u"Gaji_temp_NIP"_s));
+            }},
+        // Closed pay periods and the history of their closes and reopens. Made only where missing:
+        // the step is safe on a file that has them already, as a file stamped with an older
+        // version by hand may.
+        {5,
+            [](const QSqlDatabase& db) {
+                const QStringList existing = db.tables();
+                for (const TableInfo& table : {tutup::table().info(), tutup::history().info()}) {
+                    if (!existing.contains(table.name))
+                        execOn(db, createTable(table));
+                }
             }},
     };
 }

@@ -1,5 +1,6 @@
 #include "db/Thr.h"
 
+#include "db/PeriodClose.h"
 #include "db/Sql.h"
 
 using namespace Qt::StringLiterals;
@@ -23,11 +24,15 @@ const Table<Thr>& table()
 
 void insert(const Thr& row)
 {
+    tutup::ensureThrOpen(row.tahun, row.kantor);
     table().insert(row);
 }
 
 void update(const Thr& row)
 {
+    if (const std::optional<Thr> stored = find(row.nip, row.tahun))
+        tutup::ensureThrOpen(stored->tahun, stored->kantor);
+    tutup::ensureThrOpen(row.tahun, row.kantor);
     table().update(row);
 }
 
@@ -38,6 +43,8 @@ void remove(const QString& nip)
 
 void removeOfYear(const QString& nip, const QString& tahun)
 {
+    if (const std::optional<Thr> stored = find(nip, tahun))
+        tutup::ensureThrOpen(stored->tahun, stored->kantor);
     table().remove({nip, tahun});
 }
 
@@ -90,6 +97,7 @@ bool Import::exists(const QString& nip, const QString& tahun)
 
 void Import::insert(const Thr& row)
 {
+    m_open.ensureThrOpen(row.tahun, row.kantor);
     m_insert.insert(row);
 }
 

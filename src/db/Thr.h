@@ -1,5 +1,6 @@
 #pragma once
 
+#include "db/PeriodClose.h"
 #include "db/Table.h"
 
 #include <QList>
@@ -9,7 +10,8 @@
 #include <optional>
 
 // Table access of THR, the holiday allowances granted. The organisation columns are copies
-// taken at processing, not references. Throws DbError on failure.
+// taken at processing, not references. Throws DbError on failure; a write into a year whose THR is
+// closed for the office or for every office (db/PeriodClose.h) throws db::Refused (PeriodClosed).
 
 namespace pg::db {
 
@@ -62,6 +64,7 @@ public:
 private:
     RowTest m_exists;
     Inserter<Thr> m_insert;
+    tutup::OpenPeriods m_open;
 };
 } // namespace thr
 

@@ -404,8 +404,11 @@ void FrmImport::importData()
         // Nothing was stored; the list stays, to be checked again.
         m_ui->cmdImport->setText(CaptionCheck);
         m_ui->cmdImport->setEnabled(true);
-        dialogs().message(
-            this, u"Import data gagal, tidak ada data yang tersimpan."_s, Icon::Critical, Buttons::Ok, InformasiSystem);
+        const auto* refused = dynamic_cast<const db::Refused*>(&e);
+        dialogs().message(this,
+            u"Import data gagal, tidak ada data yang tersimpan."_s
+                + (refused && !refused->text().isEmpty() ? u"\r\n"_s + refused->text() : QString()),
+            Icon::Critical, Buttons::Ok, InformasiSystem);
         return;
     }
     endPass();

@@ -199,10 +199,13 @@ ImportOutcome importList(const ImportConfig& config, const ImportList& list, con
             row.release();
             ++outcome.imported;
         } catch (const db::DbError& e) {
+            const auto* refused = dynamic_cast<const db::Refused*>(&e);
+            // A closed month refuses the whole sheet, not a line of it: nothing is stored.
+            if (refused && refused->reason() == db::Refused::Reason::PeriodClosed)
+                throw;
             // Throws in turn when the engine ended the whole transaction: then nothing is stored.
             row.rollback();
             // The data layer's own words when it refused the write, as the user reads them.
-            const auto* refused = dynamic_cast<const db::Refused*>(&e);
             outcome.failed.append({i, sheetRow, -1,
                 refused && !refused->text().isEmpty() ? refused->text() : u"Data tidak dapat disimpan."_s});
         }

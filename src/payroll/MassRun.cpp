@@ -6,6 +6,7 @@
 #include "db/DbError.h"
 #include "db/Engine.h"
 #include "db/Organisation.h"
+#include "db/PeriodClose.h"
 #include "db/Transaction.h"
 #include "payroll/SalaryPosting.h"
 #include "payroll/calc/Salary.h"
@@ -121,6 +122,8 @@ std::optional<LineResult> MassRun::next()
             m_batchReport = m_report.size();
             m_batch = std::make_unique<db::Transaction>(db::Transaction::Durability::Relaxed);
             m_batchAge.start();
+            // Asked again with every batch: another copy may close the month while the run goes.
+            db::tutup::ensureSalaryOpen(m_periode, m_tahun, m_kantor);
         }
         result = work(m_lines.at(m_position));
         // The engine gave up the whole transaction with this line, and the lines before it.
@@ -128,6 +131,8 @@ std::optional<LineResult> MassRun::next()
             throw db::DbError(result.error);
     } catch (const db::DbError& e) {
         m_failure = e.text();
+        if (const auto* refused = dynamic_cast<const db::Refused*>(&e))
+            m_refusal = refused->text();
         qCWarning(lcMassRun).noquote() << "mass run stopped at" << m_lines.at(m_position).nip << ":" << e.text();
         // The lines worked before stay saved when the database still takes them.
         if (!m_batch || !batchStillOpen() || !commitBatch())
@@ -338,7 +343,11 @@ QString MassRun::message() const
         sentences.append(
             u"%1 lembar tidak disimpan dan tetap di data import: %2."_s.arg(refused).arg(why.join(u", "_s)));
     }
-    if (c.notReached > 0) {
+    if (c.notReached > 0 && !m_refusal.isEmpty()) {
+        sentences.append(
+            u"%1\nProses berhenti: %2 lembar belum diproses dan tetap di data import."_s.arg(m_refusal).arg(
+                c.notReached));
+    } else if (c.notReached > 0) {
         sentences.append(end() == End::Cancelled
                 ? u"Proses dibatalkan: %1 lembar belum diproses dan tetap di data import."_s.arg(c.notReached)
                 : u"Proses berhenti karena ada kesalahan: %1 lembar belum diproses dan tetap di data import."_s.arg(

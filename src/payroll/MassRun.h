@@ -185,6 +185,8 @@ private:
     qsizetype m_position = 0;
     End m_end = End::Running;
     QString m_failure;
+    // The data layer's words when it refused the run (a month closed meanwhile).
+    QString m_refusal;
     RunCounts m_counts;
     QStringList m_report;
 

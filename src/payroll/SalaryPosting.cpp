@@ -3,6 +3,7 @@
 #include "core/Clock.h"
 #include "db/DbError.h"
 #include "db/Loans.h"
+#include "db/PeriodClose.h"
 #include "db/Transaction.h"
 #include "payroll/calc/Periode.h"
 #include "payroll/calc/SalaryFill.h"
@@ -123,6 +124,7 @@ PostingResult save(const db::Gaji& given, const std::function<db::Gaji(const Emp
     const SalaryKey key = keyOf(given);
     const int year = periodeOf(key).year;
     db::Transaction transaction;
+    db::tutup::ensureSalaryOpen(key.periode, key.tahun, given.kantor);
     const EmployeeDebts debts = EmployeeDebts::readOwed(key.nip);
     const db::Gaji asked = fill ? fill(debts) : given;
 
@@ -170,6 +172,9 @@ PostingResult editSalary(const db::Gaji& asked)
     const std::optional<db::Gaji> stored = db::gaji::find(key.nip, key.periode, key.tahun);
     if (!stored)
         throw db::DbError(u"No salary of %1 in %2 %3 to edit"_s.arg(key.nip, key.periode, key.tahun));
+    // Neither the month as it was booked nor the office it would move to may be closed.
+    db::tutup::ensureSalaryOpen(key.periode, key.tahun, stored->kantor);
+    db::tutup::ensureSalaryOpen(key.periode, key.tahun, asked.kantor);
     const EmployeeDebts debts = EmployeeDebts::read(key);
 
     PostingResult result;
@@ -190,6 +195,7 @@ PostingResult deleteSalary(const SalaryKey& key)
     const std::optional<db::Gaji> stored = db::gaji::find(key.nip, key.periode, key.tahun);
     if (!stored)
         throw db::DbError(u"No salary of %1 in %2 %3 to delete"_s.arg(key.nip, key.periode, key.tahun));
+    db::tutup::ensureSalaryOpen(key.periode, key.tahun, stored->kantor);
     const EmployeeDebts debts = EmployeeDebts::read(key);
 
     PostingResult result;

@@ -41,6 +41,10 @@ struct PostingResult
 // balance and 0 deducts nothing; any advance amount but 0 clears every outstanding advance of
 // the salary's year and before. An employee that does not exist, or a month that is none, fails
 // the save.
+//
+// Every save, edit and delete is refused (db::Refused, PeriodClosed) when the salary's month is
+// closed for its office or for every office (db/PeriodClose.h); an edit also when it would move the
+// salary into an office whose month is closed.
 PostingResult saveSalary(const db::Gaji& salary);
 
 // A new salary from an imported line, as the mass run saves it: the line's amounts with the base

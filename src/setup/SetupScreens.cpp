@@ -4,6 +4,7 @@
 #include "setup/FrmKantor.h"
 #include "setup/FrmPassword.h"
 #include "setup/FrmSetup.h"
+#include "setup/FrmTutupPeriode.h"
 #include "setup/FrmUser.h"
 
 using namespace Qt::StringLiterals;
@@ -16,6 +17,7 @@ void registerScreens()
     frame::registerScreen(u"FrmSetup"_s, [] { return new FrmSetup; });
     frame::registerScreen(u"FrmUser"_s, [] { return new FrmUser; });
     frame::registerScreen(u"FrmPassword"_s, [] { return new FrmPassword; });
+    frame::registerScreen(u"FrmTutupPeriode"_s, [] { return new FrmTutupPeriode; });
 }
 
 } // namespace pg::setup

@@ -173,6 +173,7 @@ void FrmUtama::hubungkanMenu()
     layar(ui->mnuPegawaiSetup, u"FrmSetup"_s, true);
     layar(ui->mnuUser, u"FrmUser"_s, true);
     layar(ui->mnuPassword, u"FrmPassword"_s, true);
+    layar(ui->mnuTutupPeriode, u"FrmTutupPeriode"_s, true);
     layar(ui->mnuLapPegawai, u"TampilPegawai"_s, true);
     layar(ui->mnuLapMutPegawai, u"TampilMutPegawai"_s, true);
     layar(ui->mnuLapPinjaman, u"TampilPinjaman"_s, false);
@@ -241,8 +242,8 @@ void FrmUtama::bukaDenganPertanyaan(
 void FrmUtama::setLoggedIn(const db::User& user)
 {
     const bool menejer = user.level == db::LevelManager;
-    for (QAction* entry :
-        {ui->mnuPegawai, ui->mnuKantor, ui->mnuPegawaiSetup, ui->mnuUser, ui->mnuRegional, ui->mnuRestore})
+    for (QAction* entry : {ui->mnuPegawai, ui->mnuKantor, ui->mnuPegawaiSetup, ui->mnuUser, ui->mnuTutupPeriode,
+             ui->mnuRegional, ui->mnuRestore})
         entry->setEnabled(menejer);
     ui->mnuLog->setText(u"Logout"_s);
     m_userName = user.userName;

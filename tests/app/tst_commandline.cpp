@@ -1,6 +1,7 @@
 #include "TestRegistry.h"
 
 #include "core/AppPaths.h"
+#include "db/Database.h"
 #include "shell/CekAplikasi.h"
 
 #include <QDir>
@@ -347,8 +348,9 @@ private Q_SLOTS:
         QCOMPARE(result.exitCode, 0);
         QCOMPARE(result.out,
             u"Backup %1 dapat dipakai.\nJumlah pegawai: %2\nJumlah gaji: 5\nPeriode gaji terakhir: Januari 2024\n"
-            u"Versi skema: 4\n"_s.arg(copy)
-                .arg(employees));
+            u"Versi skema: %3\n"_s.arg(copy)
+                .arg(employees)
+                .arg(db::SchemaVersion));
 
         const QStringList before = contentOf(copy);
         change(database, {u"DELETE FROM Gaji"_s, salaries(100, 7)});

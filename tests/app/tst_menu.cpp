@@ -110,6 +110,8 @@ private Q_SLOTS:
                                    << u"cmdBatal"_s;
         QTest::newRow("FrmRestore") << u"FrmRestore"_s << u"Restore Database"_s << u"- / -"_s << u"- / -"_s
                                     << u"cmdTutup"_s;
+        QTest::newRow("FrmTutupPeriode") << u"FrmTutupPeriode"_s << u"Tutup Periode"_s << u"- / -"_s << u"- / -"_s
+                                         << u"cmdTutup"_s;
         // The menu entry writes the status bar of the employee screen (below), not the screen.
         QTest::newRow("frmPegawai") << u"frmPegawai"_s << u"Data Pegawai"_s << u"- / -"_s << u"Ready / Master.."_s
                                     << u"cmdTutup"_s;

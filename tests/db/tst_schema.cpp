@@ -6,9 +6,11 @@
 #include "db/DbError.h"
 #include "db/Engine.h"
 #include "db/Organisation.h"
+#include "db/PeriodClose.h"
 #include "db/Schema.h"
 #include "db/Sql.h"
 #include "db/Transaction.h"
+#include "db/Users.h"
 
 #include <QDir>
 #include <QFile>
@@ -224,10 +226,32 @@ INNER JOIN QPegawai p ON p.NIP = g.NIP)"_s.arg(view, table));
             db::execOn(connection, u"PRAGMA user_version = 3"_s);
         }
         db::BukaKoneksi();
-        QCOMPARE(db::schema::userVersion(db::connection()), 4);
+        QCOMPARE(db::schema::userVersion(db::connection()), db::SchemaVersion);
         QSqlQuery index = db::exec(u"SELECT sql FROM sqlite_master WHERE name = 'Gaji_temp_NIP'"_s);
         QVERIFY(index.next());
         QCOMPARE(index.value(0).toString(), u"CREATE INDEX Gaji_temp_NIP ON Gaji_temp (NIP, Periode, Tahun, Kantor)"_s);
+    }
+
+    // A file of version 4 gets the closed periods and their history, empty; its salaries stay
+    // open and a period can be closed at once.
+    void upgradeToVersion5()
+    {
+        test::TempDataDir dir;
+        {
+            const QSqlDatabase connection = db::connection();
+            db::execOn(connection, u"DROP TABLE Tutup_Periode"_s);
+            db::execOn(connection, u"DROP TABLE Riwayat_Tutup"_s);
+            db::execOn(connection, u"PRAGMA user_version = 4"_s);
+        }
+        db::BukaKoneksi();
+        QCOMPARE(db::schema::userVersion(db::connection()), db::SchemaVersion);
+        QCOMPARE(columnsOf(u"Tutup_Periode"_s),
+            (QStringList{u"Buku"_s, u"Periode"_s, u"Tahun"_s, u"Kantor"_s, u"Oleh"_s, u"Pada"_s}));
+        QVERIFY(db::tutup::list().isEmpty());
+        db::login::insert(u"BOS"_s, u"rahasia"_s, db::LevelManager);
+        db::tutup::close({db::tutup::BukuGaji, u"Agustus"_s, u"2024"_s, {}, {}, {}}, u"BOS"_s);
+        QVERIFY_THROWS_EXCEPTION(db::Refused, db::tutup::ensureSalaryOpen(u"Agustus"_s, u"2024"_s, u"PUSAT"_s));
+        QCOMPARE(db::tutup::entries().size(), 1);
     }
 
     void createRefusesAnExistingFile()

@@ -579,6 +579,26 @@ private Q_SLOTS:
         QCOMPARE(sum.value(0).toLongLong(), 999);
     }
 
+    // A month closed for one line's office after the check refuses the whole sheet, also the
+    // lines of offices still open, and says why; the list stays to be checked again.
+    void monthClosedAfterTheCheckRefusesTheSheet()
+    {
+        ScreenUnderTest s(new importer::FrmImportGaji);
+        openSheet(s, writeSheet(u"gaji"_s, goodSalaryRows()));
+        clickImport(s);
+        QCOMPARE(s.text("cmdImport"), u"&Import"_s);
+        db::exec(u"INSERT INTO Tutup_Periode VALUES ('Gaji', 'Maret', '2024', 'CABANG BANDUNG', 'BOS', "
+                 "'2024-04-01T08:00:00')"_s);
+
+        clickImport(s);
+        verifyLastBox(u"Import data gagal, tidak ada data yang tersimpan.\r\nPeriode Maret 2024 kantor CABANG BANDUNG "
+                      u"sudah ditutup oleh BOS pada 01-04-2024 08:00; data periode ini tidak dapat diubah.."_s,
+            Icon::Critical);
+        QCOMPARE(countOf(u"Gaji_temp"_s), 0);
+        QCOMPARE(listed(s).size(), 3);
+        QCOMPARE(s.text("cmdImport"), u"&Check Data"_s);
+    }
+
     void batalEmptiesTheListAndTutupCloses()
     {
         ScreenUnderTest s(new importer::FrmImportGaji);

@@ -5,6 +5,7 @@
 
 #include "core/Clock.h"
 #include "db/Payroll.h"
+#include "db/Sql.h"
 #include "loans/FrmKasbon.h"
 
 #include <QApplication>
@@ -136,6 +137,18 @@ private Q_SLOTS:
         newAdvance(s, Ani, u"400000"_s);
         QCOMPARE(advanceRows(Ani), u"2026-02-10 Februari 2026 0, 2026-03-16 Maret 2026 400000"_s);
         QCOMPARE(s.list()->topLevelItemCount(), 1);
+    }
+
+    // An advance dated in a closed month is refused by the write with the closure's words.
+    void closedMonthRefusesTheAdvance()
+    {
+        db::exec(u"INSERT INTO Tutup_Periode VALUES ('Gaji', 'Maret', '2026', '', 'BOS', '2026-03-15T17:00:00')"_s);
+        ScreenUnderTest s(new loans::FrmKasbon);
+        newAdvance(s, Ani, u"400000"_s);
+        verifyLastBox(u"Periode Maret 2026 semua kantor sudah ditutup oleh BOS pada 15-03-2026 17:00; data periode "
+                      u"ini tidak dapat diubah.."_s,
+            Icon::Information);
+        QCOMPARE(advanceRows(Ani), QString());
     }
 
     // An advance still owed refuses a new one, whatever its period.

@@ -573,6 +573,29 @@ private Q_SLOTS:
         QCOMPARE(s->list()->topLevelItem(0)->text(9), u"3.800.000"_s);
     }
 
+    // A month that deducted an instalment of the loan was closed: a new amount is refused with
+    // the closure's words, and the loan stays as it was.
+    void editAfterADeductingMonthClosed_data() { addBothKinds(); }
+    void editAfterADeductingMonthClosed()
+    {
+        QFETCH(Jenis, jenis);
+        const QString kode = prefix(jenis) + u"0001"_s;
+        addLoan(jenis, loan(kode, Ani, QDate(2025, 12, 10), 6000000, 12));
+        deduct(jenis, kode, 500000, QDate(2026, 1, 25));
+        db::exec(u"INSERT INTO Tutup_Periode VALUES ('Gaji', 'Januari', '2026', '', 'BOS', '2026-01-31T17:00:00')"_s);
+        const auto s = open(jenis);
+        search(*s, kode);
+        s->click("cmdEdit");
+        s->get<QLineEdit>(amountBox(jenis).constData())->clear();
+        enterAndSave(*s, jenis, u"4800000"_s, u"12"_s);
+        verifyLastBox(u"Periode Januari 2026 semua kantor sudah ditutup oleh BOS pada 31-01-2026 17:00; data periode "
+                      u"ini tidak dapat diubah.."_s,
+            Icon::Information);
+        const std::optional<db::Pinjaman> row = findLoan(jenis, kode);
+        QCOMPARE(row->jumlah, qint64(6000000));
+        QCOMPARE(row->sisa, qint64(5500000));
+    }
+
     // An amount below what payroll has deducted is refused; the work stays to be mended, and an
     // amount equal to it settles the loan.
     void editBelowTheDeductionsIsRefused()

@@ -413,6 +413,52 @@ private Q_SLOTS:
         QCOMPARE(balanceOf(JenisPinjaman::Pinjaman, Pjm1), 1600000);
     }
 
+    // Another copy of the program closes the month while this screen has the salary loaded: the
+    // save, the edit and the delete are refused inside their transaction with who closed it, and
+    // nothing is written.
+    void monthClosedMeanwhileByAnotherCopy_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::newRow("save") << u"save"_s;
+        QTest::newRow("edit") << u"edit"_s;
+        QTest::newRow("delete") << u"delete"_s;
+    }
+    void monthClosedMeanwhileByAnotherCopy()
+    {
+        QFETCH(QString, action);
+        addEmployee({});
+        addDebts();
+        if (action != u"save"_s)
+            pg::payroll::saveSalary(salary(Nip, u"Juni"_s, u"2024"_s, 400000));
+        ScreenUnderTest s(new FrmGaji);
+        if (action == u"save"_s) {
+            process(s);
+            walk(s, {{u"txtInsentif"_s, u"150000"_s}});
+        } else {
+            m_dialogs->answerInput(u"Masukkan NIP yang akan di cari.."_s, Nip);
+            s.click("cmdCari");
+        }
+        if (action == u"edit"_s) {
+            s.click("cmdEdit");
+            s.enter("cmbKantor");
+            walk(s, {{u"txtInsentif"_s, u"150000"_s}});
+        }
+        SecondCopy other(m_data->databaseFile());
+        other.run(u"INSERT INTO Tutup_Periode VALUES ('Gaji', 'Juni', '2024', '', 'BOS', '2024-06-20T08:30:00')"_s);
+        const QList<QVariantList> before = debtRows();
+        if (action == u"delete"_s) {
+            m_dialogs->answer(u"Data gaji SITI AMINAH akan di hapus..?"_s, Answer::Yes);
+            s.click("cmdHapus");
+        } else {
+            s.click("cmdSimpan");
+        }
+        verifyLastBox(u"Periode Juni 2024 semua kantor sudah ditutup oleh BOS pada 20-06-2024 08:30; data periode "
+                      u"ini tidak dapat diubah.."_s,
+            Icon::Information);
+        QCOMPARE(debtRows(), before);
+        QVERIFY(!m_dialogs->texts().contains(SlipQuestion));
+    }
+
     void alreadyProcessed()
     {
         addEmployee({});

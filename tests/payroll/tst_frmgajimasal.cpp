@@ -1,6 +1,7 @@
 #include "PayrollFixture.h"
 #include "ScreenTestCase.h"
 #include "ScreenUnderTest.h"
+#include "SecondCopy.h"
 #include "TestRegistry.h"
 
 #include "core/Clock.h"
@@ -397,6 +398,25 @@ private Q_SLOTS:
             u"Data Gaji Cabang KANTOR PUSAT sebanyak 1 lembar, berhasil disimpan.\n"
             "2 lembar sudah diproses sebelumnya dan dihapus dari data import."_s);
         QVERIFY(stagedNips().isEmpty());
+    }
+
+    // The month closed for the office by another copy before the run: nothing is saved, every
+    // line stays staged, and the end's message says who closed the month.
+    void closedMonthStopsTheRun()
+    {
+        officeOf(2);
+        ScreenUnderTest s(new FrmGajiMasal);
+        SecondCopy other(m_data->databaseFile());
+        other.run(u"INSERT INTO Tutup_Periode VALUES ('Gaji', 'Juni', '2024', ?, 'BOS', '2024-06-19T16:00:00')"_s,
+            {NamaKantor});
+        run(s);
+        verifyLastBox(u"Data Gaji Cabang KANTOR PUSAT sebanyak 0 lembar, berhasil disimpan.\n"
+                      "Periode Juni 2024 kantor KANTOR PUSAT sudah ditutup oleh BOS pada 19-06-2024 16:00; data "
+                      "periode ini tidak dapat diubah..\n"
+                      "Proses berhenti: 2 lembar belum diproses dan tetap di data import."_s,
+            Icon::Critical, Info);
+        QCOMPARE(stagedNips().size(), 2);
+        QCOMPARE(countOf(u"Gaji"_s), 0);
     }
 
     // Closing the window during a run lets the employee being saved finish, then closes.

@@ -128,6 +128,7 @@ void TestMainWindow::menuHasEveryEntry()
         {"mnuPegawaiSetup", u"Setup Pegawai"_s},
         {"mnuUser", u"Setup User"_s},
         {"mnuPassword", u"Setup Password"_s},
+        {"mnuTutupPeriode", u"Tutup Periode"_s},
         {"mnuRegional", u"Setting Regional dan Perusahaan"_s},
         {"mnuLapPegawai", u"Laporan Pegawai"_s},
         {"mnuLapMutPegawai", u"Laporan Mutasi Pegawai"_s},
@@ -156,8 +157,8 @@ void TestMainWindow::menuHasEveryEntry()
             u"mnuSlip"_s, u"mnuTHR"_s, u"-"_s, u"mnuPrintSlip"_s, u"mnuPrintTHR"_s, u"mnuImportAbsen"_s, u"-"_s,
             u"mnuBackup"_s, u"mnuRestore"_s, u"mnuexit"_s}));
     QCOMPARE(layout("mnuSetup"),
-        (QStringList{
-            u"mnuKantor"_s, u"mnuPegawaiSetup"_s, u"-"_s, u"mnuUser"_s, u"mnuPassword"_s, u"-"_s, u"mnuRegional"_s}));
+        (QStringList{u"mnuKantor"_s, u"mnuPegawaiSetup"_s, u"-"_s, u"mnuUser"_s, u"mnuPassword"_s, u"-"_s,
+            u"mnuTutupPeriode"_s, u"-"_s, u"mnuRegional"_s}));
     QCOMPARE(layout("mnuReport"),
         (QStringList{u"mnuLapPegawai"_s, u"mnuLapMutPegawai"_s, u"-"_s, u"mnuLapPinjaman"_s, u"mnuLapKendaraan"_s,
             u"-"_s, u"mnuSlipGajiPeg"_s, u"mnuSlipTHRPeg"_s}));
@@ -393,6 +394,9 @@ void TestMainWindow::entriesOpenTheirScreensWithStatusTexts_data()
         << start << QString();
     QTest::newRow("Setup User: hourglass only") << "mnuUser"_ba << QString() << Answer::Ok << QStringList{u"FrmUser"_s}
                                                 << u"FrmUser"_s << start << true << start << QString();
+    QTest::newRow("Tutup Periode: hourglass only")
+        << "mnuTutupPeriode"_ba << QString() << Answer::Ok << QStringList{u"FrmTutupPeriode"_s} << u"FrmTutupPeriode"_s
+        << start << true << start << QString();
 }
 
 void TestMainWindow::entriesOpenTheirScreensWithStatusTexts()

@@ -303,6 +303,24 @@ private Q_SLOTS:
         QCOMPARE(db::thr::find(Siti, u"2024"_s)->thr, 900000);
     }
 
+    // Another copy closed the year's THR for the employee's office while this one showed it
+    // computed: the save is refused with who closed it, and nothing is written.
+    void yearClosedMeanwhileByAnotherCopy()
+    {
+        employee(Siti, u"SITI AMINAH"_s, 2500000, Today.addDays(-155));
+        ScreenUnderTest s(new thr::FrmTHR);
+        choose(s, Siti);
+        QVERIFY(s.enabled("cmdSimpan"));
+        SecondCopy other(m_data->databaseFile());
+        other.run(u"INSERT INTO Tutup_Periode VALUES ('THR', '', '2024', 'CABANG BANDUNG', 'BOS', ?)"_s,
+            {u"2024-04-10T16:45:00"_s});
+        s.click("cmdSimpan");
+        verifyLastBox(u"THR tahun 2024 kantor CABANG BANDUNG sudah ditutup oleh BOS pada 10-04-2024 16:45; data "
+                      u"periode ini tidak dapat diubah.."_s,
+            Icon::Information);
+        QCOMPARE(thrRows(), 0);
+    }
+
     // DTNow moved into a year that has the allowance after the NIP was chosen: the save
     // refuses it and keeps the work.
     void yearCheckedAgainAtSave()

@@ -2,6 +2,7 @@
 
 #include "db/DbError.h"
 #include "db/Employees.h"
+#include "db/PeriodClose.h"
 #include "db/Transaction.h"
 
 #include <functional>
@@ -90,15 +91,21 @@ LoanDecision newLoan(db::JenisPinjaman jenis, const LoanRequest& request, Step s
 
 LoanDecision editLoan(db::JenisPinjaman jenis, const LoanRequest& request, Step step)
 {
-    qint64 before = 0;
+    std::optional<LoanRow> stored;
     return run<LoanDecision>(
         step,
         [&] {
             const StoredLoanFacts facts = storedLoan(jenis, request.kode);
-            before = facts.stored ? facts.stored->sisa : 0;
+            stored = facts.stored;
             return decideLoanEdit(facts, request);
         },
-        [&](const LoanDecision& decision) { db::loans::rewrite(jenis, toTable(decision.row), before); });
+        [&](const LoanDecision& decision) {
+            // The amount and the instalment are what closed months deducted from; the date and the
+            // reason are not.
+            if (stored && (stored->jumlah != decision.row.jumlah || stored->tenor != decision.row.tenor))
+                db::tutup::ensureLoanDeductionsOpen(jenis, decision.row.kode);
+            db::loans::rewrite(jenis, toTable(decision.row), stored ? stored->sisa : 0);
+        });
 }
 
 LoanDecision deleteLoan(db::JenisPinjaman jenis, const QString& kode, Step step)
@@ -121,6 +128,7 @@ AdvanceDecision newAdvance(const QString& nip, const QDate& tanggal, qint64 juml
         },
         [&](const AdvanceDecision& decision) {
             const AdvanceRow& row = decision.row;
+            db::tutup::ensureAdvanceOpen(row.nip, row.period.periode, row.period.tahun);
             if (decision.reuse)
                 db::kasbon::addToAmount(row.nip, row.period.periode, row.period.tahun, 0, row.jumlah);
             else
@@ -137,6 +145,9 @@ AdvanceDecision editAdvance(const db::Kasbon& shown, const QDate& tanggal, qint6
                 storedAdvance(shown.nip, {shown.periode, shown.tahun}, tanggal), shown.jmlKasbon, tanggal, jumlah);
         },
         [&](const AdvanceDecision& decision) {
+            // Neither the month the advance leaves nor the one it moves to may be closed.
+            db::tutup::ensureAdvanceOpen(shown.nip, decision.from.periode, decision.from.tahun);
+            db::tutup::ensureAdvanceOpen(shown.nip, decision.row.period.periode, decision.row.period.tahun);
             db::kasbon::change(decision.from.periode, decision.from.tahun, toTable(decision.row));
         });
 }
@@ -149,6 +160,7 @@ AdvanceDecision deleteAdvance(const db::Kasbon& shown, Step step)
             return decideAdvanceDelete(storedAdvance(shown.nip, {shown.periode, shown.tahun}, {}));
         },
         [&](const AdvanceDecision& decision) {
+            db::tutup::ensureAdvanceOpen(decision.row.nip, decision.from.periode, decision.from.tahun);
             db::kasbon::remove(decision.row.nip, decision.from.periode, decision.from.tahun);
         });
 }

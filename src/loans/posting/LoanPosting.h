@@ -10,6 +10,11 @@
 // open), so a guard that held when the screen asked is asked again where it counts. A refused
 // write writes nothing and returns the refusal. Statements that fail throw db::DbError and leave
 // nothing behind. Widget-free.
+//
+// A write into a closed month (db/PeriodClose.h) throws db::Refused (PeriodClosed) from inside the
+// transaction: an advance dated in it, moved out of or into it, or deleted from it; a loan whose
+// amount or tenor an edit changes while a closed month recorded one of its instalments. (A loan
+// with recorded instalments is never deleted.)
 
 namespace pg::loans {
 
