@@ -1,5 +1,6 @@
 #include "db/Schema.h"
 
+#include "db/Audit.h"
 #include "db/Database.h"
 #include "db/DbError.h"
 #include "db/Employees.h"
@@ -28,7 +29,8 @@ QList<TableInfo> tables()
         login::table().info(), pegawai::table().info(), mutasi::table().info(), resign::table().info(),
         loans::table(JenisPinjaman::Pinjaman).info(), loans::table(JenisPinjaman::Kendaraan).info(),
         kasbon::table().info(), gaji::table().info(), gajiTemp::table().info(), potPinjaman::table().info(),
-        potKendaraan::table().info(), thr::table().info(), potKasbon::table().info(), riwayatMutasi::table().info()};
+        potKendaraan::table().info(), thr::table().info(), potKasbon::table().info(), riwayatMutasi::table().info(),
+        audit::table().info()};
 }
 
 QString createTable(const TableInfo& table)
@@ -129,6 +131,14 @@ void copyTransferSlots(const QSqlDatabase& db)
     }
 }
 
+// The audit trail's entries are only ever added: the engine refuses to change or remove one, on
+// every path of this program.
+void createAuditGuards(const QSqlDatabase& db)
+{
+    for (const QString& statement : engine::appendOnly(audit::table().name()))
+        execOn(db, statement);
+}
+
 } // namespace
 
 void create(const QSqlDatabase& db)
@@ -137,6 +147,7 @@ void create(const QSqlDatabase& db)
         execOn(db, createTable(table));
     for (const QString& index : Indexes)
         execOn(db, index);
+    createAuditGuards(db);
     execOn(db, QPegawai);
     execOn(db, salaryView(u"QGaji"_s, u"Gaji"_s));
     execOn(db, salaryView(u"QGaji_temp"_s, u"Gaji_temp"_s));
@@ -182,6 +193,14 @@ QList<Step> steps()
             [](const QSqlDatabase& db) {
                 execOn(db, u"DROP INDEX Gaji_temp_NIP"_s);
                 execOn(db, indexNamed(u"Gaji_temp_NIP"_s));
+            }},
+        // No change of its own.
+        {5, [](const QSqlDatabase&) {}},
+        // The audit trail, added to from now on.
+        {6,
+            [](const QSqlDatabase& db) {
+                execOn(db, createTable(audit::table().info()));
+                createAuditGuards(db);
             }},
     };
 }

@@ -1,6 +1,8 @@
 #include "db/Thr.h"
 
+#include "db/Audit.h"
 #include "db/Sql.h"
+#include "db/Transaction.h"
 
 using namespace Qt::StringLiterals;
 
@@ -23,22 +25,38 @@ const Table<Thr>& table()
 
 void insert(const Thr& row)
 {
+    Transaction transaction;
     table().insert(row);
+    audit::recordRow<Thr>(audit::Action::Save, table(), row.nip, std::nullopt, row);
+    transaction.commit();
 }
 
 void update(const Thr& row)
 {
+    Transaction transaction;
+    const std::optional<Thr> before = table().find(table().keyValues(row));
     table().update(row);
+    audit::recordRow<Thr>(audit::Action::Edit, table(), row.nip, before, row);
+    transaction.commit();
 }
 
 void remove(const QString& nip)
 {
+    Transaction transaction;
+    const QList<Thr> rows = table().where(u"NIP = ?"_s, {nip});
     exec(u"DELETE FROM THR WHERE NIP = ?"_s, {nip});
+    for (const Thr& row : rows)
+        audit::recordRow<Thr>(audit::Action::Delete, table(), nip, row, std::nullopt);
+    transaction.commit();
 }
 
 void removeOfYear(const QString& nip, const QString& tahun)
 {
+    Transaction transaction;
+    const std::optional<Thr> before = table().find({nip, tahun});
     table().remove({nip, tahun});
+    audit::recordRow<Thr>(audit::Action::Delete, table(), nip, before, std::nullopt);
+    transaction.commit();
 }
 
 std::optional<Thr> find(const QString& nip, const QString& tahun)
@@ -90,7 +108,10 @@ bool Import::exists(const QString& nip, const QString& tahun)
 
 void Import::insert(const Thr& row)
 {
+    const OwnTransaction transaction;
     m_insert.insert(row);
+    audit::recordRow<Thr>(audit::Action::Import, table(), row.nip, std::nullopt, row);
+    transaction.commit();
 }
 
 } // namespace thr

@@ -191,10 +191,12 @@ private Q_SLOTS:
             const QSqlDatabase connection = db::connection();
             db::execOn(connection, u"DROP INDEX Gaji_temp_NIP"_s);
             db::execOn(connection, u"CREATE INDEX Gaji_temp_NIP ON Gaji_temp (NIP, Periode, Tahun)"_s);
+            // A file of version 3 has no audit trail yet.
+            db::execOn(connection, u"DROP TABLE Audit"_s);
             db::execOn(connection, u"PRAGMA user_version = 3"_s);
         }
         db::BukaKoneksi();
-        QCOMPARE(db::schema::userVersion(db::connection()), 4);
+        QCOMPARE(db::schema::userVersion(db::connection()), db::SchemaVersion);
         QSqlQuery index = db::exec(u"SELECT sql FROM sqlite_master WHERE name = 'Gaji_temp_NIP'"_s);
         QVERIFY(index.next());
         QCOMPARE(index.value(0).toString(), u"CREATE INDEX Gaji_temp_NIP ON Gaji_temp (NIP, Periode, Tahun, Kantor)"_s);

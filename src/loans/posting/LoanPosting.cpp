@@ -1,5 +1,6 @@
 #include "loans/posting/LoanPosting.h"
 
+#include "db/Audit.h"
 #include "db/DbError.h"
 #include "db/Employees.h"
 #include "db/Transaction.h"
@@ -12,6 +13,8 @@ using namespace Qt::StringLiterals;
 namespace pg::loans {
 
 namespace {
+
+using db::audit::Action;
 
 QList<Period> periodsOf(const QList<std::pair<QString, QString>>& rows)
 {
@@ -85,7 +88,11 @@ LoanDecision newLoan(db::JenisPinjaman jenis, const LoanRequest& request, Step s
             facts.lastCode = db::loans::lastCode(jenis);
             return decideNewLoan(facts, request);
         },
-        [&](const LoanDecision& decision) { db::loans::table(jenis).insert(toTable(decision.row)); });
+        [&](const LoanDecision& decision) {
+            const db::Pinjaman row = toTable(decision.row);
+            db::loans::table(jenis).insert(row);
+            db::audit::recordRow<db::Pinjaman>(Action::Save, db::loans::table(jenis), row.nip, std::nullopt, row);
+        });
 }
 
 LoanDecision editLoan(db::JenisPinjaman jenis, const LoanRequest& request, Step step)
@@ -98,14 +105,26 @@ LoanDecision editLoan(db::JenisPinjaman jenis, const LoanRequest& request, Step 
             before = facts.stored ? facts.stored->sisa : 0;
             return decideLoanEdit(facts, request);
         },
-        [&](const LoanDecision& decision) { db::loans::rewrite(jenis, toTable(decision.row), before); });
+        [&](const LoanDecision& decision) {
+            const db::Table<db::Pinjaman>& table = db::loans::table(jenis);
+            const std::optional<db::Pinjaman> stored = table.find({decision.row.kode});
+            const db::Pinjaman row = toTable(decision.row);
+            db::loans::rewrite(jenis, row, before);
+            db::audit::recordRow<db::Pinjaman>(Action::Edit, table, row.nip, stored, table.find({row.kode}));
+        });
 }
 
 LoanDecision deleteLoan(db::JenisPinjaman jenis, const QString& kode, Step step)
 {
     return run<LoanDecision>(
         step, [&] { return decideLoanDelete(storedLoan(jenis, kode)); },
-        [&](const LoanDecision& decision) { db::loans::table(jenis).remove({decision.row.kode}); });
+        [&](const LoanDecision& decision) {
+            const db::Table<db::Pinjaman>& table = db::loans::table(jenis);
+            const std::optional<db::Pinjaman> stored = table.find({decision.row.kode});
+            table.remove({decision.row.kode});
+            if (stored)
+                db::audit::recordRow<db::Pinjaman>(Action::Delete, table, stored->nip, stored, std::nullopt);
+        });
 }
 
 AdvanceDecision newAdvance(const QString& nip, const QDate& tanggal, qint64 jumlah, Step step)
@@ -121,10 +140,14 @@ AdvanceDecision newAdvance(const QString& nip, const QDate& tanggal, qint64 juml
         },
         [&](const AdvanceDecision& decision) {
             const AdvanceRow& row = decision.row;
+            const std::optional<db::Kasbon> stored
+                = decision.reuse ? db::kasbon::find(row.nip, row.period.periode, row.period.tahun) : std::nullopt;
             if (decision.reuse)
                 db::kasbon::addToAmount(row.nip, row.period.periode, row.period.tahun, 0, row.jumlah);
             else
                 db::kasbon::table().insert(toTable(row));
+            db::audit::recordRow<db::Kasbon>(Action::Save, db::kasbon::table(), row.nip, stored,
+                db::kasbon::find(row.nip, row.period.periode, row.period.tahun));
         });
 }
 
@@ -137,7 +160,12 @@ AdvanceDecision editAdvance(const db::Kasbon& shown, const QDate& tanggal, qint6
                 storedAdvance(shown.nip, {shown.periode, shown.tahun}, tanggal), shown.jmlKasbon, tanggal, jumlah);
         },
         [&](const AdvanceDecision& decision) {
-            db::kasbon::change(decision.from.periode, decision.from.tahun, toTable(decision.row));
+            const AdvanceRow& row = decision.row;
+            const std::optional<db::Kasbon> stored
+                = db::kasbon::find(row.nip, decision.from.periode, decision.from.tahun);
+            db::kasbon::change(decision.from.periode, decision.from.tahun, toTable(row));
+            db::audit::recordRow<db::Kasbon>(Action::Edit, db::kasbon::table(), row.nip, stored,
+                db::kasbon::find(row.nip, row.period.periode, row.period.tahun));
         });
 }
 
@@ -149,7 +177,11 @@ AdvanceDecision deleteAdvance(const db::Kasbon& shown, Step step)
             return decideAdvanceDelete(storedAdvance(shown.nip, {shown.periode, shown.tahun}, {}));
         },
         [&](const AdvanceDecision& decision) {
-            db::kasbon::remove(decision.row.nip, decision.from.periode, decision.from.tahun);
+            const QString& nip = decision.row.nip;
+            const std::optional<db::Kasbon> stored = db::kasbon::find(nip, decision.from.periode, decision.from.tahun);
+            db::kasbon::remove(nip, decision.from.periode, decision.from.tahun);
+            if (stored)
+                db::audit::recordRow<db::Kasbon>(Action::Delete, db::kasbon::table(), nip, stored, std::nullopt);
         });
 }
 
