@@ -129,6 +129,7 @@ void TestMainWindow::menuHasEveryEntry()
         {"mnuUser", u"Setup User"_s},
         {"mnuPassword", u"Setup Password"_s},
         {"mnuRegional", u"Setting Regional dan Perusahaan"_s},
+        {"mnuLogPerubahan", u"Log Perubahan"_s},
         {"mnuLapPegawai", u"Laporan Pegawai"_s},
         {"mnuLapMutPegawai", u"Laporan Mutasi Pegawai"_s},
         {"mnuLapPinjaman", u"Laporan Pinjaman / Kasbon"_s},
@@ -156,8 +157,8 @@ void TestMainWindow::menuHasEveryEntry()
             u"mnuSlip"_s, u"mnuTHR"_s, u"-"_s, u"mnuPrintSlip"_s, u"mnuPrintTHR"_s, u"mnuImportAbsen"_s, u"-"_s,
             u"mnuBackup"_s, u"mnuRestore"_s, u"mnuexit"_s}));
     QCOMPARE(layout("mnuSetup"),
-        (QStringList{
-            u"mnuKantor"_s, u"mnuPegawaiSetup"_s, u"-"_s, u"mnuUser"_s, u"mnuPassword"_s, u"-"_s, u"mnuRegional"_s}));
+        (QStringList{u"mnuKantor"_s, u"mnuPegawaiSetup"_s, u"-"_s, u"mnuUser"_s, u"mnuPassword"_s, u"-"_s,
+            u"mnuRegional"_s, u"mnuLogPerubahan"_s}));
     QCOMPARE(layout("mnuReport"),
         (QStringList{u"mnuLapPegawai"_s, u"mnuLapMutPegawai"_s, u"-"_s, u"mnuLapPinjaman"_s, u"mnuLapKendaraan"_s,
             u"-"_s, u"mnuSlipGajiPeg"_s, u"mnuSlipTHRPeg"_s}));
