@@ -8,11 +8,11 @@
 
 #include <QCryptographicHash>
 #include <QHash>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QJsonValue>
+#include <QLocale>
 #include <QSqlQuery>
 #include <QSysInfo>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -62,19 +62,81 @@ Tip readTip(const QSqlDatabase& db, bool shared)
     return tip;
 }
 
-QJsonObject objectOf(const QStringList& columns, const QVariantList& values, const QList<qsizetype>& picked)
+// The JSON text of the picked columns, by column name: written directly, as a mass run writes
+// several entries for each of thousands of salaries and a document object per entry cost more
+// than the rest of the entry.
+void appendString(QString& out, const QString& text)
 {
-    QJsonObject object;
-    for (const qsizetype i : picked)
-        object.insert(columns[i], QJsonValue::fromVariant(values[i]));
-    return object;
+    out += u'"';
+    for (const QChar c : text) {
+        switch (c.unicode()) {
+        case u'"':
+            out += u"\\\""_s;
+            break;
+        case u'\\':
+            out += u"\\\\"_s;
+            break;
+        default:
+            if (c.unicode() < 0x20)
+                out += u"\\u%1"_s.arg(int(c.unicode()), 4, 16, QChar(u'0'));
+            else
+                out += c;
+        }
+    }
+    out += u'"';
 }
 
-QString textOf(const QJsonObject& object)
+QString jsonOf(const QStringList& columns, const QVariantList& values, const QList<qsizetype>& picked)
 {
-    if (object.isEmpty())
+    if (picked.isEmpty())
         return {};
-    return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));
+    QString out;
+    out.reserve(32 * picked.size());
+    out += u'{';
+    for (qsizetype n = 0; n < picked.size(); ++n) {
+        const qsizetype i = picked[n];
+        if (n > 0)
+            out += u',';
+        appendString(out, columns[i]);
+        out += u':';
+        const QVariant& value = values[i];
+        switch (value.metaType().id()) {
+        case QMetaType::UnknownType:
+        case QMetaType::Nullptr:
+            out += u"null"_s;
+            break;
+        case QMetaType::Int:
+        case QMetaType::LongLong:
+        case QMetaType::UInt:
+        case QMetaType::ULongLong:
+            out += QString::number(value.toLongLong());
+            break;
+        case QMetaType::Double:
+            out += QString::number(value.toDouble(), 'f', QLocale::FloatingPointShortest);
+            break;
+        case QMetaType::Bool:
+            out += value.toBool() ? u"true"_s : u"false"_s;
+            break;
+        default:
+            appendString(out, value.toString());
+        }
+    }
+    out += u'}';
+    return out;
+}
+
+// The entry's moment as stored; the text is made once a second.
+QString now()
+{
+    static qint64 second = -1;
+    static QString text;
+    const QDateTime moment = Clock::now();
+    const qint64 at = moment.toSecsSinceEpoch();
+    if (at != second) {
+        second = at;
+        text = moment.toString(u"yyyy-MM-dd HH:mm:ss"_s);
+    }
+    return text;
 }
 
 // Two values as stored are the same: a null and an empty text are, as the tables store both as "".
@@ -96,7 +158,7 @@ void add(const QSqlDatabase& db, bool shared, const Record& write)
     const Actor& who = sessionActor();
     Entry entry;
     entry.id = tip.id + 1;
-    entry.waktu = Clock::now().toString(u"yyyy-MM-dd HH:mm:ss"_s);
+    entry.waktu = now();
     entry.pengguna = who.user;
     entry.komputer = who.machine.isEmpty() ? machineName() : who.machine;
     entry.perintah = who.command;
@@ -107,7 +169,8 @@ void add(const QSqlDatabase& db, bool shared, const Record& write)
     entry.sebelum = write.change.before;
     entry.sesudah = write.change.after;
     entry.hash = hashOf(entry, tip.hash);
-    changeOn(db, table().insertText(), table().values(entry));
+    static const QString insert = table().insertText();
+    changeOn(db, insert, table().values(entry));
     tips().insert(name, {entry.id, entry.hash});
 }
 
@@ -200,11 +263,13 @@ Change changeOf(
                 picked.append(i);
         }
     }
+    // By column name, as a reader looks a column up.
+    std::sort(picked.begin(), picked.end(), [&columns](qsizetype a, qsizetype b) { return columns[a] < columns[b]; });
     Change change;
     if (hasBefore)
-        change.before = textOf(objectOf(columns, before, picked));
+        change.before = jsonOf(columns, before, picked);
     if (hasAfter)
-        change.after = textOf(objectOf(columns, after, picked));
+        change.after = jsonOf(columns, after, picked);
     return change;
 }
 
@@ -239,10 +304,16 @@ const Table<Entry>& table()
 QString hashOf(const Entry& entry, const QString& previousHash)
 {
     // The unit separator cannot be typed into any field, so no two contents join to one text.
-    const QStringList parts{QString::number(entry.id), entry.waktu, entry.pengguna, entry.komputer, entry.perintah,
-        entry.aksi, entry.tabel, entry.kunci, entry.nip, entry.sebelum, entry.sesudah, previousHash};
-    return QString::fromLatin1(
-        QCryptographicHash::hash(parts.join(QChar(0x1f)).toUtf8(), QCryptographicHash::Sha256).toHex());
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    bool first = true;
+    for (const QString& part : {QString::number(entry.id), entry.waktu, entry.pengguna, entry.komputer, entry.perintah,
+             entry.aksi, entry.tabel, entry.kunci, entry.nip, entry.sebelum, entry.sesudah, previousHash}) {
+        if (!first)
+            hash.addData(QByteArrayView("\x1f", 1));
+        first = false;
+        hash.addData(part.toUtf8());
+    }
+    return QString::fromLatin1(hash.result().toHex());
 }
 
 ChainCheck verifyChain(const QSqlDatabase& db)

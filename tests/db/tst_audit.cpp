@@ -91,6 +91,13 @@ private Q_SLOTS:
         QTest::newRow("empty text and null are the same")
             << QVariantList{u"A1"_s, qlonglong(1), QVariant()} << QVariantList{u"A1"_s, qlonglong(1), u""_s}
             << QString() << QString();
+        QTest::newRow("text with quotes, backslash and a line break")
+            << QVariantList{u"A1"_s, qlonglong(1), u"x"_s}
+            << QVariantList{u"A1"_s, qlonglong(1), u"JL. \"MAWAR\" 1\\2\nRT 3"_s} << u"{\"Catatan\":\"x\"}"_s
+            << u"{\"Catatan\":\"JL. \\\"MAWAR\\\" 1\\\\2\\u000aRT 3\"}"_s;
+        QTest::newRow("fraction of an instalment")
+            << QVariantList{u"A1"_s, 333333.3333333333, QString()} << QVariantList{u"A1"_s, 250000.0, QString()}
+            << u"{\"Gaji\":333333.3333333333}"_s << u"{\"Gaji\":250000}"_s;
         QTest::newRow("largest amount kept exactly") << QVariantList{u"A1"_s, qlonglong(0), QString()}
                                                      << QVariantList{u"A1"_s, qlonglong(999999999999), QString()}
                                                      << u"{\"Gaji\":0}"_s << u"{\"Gaji\":999999999999}"_s;
