@@ -1,3 +1,4 @@
+#include "AuditCommand.h"
 #include "backup/BackupScreens.h"
 #include "backup/Copy.h"
 #include "backup/Restore.h"
@@ -60,13 +61,14 @@ struct CommandLine
     QCommandLineOption restore{
         u"restore"_s, u"Ganti database dengan backup FILE (database lama disimpan) lalu keluar."_s, u"FILE"_s};
     QCommandLineOption verifyBackup{u"verify-backup"_s, u"Periksa backup FILE lalu keluar."_s, u"FILE"_s};
+    QCommandLineOption verifyAudit{u"verify-audit"_s, u"Periksa keutuhan jejak audit database lalu keluar."_s};
     QCommandLineParser parser;
 
     CommandLine()
     {
         // "-platform xcb" is one option of the window system, not eight letters.
         parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-        parser.addOptions({help, version, dataDir, initDb, demo, backup, restore, verifyBackup});
+        parser.addOptions({help, version, dataDir, initDb, demo, backup, restore, verifyBackup, verifyAudit});
     }
 
     // Whether the window system may take the options not known here: its own are written with
@@ -98,7 +100,7 @@ struct CommandLine
         QList<std::pair<QString, QString>> lines;
         qsizetype width = 0;
         for (const QCommandLineOption* option :
-            {&help, &version, &dataDir, &initDb, &demo, &backup, &restore, &verifyBackup}) {
+            {&help, &version, &dataDir, &initDb, &demo, &backup, &restore, &verifyBackup, &verifyAudit}) {
             QStringList names;
             for (const QString& name : option->names())
                 names << (name.size() == 1 ? u"-"_s : u"--"_s) + name;
@@ -215,7 +217,8 @@ int restoreDatabase(const QString& file)
                 pg::AppPaths::dataDir()));
         return RestoreFailed;
     }
-    const pg::backup::RestoreResult result = pg::backup::restoreDatabase(file, database, {pg::Clock::now(), {}});
+    const pg::backup::RestoreResult result
+        = pg::backup::restoreDatabase(file, database, {pg::Clock::now(), pg::backup::recordRestore(file)});
     if (!result.restored) {
         QString text = u"Restore dari %1 gagal: %2"_s.arg(file, result.reason);
         if (!result.detail.isEmpty())
@@ -271,9 +274,11 @@ int main(int argc, char** argv)
     }
 
     const int commands = int(line.parser.isSet(line.initDb)) + int(line.parser.isSet(line.backup))
-        + int(line.parser.isSet(line.restore)) + int(line.parser.isSet(line.verifyBackup));
+        + int(line.parser.isSet(line.restore)) + int(line.parser.isSet(line.verifyBackup))
+        + int(line.parser.isSet(line.verifyAudit));
     if (commands > 1) {
-        say(stderr, u"Hanya satu dari --init-db, --backup, --restore dan --verify-backup boleh diberikan."_s);
+        say(stderr,
+            u"Hanya satu dari --init-db, --backup, --restore, --verify-backup dan --verify-audit boleh diberikan."_s);
         return 1;
     }
 
@@ -288,6 +293,9 @@ int main(int argc, char** argv)
         }
         if (line.parser.isSet(line.dataDir))
             pg::AppPaths::setDataDir(line.parser.value(line.dataDir));
+        pg::app::actAsCommand(arguments);
+        if (line.parser.isSet(line.verifyAudit))
+            return pg::app::verifyAudit();
         if (line.parser.isSet(line.backup))
             return backupDatabase(line.parser.value(line.backup));
         if (line.parser.isSet(line.restore))

@@ -100,7 +100,7 @@ void FrmRestore::Restore()
         // The file is replaced under the program's own connection, which goes first and comes
         // back on the restored database (or on the old one, when the restore failed).
         db::closeConnection();
-        result = restoreDatabase(file, AppPaths::databaseFile(), {Clock::now(), {}});
+        result = restoreDatabase(file, AppPaths::databaseFile(), {Clock::now(), recordRestore(file)});
         try {
             db::BukaKoneksi();
         } catch (const db::DbError& e) {

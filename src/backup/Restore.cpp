@@ -2,6 +2,7 @@
 
 #include "core/DiskSync.h"
 #include "core/AppPaths.h"
+#include "db/Audit.h"
 #include "db/Database.h"
 #include "db/DbError.h"
 #include "db/Schema.h"
@@ -218,6 +219,16 @@ BackupFacts inspectBackup(const QString& file)
             QString::number(facts.schemaVersion), QString::number(db::SchemaVersion)));
     facts.usable = true;
     return facts;
+}
+
+std::function<void(const QSqlDatabase& restored)> recordRestore(const QString& backup)
+{
+    const QString file = QFileInfo(backup).absoluteFilePath();
+    return [file](const QSqlDatabase& restored) {
+        db::audit::recordOn(restored,
+            {db::audit::Action::Restore, u"Database"_s, QFileInfo(file).fileName(), {},
+                db::audit::changeOf({u"Backup"_s}, {}, {file})});
+    };
 }
 
 RestoreResult restoreDatabase(const QString& backup, const QString& databaseFile, const RestoreOptions& options)

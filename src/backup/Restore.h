@@ -57,6 +57,10 @@ struct RestoreResult
     QString keptCopy;
 };
 
+// The audit trail's entry of a restore of `backup`, for RestoreOptions::record: who restored
+// which file, written into the restored database, whose own trail goes on from its last entry.
+std::function<void(const QSqlDatabase& restored)> recordRestore(const QString& backup);
+
 // Puts the backup file in the place of the database file `databaseFile`, which no connection may
 // hold open. The backup is checked again, copied through the engine into the database's folder
 // under a temporary name, checked, brought up to this program's schema and written to the disk;

@@ -1,6 +1,7 @@
 #include "db/Employees.h"
 
 #include "core/Nip.h"
+#include "db/Audit.h"
 #include "db/Organisation.h"
 #include "db/Payroll.h"
 #include "db/RowReader.h"
@@ -76,6 +77,26 @@ std::optional<int> runningNumber(const QString& nip)
 
 } // namespace
 
+namespace {
+
+// The trail records an employee's pay, which salaries take on: base salary and allowances. The
+// employee's other data is not money and is not recorded.
+void recordPay(audit::Action action, const std::optional<Pegawai>& before, const std::optional<Pegawai>& after)
+{
+    QStringList columns;
+    for (const auto& field : table().fields())
+        columns.append(field.name);
+    const auto valuesOf = [](const std::optional<Pegawai>& row) { return row ? table().values(*row) : QVariantList(); };
+    const audit::Change change
+        = audit::changeOf(columns, valuesOf(before), valuesOf(after), {u"GajiPokok"_s, u"Tunjangan"_s, u"Transport"_s});
+    if (change.isEmpty())
+        return;
+    const QString& nip = before ? before->nip : after->nip;
+    audit::record({action, table().name(), nip, nip, change});
+}
+
+} // namespace
+
 const Table<Pegawai>& table()
 {
     static const Table<Pegawai> table(u"Pegawai"_s, pegawaiFields<Pegawai>());
@@ -122,7 +143,10 @@ void insert(const Pegawai& row)
     if (row.nip.isEmpty() || row.nip.size() > Nip::Length)
         throw DbError(
             u"An employee number has 1 to %1 characters: \"%2\""_s.arg(QString::number(Nip::Length), row.nip));
+    Transaction transaction;
     table().insert(row);
+    recordPay(audit::Action::Save, std::nullopt, row);
+    transaction.commit();
 }
 
 void updateData(const Pegawai& row)
@@ -132,7 +156,11 @@ void updateData(const Pegawai& row)
         if (field.name != u"NIP"_s && field.name != u"Tunjangan"_s && field.name != u"Transport"_s)
             columns << field.name;
     }
+    Transaction transaction;
+    const std::optional<Pegawai> before = find(row.nip);
     table().updateColumns(row, columns);
+    recordPay(audit::Action::Edit, before, find(row.nip));
+    transaction.commit();
 }
 
 void transfer(const Pegawai& row, const QDate& tanggal, const QString& namaKantor)
@@ -142,9 +170,11 @@ void transfer(const Pegawai& row, const QDate& tanggal, const QString& namaKanto
         throw DbError(u"No employee %1 to transfer"_s.arg(row.nip));
     const std::optional<Kantor> kantorLama = kantor::find(before->idKantor);
 
+    Transaction transaction;
     table().updateColumns(row,
         {u"StatusPegawai"_s, u"TglKerja"_s, u"GajiPokok"_s, u"IDGolongan"_s, u"IDJabatan"_s, u"IDBagian"_s,
             u"IDKantor"_s});
+    recordPay(audit::Action::Edit, before, find(row.nip));
     mutasi::record(row.nip, tanggal, namaKantor);
 
     RiwayatMutasi history;
@@ -163,6 +193,7 @@ void transfer(const Pegawai& row, const QDate& tanggal, const QString& namaKanto
     history.gajiPokokLama = before->gajiPokok;
     history.gajiPokokBaru = row.gajiPokok;
     riwayatMutasi::append(history);
+    transaction.commit();
 }
 
 void resign(const QString& nip, const QString& statusPegawai, const QDate& tglKeluar, const QString& alasan)
@@ -206,6 +237,7 @@ void remove(const QString& nip)
     Transaction transaction;
     if (const std::optional<QString> reason = removeRefusal(nip))
         throw Refused(*reason);
+    recordPay(audit::Action::Delete, find(nip), std::nullopt);
     table().remove({nip});
     change(u"DELETE FROM "_s + quoted(mutasi::table().name()) + u" WHERE NIP = ?"_s, {nip});
     transaction.commit();

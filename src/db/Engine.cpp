@@ -11,6 +11,8 @@
 #include <QSqlQuery>
 #include <QThread>
 
+#include <utility>
+
 #include <sqlite3.h>
 
 #include <chrono>
@@ -150,6 +152,16 @@ QString countType()
 QString hashType()
 {
     return u"TEXT"_s;
+}
+
+QStringList appendOnly(const QString& table)
+{
+    QStringList statements;
+    for (const auto& [what, verb] : {std::pair{u"UPDATE"_s, u"diubah"_s}, std::pair{u"DELETE"_s, u"dihapus"_s}}) {
+        statements.append(u"CREATE TRIGGER %1_tidak_%2 BEFORE %3 ON %1 BEGIN SELECT RAISE(ABORT, "
+                          u"'%1 hanya boleh ditambah, tidak boleh %2'); END"_s.arg(table, verb, what));
+    }
+    return statements;
 }
 
 QString beginTransaction()

@@ -34,6 +34,10 @@ QString countType();
 // Passwords are hashes, compared exactly.
 QString hashType();
 
+// The statements that make the engine refuse every update and delete of the table's rows, from
+// any connection: rows that are only ever added (the audit trail).
+QStringList appendOnly(const QString& table);
+
 // Starts a transaction that takes the write lock at once, so that two copies of the program
 // never both read a balance and then both write it.
 QString beginTransaction();

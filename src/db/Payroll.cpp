@@ -1,5 +1,8 @@
 #include "db/Payroll.h"
 
+#include "db/Audit.h"
+#include "db/Transaction.h"
+
 using namespace Qt::StringLiterals;
 
 namespace pg::db {
@@ -192,8 +195,11 @@ bool Import::exists(const QString& nip, const QString& periode, const QString& t
 
 void Import::insert(const Gaji& row)
 {
+    const OwnTransaction transaction;
     m_open.ensureSalaryOpen(row.periode, row.tahun, row.kantor);
     m_insert.insert(row);
+    audit::recordRow<Gaji>(audit::Action::Import, table(), row.nip, std::nullopt, row);
+    transaction.commit();
 }
 
 } // namespace gajiTemp

@@ -1,5 +1,6 @@
 #include "db/Schema.h"
 
+#include "db/Audit.h"
 #include "db/Database.h"
 #include "db/DbError.h"
 #include "db/Employees.h"
@@ -31,7 +32,7 @@ QList<TableInfo> tables()
         kasbon::table().info(), gaji::table().info(), gajiTemp::table().info(),
         potongan::table(JenisPinjaman::Pinjaman).info(), potongan::table(JenisPinjaman::Kendaraan).info(),
         thr::table().info(), potKasbon::table().info(), riwayatMutasi::table().info(),
-        tutup::table().info(), tutup::history().info()};
+        tutup::table().info(), tutup::history().info(), audit::table().info()};
 }
 
 QString createTable(const TableInfo& table)
@@ -146,6 +147,14 @@ void copyTransferSlots(const QSqlDatabase& db)
     }
 }
 
+// The audit trail's entries are only ever added: the engine refuses to change or remove one, on
+// every path of this program.
+void createAuditGuards(const QSqlDatabase& db)
+{
+    for (const QString& statement : engine::appendOnly(audit::table().name()))
+        execOn(db, statement);
+}
+
 } // namespace
 
 void create(const QSqlDatabase& db)
@@ -154,6 +163,7 @@ void create(const QSqlDatabase& db)
         execOn(db, createTable(table));
     for (const QString& index : Indexes)
         execOn(db, index);
+    createAuditGuards(db);
     execOn(db, QPegawai);
     execOn(db, salaryView(u"QGaji"_s, u"Gaji"_s));
     execOn(db, salaryView(u"QGaji_temp"_s, u"Gaji_temp"_s));
@@ -209,6 +219,14 @@ QList<Step> steps()
                 for (const TableInfo& table : {tutup::table().info(), tutup::history().info()}) {
                     if (!existing.contains(table.name))
                         execOn(db, createTable(table));
+                }
+            }},
+        // The audit trail, added to from now on. Made only where missing, as step 5.
+        {6,
+            [](const QSqlDatabase& db) {
+                if (!db.tables().contains(audit::table().info().name)) {
+                    execOn(db, createTable(audit::table().info()));
+                    createAuditGuards(db);
                 }
             }},
     };

@@ -1,7 +1,9 @@
 #include "db/Thr.h"
 
 #include "db/PeriodClose.h"
+#include "db/Audit.h"
 #include "db/Sql.h"
+#include "db/Transaction.h"
 
 using namespace Qt::StringLiterals;
 
@@ -24,28 +26,44 @@ const Table<Thr>& table()
 
 void insert(const Thr& row)
 {
+    Transaction transaction;
     tutup::ensureThrOpen(row.tahun, row.kantor);
     table().insert(row);
+    audit::recordRow<Thr>(audit::Action::Save, table(), row.nip, std::nullopt, row);
+    transaction.commit();
 }
 
 void update(const Thr& row)
 {
-    if (const std::optional<Thr> stored = find(row.nip, row.tahun))
-        tutup::ensureThrOpen(stored->tahun, stored->kantor);
+    Transaction transaction;
+    const std::optional<Thr> before = table().find(table().keyValues(row));
+    if (before)
+        tutup::ensureThrOpen(before->tahun, before->kantor);
     tutup::ensureThrOpen(row.tahun, row.kantor);
     table().update(row);
+    audit::recordRow<Thr>(audit::Action::Edit, table(), row.nip, before, row);
+    transaction.commit();
 }
 
 void remove(const QString& nip)
 {
+    Transaction transaction;
+    const QList<Thr> rows = table().where(u"NIP = ?"_s, {nip});
     exec(u"DELETE FROM THR WHERE NIP = ?"_s, {nip});
+    for (const Thr& row : rows)
+        audit::recordRow<Thr>(audit::Action::Delete, table(), nip, row, std::nullopt);
+    transaction.commit();
 }
 
 void removeOfYear(const QString& nip, const QString& tahun)
 {
-    if (const std::optional<Thr> stored = find(nip, tahun))
-        tutup::ensureThrOpen(stored->tahun, stored->kantor);
+    Transaction transaction;
+    const std::optional<Thr> before = table().find({nip, tahun});
+    if (before)
+        tutup::ensureThrOpen(before->tahun, before->kantor);
     table().remove({nip, tahun});
+    audit::recordRow<Thr>(audit::Action::Delete, table(), nip, before, std::nullopt);
+    transaction.commit();
 }
 
 std::optional<Thr> find(const QString& nip, const QString& tahun)
@@ -97,8 +115,11 @@ bool Import::exists(const QString& nip, const QString& tahun)
 
 void Import::insert(const Thr& row)
 {
+    const OwnTransaction transaction;
     m_open.ensureThrOpen(row.tahun, row.kantor);
     m_insert.insert(row);
+    audit::recordRow<Thr>(audit::Action::Import, table(), row.nip, std::nullopt, row);
+    transaction.commit();
 }
 
 } // namespace thr

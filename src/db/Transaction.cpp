@@ -1,5 +1,6 @@
 #include "db/Transaction.h"
 
+#include "db/Audit.h"
 #include "db/Database.h"
 #include "db/DbError.h"
 #include "db/Engine.h"
@@ -83,6 +84,8 @@ Transaction::~Transaction()
 {
     if (m_done)
         return;
+    // The entries the rollback takes back are no longer the chain's last.
+    audit::forgetTip(m_connection);
     const QSqlDatabase db = stillOpen(m_connection);
     if (!db.isOpen()) {
         // The connection went away and took its transaction with it.
@@ -129,6 +132,8 @@ void Transaction::commit()
         changeOn(db, u"RELEASE "_s + savepoint(m_depth));
     m_done = true;
     if (m_depth == 1) {
+        // Once committed, another copy of the program may add to the chain.
+        audit::forgetTip(m_connection);
         depths().remove(m_connection);
         endRelaxed(db);
     } else {
@@ -139,6 +144,18 @@ void Transaction::commit()
 bool Transaction::isOpen(const QString& connectionName)
 {
     return depths().value(connectionName) > 0;
+}
+
+OwnTransaction::OwnTransaction()
+{
+    if (!Transaction::isOpen(connection().connectionName()))
+        m_own = std::make_unique<Transaction>();
+}
+
+void OwnTransaction::commit() const
+{
+    if (m_own)
+        m_own->commit();
 }
 
 RowSavepoint::RowSavepoint()
@@ -164,6 +181,7 @@ void RowSavepoint::release()
 
 void RowSavepoint::rollback()
 {
+    audit::forgetTip(connection().connectionName());
     // Rolled back to, the savepoint stays open until it is released.
     m_rollback.write({});
     m_release.write({});

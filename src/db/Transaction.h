@@ -7,6 +7,8 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <memory>
+
 namespace pg::db {
 
 // A transaction that rolls back unless committed, on the shared connection or on the
@@ -58,6 +60,21 @@ private:
     int m_depth = 0;
     // The connection commits without waiting until this transaction ends.
     bool m_relaxed = false;
+};
+
+// A transaction only when the caller has none open on the shared connection, for a write that
+// goes with its audit entry and is mostly run inside the caller's transaction, many rows at a
+// time: a savepoint of its own for each would cost more than the row.
+class OwnTransaction
+{
+public:
+    OwnTransaction();
+    Q_DISABLE_COPY_MOVE(OwnTransaction)
+
+    void commit() const;
+
+private:
+    std::unique_ptr<Transaction> m_own;
 };
 
 // A savepoint taken for one row after another inside the open transaction, for work that writes

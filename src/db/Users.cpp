@@ -1,5 +1,6 @@
 #include "db/Users.h"
 
+#include "db/Audit.h"
 #include "db/Password.h"
 #include "db/Sql.h"
 #include "db/Transaction.h"
@@ -27,6 +28,22 @@ void refuseLastManager(const QString& userName)
 {
     if (isLastManager(userName))
         throw Refused(Refused::Reason::LastManager, userName, u"%1 is the last manager"_s.arg(userName));
+}
+
+// The trail's entry of a change to a user. The password is never written to it, only that it
+// changed.
+void recordUser(audit::Action action, const std::optional<LoginRow>& before, const std::optional<LoginRow>& after)
+{
+    const bool newPassword = before && after && before->passwordHash != after->passwordHash;
+    const auto valuesOf = [newPassword](const std::optional<LoginRow>& row, const QString& password) {
+        return row ? QVariantList{row->userName, row->level, newPassword ? password : QString()} : QVariantList();
+    };
+    const audit::Change change = audit::changeOf(
+        {u"user name"_s, u"level"_s, u"password"_s}, valuesOf(before, u"(lama)"_s), valuesOf(after, u"(baru)"_s));
+    if (change.isEmpty())
+        return;
+    const LoginRow& row = before ? *before : *after;
+    audit::record({action, table().name(), row.userName, {}, change});
 }
 
 } // namespace
@@ -86,7 +103,11 @@ void insert(const QString& userName, const QString& password, const QString& lev
     if (userName.trimmed().isEmpty())
         throw DbError(u"A user needs a name"_s);
     checkLevel(level);
-    table().insert({userName.toUpper(), hashPassword(password), level});
+    Transaction transaction;
+    const LoginRow row{userName.toUpper(), hashPassword(password), level};
+    table().insert(row);
+    recordUser(audit::Action::NewUser, std::nullopt, row);
+    transaction.commit();
 }
 
 void update(const QString& userName, const QString& password, const QString& level)
@@ -98,27 +119,35 @@ void update(const QString& userName, const QString& password, const QString& lev
         throw DbError(u"No user \"%1\""_s.arg(userName));
     if (level != LevelManager)
         refuseLastManager(userName);
+    const LoginRow before = *row;
     row->level = level;
     if (!password.isEmpty())
         row->passwordHash = hashPassword(password);
     table().update(*row);
+    recordUser(before.level != row->level ? audit::Action::ChangeLevel : audit::Action::ChangeUser, before, row);
     transaction.commit();
 }
 
 void setPassword(const QString& userName, const QString& newPassword)
 {
+    Transaction transaction;
     std::optional<LoginRow> row = stored(userName);
     if (!row)
         throw DbError(u"No user \"%1\""_s.arg(userName));
+    const LoginRow before = *row;
     row->passwordHash = hashPassword(newPassword);
     table().update(*row);
+    recordUser(audit::Action::ChangePassword, before, row);
+    transaction.commit();
 }
 
 void remove(const QString& userName)
 {
     Transaction transaction;
     refuseLastManager(userName);
+    const std::optional<LoginRow> before = stored(userName);
     table().remove({userName.toUpper()});
+    recordUser(audit::Action::DeleteUser, before, std::nullopt);
     transaction.commit();
 }
 

@@ -1,6 +1,7 @@
 #include "payroll/SalaryPosting.h"
 
 #include "core/Clock.h"
+#include "db/Audit.h"
 #include "db/DbError.h"
 #include "db/Loans.h"
 #include "db/PeriodClose.h"
@@ -16,9 +17,26 @@ namespace pg::payroll {
 
 namespace {
 
+using db::audit::Action;
+
 SalaryKey keyOf(const db::Gaji& row)
 {
     return {row.nip, row.periode, row.tahun};
+}
+
+// The trail's entry of a change to a row the salary wrote, unless nothing of it changed.
+void recordChange(
+    Action action, const QString& table, const QStringList& key, const QString& nip, const db::audit::Change& change)
+{
+    if (!change.isEmpty())
+        db::audit::record({action, table, db::audit::keyText(key), nip, change});
+}
+
+void recordSalary(Action action, const std::optional<db::Gaji>& before, const std::optional<db::Gaji>& after)
+{
+    const db::Gaji& row = before ? *before : *after;
+    recordChange(action, db::gaji::table().name(), {row.nip, row.periode, row.tahun}, row.nip,
+        db::audit::changeOf(db::gaji::table(), before, after));
 }
 
 Periode periodeOf(const SalaryKey& key)
@@ -32,7 +50,7 @@ Periode periodeOf(const SalaryKey& key)
 // The salary's base amounts become the employee's, for the months that follow, but only from the
 // employee's latest salary: saving or editing an older month must not undo a later raise. An
 // amount of 0 never replaces one the employee has.
-bool keepBaseAmounts(const db::Gaji& salary)
+bool keepBaseAmounts(const db::Gaji& salary, Action action)
 {
     const std::optional<db::gaji::EmployeeBase> employee = db::gaji::employeeBase(salary.nip);
     if (!employee)
@@ -43,8 +61,14 @@ bool keepBaseAmounts(const db::Gaji& salary)
             return false;
     }
     const auto kept = [](qint64 fromSalary, qint64 employees) { return fromSalary != 0 ? fromSalary : employees; };
-    db::gaji::setEmployeeBase(salary.nip, kept(salary.gajiPokok, employee->gajiPokok),
-        kept(salary.tunjangan, employee->tunjangan), kept(salary.transport, employee->transport));
+    const qint64 gajiPokok = kept(salary.gajiPokok, employee->gajiPokok);
+    const qint64 tunjangan = kept(salary.tunjangan, employee->tunjangan);
+    const qint64 transport = kept(salary.transport, employee->transport);
+    db::gaji::setEmployeeBase(salary.nip, gajiPokok, tunjangan, transport);
+    recordChange(action, u"Pegawai"_s, {salary.nip}, salary.nip,
+        db::audit::changeOf({u"GajiPokok"_s, u"Tunjangan"_s, u"Transport"_s},
+            {qlonglong(employee->gajiPokok), qlonglong(employee->tunjangan), qlonglong(employee->transport)},
+            {qlonglong(gajiPokok), qlonglong(tunjangan), qlonglong(transport)}));
     return true;
 }
 
@@ -71,19 +95,25 @@ void writeInstalmentRow(
 // The loan first, then its instalment row: the balance, changed by the decided difference, and
 // the row that records the deduction.
 void writeLoan(db::JenisPinjaman jenis, const std::optional<BalanceChange>& balance, const InstalmentRowAction& row,
-    const SalaryKey& key, const QDate& date)
+    const SalaryKey& key, const QDate& date, Action action)
 {
-    if (balance)
+    if (balance) {
         db::loans::addToBalance(jenis, balance->kode, key.nip, balance->before, balance->delta());
+        const QString sisa = db::loans::columns(jenis).sisa;
+        recordChange(action, db::loans::columns(jenis).table, {balance->kode}, key.nip,
+            db::audit::changeOf({sisa}, {qlonglong(balance->before)}, {qlonglong(balance->after)}));
+    }
     writeInstalmentRow(jenis, row, key, date);
 }
 
 // The advance rows, each changed by its difference, then the salary's record of what it cleared.
-void writeAdvances(const EmployeeDebts& debts, const Posting& posting, const SalaryKey& key)
+void writeAdvances(const EmployeeDebts& debts, const Posting& posting, const SalaryKey& key, Action action)
 {
     for (const AdvanceChange& change : posting.advances) {
         const EmployeeDebts::AdvancePeriod& row = debts.advancePeriod(change.id);
         db::kasbon::addToAmount(key.nip, row.periode, row.tahun, change.before, change.delta());
+        recordChange(action, u"Kasbon"_s, {key.nip, row.periode, row.tahun}, key.nip,
+            db::audit::changeOf({u"Jml_Kasbon"_s}, {qlonglong(change.before)}, {qlonglong(change.after)}));
     }
     if (!posting.advanceRecordChanged)
         return;
@@ -94,11 +124,12 @@ void writeAdvances(const EmployeeDebts& debts, const Posting& posting, const Sal
     }
 }
 
-void writeDebts(const EmployeeDebts& debts, const Posting& posting, const SalaryKey& key, const QDate& date)
+void writeDebts(
+    const EmployeeDebts& debts, const Posting& posting, const SalaryKey& key, const QDate& date, Action action)
 {
-    writeLoan(db::JenisPinjaman::Pinjaman, posting.loanBalance, posting.loanRow, key, date);
-    writeLoan(db::JenisPinjaman::Kendaraan, posting.vehicleBalance, posting.vehicleRow, key, date);
-    writeAdvances(debts, posting, key);
+    writeLoan(db::JenisPinjaman::Pinjaman, posting.loanBalance, posting.loanRow, key, date, action);
+    writeLoan(db::JenisPinjaman::Kendaraan, posting.vehicleBalance, posting.vehicleRow, key, date, action);
+    writeAdvances(debts, posting, key, action);
 }
 
 // The salary as asked for, with the deductions the posting settled on.
@@ -119,7 +150,7 @@ QDate dateOf(const db::Gaji& salary)
 // A new salary, decided on the debts as they are read in the save's own transaction. `fill`, when
 // given, makes the salary asked for out of those debts (an imported line's deductions depend on
 // them); otherwise the salary given is the one asked for.
-PostingResult save(const db::Gaji& given, const std::function<db::Gaji(const EmployeeDebts&)>& fill)
+PostingResult save(const db::Gaji& given, const std::function<db::Gaji(const EmployeeDebts&)>& fill, Action action)
 {
     const SalaryKey key = keyOf(given);
     const int year = periodeOf(key).year;
@@ -135,12 +166,13 @@ PostingResult save(const db::Gaji& given, const std::function<db::Gaji(const Emp
     // Refused (db::Refused) when the employee has a salary of the month, also one that another
     // copy of the program saved since the screen looked.
     db::gaji::insert(result.salary);
+    recordSalary(action, std::nullopt, result.salary);
     // Rows of an earlier salary of this month that were left behind would be given back twice.
     if (db::deductionRecordsExist(key.nip, key.periode, key.tahun))
         throw db::DbError(
             u"Instalment or advance rows of %1 in %2 %3 exist already"_s.arg(key.nip, key.periode, key.tahun));
-    result.employeeUpdated = keepBaseAmounts(result.salary);
-    writeDebts(debts, result.posting, key, result.salary.tglGaji);
+    result.employeeUpdated = keepBaseAmounts(result.salary, action);
+    writeDebts(debts, result.posting, key, result.salary.tglGaji, action);
     transaction.commit();
     return result;
 }
@@ -149,19 +181,22 @@ PostingResult save(const db::Gaji& given, const std::function<db::Gaji(const Emp
 
 PostingResult saveSalary(const db::Gaji& asked)
 {
-    return save(asked, {});
+    return save(asked, {}, Action::Save);
 }
 
 PostingResult saveImportedSalary(const db::Gaji& line, const BaseAmounts& employee, const BaseAmounts& reference)
 {
-    return save(line, [&](const EmployeeDebts& debts) {
-        db::Gaji asked = line;
-        setAmounts(asked,
-            importedSalary(
-                amountsOf(line), employee, reference, basisForNew(debts.ledger()), periodeOf(keyOf(line)).year)
-                .salary);
-        return asked;
-    });
+    return save(
+        line,
+        [&](const EmployeeDebts& debts) {
+            db::Gaji asked = line;
+            setAmounts(asked,
+                importedSalary(
+                    amountsOf(line), employee, reference, basisForNew(debts.ledger()), periodeOf(keyOf(line)).year)
+                    .salary);
+            return asked;
+        },
+        Action::MassRun);
 }
 
 PostingResult editSalary(const db::Gaji& asked)
@@ -183,8 +218,9 @@ PostingResult editSalary(const db::Gaji& asked)
     // The day the salary was processed stays; the instalment rows take the day of the edit.
     result.salary.tglGaji = stored->tglGaji;
     db::gaji::update(result.salary);
-    result.employeeUpdated = keepBaseAmounts(result.salary);
-    writeDebts(debts, result.posting, key, dateOf(asked));
+    recordSalary(Action::Edit, stored, result.salary);
+    result.employeeUpdated = keepBaseAmounts(result.salary, Action::Edit);
+    writeDebts(debts, result.posting, key, dateOf(asked), Action::Edit);
     transaction.commit();
     return result;
 }
@@ -201,8 +237,9 @@ PostingResult deleteSalary(const SalaryKey& key)
     PostingResult result;
     result.salary = *stored;
     result.posting = decideDelete(debts.saved(), debts.ledger());
-    writeDebts(debts, result.posting, key, Clock::today());
+    writeDebts(debts, result.posting, key, Clock::today(), Action::Delete);
     db::gaji::remove(key.nip, key.periode, key.tahun);
+    recordSalary(Action::Delete, stored, std::nullopt);
     transaction.commit();
     return result;
 }

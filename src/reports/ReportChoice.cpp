@@ -103,6 +103,34 @@ ReportChoice mutasiPegawai(const QString& kantor)
     return c;
 }
 
+std::optional<ReportChoice> logPerubahan(
+    const QDate& dari, const QDate& sampai, const QString& user, const QString& nip, const QString& aksi)
+{
+    if (!dari.isValid() || !sampai.isValid() || dari > sampai)
+        return std::nullopt;
+    // The entries keep their moment as "yyyy-MM-dd HH:mm:ss": a day's entries sort from its date on
+    // and before the next day's.
+    QStringList sql{u"Waktu >= ?"_s, u"Waktu < ?"_s};
+    QVariantList values{dari.toString(Qt::ISODate), sampai.addDays(1).toString(Qt::ISODate)};
+    QStringList formula{
+        u"{Audit.Waktu}>=%1 and {Audit.Waktu}<%2"_s.arg(q(values[0].toString()), q(values[1].toString()))};
+    const auto add = [&](const QString& column, const QString& value) {
+        if (value.isEmpty() || value == Semua)
+            return;
+        sql << column + u" = ?"_s;
+        values << value;
+        formula << u"{Audit.%1}=%2"_s.arg(column, q(value));
+    };
+    add(u"Pengguna"_s, user.trimmed());
+    add(u"NIP"_s, nip.trimmed());
+    add(u"Aksi"_s, aksi);
+    ReportChoice c;
+    c.reportFile = u"\\Lap Audit.rpt"_s;
+    c.existence = {u"SELECT 1 FROM Audit WHERE "_s + sql.join(u" AND "_s), values};
+    c.formula = formula.join(u" and "_s);
+    return c;
+}
+
 std::optional<ReportChoice> gaji(const QString& kantor, const QString& periode, const QString& tahun)
 {
     if (periode.isEmpty() || tahun.isEmpty())

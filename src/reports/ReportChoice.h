@@ -3,6 +3,7 @@
 #include "db/Loans.h"
 #include "reports/engine/ReportQuery.h"
 
+#include <QDate>
 #include <QString>
 #include <QStringList>
 
@@ -47,6 +48,12 @@ QStringList criteria(db::JenisPinjaman jenis);
 // or when only one of month and year is "SEMUA": they are chosen together or not at all.
 std::optional<ReportChoice> pinjaman(db::JenisPinjaman jenis, const QString& kriteria, const QString& kantor,
     const QString& periode, const QString& tahun);
+
+// The audit trail's entries from day `dari` to day `sampai`, both included, of a user, an
+// employee and an action; "SEMUA" (or an empty text) for user and action, and an empty NIP, do
+// not filter. None when `dari` is after `sampai`.
+std::optional<ReportChoice> logPerubahan(
+    const QDate& dari, const QDate& sampai, const QString& user, const QString& nip, const QString& aksi);
 
 } // namespace choice
 

@@ -3,6 +3,7 @@
 
 #include "core/Clock.h"
 #include "core/Format.h"
+#include "db/Audit.h"
 #include "screens/DialogService.h"
 #include "screens/MainFrame.h"
 #include "screens/ScreenRoutines.h"
@@ -180,6 +181,7 @@ void FrmUtama::hubungkanMenu()
     layar(ui->mnuLapKendaraan, u"TampilKendaraan"_s, false);
     layar(ui->mnuSlipGajiPeg, u"TampilGaji"_s, true);
     layar(ui->mnuSlipTHRPeg, u"TampilTHR"_s, true);
+    layar(ui->mnuLogPerubahan, u"FrmLogPerubahan"_s, true);
 
     connect(ui->mnuPegawai, &QAction::triggered, this, &FrmUtama::bukaPegawai);
     connect(ui->mnuSlip, &QAction::triggered, this, [this] {
@@ -243,23 +245,27 @@ void FrmUtama::setLoggedIn(const db::User& user)
 {
     const bool menejer = user.level == db::LevelManager;
     for (QAction* entry : {ui->mnuPegawai, ui->mnuKantor, ui->mnuPegawaiSetup, ui->mnuUser, ui->mnuTutupPeriode,
-             ui->mnuRegional, ui->mnuRestore})
+             ui->mnuRegional, ui->mnuRestore, ui->mnuLogPerubahan})
         entry->setEnabled(menejer);
     ui->mnuLog->setText(u"Logout"_s);
     m_userName = user.userName;
+    // Every change from now on is recorded in the trail under this user, on this machine.
+    db::audit::setActor({user.userName, {}, {}});
     setPanel(7, user.userName);
 }
 
 void FrmUtama::setLoggedOut()
 {
     // mnuKendaraan too: its screen records employees' loans and must not open without a login.
-    for (QAction* entry : {ui->mnuPegawai, ui->mnuPinjaman, ui->mnuKasbon, ui->mnuKendaraan, ui->mnuImportGaji,
-             ui->mnuSlip, ui->mnuTHR, ui->mnuPrintSlip, ui->mnuPrintTHR, ui->mnuBackup, ui->mnuRestore})
+    for (QAction* entry :
+        {ui->mnuPegawai, ui->mnuPinjaman, ui->mnuKasbon, ui->mnuKendaraan, ui->mnuImportGaji, ui->mnuSlip, ui->mnuTHR,
+            ui->mnuPrintSlip, ui->mnuPrintTHR, ui->mnuBackup, ui->mnuRestore, ui->mnuLogPerubahan})
         entry->setEnabled(false);
     ui->mnuSetup->setEnabled(false);
     ui->mnuReport->setEnabled(false);
     ui->mnuLog->setText(u"Login"_s);
     m_userName.clear();
+    db::audit::setActor({});
     setPanel(7, QString());
 }
 

@@ -17,7 +17,9 @@
 #include <QTest>
 #include <QUrl>
 
+#include <pwd.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <limits>
 
@@ -94,9 +96,9 @@ int rowsIn(const QString& file, const QString& table)
     return rows;
 }
 
-// Every row of every table of a database file, read without changing the file; empty when the
-// file does not open or fails the engine's check.
-QStringList contentOf(const QString& file)
+// Every row of every table of a database file (but those left out), read without changing the
+// file; empty when the file does not open or fails the engine's check.
+QStringList contentOf(const QString& file, const QStringList& leftOut = {})
 {
     QStringList content;
     {
@@ -109,8 +111,10 @@ QStringList contentOf(const QString& file)
         if (db.open() && check.exec(u"PRAGMA integrity_check"_s) && check.next() && check.value(0) == u"ok"_s) {
             QStringList tables;
             QSqlQuery names(u"SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name"_s, db);
-            while (names.next())
-                tables.append(names.value(0).toString());
+            while (names.next()) {
+                if (!leftOut.contains(names.value(0).toString()))
+                    tables.append(names.value(0).toString());
+            }
             for (const QString& table : tables) {
                 content.append(table + u':');
                 QSqlQuery rows(u"SELECT * FROM \"%1\" ORDER BY rowid"_s.arg(table), db);
@@ -352,7 +356,6 @@ private Q_SLOTS:
                 .arg(employees)
                 .arg(db::SchemaVersion));
 
-        const QStringList before = contentOf(copy);
         change(database, {u"DELETE FROM Gaji"_s, salaries(100, 7)});
         const QStringList changed = contentOf(database);
         result = run({u"--restore"_s, copy, u"--data-dir"_s, data});
@@ -360,7 +363,9 @@ private Q_SLOTS:
         QVERIFY2(
             result.out.startsWith(u"Database %1 diganti dengan backup %2.\nJumlah pegawai: "_s.arg(database, copy)),
             qPrintable(result.out));
-        QCOMPARE(contentOf(database), before);
+        // The restored database is the backup with the restore's own entry in its trail.
+        QCOMPARE(contentOf(database, {u"Audit"_s}), contentOf(copy, {u"Audit"_s}));
+        QCOMPARE(rowsIn(database, u"Audit"_s), 1);
         const QStringList kept = QDir(data).entryList({u"SebelumRestore_*_QLV.Mdb"_s});
         QCOMPARE(kept.size(), 1);
         QVERIFY(result.out.endsWith(u"Database lama disimpan sebagai %1\n"_s.arg(QDir(data).filePath(kept.first()))));
@@ -372,7 +377,8 @@ private Q_SLOTS:
         QVERIFY2(result.exitCode == 0, qPrintable(result.err));
         QVERIFY2(result.out.startsWith(u"Database %1/QLV.Mdb dibuat dari backup %2.\n"_s.arg(fresh, copy)),
             qPrintable(result.out));
-        QCOMPARE(contentOf(QDir(fresh).filePath(AppPaths::DatabaseFileName)), before);
+        QCOMPARE(
+            contentOf(QDir(fresh).filePath(AppPaths::DatabaseFileName), {u"Audit"_s}), contentOf(copy, {u"Audit"_s}));
     }
 
     void backupCommandsRefuse_data()
@@ -397,7 +403,7 @@ private Q_SLOTS:
             << u"Database %1/kosong/QLV.Mdb tidak ditemukan; backup tidak dibuat.\n"_s;
         QTest::newRow("two commands")
             << QStringList{u"--backup"_s, u"%1/a.Mdb"_s, u"--verify-backup"_s, u"%1/a.Mdb"_s} << 1
-            << u"Hanya satu dari --init-db, --backup, --restore dan --verify-backup boleh diberikan.\n"_s;
+            << u"Hanya satu dari --init-db, --backup, --restore, --verify-backup dan --verify-audit boleh diberikan.\n"_s;
     }
     void backupCommandsRefuse()
     {
@@ -458,8 +464,9 @@ private Q_SLOTS:
         QCOMPARE(run({u"--backup"_s, copy, u"--data-dir"_s, data}).exitCode, 0);
         change(database, {u"DELETE FROM Gaji"_s, salaries(500000, 50)});
         QVERIFY(QFile::copy(database, pristine));
-        const QStringList old = contentOf(pristine);
-        const QStringList restored = contentOf(copy);
+        // The restore adds its own entry to the trail of the database it brings back.
+        const QStringList old = contentOf(pristine, {u"Audit"_s});
+        const QStringList restored = contentOf(copy, {u"Audit"_s});
         QVERIFY(!old.isEmpty() && !restored.isEmpty() && old != restored);
 
         const auto reset = [&] {
@@ -475,7 +482,7 @@ private Q_SLOTS:
             QCOMPARE(run({u"--restore"_s, copy, u"--data-dir"_s, data}).exitCode, 0);
             whole = qMin(whole, clock.elapsed() + 5);
         }
-        QCOMPARE(contentOf(database), restored);
+        QCOMPARE(contentOf(database, {u"Audit"_s}), restored);
 
         constexpr int Kills = 20;
         int killedBefore = 0;
@@ -492,12 +499,13 @@ private Q_SLOTS:
             process.waitForFinished();
             if (process.exitStatus() == QProcess::CrashExit)
                 ++killedBefore;
-            const QStringList left = contentOf(database);
+            const QStringList left = contentOf(database, {u"Audit"_s});
             QVERIFY2(left == old || left == restored, qPrintable(u"kill %1"_s.arg(i)));
+            QCOMPARE(rowsIn(database, u"Audit"_s), left == old ? 0 : 1);
             oldLeft += left == old ? 1 : 0;
             // The next restore finishes the work, whatever the kill left behind.
             QCOMPARE(run({u"--restore"_s, copy, u"--data-dir"_s, data}).exitCode, 0);
-            QCOMPARE(contentOf(database), restored);
+            QCOMPARE(contentOf(database, {u"Audit"_s}), restored);
             QCOMPARE(QDir(data).entryList({u"QLV.Mdb.*"_s}, QDir::Files | QDir::Hidden), QStringList());
         }
         QVERIFY2(killedBefore >= Kills / 4, qPrintable(QString::number(killedBefore)));
@@ -645,6 +653,65 @@ private Q_SLOTS:
         QCOMPARE(
             result.err, u"Database %1 tidak dapat dibuka.\n"_s.arg(QDir(empty).filePath(AppPaths::DatabaseFileName)));
         QVERIFY(!QFileInfo::exists(QDir(empty).filePath(AppPaths::DatabaseFileName)));
+    }
+
+    // Restores from the command line chain up a trail of their own: each backup holds the entries
+    // of the restores before it. The check then names the first entry an SQLite tool changed.
+    void verifyAuditNamesTheFirstBrokenEntry()
+    {
+        QTemporaryDir dir;
+        const QString data = dir.filePath(u"data"_s);
+        const QString database = QDir(data).filePath(AppPaths::DatabaseFileName);
+        QCOMPARE(run({u"--init-db"_s, u"--data-dir"_s, data}).exitCode, 0);
+        Run result = run({u"--verify-audit"_s, u"--data-dir"_s, data});
+        QCOMPARE(result.exitCode, 0);
+        QCOMPARE(result.out, u"Jejak audit %1 utuh: 0 entri.\n"_s.arg(database));
+        for (int i = 1; i <= 3; ++i) {
+            const QString copy = dir.filePath(u"BackUp_%1.Mdb"_s.arg(i));
+            QCOMPARE(run({u"--backup"_s, copy, u"--data-dir"_s, data}).exitCode, 0);
+            result = run({u"--restore"_s, copy, u"--data-dir"_s, data});
+            QVERIFY2(result.exitCode == 0, qPrintable(result.err));
+        }
+        result = run({u"--verify-audit"_s, u"--data-dir"_s, data});
+        QVERIFY2(result.exitCode == 0, qPrintable(result.err));
+        QCOMPARE(result.out, u"Jejak audit %1 utuh: 3 entri.\n"_s.arg(database));
+
+        // The entries name the operating-system user and the command that did the work.
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, u"audit"_s);
+            db.setDatabaseName(database);
+            QVERIFY(db.open());
+            QSqlQuery query(u"SELECT Pengguna, Perintah, Aksi, Kunci FROM Audit WHERE Id = 2"_s, db);
+            QVERIFY(query.next());
+            QCOMPARE(query.value(0).toString(), QString::fromLocal8Bit(::getpwuid(::geteuid())->pw_name));
+            QCOMPARE(query.value(1).toString(),
+                u"penggajian --restore %1 --data-dir %2"_s.arg(dir.filePath(u"BackUp_2.Mdb"_s), data));
+            QCOMPARE(query.value(2).toString(), u"Restore"_s);
+            QCOMPARE(query.value(3).toString(), u"BackUp_2.Mdb"_s);
+            query = QSqlQuery();
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(u"audit"_s);
+
+        const QString drop = u"DROP TRIGGER IF EXISTS Audit_tidak_diubah; DROP TRIGGER IF EXISTS Audit_tidak_dihapus"_s;
+        const QList<std::tuple<QString, QString, int, QString>> cases{
+            {u"entry edited"_s, u"UPDATE Audit SET Pengguna = 'ANI' WHERE Id = 2"_s, 14,
+                u"Jejak audit %1 tidak utuh: entri 2 tidak cocok (diubah di luar program, atau entri sebelumnya "
+                u"diubah).\n"_s},
+            {u"entry deleted"_s, u"DELETE FROM Audit WHERE Id = 2"_s, 14,
+                u"Jejak audit %1 tidak utuh: entri 2 hilang (dihapus di luar program).\n"_s},
+            {u"trail gone"_s, u"DROP TABLE Audit"_s, 2, u"Jejak audit database %1 tidak dapat dibaca.\n"_s},
+        };
+        for (const auto& [name, statement, status, message] : cases) {
+            const QString other = dir.filePath(name);
+            QVERIFY(QDir().mkpath(other));
+            QVERIFY(QFile::copy(database, QDir(other).filePath(AppPaths::DatabaseFileName)));
+            const QString file = QDir(other).filePath(AppPaths::DatabaseFileName);
+            change(file, drop.split(u"; "_s) + QStringList{statement});
+            result = run({u"--verify-audit"_s, u"--data-dir"_s, other});
+            QCOMPARE(result.exitCode, status);
+            QCOMPARE(result.err, message.arg(file));
+        }
     }
 };
 

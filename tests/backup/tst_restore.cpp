@@ -4,14 +4,17 @@
 
 #include "backup/Restore.h"
 #include "core/AppPaths.h"
+#include "db/Audit.h"
 #include "db/Database.h"
 #include "db/DbError.h"
 #include "db/DemoData.h"
 #include "db/Schema.h"
 #include "db/Sql.h"
+#include "db/Transaction.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
@@ -293,6 +296,11 @@ private Q_SLOTS:
     {
         const QString file = m_folder->filePath(u"BackUp_05-Agu-2024_QLV.Mdb"_s);
         makeBackup(file, 3);
+        {
+            // A file of the version before has no audit trail yet.
+            const OtherConnection older(file);
+            db::execOn(older.db(), u"DROP TABLE Audit"_s);
+        }
         setPragma(file, u"user_version = %1"_s.arg(db::SchemaVersion - 1));
         const BackupFacts facts = inspectBackup(file);
         QVERIFY2(facts.usable, qPrintable(facts.reason));
@@ -302,6 +310,40 @@ private Q_SLOTS:
         QCOMPARE(versionOf(m_data->databaseFile()), db::SchemaVersion);
         QCOMPARE(versionOf(file), db::SchemaVersion - 1);
         QCOMPARE(rowsOf(m_data->databaseFile(), u"Gaji"_s).size(), 3);
+    }
+
+    // The restore's entry goes into the database it brings back, after the backup's own entries,
+    // and the backup file keeps its trail as it was.
+    void restoreIsRecordedInTheRestoredTrail()
+    {
+        const QString file = m_folder->filePath(u"BackUp_05-Agu-2024_QLV.Mdb"_s);
+        makeBackup(file, 2);
+        {
+            const OtherConnection backup(file);
+            db::Transaction transaction(backup.db());
+            db::audit::recordOn(
+                backup.db(), {db::audit::Action::Save, u"Gaji"_s, u"x"_s, {}, {{}, u"{\"Bonus\":1}"_s}});
+            transaction.commit();
+        }
+        db::audit::setActor({u"BUDI"_s, u"PC-1"_s, {}});
+        const RestoreResult result = restoreDatabase(file, m_data->databaseFile(), {m_now, recordRestore(file)});
+        db::audit::setActor({});
+        QVERIFY2(result.restored, qPrintable(result.reason + result.detail));
+
+        db::audit::ChainCheck check;
+        QList<db::audit::Entry> entries;
+        db::readDatabaseFile(m_data->databaseFile(), [&](const QSqlDatabase& restored) {
+            check = db::audit::verifyChain(restored);
+            entries = db::audit::table().readAll(db::execOn(restored, db::audit::table().select() + u"ORDER BY Id"_s));
+        });
+        QVERIFY(!check.fault);
+        QCOMPARE(entries.size(), 2);
+        QCOMPARE(entries[1].aksi, u"Restore"_s);
+        QCOMPARE(entries[1].kunci, u"BackUp_05-Agu-2024_QLV.Mdb"_s);
+        QCOMPARE(entries[1].pengguna, u"BUDI"_s);
+        QCOMPARE(entries[1].komputer, u"PC-1"_s);
+        QCOMPARE(entries[1].sesudah, u"{\"Backup\":\"%1\"}"_s.arg(QFileInfo(file).absoluteFilePath()));
+        QCOMPARE(rowsOf(file, u"Audit"_s).size(), 1);
     }
 };
 

@@ -300,6 +300,7 @@ private Q_SLOTS:
     {
         test::TempDataDir dir;
         db::exec(u"DROP TABLE Riwayat_Mutasi"_s);
+        db::exec(u"DROP TABLE Audit"_s);
         db::exec(u"PRAGMA user_version = 2"_s);
         db::insertInto(u"Mutasi_Peg"_s,
             {u"01150001"_s, u"02-01-2019"_s, u"CABANG 2"_s, u"03-04-2020"_s, u"CABANG 3"_s, u""_s, u""_s, u""_s, u""_s,

@@ -223,6 +223,8 @@ INNER JOIN QPegawai p ON p.NIP = g.NIP)"_s.arg(view, table));
             const QSqlDatabase connection = db::connection();
             db::execOn(connection, u"DROP INDEX Gaji_temp_NIP"_s);
             db::execOn(connection, u"CREATE INDEX Gaji_temp_NIP ON Gaji_temp (NIP, Periode, Tahun)"_s);
+            // A file of version 3 has no audit trail yet.
+            db::execOn(connection, u"DROP TABLE Audit"_s);
             db::execOn(connection, u"PRAGMA user_version = 3"_s);
         }
         db::BukaKoneksi();

@@ -3,6 +3,7 @@
 #include "core/AppPaths.h"
 #include "core/RegionalSettings.h"
 #include "core/Timing.h"
+#include "db/Audit.h"
 #include "db/Password.h"
 #include "db/Sql.h"
 #include "screens/DialogService.h"
@@ -166,7 +167,8 @@ void TestLogin::levelDecidesTheFourEntries()
     QVERIFY(!login || !login->isVisible());
     QCOMPARE(main->windowTitle(), u"PT. QLV"_s);
     for (const char* name :
-        {"mnuPegawai", "mnuKantor", "mnuPegawaiSetup", "mnuUser", "mnuTutupPeriode", "mnuRegional", "mnuRestore"})
+        {"mnuPegawai", "mnuKantor", "mnuPegawaiSetup", "mnuUser", "mnuTutupPeriode", "mnuRegional", "mnuRestore",
+            "mnuLogPerubahan"})
         QVERIFY2(action(main, name)->isEnabled() == managerEntries, name);
     for (const char* name : {"mnuPinjaman", "mnuKasbon", "mnuKendaraan", "mnuSlip", "mnuPassword", "mnuBackup"})
         QVERIFY2(action(main, name)->isEnabled(), name);
@@ -174,6 +176,8 @@ void TestLogin::levelDecidesTheFourEntries()
     QVERIFY(main->findChild<QMenu*>(u"mnuReport"_s)->menuAction()->isEnabled());
     QCOMPARE(action(main, "mnuLog")->text(), u"Logout"_s);
     QCOMPARE(frame::panel(7), u"ANI"_s);
+    // What the user changes from now on is recorded under the name.
+    QCOMPARE(db::audit::actor().user, u"ANI"_s);
     QCOMPARE(program.exitCode(), -1);
     QVERIFY(program.dialogs.shown.isEmpty());
 }

@@ -1,5 +1,6 @@
 #include "loans/posting/LoanPosting.h"
 
+#include "db/Audit.h"
 #include "db/DbError.h"
 #include "db/Employees.h"
 #include "db/PeriodClose.h"
@@ -13,6 +14,8 @@ using namespace Qt::StringLiterals;
 namespace pg::loans {
 
 namespace {
+
+using db::audit::Action;
 
 QList<Period> periodsOf(const QList<std::pair<QString, QString>>& rows)
 {
@@ -86,7 +89,11 @@ LoanDecision newLoan(db::JenisPinjaman jenis, const LoanRequest& request, Step s
             facts.lastCode = db::loans::lastCode(jenis);
             return decideNewLoan(facts, request);
         },
-        [&](const LoanDecision& decision) { db::loans::table(jenis).insert(toTable(decision.row)); });
+        [&](const LoanDecision& decision) {
+            const db::Pinjaman row = toTable(decision.row);
+            db::loans::table(jenis).insert(row);
+            db::audit::recordRow<db::Pinjaman>(Action::Save, db::loans::table(jenis), row.nip, std::nullopt, row);
+        });
 }
 
 LoanDecision editLoan(db::JenisPinjaman jenis, const LoanRequest& request, Step step)
@@ -104,7 +111,11 @@ LoanDecision editLoan(db::JenisPinjaman jenis, const LoanRequest& request, Step 
             // reason are not.
             if (stored && (stored->jumlah != decision.row.jumlah || stored->tenor != decision.row.tenor))
                 db::tutup::ensureLoanDeductionsOpen(jenis, decision.row.kode);
-            db::loans::rewrite(jenis, toTable(decision.row), stored ? stored->sisa : 0);
+            const db::Table<db::Pinjaman>& table = db::loans::table(jenis);
+            const std::optional<db::Pinjaman> previous = table.find({decision.row.kode});
+            const db::Pinjaman row = toTable(decision.row);
+            db::loans::rewrite(jenis, row, stored ? stored->sisa : 0);
+            db::audit::recordRow<db::Pinjaman>(Action::Edit, table, row.nip, previous, table.find({row.kode}));
         });
 }
 
@@ -112,7 +123,13 @@ LoanDecision deleteLoan(db::JenisPinjaman jenis, const QString& kode, Step step)
 {
     return run<LoanDecision>(
         step, [&] { return decideLoanDelete(storedLoan(jenis, kode)); },
-        [&](const LoanDecision& decision) { db::loans::table(jenis).remove({decision.row.kode}); });
+        [&](const LoanDecision& decision) {
+            const db::Table<db::Pinjaman>& table = db::loans::table(jenis);
+            const std::optional<db::Pinjaman> stored = table.find({decision.row.kode});
+            table.remove({decision.row.kode});
+            if (stored)
+                db::audit::recordRow<db::Pinjaman>(Action::Delete, table, stored->nip, stored, std::nullopt);
+        });
 }
 
 AdvanceDecision newAdvance(const QString& nip, const QDate& tanggal, qint64 jumlah, Step step)
@@ -129,10 +146,14 @@ AdvanceDecision newAdvance(const QString& nip, const QDate& tanggal, qint64 juml
         [&](const AdvanceDecision& decision) {
             const AdvanceRow& row = decision.row;
             db::tutup::ensureAdvanceOpen(row.nip, row.period.periode, row.period.tahun);
+            const std::optional<db::Kasbon> stored
+                = decision.reuse ? db::kasbon::find(row.nip, row.period.periode, row.period.tahun) : std::nullopt;
             if (decision.reuse)
                 db::kasbon::addToAmount(row.nip, row.period.periode, row.period.tahun, 0, row.jumlah);
             else
                 db::kasbon::table().insert(toTable(row));
+            db::audit::recordRow<db::Kasbon>(Action::Save, db::kasbon::table(), row.nip, stored,
+                db::kasbon::find(row.nip, row.period.periode, row.period.tahun));
         });
 }
 
@@ -148,7 +169,12 @@ AdvanceDecision editAdvance(const db::Kasbon& shown, const QDate& tanggal, qint6
             // Neither the month the advance leaves nor the one it moves to may be closed.
             db::tutup::ensureAdvanceOpen(shown.nip, decision.from.periode, decision.from.tahun);
             db::tutup::ensureAdvanceOpen(shown.nip, decision.row.period.periode, decision.row.period.tahun);
-            db::kasbon::change(decision.from.periode, decision.from.tahun, toTable(decision.row));
+            const AdvanceRow& row = decision.row;
+            const std::optional<db::Kasbon> stored
+                = db::kasbon::find(row.nip, decision.from.periode, decision.from.tahun);
+            db::kasbon::change(decision.from.periode, decision.from.tahun, toTable(row));
+            db::audit::recordRow<db::Kasbon>(Action::Edit, db::kasbon::table(), row.nip, stored,
+                db::kasbon::find(row.nip, row.period.periode, row.period.tahun));
         });
 }
 
@@ -161,7 +187,11 @@ AdvanceDecision deleteAdvance(const db::Kasbon& shown, Step step)
         },
         [&](const AdvanceDecision& decision) {
             db::tutup::ensureAdvanceOpen(decision.row.nip, decision.from.periode, decision.from.tahun);
-            db::kasbon::remove(decision.row.nip, decision.from.periode, decision.from.tahun);
+            const QString& nip = decision.row.nip;
+            const std::optional<db::Kasbon> stored = db::kasbon::find(nip, decision.from.periode, decision.from.tahun);
+            db::kasbon::remove(nip, decision.from.periode, decision.from.tahun);
+            if (stored)
+                db::audit::recordRow<db::Kasbon>(Action::Delete, db::kasbon::table(), nip, stored, std::nullopt);
         });
 }
 

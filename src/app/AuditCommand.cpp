@@ -1,0 +1,78 @@
+#include "AuditCommand.h"
+
+#include "core/AppPaths.h"
+#include "db/Audit.h"
+#include "db/Database.h"
+#include "db/DbError.h"
+
+#include <QFileInfo>
+#include <QLoggingCategory>
+
+#include <cstdio>
+
+#include <pwd.h>
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
+
+namespace pg::app {
+
+namespace {
+
+Q_LOGGING_CATEGORY(lcAudit, "penggajian.audit", QtWarningMsg)
+
+void say(std::FILE* stream, const QString& text)
+{
+    std::fprintf(stream, "%s\n", qPrintable(text));
+}
+
+// The account the process runs under: what cron or the shell logged in as, whatever the
+// environment says.
+QString systemUser()
+{
+    if (const passwd* entry = ::getpwuid(::geteuid()); entry && entry->pw_name)
+        return QString::fromLocal8Bit(entry->pw_name);
+    return qEnvironmentVariable("USER", u"uid %1"_s.arg(::geteuid()));
+}
+
+} // namespace
+
+void actAsCommand(const QStringList& arguments)
+{
+    QStringList command = arguments;
+    if (!command.isEmpty())
+        command.first() = QFileInfo(command.first()).fileName();
+    db::audit::setActor({systemUser(), db::audit::machineName(), command.join(u' ')});
+}
+
+int verifyAudit()
+{
+    const QString database = QFileInfo(AppPaths::databaseFile()).absoluteFilePath();
+    db::audit::ChainCheck check;
+    try {
+        db::readDatabaseFile(database, [&check](const QSqlDatabase& db) { check = db::audit::verifyChain(db); });
+    } catch (const db::DbError& e) {
+        qCInfo(lcAudit, "%s", qPrintable(e.text()));
+        say(stderr, u"Jejak audit database %1 tidak dapat dibaca."_s.arg(database));
+        return 2;
+    }
+    if (!check.fault) {
+        say(stdout, u"Jejak audit %1 utuh: %2 entri."_s.arg(database).arg(check.entries));
+        return 0;
+    }
+    const db::audit::ChainFault& fault = *check.fault;
+    if (fault.kind == db::audit::ChainFault::Kind::Missing) {
+        const QString gone = fault.missingFrom == fault.id - 1
+            ? u"entri %1 hilang"_s.arg(fault.missingFrom)
+            : u"entri %1 sampai %2 hilang"_s.arg(fault.missingFrom).arg(fault.id - 1);
+        say(stderr, u"Jejak audit %1 tidak utuh: %2 (dihapus di luar program)."_s.arg(database, gone));
+    } else {
+        say(stderr,
+            u"Jejak audit %1 tidak utuh: entri %2 tidak cocok (diubah di luar program, atau entri sebelumnya "
+            u"diubah)."_s.arg(database)
+                .arg(fault.id));
+    }
+    return AuditBroken;
+}
+
+} // namespace pg::app

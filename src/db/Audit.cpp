@@ -1,0 +1,393 @@
+#include "db/Audit.h"
+
+#include "core/Clock.h"
+#include "db/Database.h"
+#include "db/DbError.h"
+#include "db/Engine.h"
+#include "db/Sql.h"
+
+#include <QCryptographicHash>
+#include <QHash>
+#include <QLocale>
+#include <QSqlQuery>
+#include <QSysInfo>
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace pg::db::audit {
+
+namespace {
+
+Actor& sessionActor()
+{
+    static Actor actor;
+    return actor;
+}
+
+// The chain's last entry, by connection name, as the transaction open on it wrote it: the next
+// entry of that transaction goes on from it without reading the table again. Forgotten when the
+// transaction or a savepoint of it ends without keeping its writes, and when it commits (another
+// copy of the program may add entries after that).
+struct Tip
+{
+    qint64 id = 0;
+    QString hash;
+};
+
+QHash<QString, Tip>& tips()
+{
+    static QHash<QString, Tip> known;
+    return known;
+}
+
+const QString TipText = u"SELECT Id, Hash FROM Audit ORDER BY Id DESC LIMIT 1"_s;
+
+Tip readTip(const QSqlDatabase& db, bool shared)
+{
+    Tip tip;
+    if (shared) {
+        select(TipText, {}, [&tip](const QSqlQuery& query) {
+            tip.id = query.value(0).toLongLong();
+            tip.hash = query.value(1).toString();
+        });
+    } else {
+        QSqlQuery query = execOn(db, TipText);
+        if (query.next()) {
+            tip.id = query.value(0).toLongLong();
+            tip.hash = query.value(1).toString();
+        }
+    }
+    return tip;
+}
+
+// The JSON text of the picked columns, by column name: written directly, as a mass run writes
+// several entries for each of thousands of salaries and a document object per entry cost more
+// than the rest of the entry.
+void appendString(QString& out, const QString& text)
+{
+    out += u'"';
+    for (const QChar c : text) {
+        switch (c.unicode()) {
+        case u'"':
+            out += u"\\\""_s;
+            break;
+        case u'\\':
+            out += u"\\\\"_s;
+            break;
+        default:
+            if (c.unicode() < 0x20)
+                out += u"\\u%1"_s.arg(int(c.unicode()), 4, 16, QChar(u'0'));
+            else
+                out += c;
+        }
+    }
+    out += u'"';
+}
+
+QString jsonOf(const QStringList& columns, const QVariantList& values, const QList<qsizetype>& picked)
+{
+    if (picked.isEmpty())
+        return {};
+    QString out;
+    out.reserve(32 * picked.size());
+    out += u'{';
+    for (qsizetype n = 0; n < picked.size(); ++n) {
+        const qsizetype i = picked[n];
+        if (n > 0)
+            out += u',';
+        appendString(out, columns[i]);
+        out += u':';
+        const QVariant& value = values[i];
+        switch (value.metaType().id()) {
+        case QMetaType::UnknownType:
+        case QMetaType::Nullptr:
+            out += u"null"_s;
+            break;
+        case QMetaType::Int:
+        case QMetaType::LongLong:
+        case QMetaType::UInt:
+        case QMetaType::ULongLong:
+            out += QString::number(value.toLongLong());
+            break;
+        case QMetaType::Double:
+            out += QString::number(value.toDouble(), 'f', QLocale::FloatingPointShortest);
+            break;
+        case QMetaType::Bool:
+            out += value.toBool() ? u"true"_s : u"false"_s;
+            break;
+        default:
+            appendString(out, value.toString());
+        }
+    }
+    out += u'}';
+    return out;
+}
+
+// The entry's moment as stored; the text is made once a second.
+QString now()
+{
+    static qint64 second = -1;
+    static QString text;
+    const QDateTime moment = Clock::now();
+    const qint64 at = moment.toSecsSinceEpoch();
+    if (at != second) {
+        second = at;
+        text = moment.toString(u"yyyy-MM-dd HH:mm:ss"_s);
+    }
+    return text;
+}
+
+// Two values as stored are the same: a null and an empty text are, as the tables store both as "".
+bool same(const QVariant& a, const QVariant& b)
+{
+    if (a.isNull() != b.isNull())
+        return a.toString().isEmpty() && b.toString().isEmpty();
+    return a == b;
+}
+
+void add(const QSqlDatabase& db, bool shared, const Record& write)
+{
+    if (!engine::isInTransaction(db))
+        throw DbError(u"An audit entry is written only in the transaction of its write"_s);
+    const QString name = db.connectionName();
+    auto known = tips().constFind(name);
+    const Tip tip = known != tips().cend() ? *known : readTip(db, shared);
+
+    const Actor& who = sessionActor();
+    Entry entry;
+    entry.id = tip.id + 1;
+    entry.waktu = now();
+    entry.pengguna = who.user;
+    entry.komputer = who.machine.isEmpty() ? machineName() : who.machine;
+    entry.perintah = who.command;
+    entry.aksi = actionText(write.action);
+    entry.tabel = write.table;
+    entry.kunci = write.key;
+    entry.nip = write.nip;
+    entry.sebelum = write.change.before;
+    entry.sesudah = write.change.after;
+    entry.hash = hashOf(entry, tip.hash);
+    static const QString insert = table().insertText();
+    changeOn(db, insert, table().values(entry));
+    tips().insert(name, {entry.id, entry.hash});
+}
+
+} // namespace
+
+QString actionText(Action action)
+{
+    switch (action) {
+    case Action::Save:
+        return u"Simpan"_s;
+    case Action::Edit:
+        return u"Edit"_s;
+    case Action::Delete:
+        return u"Hapus"_s;
+    case Action::Import:
+        return u"Import"_s;
+    case Action::MassRun:
+        return u"Proses Masal"_s;
+    case Action::Close:
+        return u"Tutup Periode"_s;
+    case Action::Reopen:
+        return u"Buka Periode"_s;
+    case Action::Restore:
+        return u"Restore"_s;
+    case Action::NewUser:
+        return u"User Baru"_s;
+    case Action::ChangeUser:
+        return u"Ubah User"_s;
+    case Action::ChangeLevel:
+        return u"Ubah Level"_s;
+    case Action::ChangePassword:
+        return u"Ubah Password"_s;
+    case Action::DeleteUser:
+        return u"Hapus User"_s;
+    }
+    return {};
+}
+
+QStringList actionTexts()
+{
+    QStringList texts;
+    for (int a = int(Action::Save); a <= int(Action::DeleteUser); ++a)
+        texts.append(actionText(Action(a)));
+    return texts;
+}
+
+void setActor(const Actor& actor)
+{
+    sessionActor() = actor;
+}
+
+Actor actor()
+{
+    Actor who = sessionActor();
+    if (who.machine.isEmpty())
+        who.machine = machineName();
+    return who;
+}
+
+QString machineName()
+{
+    static const QString name = QSysInfo::machineHostName();
+    return name;
+}
+
+Change changeOf(const QStringList& columns, const QVariantList& before, const QVariantList& after)
+{
+    return changeOf(columns, before, after, columns);
+}
+
+Change changeOf(
+    const QStringList& columns, const QVariantList& before, const QVariantList& after, const QStringList& only)
+{
+    const bool hasBefore = !before.isEmpty();
+    const bool hasAfter = !after.isEmpty();
+    if (!hasBefore && !hasAfter)
+        return {};
+    if ((hasBefore && before.size() != columns.size()) || (hasAfter && after.size() != columns.size()))
+        throw DbError(u"An audit change needs a value for every column"_s);
+    QList<qsizetype> picked;
+    for (qsizetype i = 0; i < columns.size(); ++i) {
+        if (!only.contains(columns[i]))
+            continue;
+        if (hasBefore && hasAfter) {
+            if (!same(before[i], after[i]))
+                picked.append(i);
+        } else {
+            const QVariant& value = hasBefore ? before[i] : after[i];
+            if (!value.isNull() && !value.toString().isEmpty())
+                picked.append(i);
+        }
+    }
+    // By column name, as a reader looks a column up.
+    std::sort(picked.begin(), picked.end(), [&columns](qsizetype a, qsizetype b) { return columns[a] < columns[b]; });
+    Change change;
+    if (hasBefore)
+        change.before = jsonOf(columns, before, picked);
+    if (hasAfter)
+        change.after = jsonOf(columns, after, picked);
+    return change;
+}
+
+QString keyText(const QStringList& parts)
+{
+    return parts.join(u" / "_s);
+}
+
+void record(const Record& write)
+{
+    add(connection(), true, write);
+}
+
+void recordOn(const QSqlDatabase& db, const Record& write)
+{
+    add(db, false, write);
+}
+
+const Table<Entry>& table()
+{
+    static const Table<Entry> table(u"Audit"_s,
+        {{u"Id"_s, ColumnType::Count, &Entry::id}, {u"Waktu"_s, ColumnType::Text, &Entry::waktu},
+            {u"Pengguna"_s, ColumnType::Text, &Entry::pengguna}, {u"Komputer"_s, ColumnType::Text, &Entry::komputer},
+            {u"Perintah"_s, ColumnType::Text, &Entry::perintah}, {u"Aksi"_s, ColumnType::Text, &Entry::aksi},
+            {u"Tabel"_s, ColumnType::Text, &Entry::tabel}, {u"Kunci"_s, ColumnType::Text, &Entry::kunci},
+            {u"NIP"_s, ColumnType::Text, &Entry::nip}, {u"Sebelum"_s, ColumnType::Text, &Entry::sebelum},
+            {u"Sesudah"_s, ColumnType::Text, &Entry::sesudah}, {u"Hash"_s, ColumnType::Hash, &Entry::hash}},
+        {u"Id"_s}, {u"PRIMARY KEY (Id)"_s});
+    return table;
+}
+
+QString hashOf(const Entry& entry, const QString& previousHash)
+{
+    // The unit separator cannot be typed into any field, so no two contents join to one text.
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    bool first = true;
+    for (const QString& part : {QString::number(entry.id), entry.waktu, entry.pengguna, entry.komputer, entry.perintah,
+             entry.aksi, entry.tabel, entry.kunci, entry.nip, entry.sebelum, entry.sesudah, previousHash}) {
+        if (!first)
+            hash.addData(QByteArrayView("\x1f", 1));
+        first = false;
+        hash.addData(part.toUtf8());
+    }
+    return QString::fromLatin1(hash.result().toHex());
+}
+
+ChainCheck verifyChain(const QSqlDatabase& db)
+{
+    ChainCheck check;
+    QSqlQuery query = execOn(db, table().select() + u"ORDER BY Id"_s);
+    QString previous;
+    qint64 expected = 1;
+    while (query.next()) {
+        Entry entry;
+        entry.id = query.value(0).toLongLong();
+        entry.waktu = query.value(1).toString();
+        entry.pengguna = query.value(2).toString();
+        entry.komputer = query.value(3).toString();
+        entry.perintah = query.value(4).toString();
+        entry.aksi = query.value(5).toString();
+        entry.tabel = query.value(6).toString();
+        entry.kunci = query.value(7).toString();
+        entry.nip = query.value(8).toString();
+        entry.sebelum = query.value(9).toString();
+        entry.sesudah = query.value(10).toString();
+        entry.hash = query.value(11).toString();
+        ++check.entries;
+        if (entry.id != expected) {
+            check.fault = ChainFault{ChainFault::Kind::Missing, entry.id, expected};
+            return check;
+        }
+        if (hashOf(entry, previous) != entry.hash) {
+            check.fault = ChainFault{ChainFault::Kind::Altered, entry.id, 0};
+            return check;
+        }
+        previous = entry.hash;
+        ++expected;
+    }
+    return check;
+}
+
+QList<Entry> list(const Filter& filter)
+{
+    QStringList conditions{u"1 = 1"_s};
+    QVariantList bound;
+    if (filter.from.isValid()) {
+        conditions << u"Waktu >= ?"_s;
+        bound << filter.from.toString(Qt::ISODate);
+    }
+    if (filter.to.isValid()) {
+        conditions << u"Waktu < ?"_s;
+        bound << filter.to.addDays(1).toString(Qt::ISODate);
+    }
+    if (!filter.user.isEmpty()) {
+        conditions << u"Pengguna = ?"_s;
+        bound << filter.user;
+    }
+    if (!filter.nip.isEmpty()) {
+        conditions << u"NIP = ?"_s;
+        bound << filter.nip;
+    }
+    if (!filter.action.isEmpty()) {
+        conditions << u"Aksi = ?"_s;
+        bound << filter.action;
+    }
+    return table().readAll(
+        exec(table().select() + u"WHERE "_s + conditions.join(u" AND "_s) + u" ORDER BY Id DESC"_s, bound));
+}
+
+QStringList users()
+{
+    return readRows(exec(u"SELECT DISTINCT Pengguna FROM Audit WHERE Pengguna <> '' ORDER BY Pengguna"_s),
+        [](const QSqlQuery& query) { return query.value(0).toString(); });
+}
+
+void forgetTip(const QString& connectionName)
+{
+    tips().remove(connectionName);
+}
+
+} // namespace pg::db::audit

@@ -1,0 +1,199 @@
+#pragma once
+
+#include "db/Table.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <optional>
+
+// The audit trail: every write of money or of access leaves one entry in the table Audit, written
+// in the write's own transaction, so that an entry exists exactly when its write was stored. An
+// entry says when, who, on which machine and through which command, what was done to which row,
+// and the row's columns that changed, before and after.
+//
+// Entries are only ever added. The engine refuses to update or delete them, and each carries a
+// SHA-256 over its content and the previous entry's hash: an entry edited or removed by hand with
+// another tool breaks the chain at that entry, which verifyChain names.
+//
+// Widget-free. The write layers call record() with what they wrote; who acts is set once per
+// session (setActor), by the login or by the command line.
+
+namespace pg::db::audit {
+
+enum class Action
+{
+    Save,
+    Edit,
+    Delete,
+    Import,
+    MassRun,
+    Close,
+    Reopen,
+    Restore,
+    NewUser,
+    ChangeUser,
+    ChangeLevel,
+    ChangePassword,
+    DeleteUser,
+};
+
+// The words an action is stored and shown with.
+QString actionText(Action action);
+// Every action's words, in the order of the enum, for the screen's filter.
+QStringList actionTexts();
+
+// Who acts: the user logged in, or the operating-system user with the command run.
+struct Actor
+{
+    QString user;
+    QString machine;
+    // The command line that does the work, empty for work done on the screens.
+    QString command;
+};
+
+// The actor of every entry recorded from now on in this process. The machine, when empty, is
+// the host's name.
+void setActor(const Actor& actor);
+Actor actor();
+// The host's name, as entries record it.
+QString machineName();
+
+// The columns of a row that a write changed: before and after, each a JSON object of the column
+// names and values; empty when there is no row on that side (a new row, a deleted one).
+struct Change
+{
+    QString before;
+    QString after;
+
+    bool isEmpty() const { return before.isEmpty() && after.isEmpty(); }
+};
+
+// The change between two rows given as values in the order of `columns`. An empty list stands for
+// no row: then every column of the other side that holds a value is named. Of two rows, only the
+// columns whose values differ are named; two equal rows give an empty change.
+Change changeOf(const QStringList& columns, const QVariantList& before, const QVariantList& after);
+
+template <typename Row>
+Change changeOf(const Table<Row>& table, const std::optional<Row>& before, const std::optional<Row>& after)
+{
+    QStringList columns;
+    for (const auto& field : table.fields())
+        columns.append(field.name);
+    return changeOf(
+        columns, before ? table.values(*before) : QVariantList(), after ? table.values(*after) : QVariantList());
+}
+
+// The change of the named columns only (a password hash, for one, is never recorded).
+Change changeOf(
+    const QStringList& columns, const QVariantList& before, const QVariantList& after, const QStringList& only);
+
+// What one write did.
+struct Record
+{
+    Action action = Action::Save;
+    QString table;
+    // The row's key as the screens show it, its parts separated by " / ".
+    QString key;
+    // The employee the row belongs to, empty for none (a user, a whole office).
+    QString nip;
+    Change change;
+};
+
+// The key parts joined as Record::key holds them.
+QString keyText(const QStringList& parts);
+
+// Adds the entry of a write to the open transaction on the shared connection (or on `db`), which
+// the write is part of; throws DbError without one, so no entry can be stored apart from its write.
+// Within one transaction the chain goes on from the entry added last, without reading it again.
+void record(const Record& write);
+void recordOn(const QSqlDatabase& db, const Record& write);
+
+// The entry of a row written through its table: the row's key from its key columns (of the row
+// before the write, when there was one); nothing when no column changed.
+template <typename Row>
+void recordRow(Action action, const Table<Row>& table, const QString& nip, const std::optional<Row>& before,
+    const std::optional<Row>& after)
+{
+    const Change change = changeOf(table, before, after);
+    if (change.isEmpty())
+        return;
+    QStringList key;
+    for (const QVariant& value : table.keyValues(before ? *before : *after))
+        key.append(value.toString());
+    record({action, table.name(), keyText(key), nip, change});
+}
+
+// One entry as stored.
+struct Entry
+{
+    qint64 id = 0;
+    QString waktu; // yyyy-MM-dd HH:mm:ss, local time
+    QString pengguna;
+    QString komputer;
+    QString perintah;
+    QString aksi;
+    QString tabel;
+    QString kunci;
+    QString nip;
+    QString sebelum;
+    QString sesudah;
+    QString hash;
+};
+
+const Table<Entry>& table();
+
+// The SHA-256, in hex, of the entry's content after the previous entry's hash.
+QString hashOf(const Entry& entry, const QString& previousHash);
+
+// The first entry where the stored chain does not hold.
+struct ChainFault
+{
+    enum class Kind
+    {
+        // The entry's content or hash is not what was written (edited by hand), or the entry
+        // before it was edited or removed.
+        Altered,
+        // Entries are missing before this one (removed by hand).
+        Missing,
+    };
+    Kind kind = Kind::Altered;
+    // The entry found at fault; for Missing, the first entry after the gap.
+    qint64 id = 0;
+    // For Missing, the first number that is gone.
+    qint64 missingFrom = 0;
+};
+
+struct ChainCheck
+{
+    qint64 entries = 0;
+    std::optional<ChainFault> fault;
+};
+
+// Recomputes the chain over every entry, in order, on `db` (a read of its own). Throws DbError
+// when the table cannot be read.
+ChainCheck verifyChain(const QSqlDatabase& db);
+
+// The entries that meet the filters (empty ones do not filter), newest first. `from` and `to` are
+// days, both included.
+struct Filter
+{
+    QDate from;
+    QDate to;
+    QString user;
+    QString nip;
+    QString action;
+};
+QList<Entry> list(const Filter& filter);
+// The users named by entries, in order, for the screen's list.
+QStringList users();
+
+// For the transaction layer: the chain's last entry as remembered within a transaction is no
+// longer sure once the transaction (or a savepoint of it) ends.
+void forgetTip(const QString& connectionName);
+
+} // namespace pg::db::audit

@@ -1,0 +1,396 @@
+#include "TempDataDir.h"
+#include "TestRegistry.h"
+
+#include "core/Clock.h"
+#include "db/Audit.h"
+#include "db/Database.h"
+#include "db/DbError.h"
+#include "db/Employees.h"
+#include "db/Loans.h"
+#include "db/Sql.h"
+#include "db/Thr.h"
+#include "db/Transaction.h"
+#include "db/Users.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTest>
+
+using namespace pg;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QList<db::audit::Entry> entries()
+{
+    QList<db::audit::Entry> all = db::audit::list({});
+    std::reverse(all.begin(), all.end());
+    return all;
+}
+
+QJsonObject json(const QString& text)
+{
+    return QJsonDocument::fromJson(text.toUtf8()).object();
+}
+
+void insertEmployee(const QString& nip, qint64 gajiPokok)
+{
+    db::insertInto(u"Pegawai"_s,
+        {nip, u"SITI"_s, u"1990-05-01"_s, u"SOLO"_s, u"JL. MAWAR 1"_s, u"Wanita"_s, u"Islam"_s, u"Kawin"_s, u"Tetap"_s,
+            u"S1"_s, u"2020-02-03"_s, gajiPokok, 0, 0, u"2A"_s, u"JAB001"_s, u"BAG001"_s, u"KTR001"_s, u"0812"_s,
+            u"3174"_s});
+}
+
+// What an SQLite tool does to the file: the program's guards are not in its way.
+void editByHand(const QString& statement)
+{
+    db::exec(u"DROP TRIGGER Audit_tidak_diubah"_s);
+    db::exec(u"DROP TRIGGER Audit_tidak_dihapus"_s);
+    db::exec(statement);
+}
+
+void recordSome(int count)
+{
+    db::Transaction transaction;
+    for (int i = 1; i <= count; ++i) {
+        db::audit::record({db::audit::Action::Edit, u"Kasbon"_s, u"1000000%1"_s.arg(i), u"1000000%1"_s.arg(i),
+            db::audit::changeOf({u"Jml_Kasbon"_s}, {qlonglong(i)}, {qlonglong(i * 10)})});
+    }
+    transaction.commit();
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(db::audit::Filter)
+
+class TestAudit : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void cleanup()
+    {
+        db::audit::setActor({});
+        Clock::reset();
+    }
+
+    void changeNamesOnlyWhatDiffers_data()
+    {
+        QTest::addColumn<QVariantList>("before");
+        QTest::addColumn<QVariantList>("after");
+        QTest::addColumn<QString>("expectedBefore");
+        QTest::addColumn<QString>("expectedAfter");
+        QTest::newRow("new row: every column with a value")
+            << QVariantList() << QVariantList{u"A1"_s, qlonglong(5000000), QString()} << QString()
+            << u"{\"Gaji\":5000000,\"NIP\":\"A1\"}"_s;
+        QTest::newRow("deleted row") << QVariantList{u"A1"_s, qlonglong(0), u"x"_s} << QVariantList()
+                                     << u"{\"Catatan\":\"x\",\"Gaji\":0,\"NIP\":\"A1\"}"_s << QString();
+        QTest::newRow("one amount changed")
+            << QVariantList{u"A1"_s, qlonglong(5000000), u"x"_s} << QVariantList{u"A1"_s, qlonglong(5500000), u"x"_s}
+            << u"{\"Gaji\":5000000}"_s << u"{\"Gaji\":5500000}"_s;
+        QTest::newRow("empty text and null are the same")
+            << QVariantList{u"A1"_s, qlonglong(1), QVariant()} << QVariantList{u"A1"_s, qlonglong(1), u""_s}
+            << QString() << QString();
+        QTest::newRow("text with quotes, backslash and a line break")
+            << QVariantList{u"A1"_s, qlonglong(1), u"x"_s}
+            << QVariantList{u"A1"_s, qlonglong(1), u"JL. \"MAWAR\" 1\\2\nRT 3"_s} << u"{\"Catatan\":\"x\"}"_s
+            << u"{\"Catatan\":\"JL. \\\"MAWAR\\\" 1\\\\2\\u000aRT 3\"}"_s;
+        QTest::newRow("fraction of an instalment")
+            << QVariantList{u"A1"_s, 333333.3333333333, QString()} << QVariantList{u"A1"_s, 250000.0, QString()}
+            << u"{\"Gaji\":333333.3333333333}"_s << u"{\"Gaji\":250000}"_s;
+        QTest::newRow("largest amount kept exactly") << QVariantList{u"A1"_s, qlonglong(0), QString()}
+                                                     << QVariantList{u"A1"_s, qlonglong(999999999999), QString()}
+                                                     << u"{\"Gaji\":0}"_s << u"{\"Gaji\":999999999999}"_s;
+    }
+
+    void changeNamesOnlyWhatDiffers()
+    {
+        QFETCH(QVariantList, before);
+        QFETCH(QVariantList, after);
+        QFETCH(QString, expectedBefore);
+        QFETCH(QString, expectedAfter);
+        const db::audit::Change change = db::audit::changeOf({u"NIP"_s, u"Gaji"_s, u"Catatan"_s}, before, after);
+        QCOMPARE(change.before, expectedBefore);
+        QCOMPARE(change.after, expectedAfter);
+    }
+
+    void entryCarriesWhoWhenWhereAndChainsOn()
+    {
+        test::TempDataDir dir;
+        Clock::setFixed(QDateTime(QDate(2025, 3, 4), QTime(9, 30, 15)));
+        db::audit::setActor({u"BUDI"_s, u"KASIR-PC"_s, {}});
+        recordSome(2);
+        db::audit::setActor({u"root"_s, u"SERVER"_s, u"penggajian --restore x.Mdb"_s});
+        recordSome(1);
+
+        const QList<db::audit::Entry> all = entries();
+        QCOMPARE(all.size(), 3);
+        QCOMPARE(all[0].id, qint64(1));
+        QCOMPARE(all[0].waktu, u"2025-03-04 09:30:15"_s);
+        QCOMPARE(all[0].pengguna, u"BUDI"_s);
+        QCOMPARE(all[0].komputer, u"KASIR-PC"_s);
+        QCOMPARE(all[0].perintah, QString());
+        QCOMPARE(all[0].aksi, u"Edit"_s);
+        QCOMPARE(all[1].sebelum, u"{\"Jml_Kasbon\":2}"_s);
+        QCOMPARE(all[1].sesudah, u"{\"Jml_Kasbon\":20}"_s);
+        QCOMPARE(all[2].pengguna, u"root"_s);
+        QCOMPARE(all[2].perintah, u"penggajian --restore x.Mdb"_s);
+        // Each hash is over the entry and the one before, across transactions.
+        QCOMPARE(all[0].hash, db::audit::hashOf(all[0], {}));
+        QCOMPARE(all[1].hash, db::audit::hashOf(all[1], all[0].hash));
+        QCOMPARE(all[2].hash, db::audit::hashOf(all[2], all[1].hash));
+        QVERIFY(all[1].hash != all[2].hash);
+        const db::audit::ChainCheck check = db::audit::verifyChain(db::connection());
+        QCOMPARE(check.entries, qint64(3));
+        QVERIFY(!check.fault);
+    }
+
+    void recordedOnlyInsideTheWritesTransaction()
+    {
+        test::TempDataDir dir;
+        QVERIFY_THROWS_EXCEPTION(db::DbError, db::audit::record({db::audit::Action::Save, u"Gaji"_s, {}, {}, {}}));
+        QCOMPARE(entries().size(), 0);
+    }
+
+    void rolledBackSavepointTakesItsEntryOutOfTheChain()
+    {
+        test::TempDataDir dir;
+        {
+            db::Transaction all;
+            recordSome(1);
+            {
+                db::Transaction line;
+                recordSome(1);
+                // Not committed: this line's entry goes back with it.
+            }
+            db::RowSavepoint row;
+            row.begin();
+            recordSome(1);
+            row.rollback();
+            recordSome(1);
+            all.commit();
+        }
+        const QList<db::audit::Entry> all = entries();
+        QCOMPARE(all.size(), 2);
+        QCOMPARE(all[1].id, qint64(2));
+        QVERIFY(!db::audit::verifyChain(db::connection()).fault);
+    }
+
+    void programRefusesToChangeOrRemoveEntries_data()
+    {
+        QTest::addColumn<QString>("statement");
+        QTest::newRow("update") << u"UPDATE Audit SET Sesudah = '{}' WHERE Id = 1"_s;
+        QTest::newRow("delete") << u"DELETE FROM Audit WHERE Id = 1"_s;
+        QTest::newRow("delete all") << u"DELETE FROM Audit"_s;
+    }
+
+    void programRefusesToChangeOrRemoveEntries()
+    {
+        QFETCH(QString, statement);
+        test::TempDataDir dir;
+        recordSome(2);
+        QVERIFY_THROWS_EXCEPTION(db::DbError, db::exec(statement));
+        QCOMPARE(entries().size(), 2);
+        QVERIFY(!db::audit::verifyChain(db::connection()).fault);
+    }
+
+    void verifyNamesTheFirstEntryEditedOrRemovedByHand_data()
+    {
+        QTest::addColumn<QString>("statement");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<qint64>("id");
+        QTest::addColumn<qint64>("missingFrom");
+        const int altered = int(db::audit::ChainFault::Kind::Altered);
+        const int missing = int(db::audit::ChainFault::Kind::Missing);
+        QTest::newRow("amount edited") << u"UPDATE Audit SET Sesudah = '{\"Jml_Kasbon\":1}' WHERE Id = 3"_s << altered
+                                       << qint64(3) << qint64(0);
+        QTest::newRow("user edited") << u"UPDATE Audit SET Pengguna = 'ANI' WHERE Id = 2"_s << altered << qint64(2)
+                                     << qint64(0);
+        QTest::newRow("hash recomputed without the chain")
+            << u"UPDATE Audit SET Hash = '00' WHERE Id = 4"_s << altered << qint64(4) << qint64(0);
+        QTest::newRow("entry in the middle deleted")
+            << u"DELETE FROM Audit WHERE Id = 3"_s << missing << qint64(4) << qint64(3);
+        QTest::newRow("first entry deleted")
+            << u"DELETE FROM Audit WHERE Id = 1"_s << missing << qint64(2) << qint64(1);
+    }
+
+    void verifyNamesTheFirstEntryEditedOrRemovedByHand()
+    {
+        QFETCH(QString, statement);
+        QFETCH(int, kind);
+        QFETCH(qint64, id);
+        QFETCH(qint64, missingFrom);
+        test::TempDataDir dir;
+        recordSome(5);
+        editByHand(statement);
+        const db::audit::ChainCheck check = db::audit::verifyChain(db::connection());
+        QVERIFY(check.fault);
+        QCOMPARE(int(check.fault->kind), kind);
+        QCOMPARE(check.fault->id, id);
+        QCOMPARE(check.fault->missingFrom, missingFrom);
+    }
+
+    void renumberedAfterADeleteIsStillFound()
+    {
+        test::TempDataDir dir;
+        recordSome(4);
+        editByHand(u"DELETE FROM Audit WHERE Id = 2"_s);
+        db::exec(u"UPDATE Audit SET Id = Id - 1 WHERE Id > 2"_s);
+        const db::audit::ChainCheck check = db::audit::verifyChain(db::connection());
+        QVERIFY(check.fault);
+        QCOMPARE(int(check.fault->kind), int(db::audit::ChainFault::Kind::Altered));
+        QCOMPARE(check.fault->id, qint64(2));
+    }
+
+    void usersAndLevelsAreRecordedWithoutPasswords()
+    {
+        test::TempDataDir dir;
+        db::login::insert(u"ani"_s, u"rahasia1"_s, db::LevelManager);
+        db::login::insert(u"budi"_s, u"rahasia2"_s, db::LevelManager);
+        db::login::update(u"BUDI"_s, {}, db::LevelUser);
+        db::login::setPassword(u"BUDI"_s, u"baru123"_s);
+        db::login::remove(u"BUDI"_s);
+        // The last manager is refused: nothing written, nothing recorded.
+        QVERIFY_THROWS_EXCEPTION(db::Refused, db::login::remove(u"ANI"_s));
+
+        const QList<db::audit::Entry> all = entries();
+        QStringList actions;
+        for (const db::audit::Entry& entry : all) {
+            actions << entry.aksi;
+            QVERIFY2(!entry.sebelum.contains(u"rahasia"_s) && !entry.sesudah.contains(u"baru123"_s),
+                qPrintable(entry.sesudah));
+            QCOMPARE(entry.tabel, u"Login"_s);
+        }
+        QCOMPARE(actions,
+            (QStringList{u"User Baru"_s, u"User Baru"_s, u"Ubah Level"_s, u"Ubah Password"_s, u"Hapus User"_s}));
+        QCOMPARE(json(all[2].sebelum).value(u"level"_s).toString(), db::LevelManager);
+        QCOMPARE(json(all[2].sesudah).value(u"level"_s).toString(), db::LevelUser);
+        QCOMPARE(json(all[3].sesudah).value(u"password"_s).toString(), u"(baru)"_s);
+        QCOMPARE(all[4].kunci, u"BUDI"_s);
+        QCOMPARE(json(all[4].sebelum).value(u"user name"_s).toString(), u"BUDI"_s);
+    }
+
+    void employeesPayIsRecordedAndTheRestIsNot()
+    {
+        test::TempDataDir dir;
+        db::Pegawai row;
+        row.nip = u"10010001"_s;
+        row.namaPegawai = u"SITI"_s;
+        row.gajiPokok = 3000000;
+        row.tunjangan = 250000;
+        db::pegawai::insert(row);
+        row.namaPegawai = u"SITI AMINAH"_s;
+        db::pegawai::updateData(row);
+        row.gajiPokok = 3300000;
+        db::pegawai::updateData(row);
+
+        const QList<db::audit::Entry> all = entries();
+        QCOMPARE(all.size(), 2);
+        QCOMPARE(all[0].aksi, u"Simpan"_s);
+        QCOMPARE(json(all[0].sesudah),
+            (QJsonObject{{u"GajiPokok"_s, 3000000}, {u"Tunjangan"_s, 250000}, {u"Transport"_s, 0}}));
+        QCOMPARE(all[1].aksi, u"Edit"_s);
+        QCOMPARE(all[1].nip, u"10010001"_s);
+        QCOMPARE(all[1].sebelum, u"{\"GajiPokok\":3000000}"_s);
+        QCOMPARE(all[1].sesudah, u"{\"GajiPokok\":3300000}"_s);
+    }
+
+    void allowanceWritesAreRecorded()
+    {
+        test::TempDataDir dir;
+        db::Thr row{u"10010001"_s, u"SITI"_s, u"2A"_s, u"KASIR"_s, u"KEUANGAN"_s, u"PUSAT"_s, 3200000, 3200000,
+            u"Maret"_s, u"2025"_s, 14};
+        db::thr::insert(row);
+        // A second save of the year is refused inside its write: no entry for it.
+        QVERIFY_THROWS_EXCEPTION(db::Refused, db::thr::insert(row));
+        row.thr = 2800000;
+        db::thr::update(row);
+        db::thr::removeOfYear(row.nip, row.tahun);
+
+        const QList<db::audit::Entry> all = entries();
+        QCOMPARE(all.size(), 3);
+        QCOMPARE(all[0].kunci, u"10010001 / 2025"_s);
+        QCOMPARE(json(all[0].sesudah).value(u"THR"_s).toInteger(), 3200000);
+        QCOMPARE(all[1].sebelum, u"{\"THR\":3200000}"_s);
+        QCOMPARE(all[1].sesudah, u"{\"THR\":2800000}"_s);
+        QCOMPARE(all[2].aksi, u"Hapus"_s);
+        QCOMPARE(json(all[2].sebelum).value(u"THR"_s).toInteger(), 2800000);
+        QVERIFY(all[2].sesudah.isEmpty());
+    }
+
+    void importedAdvancesAreRecordedPerLine()
+    {
+        test::TempDataDir dir;
+        insertEmployee(u"10010001"_s, 3000000);
+        {
+            db::Transaction transaction;
+            db::kasbon::Import import;
+            import.insert({u"10010001"_s, QDate(2025, 3, 2), u"Maret"_s, u"2025"_s, 500000});
+            transaction.commit();
+        }
+        db::exec(u"UPDATE Kasbon SET Jml_Kasbon = 0"_s);
+        {
+            db::Transaction transaction;
+            db::kasbon::Import import;
+            import.addToSettled({u"10010001"_s, QDate(2025, 3, 20), u"Maret"_s, u"2025"_s, 150000});
+            transaction.commit();
+        }
+        const QList<db::audit::Entry> all = entries();
+        QCOMPARE(all.size(), 2);
+        QCOMPARE(all[0].aksi, u"Import"_s);
+        QCOMPARE(json(all[0].sesudah).value(u"Jml_Kasbon"_s).toInteger(), 500000);
+        QCOMPARE(all[1].sebelum, u"{\"Jml_Kasbon\":0}"_s);
+        QCOMPARE(all[1].sesudah, u"{\"Jml_Kasbon\":150000}"_s);
+    }
+
+    void listFilters_data()
+    {
+        QTest::addColumn<db::audit::Filter>("filter");
+        QTest::addColumn<QList<qint64>>("ids");
+        QTest::newRow("none, newest first") << db::audit::Filter{} << QList<qint64>{4, 3, 2, 1};
+        QTest::newRow("one day") << db::audit::Filter{QDate(2025, 3, 5), QDate(2025, 3, 5), {}, {}, {}}
+                                 << QList<qint64>{3, 2};
+        QTest::newRow("from a day on") << db::audit::Filter{QDate(2025, 3, 5), {}, {}, {}, {}}
+                                       << QList<qint64>{4, 3, 2};
+        QTest::newRow("user") << db::audit::Filter{{}, {}, u"ani"_s, {}, {}} << QList<qint64>{4, 2};
+        QTest::newRow("nip") << db::audit::Filter{{}, {}, {}, u"10000003"_s, {}} << QList<qint64>{3};
+        QTest::newRow("action") << db::audit::Filter{{}, {}, {}, {}, u"Hapus"_s} << QList<qint64>{4};
+    }
+
+    void listFilters()
+    {
+        QFETCH(db::audit::Filter, filter);
+        QFETCH(QList<qint64>, ids);
+        test::TempDataDir dir;
+        const auto add = [](const QDateTime& when, const QString& user, const QString& nip, db::audit::Action action) {
+            Clock::setFixed(when);
+            db::audit::setActor({user, {}, {}});
+            db::Transaction transaction;
+            db::audit::record({action, u"Gaji"_s, nip, nip, {{}, u"{\"Bonus\":1}"_s}});
+            transaction.commit();
+        };
+        add(QDateTime(QDate(2025, 3, 4), QTime(23, 59)), u"BUDI"_s, u"10000001"_s, db::audit::Action::Save);
+        add(QDateTime(QDate(2025, 3, 5), QTime(0, 0)), u"ANI"_s, u"10000002"_s, db::audit::Action::Save);
+        add(QDateTime(QDate(2025, 3, 5), QTime(23, 59, 59)), u"BUDI"_s, u"10000003"_s, db::audit::Action::Edit);
+        add(QDateTime(QDate(2025, 3, 6), QTime(8, 0)), u"ANI"_s, u"10000002"_s, db::audit::Action::Delete);
+        QList<qint64> found;
+        for (const db::audit::Entry& entry : db::audit::list(filter))
+            found << entry.id;
+        QCOMPARE(found, ids);
+    }
+
+    void olderFileGetsTheTrailOnUpgrade()
+    {
+        test::TempDataDir dir;
+        // A file of version 4: no trail yet.
+        db::exec(u"DROP TABLE Audit"_s);
+        db::exec(u"PRAGMA user_version = 4"_s);
+        db::BukaKoneksi();
+        recordSome(1);
+        QCOMPARE(entries().size(), 1);
+        QVERIFY_THROWS_EXCEPTION(db::DbError, db::exec(u"DELETE FROM Audit"_s));
+    }
+};
+
+PG_TEST(TestAudit)
+#include "tst_audit.moc"

@@ -1,0 +1,205 @@
+#include "PayrollFixture.h"
+#include "TempDataDir.h"
+#include "TestRegistry.h"
+
+#include "db/Audit.h"
+#include "db/Database.h"
+#include "db/DbError.h"
+#include "db/Sql.h"
+#include "db/Transaction.h"
+#include "payroll/MassRun.h"
+#include "payroll/SalaryPosting.h"
+
+#include <QTest>
+
+using namespace pg;
+using namespace pg::payroll;
+using namespace pg::test::payroll;
+using namespace Qt::StringLiterals;
+using db::JenisPinjaman;
+
+namespace {
+
+const QString Nip = u"07230001"_s;
+
+// An entry as the test compares it: action, table, key, before, after.
+using Line = QStringList;
+
+QList<Line> trail()
+{
+    QList<Line> lines;
+    QList<db::audit::Entry> all = db::audit::list({});
+    std::reverse(all.begin(), all.end());
+    for (const db::audit::Entry& e : all)
+        lines.append({e.aksi, e.tabel, e.kunci, e.sebelum, e.sesudah});
+    return lines;
+}
+
+QList<Line> ofTable(const QString& table)
+{
+    QList<Line> lines;
+    for (const Line& line : trail()) {
+        if (line[1] == table)
+            lines.append(line);
+    }
+    return lines;
+}
+
+void checkChain()
+{
+    const db::audit::ChainCheck check = db::audit::verifyChain(db::connection());
+    QVERIFY2(!check.fault, qPrintable(QString::number(check.fault ? check.fault->id : 0)));
+}
+
+} // namespace
+
+// Each write of a salary leaves its entries in the trail, in its own transaction: a write that
+// fails leaves none, and the chain stays whole.
+class TestSalaryAudit : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<test::TempDataDir> m_data;
+
+private Q_SLOTS:
+    void init()
+    {
+        m_data = std::make_unique<test::TempDataDir>();
+        addOrganisation();
+        addEmployee({});
+        addLoan(JenisPinjaman::Pinjaman, u"PJM-0001"_s, Nip, 2000000, 5, 2000000);
+        addAdvance(Nip, u"Maret"_s, u"2024"_s, 100000);
+        db::audit::setActor({u"ANI"_s, u"KASIR-1"_s, {}});
+    }
+    void cleanup()
+    {
+        m_data.reset();
+        db::audit::setActor({});
+    }
+
+    void saveRecordsTheSalaryAndWhatItTook()
+    {
+        db::Gaji asked = salary(Nip, u"Juni"_s, u"2024"_s, 400000, 0, 1);
+        asked.gajiPokok = 3200000;
+        saveSalary(asked);
+
+        const QList<Line> salary = ofTable(u"Gaji"_s);
+        QCOMPARE(salary.size(), 1);
+        QCOMPARE(salary[0][0], u"Simpan"_s);
+        QCOMPARE(salary[0][2], u"07230001 / Juni / 2024"_s);
+        QVERIFY(salary[0][3].isEmpty());
+        QVERIFY2(salary[0][4].contains(u"\"GajiPokok\":3200000"_s), qPrintable(salary[0][4]));
+        QVERIFY2(salary[0][4].contains(u"\"Pinjaman\":400000"_s), qPrintable(salary[0][4]));
+        QVERIFY2(salary[0][4].contains(u"\"Kasbon\":100000"_s), qPrintable(salary[0][4]));
+        QCOMPARE(ofTable(u"Pinjaman"_s),
+            (QList<Line>{{u"Simpan"_s, u"Pinjaman"_s, u"PJM-0001"_s, u"{\"Sisa_Pinjaman\":2000000}"_s,
+                u"{\"Sisa_Pinjaman\":1600000}"_s}}));
+        QCOMPARE(ofTable(u"Kasbon"_s),
+            (QList<Line>{{u"Simpan"_s, u"Kasbon"_s, u"07230001 / Maret / 2024"_s, u"{\"Jml_Kasbon\":100000}"_s,
+                u"{\"Jml_Kasbon\":0}"_s}}));
+        QCOMPARE(ofTable(u"Pegawai"_s),
+            (QList<Line>{
+                {u"Simpan"_s, u"Pegawai"_s, Nip, u"{\"GajiPokok\":3000000}"_s, u"{\"GajiPokok\":3200000}"_s}}));
+        const db::audit::Entry last = db::audit::list({}).first();
+        QCOMPARE(last.pengguna, u"ANI"_s);
+        QCOMPARE(last.komputer, u"KASIR-1"_s);
+        QCOMPARE(last.nip, Nip);
+        checkChain();
+    }
+
+    void editRecordsOnlyWhatChanged()
+    {
+        saveSalary(salary(Nip, u"Juni"_s, u"2024"_s));
+        const qsizetype before = trail().size();
+        db::Gaji asked = *db::gaji::find(Nip, u"Juni"_s, u"2024"_s);
+        asked.bonus = 750000;
+        editSalary(asked);
+
+        const QList<Line> added = trail().mid(before);
+        QCOMPARE(added,
+            (QList<Line>{
+                {u"Edit"_s, u"Gaji"_s, u"07230001 / Juni / 2024"_s, u"{\"Bonus\":0}"_s, u"{\"Bonus\":750000}"_s}}));
+        checkChain();
+    }
+
+    void deleteRecordsTheRowAndWhatWentBack()
+    {
+        saveSalary(salary(Nip, u"Juni"_s, u"2024"_s, 400000));
+        const qsizetype before = trail().size();
+        deleteSalary({Nip, u"Juni"_s, u"2024"_s});
+
+        const QList<Line> added = trail().mid(before);
+        QCOMPARE(added.size(), 2);
+        QCOMPARE(added[0],
+            (Line{u"Hapus"_s, u"Pinjaman"_s, u"PJM-0001"_s, u"{\"Sisa_Pinjaman\":1600000}"_s,
+                u"{\"Sisa_Pinjaman\":2000000}"_s}));
+        QCOMPARE(added[1][0], u"Hapus"_s);
+        QCOMPARE(added[1][1], u"Gaji"_s);
+        QVERIFY2(added[1][3].contains(u"\"Pinjaman\":400000"_s), qPrintable(added[1][3]));
+        QVERIFY(added[1][4].isEmpty());
+        checkChain();
+    }
+
+    void failedWriteLeavesNoEntry_data()
+    {
+        QTest::addColumn<bool>("insideCallers");
+        QTest::newRow("own transaction") << false;
+        QTest::newRow("inside the caller's") << true;
+    }
+    void failedWriteLeavesNoEntry()
+    {
+        QFETCH(bool, insideCallers);
+        // The loan's balance is the last write of the save: the salary's entry is written by then.
+        db::exec(u"CREATE TRIGGER no_loans BEFORE UPDATE ON Pinjaman BEGIN SELECT RAISE(ABORT, 'refused'); END"_s);
+        {
+            std::optional<db::Transaction> callers;
+            if (insideCallers)
+                callers.emplace();
+            QVERIFY_THROWS_EXCEPTION(db::DbError, saveSalary(salary(Nip, u"Juni"_s, u"2024"_s, 400000)));
+            if (callers) {
+                // The caller goes on writing in the same transaction: the chain does not build on
+                // the entry that went back.
+                db::audit::record({db::audit::Action::Edit, u"Kasbon"_s, u"x"_s, {}, {{}, u"{\"a\":1}"_s}});
+                callers->commit();
+            }
+        }
+        QCOMPARE(ofTable(u"Gaji"_s), QList<Line>());
+        QCOMPARE(trail().size(), insideCallers ? 1 : 0);
+        checkChain();
+    }
+
+    // The mass run's salaries are recorded as such, line by line in its batches; a line whose save
+    // fails takes its entries back with it, and the chain goes on whole.
+    void massRunRecordsEachSavedLine()
+    {
+        addEmployee({u"07230002"_s, u"BUDI"_s});
+        addEmployee({u"07230003"_s, u"CICI"_s});
+        for (const QString& nip : {Nip, u"07230002"_s, u"07230003"_s}) {
+            db::Gaji line = stagedLine(nip);
+            if (nip == u"07230002"_s)
+                line.potonganKendaraan = 300000;
+            stage(line);
+        }
+        addLoan(JenisPinjaman::Kendaraan, u"KDR-0001"_s, u"07230002"_s, 900000, 3, 900000);
+        db::exec(u"CREATE TRIGGER no_vehicle BEFORE UPDATE ON Kendaraan BEGIN SELECT RAISE(ABORT, 'refused'); END"_s);
+        {
+            MassRun run(u"Juni"_s, u"2024"_s, NamaKantor, QDate(2024, 6, 25));
+            while (!run.atEnd())
+                run.next();
+            QCOMPARE(run.counts().saved, 2);
+            QCOMPARE(run.counts().failed, 1);
+        }
+        QStringList salaries;
+        for (const Line& line : ofTable(u"Gaji"_s)) {
+            QCOMPARE(line[0], u"Proses Masal"_s);
+            salaries << line[2];
+        }
+        QCOMPARE(salaries, (QStringList{u"07230001 / Juni / 2024"_s, u"07230003 / Juni / 2024"_s}));
+        QCOMPARE(ofTable(u"Kendaraan"_s), QList<Line>());
+        checkChain();
+    }
+};
+
+PG_TEST(TestSalaryAudit)
+#include "tst_auditposting.moc"
