@@ -2,6 +2,7 @@
 
 #include "core/Clock.h"
 #include "core/Format.h"
+#include "db/Audit.h"
 #include "db/DbError.h"
 #include "db/Loans.h"
 #include "db/Payroll.h"
@@ -75,7 +76,11 @@ void record(const Penutupan& key, const QString& aksi, const QString& user, cons
     int urutan = 0;
     select(u"SELECT MAX(Urutan) FROM Riwayat_Tutup"_s, {},
         [&urutan](const QSqlQuery& query) { urutan = query.value(0).toInt(); });
-    tutup::history().insert({urutan + 1, key.buku, key.periode, key.tahun, key.kantor, aksi, user, pada, alasan});
+    const RiwayatTutup row{urutan + 1, key.buku, key.periode, key.tahun, key.kantor, aksi, user, pada, alasan};
+    tutup::history().insert(row);
+    // The audit trail holds it too, chained with every other change.
+    audit::recordRow<RiwayatTutup>(aksi == tutup::AksiTutup ? audit::Action::Close : audit::Action::Reopen,
+        tutup::history(), QString(), std::nullopt, row);
 }
 
 } // namespace

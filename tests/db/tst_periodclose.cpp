@@ -3,6 +3,8 @@
 #include "TestRegistry.h"
 
 #include "core/Clock.h"
+#include "db/Audit.h"
+#include "db/Database.h"
 #include "db/DbError.h"
 #include "db/PeriodClose.h"
 #include "db/Users.h"
@@ -190,6 +192,18 @@ private Q_SLOTS:
         QCOMPARE(entries[1].periode, u"Agustus"_s);
         QCOMPARE(entries[1].pada, u"2024-09-03T10:00:00"_s);
         QCOMPARE(entries[1].alasan, u"Insentif salah input"_s);
+
+        // Both are in the audit trail as well, the reopen with its reason.
+        const QList<db::audit::Entry> trail = db::audit::list({});
+        QStringList actions;
+        for (const db::audit::Entry& entry : trail)
+            actions.append(entry.aksi);
+        QVERIFY(actions.contains(db::audit::actionText(db::audit::Action::Close)));
+        QVERIFY(actions.contains(db::audit::actionText(db::audit::Action::Reopen)));
+        const auto reopen = std::find_if(trail.cbegin(), trail.cend(),
+            [](const db::audit::Entry& e) { return e.aksi == db::audit::actionText(db::audit::Action::Reopen); });
+        QVERIFY(reopen->sesudah.contains(u"Insentif salah input"_s));
+        QVERIFY(!db::audit::verifyChain(db::connection()).fault);
     }
 
     // The level is read in the close's own transaction: a manager demoted by another copy of the
