@@ -28,7 +28,8 @@ QList<TableInfo> tables()
         login::table().info(), pegawai::table().info(), mutasi::table().info(), resign::table().info(),
         loans::table(JenisPinjaman::Pinjaman).info(), loans::table(JenisPinjaman::Kendaraan).info(),
         kasbon::table().info(), gaji::table().info(), gajiTemp::table().info(), potPinjaman::table().info(),
-        potKendaraan::table().info(), thr::table().info(), potKasbon::table().info(), riwayatMutasi::table().info()};
+        potKendaraan::table().info(), thr::table().info(), potKasbon::table().info(), riwayatMutasi::table().info(),
+        pegawaiPajak::table().info()};
 }
 
 QString createTable(const TableInfo& table)
@@ -183,6 +184,12 @@ QList<Step> steps()
                 execOn(db, u"DROP INDEX Gaji_temp_NIP"_s);
                 execOn(db, indexNamed(u"Gaji_temp_NIP"_s));
             }},
+        // Versions 5 and 6 are changes kept on other branches; nothing to do for them here.
+        {5, [](const QSqlDatabase&) {}},
+        {6, [](const QSqlDatabase&) {}},
+        // The tax and BPJS data of the employees; every employee starts without a row, which reads
+        // as empty.
+        {7, [](const QSqlDatabase& db) { execOn(db, createTable(pegawaiPajak::table().info())); }},
     };
 }
 

@@ -293,6 +293,11 @@ private Q_SLOTS:
     {
         const QString file = m_folder->filePath(u"BackUp_05-Agu-2024_QLV.Mdb"_s);
         makeBackup(file, 3);
+        {
+            // The tables of the last step are not in a file of the version before.
+            const OtherConnection older(file);
+            db::execOn(older.db(), u"DROP TABLE Pegawai_Pajak"_s);
+        }
         setPragma(file, u"user_version = %1"_s.arg(db::SchemaVersion - 1));
         const BackupFacts facts = inspectBackup(file);
         QVERIFY2(facts.usable, qPrintable(facts.reason));

@@ -95,6 +95,9 @@ private Q_SLOTS:
             << split(
                    "NIP Urutan TglMutasi IDKantorLama NamaKantorLama IDKantorBaru NamaKantorBaru IDGolonganLama "
                    "IDGolonganBaru IDJabatanLama IDJabatanBaru IDBagianLama IDBagianBaru GajiPokokLama GajiPokokBaru");
+        QTest::newRow("Pegawai_Pajak")
+            << u"Pegawai_Pajak"_s
+            << split("NIP StatusPTKP NPWP NIK NoBPJSKesehatan NoBPJSKetenagakerjaan BPJSKesehatan JHT JP");
         QTest::newRow("THR") << u"THR"_s
                              << split("NIP NamaPegawai IDGolongan Jabatan Bagian Kantor GajiPokok THR Periode Tahun "
                                       "LamaKerja");
@@ -191,10 +194,11 @@ private Q_SLOTS:
             const QSqlDatabase connection = db::connection();
             db::execOn(connection, u"DROP INDEX Gaji_temp_NIP"_s);
             db::execOn(connection, u"CREATE INDEX Gaji_temp_NIP ON Gaji_temp (NIP, Periode, Tahun)"_s);
+            db::execOn(connection, u"DROP TABLE Pegawai_Pajak"_s);
             db::execOn(connection, u"PRAGMA user_version = 3"_s);
         }
         db::BukaKoneksi();
-        QCOMPARE(db::schema::userVersion(db::connection()), 4);
+        QCOMPARE(db::schema::userVersion(db::connection()), db::SchemaVersion);
         QSqlQuery index = db::exec(u"SELECT sql FROM sqlite_master WHERE name = 'Gaji_temp_NIP'"_s);
         QVERIFY(index.next());
         QCOMPARE(index.value(0).toString(), u"CREATE INDEX Gaji_temp_NIP ON Gaji_temp (NIP, Periode, Tahun, Kantor)"_s);
