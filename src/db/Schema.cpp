@@ -7,6 +7,7 @@
 #include "db/Loans.h"
 #include "db/Organisation.h"
 #include "db/Payroll.h"
+#include "db/Pengaturan.h"
 #include "db/Sql.h"
 #include "db/Thr.h"
 #include "db/Transaction.h"
@@ -29,7 +30,7 @@ QList<TableInfo> tables()
         loans::table(JenisPinjaman::Pinjaman).info(), loans::table(JenisPinjaman::Kendaraan).info(),
         kasbon::table().info(), gaji::table().info(), gajiTemp::table().info(), potPinjaman::table().info(),
         potKendaraan::table().info(), thr::table().info(), potKasbon::table().info(), riwayatMutasi::table().info(),
-        pegawaiPajak::table().info()};
+        pegawaiPajak::table().info(), tarifBpjs::table().info(), pengaturan::tableInfo()};
 }
 
 QString createTable(const TableInfo& table)
@@ -141,6 +142,7 @@ void create(const QSqlDatabase& db)
     execOn(db, QPegawai);
     execOn(db, salaryView(u"QGaji"_s, u"Gaji"_s));
     execOn(db, salaryView(u"QGaji_temp"_s, u"Gaji_temp"_s));
+    tarifBpjs::tambahBawaan(db);
     engine::setApplicationId(db, ApplicationId);
     engine::setSchemaVersion(db, SchemaVersion);
 }
@@ -187,9 +189,16 @@ QList<Step> steps()
         // Versions 5 and 6 are changes kept on other branches; nothing to do for them here.
         {5, [](const QSqlDatabase&) {}},
         {6, [](const QSqlDatabase&) {}},
-        // The tax and BPJS data of the employees; every employee starts without a row, which reads
-        // as empty.
-        {7, [](const QSqlDatabase& db) { execOn(db, createTable(pegawaiPajak::table().info())); }},
+        // The tax and BPJS data of the employees (every employee starts without a row, which reads
+        // as empty), the company settings every clerk shares, and the BPJS rates the program
+        // ships with.
+        {7,
+            [](const QSqlDatabase& db) {
+                execOn(db, createTable(pegawaiPajak::table().info()));
+                execOn(db, createTable(pengaturan::tableInfo()));
+                execOn(db, createTable(tarifBpjs::table().info()));
+                tarifBpjs::tambahBawaan(db);
+            }},
     };
 }
 

@@ -1,6 +1,8 @@
 #include "TestRegistry.h"
 
 #include "core/AppPaths.h"
+#include "db/Database.h"
+#include "payroll/StatutorySetup.h"
 #include "shell/CekAplikasi.h"
 
 #include <QDir>
@@ -220,6 +222,8 @@ private Q_SLOTS:
         QCOMPARE(mode(data), 0700);
         QCOMPARE(mode(file), 0600);
         QCOMPARE(rowsIn(file, u"Kantor"_s), 0);
+        // The BPJS rates and ceilings of the program's rate file, for the office to extend.
+        QCOMPARE(rowsIn(file, u"Tarif_BPJS"_s), payroll::barisTarif(*payroll::statutory::loadTables(nullptr)).size());
 
         result = run({u"--init-db"_s, u"--demo"_s, u"--data-dir"_s, data});
         QCOMPARE(result.exitCode, 1);
@@ -304,8 +308,9 @@ private Q_SLOTS:
         QCOMPARE(result.exitCode, 0);
         QCOMPARE(result.out,
             u"Backup %1 dapat dipakai.\nJumlah pegawai: %2\nJumlah gaji: 5\nPeriode gaji terakhir: Januari 2024\n"
-            u"Versi skema: 4\n"_s.arg(copy)
-                .arg(employees));
+            u"Versi skema: %3\n"_s.arg(copy)
+                .arg(employees)
+                .arg(db::SchemaVersion));
 
         const QStringList before = contentOf(copy);
         change(database, {u"DELETE FROM Gaji"_s, salaries(100, 7)});

@@ -296,7 +296,8 @@ private Q_SLOTS:
         {
             // The tables of the last step are not in a file of the version before.
             const OtherConnection older(file);
-            db::execOn(older.db(), u"DROP TABLE Pegawai_Pajak"_s);
+            for (const QString& table : {u"Pegawai_Pajak"_s, u"Pengaturan"_s, u"Tarif_BPJS"_s})
+                db::execOn(older.db(), u"DROP TABLE "_s + table);
         }
         setPragma(file, u"user_version = %1"_s.arg(db::SchemaVersion - 1));
         const BackupFacts facts = inspectBackup(file);

@@ -443,7 +443,8 @@ private Q_SLOTS:
     {
         test::TempDataDir dir;
         company();
-        db::exec(u"DROP TABLE Pegawai_Pajak"_s);
+        for (const QString& table : {u"Pegawai_Pajak"_s, u"Pengaturan"_s, u"Tarif_BPJS"_s})
+            db::exec(u"DROP TABLE "_s + table);
         db::exec(u"PRAGMA user_version = 6"_s);
         db::BukaKoneksi();
         QCOMPARE(db::schema::userVersion(db::connection()), db::SchemaVersion);
@@ -460,7 +461,8 @@ private Q_SLOTS:
     {
         test::TempDataDir dir;
         db::exec(u"DROP TABLE Riwayat_Mutasi"_s);
-        db::exec(u"DROP TABLE Pegawai_Pajak"_s);
+        for (const QString& table : {u"Pegawai_Pajak"_s, u"Pengaturan"_s, u"Tarif_BPJS"_s})
+            db::exec(u"DROP TABLE "_s + table);
         db::exec(u"PRAGMA user_version = 2"_s);
         db::insertInto(u"Mutasi_Peg"_s,
             {u"01150001"_s, u"02-01-2019"_s, u"CABANG 2"_s, u"03-04-2020"_s, u"CABANG 3"_s, u""_s, u""_s, u""_s, u""_s,

@@ -98,6 +98,8 @@ private Q_SLOTS:
         QTest::newRow("Pegawai_Pajak")
             << u"Pegawai_Pajak"_s
             << split("NIP StatusPTKP NPWP NIK NoBPJSKesehatan NoBPJSKetenagakerjaan BPJSKesehatan JHT JP");
+        QTest::newRow("Pengaturan") << u"Pengaturan"_s << split("Kunci Nilai");
+        QTest::newRow("Tarif_BPJS") << u"Tarif_BPJS"_s << split("Komponen MulaiBerlaku Nilai");
         QTest::newRow("THR") << u"THR"_s
                              << split("NIP NamaPegawai IDGolongan Jabatan Bagian Kantor GajiPokok THR Periode Tahun "
                                       "LamaKerja");
@@ -194,7 +196,8 @@ private Q_SLOTS:
             const QSqlDatabase connection = db::connection();
             db::execOn(connection, u"DROP INDEX Gaji_temp_NIP"_s);
             db::execOn(connection, u"CREATE INDEX Gaji_temp_NIP ON Gaji_temp (NIP, Periode, Tahun)"_s);
-            db::execOn(connection, u"DROP TABLE Pegawai_Pajak"_s);
+            for (const QString& table : {u"Pegawai_Pajak"_s, u"Pengaturan"_s, u"Tarif_BPJS"_s})
+                db::execOn(connection, u"DROP TABLE "_s + table);
             db::execOn(connection, u"PRAGMA user_version = 3"_s);
         }
         db::BukaKoneksi();
