@@ -12,8 +12,10 @@
 #include "import/ImportScreens.h"
 #include "loans/LoanScreens.h"
 #include "payroll/PayrollScreens.h"
+#include "payroll/StatutorySetup.h"
 #include "reports/ReportScreens.h"
 #include "screens/Application.h"
+#include "screens/DialogService.h"
 #include "setup/SetupScreens.h"
 #include "shell/Aplikasi.h"
 #include "shell/AppInfo.h"
@@ -167,6 +169,7 @@ enum BackupStatus
     BackupUnusable = 8, // the backup file is no sound payroll database this program can take
     BackupFailed = 9, // --backup could not make the copy
     RestoreFailed = 10, // --restore could not put the backup in place
+    TablesRefused = 15, // the statutory tables compiled into the program do not read
 };
 
 // --verify-backup: the backup's facts on standard output, or why it cannot be used.
@@ -296,6 +299,11 @@ int main(int argc, char** argv)
         pg::app::actAsCommand(arguments);
         if (line.parser.isSet(line.verifyAudit))
             return pg::app::verifyAudit();
+        // A new database and an upgraded backup start with the BPJS lines of these tables.
+        if (const std::optional<QString> refused = pg::payroll::siapkanTabelStatutory()) {
+            say(stderr, *refused);
+            return TablesRefused;
+        }
         if (line.parser.isSet(line.backup))
             return backupDatabase(line.parser.value(line.backup));
         if (line.parser.isSet(line.restore))
@@ -330,6 +338,13 @@ int main(int argc, char** argv)
     pg::backup::registerScreens();
     pg::payroll::registerScreens();
     pg::importer::registerScreens();
+
+    // Before any database is opened: an upgrade gives the file the BPJS lines of these tables.
+    if (const std::optional<QString> refused = pg::payroll::siapkanTabelStatutory()) {
+        say(stderr, *refused);
+        pg::dialogs().message(nullptr, *refused, pg::Icon::Critical, pg::Buttons::Ok, u"Informasi System"_s);
+        return TablesRefused;
+    }
 
     pg::Aplikasi aplikasi;
     QObject::connect(&aplikasi, &pg::Aplikasi::finished, &app, [](int code) { QCoreApplication::exit(code); });

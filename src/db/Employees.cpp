@@ -1,6 +1,7 @@
 #include "db/Employees.h"
 
 #include "core/Nip.h"
+#include "core/NomorPajak.h"
 #include "db/Audit.h"
 #include "db/Organisation.h"
 #include "db/Payroll.h"
@@ -240,6 +241,8 @@ void remove(const QString& nip)
     recordPay(audit::Action::Delete, find(nip), std::nullopt);
     table().remove({nip});
     change(u"DELETE FROM "_s + quoted(mutasi::table().name()) + u" WHERE NIP = ?"_s, {nip});
+    // A later employee given the same number must not inherit his tax status and numbers.
+    change(u"DELETE FROM "_s + quoted(pegawaiPajak::table().name()) + u" WHERE NIP = ?"_s, {nip});
     transaction.commit();
 }
 
@@ -249,6 +252,70 @@ bool hasLeft(const QString& statusPegawai)
 }
 
 } // namespace pegawai
+
+namespace pegawaiPajak {
+
+const Table<DataPajak>& table()
+{
+    static const Table<DataPajak> table(u"Pegawai_Pajak"_s,
+        {{u"NIP"_s, ColumnType::Key, &DataPajak::nip}, {u"StatusPTKP"_s, ColumnType::Text, &DataPajak::statusPtkp},
+            {u"NPWP"_s, ColumnType::Text, &DataPajak::npwp}, {u"NIK"_s, ColumnType::Text, &DataPajak::nik},
+            {u"NoBPJSKesehatan"_s, ColumnType::Text, &DataPajak::noBpjsKesehatan},
+            {u"NoBPJSKetenagakerjaan"_s, ColumnType::Text, &DataPajak::noBpjsKetenagakerjaan},
+            {u"BPJSKesehatan"_s, ColumnType::Count, &DataPajak::bpjsKesehatan},
+            {u"JHT"_s, ColumnType::Count, &DataPajak::jht}, {u"JP"_s, ColumnType::Count, &DataPajak::jp}});
+    return table;
+}
+
+DataPajak of(const QString& nip)
+{
+    if (std::optional<DataPajak> row = table().find({nip}))
+        return *row;
+    DataPajak empty;
+    empty.nip = nip;
+    return empty;
+}
+
+void save(DataPajak row)
+{
+    row.statusPtkp = row.statusPtkp.trimmed().toUpper();
+    if (!row.statusPtkp.isEmpty() && !pajak::isStatusPtkp(row.statusPtkp))
+        throw Refused(u"Status PTKP %1 tidak dikenal; pilih salah satu dari %2.."_s.arg(
+            row.statusPtkp, pajak::statusPtkp().join(u", "_s)));
+    const pajak::Nomor npwp = pajak::npwp(row.npwp);
+    if (!npwp.ok())
+        throw Refused(npwp.error);
+    const pajak::Nomor nik = pajak::nik(row.nik);
+    if (!nik.ok())
+        throw Refused(nik.error);
+    row.npwp = npwp.digits;
+    row.nik = nik.digits;
+    row.noBpjsKesehatan = row.noBpjsKesehatan.trimmed();
+    row.noBpjsKetenagakerjaan = row.noBpjsKetenagakerjaan.trimmed();
+    for (int* flag : {&row.bpjsKesehatan, &row.jht, &row.jp})
+        *flag = *flag != 0 ? 1 : 0;
+
+    Transaction transaction;
+    if (!pegawai::find(row.nip))
+        throw DbError(u"No employee %1 for tax data"_s.arg(row.nip));
+    change(u"DELETE FROM "_s + quoted(table().name()) + u" WHERE NIP = ?"_s, {row.nip});
+    table().insert(row);
+    transaction.commit();
+}
+
+QList<PajakBelumLengkap> belumLengkap()
+{
+    QList<PajakBelumLengkap> rows;
+    select(u"SELECT p.NIP, p.NamaPegawai, p.NamaKantor FROM QPegawai p LEFT JOIN Pegawai_Pajak t ON t.NIP = p.NIP "
+           "WHERE (t.StatusPTKP IS NULL OR t.StatusPTKP = '') AND UPPER(COALESCE(p.StatusPegawai, '')) <> ? "
+           "ORDER BY p.NIP"_s,
+        {pegawai::StatusKeluar.toUpper()}, [&rows](const QSqlQuery& q) {
+            rows.append({q.value(0).toString(), q.value(1).toString(), q.value(2).toString()});
+        });
+    return rows;
+}
+
+} // namespace pegawaiPajak
 
 namespace qpegawai {
 

@@ -12,8 +12,9 @@
 #include <optional>
 
 // The employee tables: the master Pegawai, the transfer history Mutasi_Peg, the resignations
-// Resign, the full record of every transfer Riwayat_Mutasi, and the view QPegawai that gives
-// each employee with the names of office, department and position. Every operation throws
+// Resign, the full record of every transfer Riwayat_Mutasi, the tax and BPJS data Pegawai_Pajak,
+// and the view QPegawai that gives each employee with the names of office, department and
+// position. Every operation throws
 // DbError; writes run inside the caller's db::Transaction when there is one.
 
 namespace pg::db {
@@ -104,6 +105,32 @@ struct RiwayatMutasi
     qint64 gajiPokokBaru = 0;
 };
 
+// What the computation of BPJS and PPh 21 needs of an employee, kept beside Pegawai (one row per
+// employee; an employee without a row has every field empty): the PTKP status at the start of the
+// tax year, the NPWP and the NIK the tax office knows him by (digits only), the BPJS membership
+// numbers, and whether he is enrolled in BPJS Kesehatan, JHT and JP. JKK and JKM follow the
+// employment itself.
+struct DataPajak
+{
+    QString nip;
+    QString statusPtkp; // "TK/0" .. "K/3", or empty
+    QString npwp;
+    QString nik;
+    QString noBpjsKesehatan;
+    QString noBpjsKetenagakerjaan;
+    int bpjsKesehatan = 0; // 1 when enrolled
+    int jht = 0;
+    int jp = 0;
+};
+
+// An employee whose tax data is not complete enough to compute his PPh 21.
+struct PajakBelumLengkap
+{
+    QString nip;
+    QString namaPegawai;
+    QString namaKantor;
+};
+
 namespace pegawai {
 
 // The employment status of an employee who has left.
@@ -151,6 +178,19 @@ void remove(const QString& nip);
 bool hasLeft(const QString& statusPegawai);
 
 } // namespace pegawai
+
+namespace pegawaiPajak {
+const Table<DataPajak>& table();
+// The employee's row; every field empty (and NIP set) when he has none.
+DataPajak of(const QString& nip);
+// Writes the employee's row, replacing the one he has. The PTKP status must be empty or one of
+// pajak::statusPtkp(), NPWP and NIK are stored as pajak::npwp() and pajak::nik() give them (digits
+// only); a value they refuse throws Refused with their words and nothing is written. The
+// employee must exist.
+void save(DataPajak row);
+// The employees still working (status other than "Keluar") without a PTKP status, by NIP.
+QList<PajakBelumLengkap> belumLengkap();
+} // namespace pegawaiPajak
 
 namespace qpegawai {
 // The view, read only.

@@ -9,6 +9,7 @@
 #include "db/Organisation.h"
 #include "db/Payroll.h"
 #include "db/PeriodClose.h"
+#include "db/Pengaturan.h"
 #include "db/Sql.h"
 #include "db/Thr.h"
 #include "db/Transaction.h"
@@ -32,7 +33,8 @@ QList<TableInfo> tables()
         kasbon::table().info(), gaji::table().info(), gajiTemp::table().info(),
         potongan::table(JenisPinjaman::Pinjaman).info(), potongan::table(JenisPinjaman::Kendaraan).info(),
         thr::table().info(), potKasbon::table().info(), riwayatMutasi::table().info(),
-        tutup::table().info(), tutup::history().info(), audit::table().info()};
+        tutup::table().info(), tutup::history().info(), audit::table().info(),
+        pegawaiPajak::table().info(), tarifBpjs::table().info(), pengaturan::tableInfo()};
 }
 
 QString createTable(const TableInfo& table)
@@ -167,6 +169,7 @@ void create(const QSqlDatabase& db)
     execOn(db, QPegawai);
     execOn(db, salaryView(u"QGaji"_s, u"Gaji"_s));
     execOn(db, salaryView(u"QGaji_temp"_s, u"Gaji_temp"_s));
+    tarifBpjs::tambahBawaan(db);
     engine::setApplicationId(db, ApplicationId);
     engine::setSchemaVersion(db, SchemaVersion);
 }
@@ -228,6 +231,16 @@ QList<Step> steps()
                     execOn(db, createTable(audit::table().info()));
                     createAuditGuards(db);
                 }
+            }},
+        // The tax and BPJS data of the employees (every employee starts without a row, which reads
+        // as empty), the company settings every clerk shares, and the BPJS rates the program
+        // ships with.
+        {7,
+            [](const QSqlDatabase& db) {
+                execOn(db, createTable(pegawaiPajak::table().info()));
+                execOn(db, createTable(pengaturan::tableInfo()));
+                execOn(db, createTable(tarifBpjs::table().info()));
+                tarifBpjs::tambahBawaan(db);
             }},
     };
 }

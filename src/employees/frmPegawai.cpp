@@ -4,6 +4,7 @@
 #include "core/Clock.h"
 #include "core/Format.h"
 #include "core/Nip.h"
+#include "core/NomorPajak.h"
 #include "core/RegionalSettings.h"
 #include "db/DbError.h"
 #include "db/Organisation.h"
@@ -12,6 +13,7 @@
 #include "screens/ScreenRoutines.h"
 
 #include <QCalendarWidget>
+#include <QCheckBox>
 #include <QEvent>
 #include <QLocale>
 #include <QMdiSubWindow>
@@ -103,6 +105,15 @@ frmPegawai::frmPegawai(QWidget* parent)
     keys::onEnter(m_ui->cmbKantor, [this] { kantorChosen(true); });
     keys::digitsOnly(m_ui->txtNomor);
     keys::onEnter(m_ui->txtNomor, [this] { enableAndFocus(cmdSimpan()); });
+    // The tax group: every box optional, Enter walks it and ends on "&Simpan".
+    m_ui->cboStatusPTKP->addItems(pajak::statusPtkp());
+    m_ui->cboStatusPTKP->setCurrentIndex(-1);
+    keys::digitsOnly(m_ui->txtNIK);
+    keys::onEnterAlways(m_ui->cboStatusPTKP, [this] { PilihFokus(m_ui->txtNPWP); });
+    keys::onEnterAlways(m_ui->txtNPWP, [this] { PilihFokus(m_ui->txtNIK); });
+    keys::onEnterAlways(m_ui->txtNIK, [this] { PilihFokus(m_ui->txtNoBPJSKes); });
+    keys::onEnterAlways(m_ui->txtNoBPJSKes, [this] { PilihFokus(m_ui->txtNoBPJSTK); });
+    keys::onEnterAlways(m_ui->txtNoBPJSTK, [this] { enableAndFocus(cmdSimpan()); });
     for (QComboBox* list : {m_ui->cmbJK, m_ui->cmbAgama, m_ui->cmbStatus, m_ui->cmbPegawai, m_ui->cmbPendidikan,
              m_ui->cmbGolongan, m_ui->cmbBagian, m_ui->cmbJabatan, m_ui->cmbKantor})
         keys::typeAhead(list);
@@ -137,7 +148,9 @@ frmPegawai::frmPegawai(QWidget* parent)
     Settings settings;
     settings.fields = {m_ui->txtNIP, m_ui->txtNama, m_ui->DTLahir, m_ui->txtTempat, m_ui->txtNikKTP, m_ui->cmbJK,
         m_ui->txtAlamat, m_ui->cmbAgama, m_ui->cmbStatus, m_ui->cmbPegawai, m_ui->cmbPendidikan, m_ui->DTKerja,
-        m_ui->txtGajiPokok, m_ui->cmbGolongan, m_ui->cmbBagian, m_ui->cmbJabatan, m_ui->cmbKantor, m_ui->txtNomor};
+        m_ui->txtGajiPokok, m_ui->cmbGolongan, m_ui->cmbBagian, m_ui->cmbJabatan, m_ui->cmbKantor, m_ui->txtNomor,
+        m_ui->cboStatusPTKP, m_ui->txtNPWP, m_ui->txtNIK, m_ui->txtNoBPJSKes, m_ui->txtNoBPJSTK, m_ui->chkBPJSKes,
+        m_ui->chkJHT, m_ui->chkJP};
     // The menu entry writes the status bar while the screen opens.
     settings.openPanel2.clear();
     settings.closePanel1 = u"Ready"_s;
@@ -214,6 +227,8 @@ void frmPegawai::modeChanged(Mode mode)
 {
     if (mode != Mode::Idle)
         return;
+    for (QCheckBox* box : {m_ui->chkBPJSKes, m_ui->chkJHT, m_ui->chkJP})
+        box->setChecked(false);
     ModeMutasi = false;
     m_ui->lblAlasan->clear();
     // Idle shows no mode; the caption of a finished transfer or resignation would mislabel the
@@ -235,7 +250,18 @@ void frmPegawai::startNew()
     ModeMutasi = false;
     m_ui->lblTglMasuk->setText(CaptionMasuk);
     m_ui->txtNIP->setText(proposeNip());
+    aktifkanPajak();
+    // A new employee is enrolled in every programme unless the clerk says otherwise.
+    for (QCheckBox* box : {m_ui->chkBPJSKes, m_ui->chkJHT, m_ui->chkJP})
+        box->setChecked(true);
     PilihFokus(m_ui->txtNIP);
+}
+
+void frmPegawai::aktifkanPajak()
+{
+    for (QWidget* box : std::initializer_list<QWidget*>{m_ui->cboStatusPTKP, m_ui->txtNPWP, m_ui->txtNIK,
+             m_ui->txtNoBPJSKes, m_ui->txtNoBPJSTK, m_ui->chkBPJSKes, m_ui->chkJHT, m_ui->chkJP})
+        box->setEnabled(true);
 }
 
 void frmPegawai::startEdit()
@@ -245,6 +271,7 @@ void frmPegawai::startEdit()
         Icon::Information, Buttons::YesNo, InformasiSystem);
     ModeMutasi = answer == Answer::Yes;
     captionForMode();
+    aktifkanPajak();
     PilihFokus(m_ui->txtNama);
 }
 
@@ -304,14 +331,57 @@ void frmPegawai::updateRow()
         db::PegawaiLengkap row = bacaPegawai();
         row.tglKerja = dateOf(m_ui->DTKerjaLama);
         db::pegawai::transfer(row, dateOf(m_ui->DTKerja), nameOf(m_ui->cmbKantor));
-        return;
-    }
-    if (keluar()) {
+    } else if (keluar()) {
         db::pegawai::resign(
             m_ui->txtNIP->text(), m_ui->cmbPegawai->currentText(), dateOf(m_ui->DTKerja), m_ui->lblAlasan->text());
-        return;
+    } else {
+        RecordScreen::updateRow();
     }
-    RecordScreen::updateRow();
+    db::pegawaiPajak::save(bacaPajak());
+}
+
+void frmPegawai::insertRow()
+{
+    RecordScreen::insertRow();
+    db::pegawaiPajak::save(bacaPajak());
+}
+
+std::optional<screens::Refusal> frmPegawai::refusal() const
+{
+    const pajak::Nomor npwp = pajak::npwp(m_ui->txtNPWP->text());
+    if (!npwp.ok())
+        return screens::Refusal{{npwp.error, Icon::Information, InformasiSystem}, m_ui->txtNPWP};
+    const pajak::Nomor nik = pajak::nik(m_ui->txtNIK->text());
+    if (!nik.ok())
+        return screens::Refusal{{nik.error, Icon::Information, InformasiSystem}, m_ui->txtNIK};
+    return std::nullopt;
+}
+
+db::DataPajak frmPegawai::bacaPajak() const
+{
+    db::DataPajak row;
+    row.nip = m_ui->txtNIP->text();
+    row.statusPtkp = m_ui->cboStatusPTKP->currentText();
+    row.npwp = m_ui->txtNPWP->text();
+    row.nik = m_ui->txtNIK->text();
+    row.noBpjsKesehatan = m_ui->txtNoBPJSKes->text();
+    row.noBpjsKetenagakerjaan = m_ui->txtNoBPJSTK->text();
+    row.bpjsKesehatan = m_ui->chkBPJSKes->isChecked() ? 1 : 0;
+    row.jht = m_ui->chkJHT->isChecked() ? 1 : 0;
+    row.jp = m_ui->chkJP->isChecked() ? 1 : 0;
+    return row;
+}
+
+void frmPegawai::DaftarPajak(const db::DataPajak& row)
+{
+    m_ui->cboStatusPTKP->setCurrentIndex(m_ui->cboStatusPTKP->findText(row.statusPtkp));
+    m_ui->txtNPWP->setText(row.npwp);
+    m_ui->txtNIK->setText(row.nik);
+    m_ui->txtNoBPJSKes->setText(row.noBpjsKesehatan);
+    m_ui->txtNoBPJSTK->setText(row.noBpjsKetenagakerjaan);
+    m_ui->chkBPJSKes->setChecked(row.bpjsKesehatan != 0);
+    m_ui->chkJHT->setChecked(row.jht != 0);
+    m_ui->chkJP->setChecked(row.jp != 0);
 }
 
 void frmPegawai::removeRow()
@@ -341,6 +411,8 @@ void frmPegawai::DaftarPegawai(const db::PegawaiLengkap& row)
     // Shown as well, or an edit would write them back empty.
     m_ui->txtNomor->setText(row.noTelp);
     m_ui->txtNikKTP->setText(row.nikKtp);
+    // Shown with the employee, or an edit would write it back empty.
+    DaftarPajak(db::pegawaiPajak::of(row.nip));
     // A long name or address shows from its start.
     for (QLineEdit* box : {m_ui->txtNama, m_ui->txtAlamat, m_ui->txtTempat})
         box->setCursorPosition(0);

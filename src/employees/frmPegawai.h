@@ -17,7 +17,9 @@ namespace pg::employees {
 // The employee master (table Pegawai): a proposed number, the fields walked one by one with
 // Enter, the grade, department, position and office checked against their tables, and the list
 // of every employee. The same save records a transfer (Edit answered Yes to the transfer
-// question) and a resignation (Edit with the status "Keluar").
+// question) and a resignation (Edit with the status "Keluar"). The group "Pajak & BPJS" holds the
+// employee's tax status, tax numbers and BPJS membership (table Pegawai_Pajak), written with
+// every save of the employee in the same transaction.
 class frmPegawai : public screens::RecordScreen
 {
     Q_OBJECT
@@ -41,6 +43,9 @@ protected:
     void loadLists() override;
     // EditData: a transfer, a resignation or the plain edit, by mode and status.
     void updateRow() override;
+    void insertRow() override;
+    // An NPWP or NIK that is not of their form.
+    std::optional<screens::Refusal> refusal() const override;
     void removeRow() override;
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -52,6 +57,10 @@ private:
     QString proposeNip();
     db::PegawaiLengkap bacaPegawai() const;
     void DaftarPegawai(const db::PegawaiLengkap& row);
+    db::DataPajak bacaPajak() const;
+    void DaftarPajak(const db::DataPajak& row);
+    // The tax group opens all at once for a new employee and an edit; its boxes are optional.
+    void aktifkanPajak();
 
     void DaftarGolongan();
     void DaftarBagian();

@@ -6,6 +6,7 @@
 #include "screens/MainFrame.h"
 #include "screens/ScreenRoutines.h"
 #include "setup/FrmBagian.h"
+#include "setup/FrmPajakBpjs.h"
 #include "setup/frmGolongan.h"
 #include "setup/frmTunjangan.h"
 
@@ -38,6 +39,7 @@ FrmSetup::FrmSetup(QWidget* parent)
     m_ui->cmdBagian->setIcon(style()->standardIcon(QStyle::SP_DirIcon));
     m_ui->Command1->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
     m_ui->cmdGolongan->setIcon(style()->standardIcon(QStyle::SP_FileDialogListView));
+    m_ui->cmdPajakBpjs->setIcon(style()->standardIcon(QStyle::SP_FileDialogInfoView));
 
     connect(m_ui->cmdBagian, &QPushButton::clicked, this,
         [this] { openModal([](QWidget* owner) { return new FrmBagian(owner); }); });
@@ -48,6 +50,10 @@ FrmSetup::FrmSetup(QWidget* parent)
     connect(m_ui->Command1, &QPushButton::clicked, this, [this] {
         frame::setStatus(u"Ready"_s, u"Jabatan"_s);
         openModal([](QWidget* owner) { return new frmTunjangan(owner); });
+    });
+    connect(m_ui->cmdPajakBpjs, &QPushButton::clicked, this, [this] {
+        frame::setStatus(u"Ready"_s, u"Pajak & BPJS"_s);
+        openModal([](QWidget* owner) { return new FrmPajakBpjs(owner); });
     });
     connect(m_ui->cmdTutup, &QPushButton::clicked, this, [this] {
         if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget()))

@@ -11,8 +11,8 @@ class FrmSetup;
 
 namespace pg::setup {
 
-// The hub of the employee setup: opens the department, grade and position screens, each
-// modal over the main window.
+// The hub of the employee setup: opens the department, grade and position screens and the setting
+// of the statutory deductions, each modal over the main window.
 class FrmSetup : public QWidget
 {
     Q_OBJECT

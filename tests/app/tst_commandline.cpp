@@ -2,6 +2,7 @@
 
 #include "core/AppPaths.h"
 #include "db/Database.h"
+#include "payroll/StatutorySetup.h"
 #include "shell/CekAplikasi.h"
 
 #include <QDir>
@@ -268,6 +269,8 @@ private Q_SLOTS:
         QCOMPARE(mode(data), 0700);
         QCOMPARE(mode(file), 0600);
         QCOMPARE(rowsIn(file, u"Kantor"_s), 0);
+        // The BPJS rates and ceilings of the program's rate file, for the office to extend.
+        QCOMPARE(rowsIn(file, u"Tarif_BPJS"_s), payroll::barisTarif(*payroll::statutory::loadTables(nullptr)).size());
 
         result = run({u"--init-db"_s, u"--demo"_s, u"--data-dir"_s, data});
         QCOMPARE(result.exitCode, 1);

@@ -297,9 +297,10 @@ private Q_SLOTS:
         const QString file = m_folder->filePath(u"BackUp_05-Agu-2024_QLV.Mdb"_s);
         makeBackup(file, 3);
         {
-            // A file of the version before has no audit trail yet.
+            // A file of the version before has neither the audit trail nor the tax tables.
             const OtherConnection older(file);
-            db::execOn(older.db(), u"DROP TABLE Audit"_s);
+            for (const QString& table : {u"Audit"_s, u"Pegawai_Pajak"_s, u"Pengaturan"_s, u"Tarif_BPJS"_s})
+                db::execOn(older.db(), u"DROP TABLE "_s + table);
         }
         setPragma(file, u"user_version = %1"_s.arg(db::SchemaVersion - 1));
         const BackupFacts facts = inspectBackup(file);

@@ -294,13 +294,175 @@ private Q_SLOTS:
             QVERIFY2(countOf(kept, nip) == 1, qPrintable(kept));
     }
 
+    // What the employee screen may hand in, as it is stored, or the words it is refused with.
+    void taxDataIsStoredAsDigits_data()
+    {
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<QString>("npwp");
+        QTest::addColumn<QString>("nik");
+        QTest::addColumn<QStringList>("stored"); // status, NPWP, NIK; empty: refused
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("NPWP with its dots and dash")
+            << u"K/1"_s << u" 01.234.567.8-901.000 "_s << QString()
+            << QStringList{u"K/1"_s, u"012345678901000"_s, QString()} << QString();
+        QTest::newRow("NPWP of 16 digits, NIK of a woman (day + 40)")
+            << u"TK/0"_s << u"0012345678901000"_s << u"3273015505900002"_s
+            << QStringList{u"TK/0"_s, u"0012345678901000"_s, u"3273015505900002"_s} << QString();
+        QTest::newRow("status typed in lower case")
+            << u"k/3"_s << QString() << QString() << QStringList{u"K/3"_s, QString(), QString()} << QString();
+        QTest::newRow("everything empty")
+            << QString() << QString() << QString() << QStringList{QString(), QString(), QString()} << QString();
+        QTest::newRow("NPWP one digit short") << u"K/0"_s << u"01.234.567.8-901.00"_s << QString() << QStringList()
+                                              << u"NPWP harus 15 atau 16 angka (tertulis 14 angka).."_s;
+        QTest::newRow("NPWP of zeros for none")
+            << u"K/0"_s << u"00.000.000.0-000.000"_s << QString() << QStringList()
+            << u"NPWP 00.000.000.0-000.000 bukan nomor pajak; kosongkan NPWP bila pegawai tidak mempunyai NPWP.."_s;
+        QTest::newRow("NPWP with a letter")
+            << u"K/0"_s << u"01.234.567.8-901.00O"_s << QString() << QStringList()
+            << u"NPWP 01.234.567.8-901.00O hanya boleh berisi angka, titik dan tanda hubung.."_s;
+        QTest::newRow("NIK of 15 digits")
+            << u"K/0"_s << QString() << u"327301550590000"_s << QStringList() << u"NIK harus 16 angka.."_s;
+        QTest::newRow("NIK with a day that is none")
+            << u"K/0"_s << QString() << u"3273013205900002"_s << QStringList()
+            << u"NIK 3273013205900002 tidak sesuai: angka ke-7 sampai ke-12 harus tanggal lahir (ddmmyy).."_s;
+        QTest::newRow("NIK with month 13")
+            << u"K/0"_s << QString() << u"3273011513900002"_s << QStringList()
+            << u"NIK 3273011513900002 tidak sesuai: angka ke-7 sampai ke-12 harus tanggal lahir (ddmmyy).."_s;
+        QTest::newRow("status that is none") << u"K/4"_s << QString() << QString() << QStringList()
+                                             << u"Status PTKP K/4 tidak dikenal; pilih salah satu dari TK/0, TK/1, "
+                                                "TK/2, TK/3, K/0, K/1, K/2, K/3.."_s;
+    }
+    void taxDataIsStoredAsDigits()
+    {
+        QFETCH(QString, status);
+        QFETCH(QString, npwp);
+        QFETCH(QString, nik);
+        QFETCH(QStringList, stored);
+        QFETCH(QString, refusal);
+        test::TempDataDir dir;
+        company();
+        db::DataPajak before;
+        before.nip = u"01150001"_s;
+        before.statusPtkp = u"TK/1"_s;
+        before.npwp = u"998877665544332"_s;
+        before.jht = 1;
+        db::pegawaiPajak::save(before);
+
+        db::DataPajak row;
+        row.nip = u"01150001"_s;
+        row.statusPtkp = status;
+        row.npwp = npwp;
+        row.nik = nik;
+        row.noBpjsKesehatan = u" 0001234567890 "_s;
+        row.noBpjsKetenagakerjaan = u"23012345678"_s;
+        row.bpjsKesehatan = 1;
+        row.jp = 1;
+        if (stored.isEmpty()) {
+            try {
+                db::pegawaiPajak::save(row);
+                QFAIL("saved");
+            } catch (const db::Refused& refused) {
+                QCOMPARE(refused.text(), refusal);
+            }
+            // The row the employee had stays as it was.
+            const db::DataPajak kept = db::pegawaiPajak::of(u"01150001"_s);
+            QCOMPARE(kept.statusPtkp, u"TK/1"_s);
+            QCOMPARE(kept.npwp, u"998877665544332"_s);
+            QCOMPARE(kept.jht, 1);
+            return;
+        }
+        db::pegawaiPajak::save(row);
+        const db::DataPajak read = db::pegawaiPajak::of(u"01150001"_s);
+        QCOMPARE((QStringList{read.statusPtkp, read.npwp, read.nik}), stored);
+        QCOMPARE(read.noBpjsKesehatan, u"0001234567890"_s);
+        QCOMPARE(read.noBpjsKetenagakerjaan, u"23012345678"_s);
+        QCOMPARE((QList<int>{read.bpjsKesehatan, read.jht, read.jp}), (QList<int>{1, 0, 1}));
+        QCOMPARE(countOf(u"Pegawai_Pajak"_s, u"01150001"_s), 1);
+    }
+
+    void taxDataOfNoEmployeeIsRefused()
+    {
+        test::TempDataDir dir;
+        db::DataPajak row;
+        row.nip = u"09990001"_s;
+        row.statusPtkp = u"K/0"_s;
+        QVERIFY_THROWS_EXCEPTION(db::DbError, db::pegawaiPajak::save(row));
+        QCOMPARE(countOf(u"Pegawai_Pajak"_s, u"09990001"_s), 0);
+    }
+
+    // A deleted employee's number given to someone new must not bring back the old tax status.
+    void deleteTakesTheTaxDataAlong()
+    {
+        test::TempDataDir dir;
+        company();
+        db::DataPajak row;
+        row.nip = u"01150001"_s;
+        row.statusPtkp = u"K/2"_s;
+        row.npwp = u"012345678901000"_s;
+        db::pegawaiPajak::save(row);
+        {
+            db::Transaction t;
+            db::pegawai::remove(u"01150001"_s);
+            t.commit();
+        }
+        QCOMPARE(countOf(u"Pegawai_Pajak"_s, u"01150001"_s), 0);
+        db::pegawai::insert(employee(u"01150001"_s));
+        QVERIFY(db::pegawaiPajak::of(u"01150001"_s).statusPtkp.isEmpty());
+    }
+
+    // Employees still working without a PTKP status, whether they have a row or not; those who
+    // left are not asked for.
+    void incompleteTaxDataIsListed()
+    {
+        test::TempDataDir dir;
+        company();
+        for (const char* nip : {"01150002", "01150003", "01150004"})
+            db::pegawai::insert(employee(QString::fromLatin1(nip)));
+        db::DataPajak complete;
+        complete.nip = u"01150002"_s;
+        complete.statusPtkp = u"TK/0"_s;
+        db::pegawaiPajak::save(complete);
+        db::DataPajak numbersOnly;
+        numbersOnly.nip = u"01150003"_s;
+        numbersOnly.npwp = u"012345678901000"_s;
+        db::pegawaiPajak::save(numbersOnly);
+        db::pegawai::resign(u"01150004"_s, u"KELUAR"_s, QDate(2024, 1, 31), u"PINDAH"_s);
+
+        QStringList listed;
+        for (const db::PajakBelumLengkap& row : db::pegawaiPajak::belumLengkap()) {
+            listed << row.nip;
+            QCOMPARE(row.namaPegawai, u"ANI"_s);
+            QCOMPARE(row.namaKantor, u"CABANG 1"_s);
+        }
+        QCOMPARE(listed, (QStringList{u"01150001"_s, u"01150003"_s}));
+    }
+
+    // A file of the version before gets the tax table; its employees have no tax data yet and are
+    // listed as incomplete.
+    void upgradeGivesEmployeesEmptyTaxData()
+    {
+        test::TempDataDir dir;
+        company();
+        for (const QString& table : {u"Pegawai_Pajak"_s, u"Pengaturan"_s, u"Tarif_BPJS"_s})
+            db::exec(u"DROP TABLE "_s + table);
+        db::exec(u"PRAGMA user_version = 6"_s);
+        db::BukaKoneksi();
+        QCOMPARE(db::schema::userVersion(db::connection()), db::SchemaVersion);
+        const db::DataPajak row = db::pegawaiPajak::of(u"01150001"_s);
+        QCOMPARE(row.nip, u"01150001"_s);
+        QVERIFY(row.statusPtkp.isEmpty() && row.npwp.isEmpty() && row.nik.isEmpty());
+        QCOMPARE(row.bpjsKesehatan + row.jht + row.jp, 0);
+        QCOMPARE(db::pegawaiPajak::belumLengkap().size(), 1);
+    }
+
     // A file of the previous version gets the history table, holding the transfers the slots
     // still know, oldest first.
     void upgradeCopiesTheSlotsIntoTheHistory()
     {
         test::TempDataDir dir;
         db::exec(u"DROP TABLE Riwayat_Mutasi"_s);
-        db::exec(u"DROP TABLE Audit"_s);
+        for (const QString& table : {u"Audit"_s, u"Pegawai_Pajak"_s, u"Pengaturan"_s, u"Tarif_BPJS"_s})
+            db::exec(u"DROP TABLE "_s + table);
         db::exec(u"PRAGMA user_version = 2"_s);
         db::insertInto(u"Mutasi_Peg"_s,
             {u"01150001"_s, u"02-01-2019"_s, u"CABANG 2"_s, u"03-04-2020"_s, u"CABANG 3"_s, u""_s, u""_s, u""_s, u""_s,

@@ -97,6 +97,11 @@ private Q_SLOTS:
             << split(
                    "NIP Urutan TglMutasi IDKantorLama NamaKantorLama IDKantorBaru NamaKantorBaru IDGolonganLama "
                    "IDGolonganBaru IDJabatanLama IDJabatanBaru IDBagianLama IDBagianBaru GajiPokokLama GajiPokokBaru");
+        QTest::newRow("Pegawai_Pajak")
+            << u"Pegawai_Pajak"_s
+            << split("NIP StatusPTKP NPWP NIK NoBPJSKesehatan NoBPJSKetenagakerjaan BPJSKesehatan JHT JP");
+        QTest::newRow("Pengaturan") << u"Pengaturan"_s << split("Kunci Nilai");
+        QTest::newRow("Tarif_BPJS") << u"Tarif_BPJS"_s << split("Komponen MulaiBerlaku Nilai");
         QTest::newRow("THR") << u"THR"_s
                              << split("NIP NamaPegawai IDGolongan Jabatan Bagian Kantor GajiPokok THR Periode Tahun "
                                       "LamaKerja");
@@ -223,8 +228,9 @@ INNER JOIN QPegawai p ON p.NIP = g.NIP)"_s.arg(view, table));
             const QSqlDatabase connection = db::connection();
             db::execOn(connection, u"DROP INDEX Gaji_temp_NIP"_s);
             db::execOn(connection, u"CREATE INDEX Gaji_temp_NIP ON Gaji_temp (NIP, Periode, Tahun)"_s);
-            // A file of version 3 has no audit trail yet.
-            db::execOn(connection, u"DROP TABLE Audit"_s);
+            // A file of version 3 has neither the audit trail nor the tax tables.
+            for (const QString& table : {u"Audit"_s, u"Pegawai_Pajak"_s, u"Pengaturan"_s, u"Tarif_BPJS"_s})
+                db::execOn(connection, u"DROP TABLE "_s + table);
             db::execOn(connection, u"PRAGMA user_version = 3"_s);
         }
         db::BukaKoneksi();

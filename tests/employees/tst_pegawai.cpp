@@ -11,6 +11,7 @@
 #include "screens/ScreenRoutines.h"
 
 #include <QCalendarWidget>
+#include <QCheckBox>
 #include <QDateEdit>
 #include <QLabel>
 #include <QTreeView>
@@ -366,6 +367,67 @@ private Q_SLOTS:
         QCOMPARE(row->nikKtp, u"3273A"_s);
         QCOMPARE(s.listRows(), 1);
         QCOMPARE(s.listCell(0, 9), u"CABANG BANDUNG"_s);
+    }
+
+    // The group "Pajak & BPJS": open with the new employee, walked with Enter, a tax number of
+    // the wrong form refused before anything is written, stored with the employee, shown by the
+    // search and kept by an edit that does not touch it.
+    void taxGroupRoundTrip()
+    {
+        ScreenUnderTest s(new employees::frmPegawai);
+        enterNew(s, u"ANI"_s, u"BOGOR"_s, u"JL. A"_s);
+        for (const char* box : {"chkBPJSKes", "chkJHT", "chkJP"}) {
+            QVERIFY2(s.enabled(box), box);
+            QVERIFY2(s.get<QCheckBox>(box)->isChecked(), box);
+        }
+        choose(s, "cboStatusPTKP", u"K/1"_s);
+        s.get<QComboBox>("cboStatusPTKP")->setFocus();
+        s.enter("cboStatusPTKP");
+        QVERIFY(hasFocus(s, "txtNPWP"));
+        s.typeEnter("txtNPWP", u"01.234.567.8-901.00"_s);
+        s.typeEnter("txtNIK", u"32730155x05900002"_s);
+        QCOMPARE(s.text("txtNIK"), u"3273015505900002"_s);
+        s.typeEnter("txtNoBPJSKes", u"0001234567890"_s);
+        s.typeEnter("txtNoBPJSTK", u"23012345678"_s);
+        QVERIFY(s.button("cmdSimpan")->hasFocus());
+        s.get<QCheckBox>("chkJP")->setChecked(false);
+
+        s.click("cmdSimpan");
+        verifyLastBox(u"NPWP harus 15 atau 16 angka (tertulis 14 angka).."_s, Icon::Information);
+        QVERIFY(hasFocus(s, "txtNPWP"));
+        QCOMPARE(countOf(u"Pegawai"_s, u"08230001"_s), 0);
+        QCOMPARE(countOf(u"Pegawai_Pajak"_s, u"08230001"_s), 0);
+
+        s.get<QLineEdit>("txtNPWP")->setText(u"01.234.567.8-901.000"_s);
+        s.click("cmdSimpan");
+        verifyLastBox(Saved, Icon::Information);
+        verifyIdle(s);
+        for (const char* box : {"cboStatusPTKP", "txtNPWP", "txtNIK", "txtNoBPJSKes", "txtNoBPJSTK"}) {
+            QVERIFY2(s.text(box).isEmpty(), box);
+            QVERIFY2(!s.enabled(box), box);
+        }
+        for (const char* box : {"chkBPJSKes", "chkJHT", "chkJP"})
+            QVERIFY2(!s.get<QCheckBox>(box)->isChecked() && !s.enabled(box), box);
+
+        const auto stored = [] {
+            const db::DataPajak row = db::pegawaiPajak::of(u"08230001"_s);
+            return QStringList{row.statusPtkp, row.npwp, row.nik, row.noBpjsKesehatan, row.noBpjsKetenagakerjaan,
+                QString::number(row.bpjsKesehatan), QString::number(row.jht), QString::number(row.jp)};
+        };
+        const QStringList expected{u"K/1"_s, u"012345678901000"_s, u"3273015505900002"_s, u"0001234567890"_s,
+            u"23012345678"_s, u"1"_s, u"1"_s, u"0"_s};
+        QCOMPARE(stored(), expected);
+
+        edit(s, u"08230001"_s, false);
+        QCOMPARE(s.text("cboStatusPTKP"), u"K/1"_s);
+        QCOMPARE(s.text("txtNPWP"), u"012345678901000"_s);
+        QVERIFY(!s.get<QCheckBox>("chkJP")->isChecked());
+        QVERIFY(s.enabled("txtNIK"));
+        s.get<QLineEdit>("txtNama")->setText(u"ANI WIJAYA"_s);
+        s.click("cmdSimpan");
+        verifyLastBox(Edited, Icon::Information);
+        QCOMPARE(db::pegawai::find(u"08230001"_s)->namaPegawai, u"ANI WIJAYA"_s);
+        QCOMPARE(stored(), expected);
     }
 
     // Another copy of the program stored an employee under the proposed number while this one

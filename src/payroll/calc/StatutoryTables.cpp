@@ -246,6 +246,27 @@ std::optional<qint64> Tables::bpjsValue(BpjsItem item, int key) const
     return found;
 }
 
+QString bpjsItemName(BpjsItem item)
+{
+    return QString::fromUtf16(BpjsItemNames.at(size_t(item)));
+}
+
+bool isBpjsCeiling(BpjsItem item)
+{
+    return isCeiling(item);
+}
+
+QString rateText(Rate rate)
+{
+    QString text = QString::number(rate / 1000);
+    QString fraction = QString::number(rate % 1000).rightJustified(3, u'0');
+    while (fraction.endsWith(u'0'))
+        fraction.chop(1);
+    if (!fraction.isEmpty())
+        text += u'.' + fraction;
+    return text;
+}
+
 bool readTer(QStringView text, const QString& fileName, Tables& tables, QString* error)
 {
     QString ignored;

@@ -75,6 +75,13 @@ enum class BpjsItem
 constexpr int BpjsItemCount = 14;
 constexpr int RiskClassCount = 5;
 
+// The name of a BPJS figure as the rate file writes it ("JKK_1", "JP_BATAS_UPAH").
+QString bpjsItemName(BpjsItem item);
+// Whether the figure is a wage ceiling in rupiah rather than a rate.
+bool isBpjsCeiling(BpjsItem item);
+// A rate as the rate file writes it: 240 gives "0.24", 3700 "3.7", 2000 "2".
+QString rateText(Rate rate);
+
 // A value and the first contribution month it applies to, as year * 100 + month (202503).
 struct DatedValue
 {

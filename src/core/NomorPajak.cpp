@@ -1,0 +1,77 @@
+#include "core/NomorPajak.h"
+
+using namespace Qt::StringLiterals;
+
+namespace pg::pajak {
+
+namespace {
+
+bool allDigits(QStringView text)
+{
+    for (const QChar c : text) {
+        if (c < u'0' || c > u'9')
+            return false;
+    }
+    return true;
+}
+
+bool allZeros(QStringView text)
+{
+    for (const QChar c : text) {
+        if (c != u'0')
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+const QStringList& statusPtkp()
+{
+    static const QStringList list{u"TK/0"_s, u"TK/1"_s, u"TK/2"_s, u"TK/3"_s, u"K/0"_s, u"K/1"_s, u"K/2"_s, u"K/3"_s};
+    return list;
+}
+
+bool isStatusPtkp(const QString& text)
+{
+    return statusPtkp().contains(text);
+}
+
+Nomor npwp(const QString& typed)
+{
+    const QString trimmed = typed.trimmed();
+    QString digits;
+    digits.reserve(trimmed.size());
+    for (const QChar c : trimmed) {
+        // The printed form groups the digits with dots and one dash; blanks are not part of it.
+        if (c == u'.' || c == u'-')
+            continue;
+        digits.append(c);
+    }
+    if (trimmed.isEmpty())
+        return {};
+    if (!allDigits(digits))
+        return {{}, u"NPWP %1 hanya boleh berisi angka, titik dan tanda hubung.."_s.arg(trimmed)};
+    if (digits.size() != 15 && digits.size() != 16)
+        return {{}, u"NPWP harus 15 atau 16 angka (tertulis %1 angka).."_s.arg(digits.size())};
+    if (allZeros(digits))
+        return {{}, u"NPWP %1 bukan nomor pajak; kosongkan NPWP bila pegawai tidak mempunyai NPWP.."_s.arg(trimmed)};
+    return {digits, {}};
+}
+
+Nomor nik(const QString& typed)
+{
+    const QString digits = typed.trimmed();
+    if (digits.isEmpty())
+        return {};
+    if (!allDigits(digits) || digits.size() != 16)
+        return {{}, u"NIK harus 16 angka.."_s};
+    const int day = QStringView(digits).mid(6, 2).toInt();
+    const int month = QStringView(digits).mid(8, 2).toInt();
+    const bool dayOk = (day >= 1 && day <= 31) || (day >= 41 && day <= 71);
+    if (!dayOk || month < 1 || month > 12)
+        return {{}, u"NIK %1 tidak sesuai: angka ke-7 sampai ke-12 harus tanggal lahir (ddmmyy).."_s.arg(digits)};
+    return {digits, {}};
+}
+
+} // namespace pg::pajak

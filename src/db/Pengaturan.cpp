@@ -1,0 +1,161 @@
+#include "db/Pengaturan.h"
+
+#include "db/Sql.h"
+#include "db/Transaction.h"
+#include "db/Users.h"
+
+#include <QRegularExpression>
+
+using namespace Qt::StringLiterals;
+
+namespace pg::db {
+
+namespace {
+
+const QString KeyOtomatis = u"PajakBpjsOtomatis"_s;
+const QString KeyKelasRisiko = u"KelasRisikoJKK"_s;
+
+struct Entry
+{
+    QString kunci;
+    QString nilai;
+};
+
+const Table<Entry>& entries()
+{
+    static const Table<Entry> table(
+        u"Pengaturan"_s, {{u"Kunci"_s, ColumnType::Key, &Entry::kunci}, {u"Nilai"_s, ColumnType::Text, &Entry::nilai}});
+    return table;
+}
+
+void store(const QString& key, const QString& value)
+{
+    change(u"DELETE FROM "_s + quoted(entries().name()) + u" WHERE Kunci = ?"_s, {key});
+    entries().insert({key, value});
+}
+
+} // namespace
+
+namespace pengaturan {
+
+TableInfo tableInfo()
+{
+    return entries().info();
+}
+
+std::optional<QString> value(const QString& key)
+{
+    if (const std::optional<Entry> entry = entries().find({key}))
+        return entry->nilai;
+    return std::nullopt;
+}
+
+PengaturanPajak pajak()
+{
+    PengaturanPajak setting;
+    setting.otomatis = value(KeyOtomatis).value_or(QString()) == u"1"_s;
+    bool ok = false;
+    const int kelas = value(KeyKelasRisiko).value_or(QString()).toInt(&ok);
+    setting.kelasRisikoJkk = ok && kelas >= 1 && kelas <= KelasRisikoTerakhir ? kelas : 0;
+    return setting;
+}
+
+void savePajak(const PengaturanPajak& setting, const QString& userName)
+{
+    if (setting.kelasRisikoJkk < 0 || setting.kelasRisikoJkk > KelasRisikoTerakhir)
+        throw Refused(u"Kelas risiko JKK harus 1 sampai %1.."_s.arg(KelasRisikoTerakhir));
+    if (setting.otomatis && setting.kelasRisikoJkk == 0)
+        throw Refused(u"Pilih kelas risiko JKK perusahaan sebelum potongan BPJS dan PPh 21 dihitung otomatis.."_s);
+    Transaction transaction;
+    // The level is read again here: another manager may have taken it since the screen opened.
+    const std::optional<User> user = login::find(userName);
+    if (!user || user->level != LevelManager)
+        throw Refused(u"Setting ini hanya dapat diubah oleh user dengan level %1.."_s.arg(LevelManager));
+    store(KeyOtomatis, setting.otomatis ? u"1"_s : u"0"_s);
+    store(KeyKelasRisiko, setting.kelasRisikoJkk == 0 ? QString() : QString::number(setting.kelasRisikoJkk));
+    transaction.commit();
+}
+
+} // namespace pengaturan
+
+namespace tarifBpjs {
+
+namespace {
+
+QList<TarifBpjs>& shipped()
+{
+    static QList<TarifBpjs> rows;
+    return rows;
+}
+
+} // namespace
+
+const Table<TarifBpjs>& table()
+{
+    static const Table<TarifBpjs> table(u"Tarif_BPJS"_s,
+        {{u"Komponen"_s, ColumnType::Text, &TarifBpjs::komponen},
+            {u"MulaiBerlaku"_s, ColumnType::Text, &TarifBpjs::mulaiBerlaku},
+            {u"Nilai"_s, ColumnType::Text, &TarifBpjs::nilai}},
+        {u"Komponen"_s, u"MulaiBerlaku"_s}, {u"PRIMARY KEY (Komponen, MulaiBerlaku)"_s});
+    return table;
+}
+
+QList<TarifBpjs> list()
+{
+    return table().list({u"Komponen"_s, u"MulaiBerlaku"_s});
+}
+
+std::optional<QString> refusal(const TarifBpjs& row)
+{
+    static const QRegularExpression komponen(u"^[A-Z][A-Z0-9_]*$"_s);
+    static const QRegularExpression bulan(u"^[0-9]{4}-(0[1-9]|1[0-2])$"_s);
+    static const QRegularExpression nilai(u"^[0-9]{1,12}(\\.[0-9]{1,3})?$"_s);
+    if (!komponen.match(row.komponen).hasMatch())
+        return u"Komponen BPJS \"%1\" tidak dikenal.."_s.arg(row.komponen);
+    if (!bulan.match(row.mulaiBerlaku).hasMatch())
+        return u"Mulai berlaku \"%1\" harus tahun-bulan seperti 2025-03.."_s.arg(row.mulaiBerlaku);
+    if (!nilai.match(row.nilai).hasMatch())
+        return u"Nilai \"%1\" harus angka tanpa pemisah ribuan, paling banyak tiga angka desimal sesudah titik.."_s.arg(
+            row.nilai);
+    return std::nullopt;
+}
+
+void add(const TarifBpjs& row)
+{
+    if (const std::optional<QString> reason = refusal(row))
+        throw Refused(*reason);
+    Transaction transaction;
+    if (table().find({row.komponen, row.mulaiBerlaku}))
+        throw Refused(u"%1 mulai %2 sudah ada.."_s.arg(row.komponen, row.mulaiBerlaku));
+    table().insert(row);
+    transaction.commit();
+}
+
+void setBawaan(const QList<TarifBpjs>& rows)
+{
+    shipped() = rows;
+}
+
+const QList<TarifBpjs>& bawaan()
+{
+    return shipped();
+}
+
+int tambahBawaan(const QSqlDatabase& db)
+{
+    int written = 0;
+    for (const TarifBpjs& row : std::as_const(shipped())) {
+        QSqlQuery found
+            = execOn(db, u"SELECT 1 FROM "_s + quoted(table().name()) + u" WHERE Komponen = ? AND MulaiBerlaku = ?"_s,
+                {row.komponen, row.mulaiBerlaku});
+        if (found.next())
+            continue;
+        insertInto(db, table().name(), table().values(row));
+        ++written;
+    }
+    return written;
+}
+
+} // namespace tarifBpjs
+
+} // namespace pg::db

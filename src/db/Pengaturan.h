@@ -1,0 +1,75 @@
+#pragma once
+
+#include "db/Table.h"
+
+#include <QList>
+#include <QSqlDatabase>
+#include <QString>
+
+#include <optional>
+
+// The company settings every clerk of a shared database must see alike, kept in the database
+// rather than in the settings file of one PC: the table Pengaturan (a value under its key), and
+// the BPJS rates and wage ceilings with the contribution month each starts in (Tarif_BPJS), so
+// that an office can add next year's ceiling without a new program. Every operation throws
+// DbError.
+
+namespace pg::db {
+
+// Whether salaries compute their BPJS contributions and PPh 21 themselves, and the company's JKK
+// risk class. Off by default: a salary is then computed exactly as without it.
+struct PengaturanPajak
+{
+    bool otomatis = false;
+    int kelasRisikoJkk = 0; // 1 (very low) .. 5 (very high); 0 while none was chosen
+};
+
+// One line of the BPJS rates: the component (JKK_1 .. KES_BATAS_UPAH, as the rate file names
+// them), the first contribution month it applies to ("2025-03") and its value as the rate file
+// writes it: a percent with at most three decimals after a point ("0.24", "3.7") or a ceiling in
+// whole rupiah ("10547400").
+struct TarifBpjs
+{
+    QString komponen;
+    QString mulaiBerlaku;
+    QString nilai;
+};
+
+namespace pengaturan {
+
+inline constexpr int KelasRisikoTerakhir = 5;
+
+TableInfo tableInfo();
+// The value stored under the key, none when none is.
+std::optional<QString> value(const QString& key);
+PengaturanPajak pajak();
+// Writes the setting for the user `userName`, who must hold the level "Menejer" when it is
+// written (checked inside the write's transaction); the automatic computation cannot be switched
+// on without a risk class. Refused with the reason, and nothing written, otherwise.
+void savePajak(const PengaturanPajak& setting, const QString& userName);
+
+} // namespace pengaturan
+
+namespace tarifBpjs {
+
+const Table<TarifBpjs>& table();
+// Every line, by component and month.
+QList<TarifBpjs> list();
+// A new line. Refused with the reason when its month or value is not of the form above, or the
+// component has a line of that month already.
+void add(const TarifBpjs& row);
+// Why the line cannot be stored as it is; none when it can.
+std::optional<QString> refusal(const TarifBpjs& row);
+
+// The lines the program ships with (its rate file), which a new database and the upgrade that
+// makes the table start with. Registered at start-up, before any database is opened.
+void setBawaan(const QList<TarifBpjs>& rows);
+const QList<TarifBpjs>& bawaan();
+// Writes every line of bawaan() that the file lacks, on the connection `db` inside the caller's
+// transaction; the lines an office entered or changed stay as they are. Gives how many were
+// written.
+int tambahBawaan(const QSqlDatabase& db);
+
+} // namespace tarifBpjs
+
+} // namespace pg::db
