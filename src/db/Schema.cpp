@@ -234,13 +234,18 @@ QList<Step> steps()
             }},
         // The tax and BPJS data of the employees (every employee starts without a row, which reads
         // as empty), the company settings every clerk shares, and the BPJS rates the program
-        // ships with.
+        // ships with. Made only where missing, as steps 5 and 6.
         {7,
             [](const QSqlDatabase& db) {
-                execOn(db, createTable(pegawaiPajak::table().info()));
-                execOn(db, createTable(pengaturan::tableInfo()));
-                execOn(db, createTable(tarifBpjs::table().info()));
-                tarifBpjs::tambahBawaan(db);
+                const QStringList existing = db.tables();
+                for (const TableInfo& table : {pegawaiPajak::table().info(), pengaturan::tableInfo()}) {
+                    if (!existing.contains(table.name))
+                        execOn(db, createTable(table));
+                }
+                if (!existing.contains(tarifBpjs::table().info().name)) {
+                    execOn(db, createTable(tarifBpjs::table().info()));
+                    tarifBpjs::tambahBawaan(db);
+                }
             }},
     };
 }
