@@ -5,6 +5,8 @@
 
 #include <QList>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace pg::amount {
@@ -40,6 +42,26 @@ Reading refused(Fault fault)
     return {std::nullopt, fault};
 }
 
+// The amount of a whole part of digits and decimals of digits, once the separators are read.
+Reading valueOf(QStringView whole, QStringView decimals, bool negative, Sign sign)
+{
+    for (const QChar c : decimals) {
+        if (c != u'0')
+            return refused(Fault::Fraction);
+    }
+    qsizetype lead = 0;
+    while (lead + 1 < whole.size() && whole[lead] == u'0')
+        ++lead;
+    const QStringView digits = whole.mid(lead);
+    // Max has twelve digits, all nines: any number of more digits is above it.
+    if (digits.size() > 12)
+        return refused(Fault::TooLarge);
+    const qint64 magnitude = digits.toLongLong();
+    if (negative && sign == Sign::Positive && magnitude != 0)
+        return refused(Fault::Negative);
+    return {negative ? -magnitude : magnitude, Fault::None};
+}
+
 } // namespace
 
 Reading read(QStringView text, Sign sign)
@@ -50,6 +72,9 @@ Reading read(QStringView text, Sign sign)
         negative = true;
         rest = rest.mid(1);
     }
+    // Digits alone, as most cells of a sheet hold them: one run, nothing to take apart.
+    if (!rest.isEmpty() && std::all_of(rest.begin(), rest.end(), isDigit))
+        return valueOf(rest, {}, negative, sign);
     const QChar regional = RegionalSettings::current().thousandsSeparator;
 
     // Runs of digits, each pair joined by exactly one separator.
@@ -97,21 +122,7 @@ Reading read(QStringView text, Sign sign)
         }
     }
 
-    for (const QChar c : decimals) {
-        if (c != u'0')
-            return refused(Fault::Fraction);
-    }
-    qsizetype lead = 0;
-    while (lead + 1 < whole.size() && whole[lead] == u'0')
-        ++lead;
-    const QStringView digits = QStringView(whole).mid(lead);
-    // Max has twelve digits, all nines: any number of more digits is above it.
-    if (digits.size() > 12)
-        return refused(Fault::TooLarge);
-    const qint64 magnitude = digits.toLongLong();
-    if (negative && sign == Sign::Positive && magnitude != 0)
-        return refused(Fault::Negative);
-    return {negative ? -magnitude : magnitude, Fault::None};
+    return valueOf(whole, decimals, negative, sign);
 }
 
 QString refusalText(Fault fault, const QString& caption, const QString& text)

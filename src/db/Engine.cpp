@@ -411,49 +411,78 @@ void Prepared::fail() const
     throw DbError(u"%1\n[%2]"_s.arg(why, m_text));
 }
 
+void Prepared::bindValue(int at, const QVariant& value)
+{
+    int rc = SQLITE_OK;
+    switch (value.typeId()) {
+    case QMetaType::UnknownType:
+    case QMetaType::Nullptr:
+        rc = sqlite3_bind_null(m_stmt, at);
+        break;
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::LongLong:
+    case QMetaType::Short:
+    case QMetaType::Bool:
+        rc = sqlite3_bind_int64(m_stmt, at, value.toLongLong());
+        break;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        rc = sqlite3_bind_double(m_stmt, at, value.toDouble());
+        break;
+    case QMetaType::QByteArray: {
+        const QByteArray bytes = value.toByteArray();
+        rc = sqlite3_bind_blob(m_stmt, at, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
+        break;
+    }
+    case QMetaType::QString:
+        bindText(at, *static_cast<const QString*>(value.constData()));
+        return;
+    default:
+        // Anything else as its text.
+        {
+            const QString text = value.toString();
+            bindText(at, text);
+            return;
+        }
+    }
+    if (rc != SQLITE_OK)
+        fail();
+}
+
+void Prepared::bindInteger(int at, qint64 value)
+{
+    if (sqlite3_bind_int64(m_stmt, at, value) != SQLITE_OK)
+        fail();
+}
+
+void Prepared::bindReal(int at, double value)
+{
+    if (sqlite3_bind_double(m_stmt, at, value) != SQLITE_OK)
+        fail();
+}
+
+void Prepared::bindText(int at, QStringView text)
+{
+    // A null text as the empty text, as exec() binds it: no data at all would bind NULL.
+    static const char16_t empty[] = u"";
+    const void* data = text.isEmpty() ? static_cast<const void*>(empty) : text.utf16();
+    if (sqlite3_bind_text16(m_stmt, at, data, int(text.size() * 2), SQLITE_TRANSIENT) != SQLITE_OK)
+        fail();
+}
+
 bool Prepared::start(const QVariantList& values)
 {
     sqlite3_reset(m_stmt);
     sqlite3_clear_bindings(m_stmt);
-    for (int i = 0; i < values.size(); ++i) {
-        const QVariant& value = values.at(i);
-        const int at = i + 1;
-        int rc = SQLITE_OK;
-        switch (value.typeId()) {
-        case QMetaType::UnknownType:
-        case QMetaType::Nullptr:
-            rc = sqlite3_bind_null(m_stmt, at);
-            break;
-        case QMetaType::Int:
-        case QMetaType::UInt:
-        case QMetaType::Long:
-        case QMetaType::LongLong:
-        case QMetaType::Short:
-        case QMetaType::Bool:
-            rc = sqlite3_bind_int64(m_stmt, at, value.toLongLong());
-            break;
-        case QMetaType::Double:
-        case QMetaType::Float:
-            rc = sqlite3_bind_double(m_stmt, at, value.toDouble());
-            break;
-        case QMetaType::QByteArray: {
-            const QByteArray bytes = value.toByteArray();
-            rc = sqlite3_bind_blob(m_stmt, at, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
-            break;
-        }
-        default: {
-            // Text, a null text as the empty text (as exec() binds it), anything else as its text.
-            const QString text = value.toString();
-            // No data at all would bind NULL.
-            static const char16_t empty[] = u"";
-            const void* data = text.isEmpty() ? static_cast<const void*>(empty) : text.utf16();
-            rc = sqlite3_bind_text16(m_stmt, at, data, int(text.size() * 2), SQLITE_TRANSIENT);
-            break;
-        }
-        }
-        if (rc != SQLITE_OK)
-            fail();
-    }
+    for (int i = 0; i < values.size(); ++i)
+        bindValue(i + 1, values.at(i));
+    return step();
+}
+
+bool Prepared::step()
+{
     const int rc = sqlite3_step(m_stmt);
     if (rc == SQLITE_ROW)
         return true;
@@ -464,7 +493,17 @@ bool Prepared::start(const QVariantList& values)
 
 int Prepared::write(const QVariantList& values)
 {
-    if (start(values)) {
+    return finishWrite(start(values));
+}
+
+int Prepared::run()
+{
+    return finishWrite(step());
+}
+
+int Prepared::finishWrite(bool gaveRow)
+{
+    if (gaveRow) {
         // A write gives no rows; should a statement give some, they are passed over.
         int rc = SQLITE_ROW;
         while (rc == SQLITE_ROW)

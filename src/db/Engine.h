@@ -142,6 +142,14 @@ public:
 
     // Runs a write; the rows it changed.
     int write(const QVariantList& values);
+    // The values of a write bound one by one, the first at 1, without a list of QVariants, for a
+    // write that runs for each of thousands of rows; run() then writes them. A value stays bound
+    // until it is bound again: bind every parameter before each run.
+    void bindValue(int at, const QVariant& value);
+    void bindInteger(int at, qint64 value);
+    void bindReal(int at, double value);
+    void bindText(int at, QStringView text);
+    int run();
     // Runs a query: whether it gives a row, and the first column of its first row.
     bool hasRow(const QVariantList& values);
     std::optional<QVariant> firstValue(const QVariantList& values);
@@ -154,6 +162,8 @@ public:
 private:
     // Binds the values and steps to the first row; true when there is one.
     bool start(const QVariantList& values);
+    bool step();
+    int finishWrite(bool gaveRow);
     [[noreturn]] void fail() const;
 
     QString m_text;

@@ -183,14 +183,26 @@ void insert(const Gaji& row)
     table().insert(row);
 }
 
+namespace {
+
+QByteArray lineKey(const QString& nip, const QString& periode, const QString& tahun)
+{
+    return KeySet::folded(nip) + '\x1f' + KeySet::folded(periode) + '\x1f' + KeySet::folded(tahun);
+}
+
+} // namespace
+
 Import::Import()
-    : m_exists(table(), SalaryKey)
+    : m_staged(table().name(), {u"Periode"_s, u"Tahun"_s}, u"NIP"_s)
+    , m_exists(table(), SalaryKey)
     , m_insert(table())
 { }
 
 bool Import::exists(const QString& nip, const QString& periode, const QString& tahun)
 {
-    return m_exists.holds({nip, periode, tahun});
+    if (m_staged.holds({periode, tahun}, nip))
+        return true;
+    return m_inserted.contains(lineKey(nip, periode, tahun)) && m_exists.holds({nip, periode, tahun});
 }
 
 void Import::insert(const Gaji& row)
@@ -198,6 +210,7 @@ void Import::insert(const Gaji& row)
     const OwnTransaction transaction;
     m_open.ensureSalaryOpen(row.periode, row.tahun, row.kantor);
     m_insert.insert(row);
+    m_inserted.insert(lineKey(row.nip, row.periode, row.tahun));
     audit::recordRow<Gaji>(audit::Action::Import, table(), row.nip, std::nullopt, row);
     transaction.commit();
 }

@@ -3,10 +3,12 @@
 #include "core/SalaryAmounts.h"
 #include "db/Loans.h"
 #include "db/PeriodClose.h"
+#include "db/KeySet.h"
 #include "db/Table.h"
 
 #include <QDate>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -115,8 +117,8 @@ const Table<Gaji>& table();
 void insert(const Gaji& row);
 
 // The staged lines of an import: the test whether the employee has a line of that month
-// already and the insert, each prepared once for the whole list. A line of a month closed for its
-// office is refused (db::Refused, PeriodClosed).
+// already, from the month's staged lines read once, and the insert, prepared once for the
+// whole list. A line of a month closed for its office is refused (db::Refused, PeriodClosed).
 class Import
 {
 public:
@@ -125,6 +127,10 @@ public:
     void insert(const Gaji& row);
 
 private:
+    KeySet m_staged;
+    // The lines inserted through this access. Each may have been undone since with its row's
+    // savepoint, so the table itself is asked of them.
+    QSet<QByteArray> m_inserted;
     RowTest m_exists;
     Inserter<Gaji> m_insert;
     tutup::OpenPeriods m_open;

@@ -21,6 +21,31 @@ int Statement::write(const QVariantList& values)
     return m_prepared->write(values);
 }
 
+void Statement::bindValue(int at, const QVariant& value)
+{
+    m_prepared->bindValue(at, value);
+}
+
+void Statement::bindInteger(int at, qint64 value)
+{
+    m_prepared->bindInteger(at, value);
+}
+
+void Statement::bindReal(int at, double value)
+{
+    m_prepared->bindReal(at, value);
+}
+
+void Statement::bindText(int at, QStringView text)
+{
+    m_prepared->bindText(at, text);
+}
+
+int Statement::run()
+{
+    return m_prepared->run();
+}
+
 bool Statement::hasRow(const QVariantList& values)
 {
     return m_prepared->hasRow(values);

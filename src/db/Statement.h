@@ -36,6 +36,14 @@ public:
 
     // Runs a write and returns how many rows it changed.
     int write(const QVariantList& values);
+    // A write's values bound one by one, the first at 1, then run(): for a write repeated for
+    // thousands of rows, without a QVariant for each value. Bind every parameter before each run.
+    void bindValue(int at, const QVariant& value);
+    void bindInteger(int at, qint64 value);
+    void bindReal(int at, double value);
+    void bindText(int at, QStringView text);
+    // Runs the write with the values bound; how many rows it changed.
+    int run();
     // Runs a query and tells whether it gave at least one row.
     bool hasRow(const QVariantList& values);
     // Runs a query: the first column of its first row, none when it gave no row.

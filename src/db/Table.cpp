@@ -33,11 +33,16 @@ QString quoted(const QString& name)
     return u'"' + name + u'"';
 }
 
-QVariant amountValue(qint64 value)
+qint64 checkedAmount(qint64 value)
 {
     if (value > amount::Max || value < -amount::Max)
         throw DbError(u"Amount %1 is beyond %2"_s.arg(value).arg(amount::Max));
-    return QVariant(qlonglong(value));
+    return value;
+}
+
+QVariant amountValue(qint64 value)
+{
+    return QVariant(qlonglong(checkedAmount(value)));
 }
 
 QVariant dateValue(const QDate& date, ColumnType type)

@@ -56,6 +56,8 @@ QString quoted(const QString& name);
 // How an amount travels to its column: one beyond amount::Max either way throws DbError, the last
 // line of defence behind the boxes and the import check.
 QVariant amountValue(qint64 value);
+// The same test, for a value bound without a QVariant.
+qint64 checkedAmount(qint64 value);
 // How a date travels to and from its column.
 QVariant dateValue(const QDate& date, ColumnType type);
 QDate dateOf(const QVariant& value, ColumnType type);
@@ -123,6 +125,33 @@ public:
         for (const Field& field : m_fields)
             result.append(valueOf(row, field));
         return result;
+    }
+
+    // The row's values bound to a prepared statement in table order, from the first parameter on,
+    // as values(row) gives them but without a QVariant for each: for a write repeated for
+    // thousands of rows.
+    void bind(const Row& row, Statement& statement) const
+    {
+        int at = 1;
+        for (const Field& field : m_fields) {
+            std::visit(
+                [&](auto member) {
+                    using Value = std::remove_cvref_t<decltype(row.*member)>;
+                    if constexpr (std::is_same_v<Value, QDate>)
+                        statement.bindValue(at, dateValue(row.*member, field.type));
+                    else if constexpr (std::is_same_v<Value, qint64>)
+                        statement.bindInteger(
+                            at, field.type == ColumnType::Amount ? checkedAmount(row.*member) : row.*member);
+                    else if constexpr (std::is_same_v<Value, int>)
+                        statement.bindInteger(at, qint64(row.*member));
+                    else if constexpr (std::is_same_v<Value, double>)
+                        statement.bindReal(at, row.*member);
+                    else
+                        statement.bindText(at, row.*member);
+                },
+                field.member);
+            ++at;
+        }
     }
 
     // The values of the key columns, in table order.
@@ -382,7 +411,11 @@ public:
         , m_statement(table.insertText())
     { }
 
-    void insert(const Row& row) { m_statement.write(m_table.values(row)); }
+    void insert(const Row& row)
+    {
+        m_table.bind(row, m_statement);
+        m_statement.run();
+    }
 
 private:
     const Table<Row>& m_table;

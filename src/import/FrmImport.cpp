@@ -113,8 +113,9 @@ void FrmImport::fitHeadings()
 void FrmImport::fitRows(int first, int last)
 {
     // The first rows tell the columns' widths, as a header fitted to its contents measures them:
-    // measuring every row of a sheet of a million lines would cost more than reading it.
-    constexpr int MeasuredRows = 1000;
+    // measuring a text costs as much as reading its whole row, so a few screenfuls are measured,
+    // and every row of a long sheet never.
+    constexpr int MeasuredRows = 200;
     last = std::min(last, MeasuredRows - 1);
     if (first > last)
         return;
@@ -179,7 +180,9 @@ void FrmImport::cmdBuka_Click()
     // "&Batal" stops the reading as well.
     m_ui->cmdClose->setText(CaptionBatal);
     m_readingFor.start();
-    m_listedAt.invalidate();
+    // The first rows too wait for the pace of the list: a sheet read within it is laid out and
+    // drawn once, at its end.
+    m_listedAt.start();
     m_reading.start();
 }
 
@@ -206,7 +209,7 @@ void FrmImport::readSlice()
     }
     // The rows go to the list a few times a second rather than after every slice: each time the
     // list takes rows, the view lays itself out and redraws.
-    if (!more || !m_listedAt.isValid() || m_listedAt.elapsed() >= ListEveryMs) {
+    if (!more || m_listedAt.elapsed() >= ListEveryMs) {
         m_list->show();
         m_listedAt.start();
     }

@@ -3,6 +3,7 @@
 
 #include "core/SalaryAmounts.h"
 #include "db/Employees.h"
+#include "db/KeySet.h"
 #include "db/Organisation.h"
 #include "db/Payroll.h"
 #include "import/ImportLine.h"
@@ -63,21 +64,24 @@ ImportConfig FrmImportGaji::config()
     c.checkedText = u"Tidak terdapat duplikasi data, data siap untuk diimport."_s;
     c.pass = [] {
         auto lines = std::make_shared<db::gajiTemp::Import>();
-        auto offices = std::make_shared<db::RowTest>(db::kantor::table(), QStringList{u"NamaKantor"_s});
+        // Each read once for the whole list, as the list's first line asks (the salaries by month).
+        auto offices = std::make_shared<db::KeySet>(db::kantor::table().name(), QStringList{}, u"NamaKantor"_s);
         // The status compares without regard to letter case, as the table compares it.
-        auto resigned = std::make_shared<db::RowTest>(db::pegawai::table(), QStringList{u"NIP"_s, u"StatusPegawai"_s});
-        auto paid = std::make_shared<db::RowTest>(db::gaji::table(), QStringList{u"NIP"_s, u"Periode"_s, u"Tahun"_s});
+        auto resigned = std::make_shared<db::KeySet>(db::pegawai::table().name(), QStringList{}, u"NIP"_s,
+            u"StatusPegawai = ?"_s, QVariantList{db::pegawai::StatusKeluar});
+        auto paid
+            = std::make_shared<db::KeySet>(db::gaji::table().name(), QStringList{u"Periode"_s, u"Tahun"_s}, u"NIP"_s);
         ImportPass pass;
         // The mass payroll takes the lines of one office at a time, by its name.
         pass.refusal = [offices](const ImportLine& line) -> std::optional<QString> {
             const QString kantor = line.text(Kantor);
-            if (!offices->holds({kantor}))
+            if (!offices->holds({}, kantor))
                 return u"Kantor %1 tidak terdaftar."_s.arg(kantor);
             return std::nullopt;
         };
         // The line may be staged, but the mass payroll leaves it staged and pays nothing for it.
         pass.note = [resigned](const ImportLine& line) -> std::optional<QString> {
-            if (!resigned->holds({line.nip(), db::pegawai::StatusKeluar}))
+            if (!resigned->holds({}, line.nip()))
                 return std::nullopt;
             return u"NIP %1 sudah keluar, gajinya tidak akan diproses masal."_s.arg(line.nip());
         };
@@ -87,7 +91,7 @@ ImportConfig FrmImportGaji::config()
         // The mass payroll skips an employee already paid for the month, so the line would stay
         // staged for nothing.
         pass.taken = [paid](const ImportLine& line) -> std::optional<QString> {
-            if (!paid->holds({line.nip(), line.text(Periode), line.text(Tahun)}))
+            if (!paid->holds({line.text(Periode), line.text(Tahun)}, line.nip()))
                 return std::nullopt;
             return u"NIP %1 sudah menerima gaji Periode %2 %3."_s.arg(line.nip(), line.text(Periode), line.text(Tahun));
         };

@@ -2,6 +2,7 @@
 
 #include "db/DbError.h"
 #include "db/Employees.h"
+#include "db/KeySet.h"
 #include "db/Transaction.h"
 #include "import/ImportLine.h"
 #include "import/ImportList.h"
@@ -34,7 +35,7 @@ QString uniqueKey(const ImportConfig& config, const ImportLine& line)
 
 // Everything that keeps the row from being imported, in the order of its columns, then the rules
 // of the row as a whole; none for a sound row.
-QList<RowFinding> refusalsOf(const ImportConfig& config, ImportPass& pass, db::RowTest& employees,
+QList<RowFinding> refusalsOf(const ImportConfig& config, ImportPass& pass, db::KeySet& employees,
     QHash<QString, qint64>& seen, const ImportLine& line, qsizetype index, qint64 sheetRow)
 {
     QList<RowFinding> found;
@@ -42,7 +43,7 @@ QList<RowFinding> refusalsOf(const ImportConfig& config, ImportPass& pass, db::R
     const QString nip = line.nip();
     if (nip.isEmpty())
         refuse(0, u"NIP belum diisi."_s);
-    else if (!employees.holds({nip}))
+    else if (!employees.holds({}, nip))
         refuse(0, u"NIP %1 tidak terdaftar sebagai pegawai."_s.arg(nip));
     for (int column = 0; column < config.columns.size(); ++column) {
         if (std::optional<QString> refusal = line.cellRefusal(column))
@@ -139,7 +140,7 @@ CheckOutcome checkList(const ImportConfig& config, const ImportList& list, const
     // One view of the tables for the whole list, which also spares each test a read of its own.
     db::Transaction snapshot(db::Transaction::Access::Read);
     ImportPass pass = config.pass();
-    db::RowTest employees(db::pegawai::table(), {u"NIP"_s});
+    db::KeySet employees(db::pegawai::table().name(), {}, u"NIP"_s);
     QHash<QString, qint64> seen;
     seen.reserve(list.size());
     CheckOutcome outcome;

@@ -72,6 +72,30 @@ QString nipText(const Cell& cell)
     return displayText(cell);
 }
 
+namespace {
+
+// The day, month and year of a text of the shape "dd-mm-yyyy", valid or not; none for a text of
+// another shape.
+std::optional<QDate> writtenDate(QStringView text)
+{
+    if (text.size() != 10 || text[2] != u'-' || text[5] != u'-')
+        return std::nullopt;
+    int parts[3] = {0, 0, 0};
+    const qsizetype starts[3] = {0, 3, 6};
+    const qsizetype lengths[3] = {2, 2, 4};
+    for (int part = 0; part < 3; ++part) {
+        for (qsizetype i = starts[part]; i < starts[part] + lengths[part]; ++i) {
+            const char16_t c = text[i].unicode();
+            if (c < u'0' || c > u'9')
+                return std::nullopt;
+            parts[part] = parts[part] * 10 + (c - u'0');
+        }
+    }
+    return QDate(parts[2], parts[1], parts[0]);
+}
+
+} // namespace
+
 std::optional<QDate> dateOf(const Cell& cell)
 {
     if (cell.kind() == Cell::Kind::Date)
@@ -79,6 +103,10 @@ std::optional<QDate> dateOf(const Cell& cell)
     if (cell.kind() != Cell::Kind::Text)
         return std::nullopt;
     const QString text = cell.textValue().trimmed();
+    // "dd-mm-yyyy", as the program writes dates, read without parsing a format for every cell;
+    // a date of that shape that does not exist (31-02-2024) fits none of the formats below either.
+    if (const std::optional<QDate> written = writtenDate(text))
+        return written->isValid() ? written : std::nullopt;
     for (const QString& format : {u"dd-MM-yyyy"_s, u"d-M-yyyy"_s, u"dd/MM/yyyy"_s, u"d/M/yyyy"_s, u"yyyy-MM-dd"_s}) {
         const QDate date = QDate::fromString(text, format);
         if (date.isValid())

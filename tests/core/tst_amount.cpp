@@ -81,6 +81,14 @@ private Q_SLOTS:
         row("bound with zero decimals", dot, "999999999999,00", amount::Max, Fault::None);
         row("above with zero decimals", dot, "1000000000000.00", 0, Fault::TooLarge);
 
+        // Digits alone, without a separator, as most sheet cells hold them.
+        row("twelve nines", dot, "999999999999", amount::Max, Fault::None);
+        row("thirteen digits", dot, "1000000000000", 0, Fault::TooLarge);
+        row("zeros before twelve digits", dot, "0000999999999999", amount::Max, Fault::None);
+        row("only zeros", dot, "0000000000000000", 0, Fault::None);
+        row("negative digits", dot, "-5", 0, Fault::Negative);
+        row("minus alone", dot, "-", 0, Fault::NotANumber);
+
         row("negative", dot, "-250.000", 0, Fault::Negative);
         row("minus zero", dot, "-0", 0, Fault::None);
 

@@ -1,8 +1,11 @@
 #include "TempDataDir.h"
 #include "TestRegistry.h"
 
+#include "core/Amount.h"
+
 #include "db/Database.h"
 #include "db/DbError.h"
+#include "db/KeySet.h"
 #include "db/Loans.h"
 #include "db/Organisation.h"
 #include "db/Payroll.h"
@@ -86,6 +89,138 @@ private Q_SLOTS:
         QVERIFY(named.holds({u"cabang bandung"_s}));
         QVERIFY(!named.holds({u"CABANG"_s}));
         QCOMPARE(db::kantor::find(u"KTR001"_s)->alamat, u"JL. ASIA AFRIKA"_s);
+    }
+
+    // Values bound one by one are stored as a list of values would store them.
+    void bindsOneByOne()
+    {
+        test::TempDataDir dir;
+        db::Statement insert(db::kantor::table().insertText());
+        insert.bindText(1, u"KTR001"_s);
+        insert.bindText(2, u"KANTOR PUSAT"_s);
+        insert.bindText(3, QString());
+        QCOMPARE(insert.run(), 1);
+        // Every value bound again for the next row: none stays from the row before.
+        insert.bindText(1, u"KTR002"_s);
+        insert.bindText(2, u"CABANG"_s);
+        insert.bindValue(3, QVariant());
+        QCOMPARE(insert.run(), 1);
+        QCOMPARE(db::exec(u"SELECT COUNT(*) FROM Kantor WHERE Alamat = ''"_s).next(), true);
+        QSqlQuery stored = db::exec(u"SELECT IDKantor, Alamat IS NULL FROM Kantor ORDER BY IDKantor"_s);
+        QVERIFY(stored.next());
+        QCOMPARE(stored.value(1).toInt(), 0); // a null text as the empty text
+        QVERIFY(stored.next());
+        QCOMPARE(stored.value(1).toInt(), 1); // an invalid value as NULL
+
+        // A failed run throws and leaves the statement ready for the next.
+        insert.bindText(1, u"KTR001"_s);
+        insert.bindText(2, u"LAGI"_s);
+        insert.bindText(3, QString());
+        QVERIFY_THROWS_EXCEPTION(db::DbError, insert.run());
+        insert.bindText(1, u"KTR003"_s);
+        QCOMPARE(insert.run(), 1);
+        QCOMPARE(countOf(u"Kantor"_s), 3);
+    }
+
+    // The inserter binds every column of the row as the table defines it, amounts guarded.
+    void inserterWritesEveryColumn()
+    {
+        test::TempDataDir dir;
+        db::Inserter<db::Gaji> insert(db::gajiTemp::table());
+        db::Gaji row;
+        row.nip = u"07230001"_s;
+        row.tglGaji = QDate(2024, 3, 25);
+        row.periode = u"Maret"_s;
+        row.tahun = u"2024"_s;
+        row.kantor = u"KANTOR PUSAT"_s;
+        row.gajiPokok = amount::Max;
+        row.keluarLain = 17;
+        insert.insert(row);
+        const QList<db::Gaji> stored = db::gajiTemp::table().list();
+        QCOMPARE(stored.size(), 1);
+        QCOMPARE(db::gajiTemp::table().values(stored.first()), db::gajiTemp::table().values(row));
+        QCOMPARE(db::exec(u"SELECT TglGaji FROM Gaji_temp"_s).next(), true);
+        QSqlQuery date = db::exec(u"SELECT TglGaji FROM Gaji_temp"_s);
+        QVERIFY(date.next());
+        QCOMPARE(date.value(0).toString(), u"25-03-2024"_s);
+
+        row.nip = u"07230002"_s;
+        row.gajiPokok = amount::Max + 1;
+        QVERIFY_THROWS_EXCEPTION(db::DbError, insert.insert(row));
+        QCOMPARE(countOf(u"Gaji_temp"_s), 1);
+    }
+
+    // A key set answers as a statement asking the table would, row by row.
+    void keySetAnswersAsTheTable_data()
+    {
+        QTest::addColumn<QString>("periode");
+        QTest::addColumn<QString>("nip");
+        QTest::addColumn<bool>("held");
+        QTest::newRow("as stored") << u"Maret"_s << u"07230001"_s << true;
+        QTest::newRow("month in other case") << u"MARET"_s << u"07230001"_s << true;
+        QTest::newRow("letters of the key in other case") << u"Maret"_s << u"abc-01"_s << true;
+        QTest::newRow("other month") << u"April"_s << u"07230001"_s << false;
+        QTest::newRow("without the leading zero") << u"Maret"_s << u"7230001"_s << false;
+        QTest::newRow("blank after") << u"Maret"_s << u"07230001 "_s << false;
+        QTest::newRow("other letter beyond ASCII in other case") << u"Maret"_s << u"ÉLA"_s << false;
+        QTest::newRow("letter beyond ASCII as stored") << u"Maret"_s << u"éla"_s << true;
+        QTest::newRow("stored as NULL is no empty key") << u"Maret"_s << QString() << false;
+        QTest::newRow("of the other year only") << u"Maret"_s << u"07230009"_s << false;
+    }
+    void keySetAnswersAsTheTable()
+    {
+        QFETCH(QString, periode);
+        QFETCH(QString, nip);
+        QFETCH(bool, held);
+        test::TempDataDir dir;
+        db::Inserter<db::Gaji> insert(db::gajiTemp::table());
+        const auto stage = [&insert](const QString& nip, const QString& periode, const QString& tahun) {
+            db::Gaji row;
+            row.nip = nip;
+            row.periode = periode;
+            row.tahun = tahun;
+            insert.insert(row);
+        };
+        stage(u"07230001"_s, u"Maret"_s, u"2024"_s);
+        stage(u"ABC-01"_s, u"Maret"_s, u"2024"_s);
+        stage(u"éla"_s, u"Maret"_s, u"2024"_s);
+        stage(u"07230009"_s, u"Maret"_s, u"2023"_s);
+        db::change(u"INSERT INTO Gaji_temp (NIP, Periode, Tahun) VALUES (NULL, 'Maret', '2024')"_s);
+
+        db::KeySet staged(u"Gaji_temp"_s, {u"Periode"_s, u"Tahun"_s}, u"NIP"_s);
+        QCOMPARE(staged.holds({periode, u"2024"_s}, nip), held);
+        db::RowTest asked(db::gajiTemp::table(), {u"NIP"_s, u"Periode"_s, u"Tahun"_s});
+        QCOMPARE(asked.holds({nip, periode, u"2024"_s}), held);
+    }
+
+    // The condition narrows what is read; the parts are read as they were when first asked.
+    void keySetConditionAndParts()
+    {
+        test::TempDataDir dir;
+        db::Inserter<db::Gaji> insert(db::gajiTemp::table());
+        db::Gaji row;
+        row.nip = u"07230001"_s;
+        row.periode = u"Maret"_s;
+        row.tahun = u"2024"_s;
+        row.kantor = u"KANTOR PUSAT"_s;
+        insert.insert(row);
+        db::KeySet central(u"Gaji_temp"_s, {}, u"NIP"_s, u"Kantor = ?"_s, {u"kantor pusat"_s});
+        db::KeySet branch(u"Gaji_temp"_s, {}, u"NIP"_s, u"Kantor = ?"_s, {u"CABANG"_s});
+        QVERIFY(central.holds({}, u"07230001"_s));
+        QVERIFY(!branch.holds({}, u"07230001"_s));
+
+        db::KeySet staged(u"Gaji_temp"_s, {u"Periode"_s, u"Tahun"_s}, u"NIP"_s);
+        QVERIFY(staged.holds({u"Maret"_s, u"2024"_s}, u"07230001"_s));
+        QVERIFY(!staged.holds({u"April"_s, u"2024"_s}, u"07230002"_s));
+        row.nip = u"07230002"_s;
+        insert.insert(row);
+        row.periode = u"April"_s;
+        insert.insert(row);
+        // Each month was read when first asked, before the new lines; a new set reads them anew.
+        QVERIFY(!staged.holds({u"Maret"_s, u"2024"_s}, u"07230002"_s));
+        QVERIFY(!staged.holds({u"April"_s, u"2024"_s}, u"07230002"_s));
+        QVERIFY(db::KeySet(u"Gaji_temp"_s, {u"Periode"_s, u"Tahun"_s}, u"NIP"_s)
+                    .holds({u"April"_s, u"2024"_s}, u"07230002"_s));
     }
 
     // Inside a transaction a failed row under its savepoint leaves the others.

@@ -97,6 +97,13 @@ private Q_SLOTS:
         QTest::newRow("dd/mm/yyyy text") << u"t:15/01/2024"_s << QDate(2024, 1, 15);
         QTest::newRow("iso text") << u"t:2024-01-15"_s << QDate(2024, 1, 15);
         QTest::newRow("no such day") << u"t:30-02-2024"_s << QDate();
+        QTest::newRow("dd-mm-yyyy text with blanks around") << u"t: 15-01-2024 "_s << QDate(2024, 1, 15);
+        QTest::newRow("day zero") << u"t:00-01-2024"_s << QDate();
+        QTest::newRow("month thirteen") << u"t:15-13-2024"_s << QDate();
+        QTest::newRow("29 February of a leap year") << u"t:29-02-2024"_s << QDate(2024, 2, 29);
+        QTest::newRow("29 February of another year") << u"t:29-02-2023"_s << QDate();
+        QTest::newRow("letter among the digits") << u"t:1a-01-2024"_s << QDate();
+        QTest::newRow("dd-mm-yy text") << u"t:15-01-24"_s << QDate();
         QTest::newRow("month first is no day") << u"t:01/15/2024"_s << QDate();
         QTest::newRow("a number is no date") << u"n:45306"_s << QDate();
         QTest::newRow("empty") << u"e"_s << QDate();

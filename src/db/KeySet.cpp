@@ -1,0 +1,69 @@
+#include "db/KeySet.h"
+
+#include "db/RowReader.h"
+#include "db/Table.h"
+
+using namespace Qt::StringLiterals;
+
+namespace pg::db {
+
+namespace {
+
+// What NOCASE folds: the 26 ASCII letters and nothing else.
+void foldAscii(QByteArray& bytes)
+{
+    for (char& c : bytes) {
+        if (c >= 'A' && c <= 'Z')
+            c = char(c - 'A' + 'a');
+    }
+}
+
+} // namespace
+
+KeySet::KeySet(QString table, QStringList scope, QString key, QString condition, QVariantList bound)
+    : m_bound(std::move(bound))
+{
+    QStringList parts;
+    for (const QString& column : std::as_const(scope))
+        parts << quoted(column) + u" = ?"_s;
+    if (!condition.isEmpty())
+        parts << u"("_s + condition + u')';
+    m_statement = u"SELECT "_s + quoted(key) + u" FROM "_s + quoted(table);
+    if (!parts.isEmpty())
+        m_statement += u" WHERE "_s + parts.join(u" AND "_s);
+}
+
+QByteArray KeySet::folded(QStringView text)
+{
+    QByteArray bytes = text.toUtf8();
+    foldAscii(bytes);
+    return bytes;
+}
+
+QSet<QByteArray>& KeySet::part(const QStringList& scope)
+{
+    if (const auto known = m_parts.find(scope); known != m_parts.end())
+        return *known;
+    QSet<QByteArray> values;
+    QVariantList bound;
+    bound.reserve(scope.size() + m_bound.size());
+    for (const QString& value : scope)
+        bound << value;
+    bound += m_bound;
+    forEachRow(m_statement, bound, [&values](const RowView& row) {
+        // NULL equals nothing.
+        if (row.isNull(0))
+            return;
+        QByteArray value = row.utf8(0).toByteArray();
+        foldAscii(value);
+        values.insert(value);
+    });
+    return *m_parts.insert(scope, std::move(values));
+}
+
+bool KeySet::holds(const QStringList& scope, const QString& key)
+{
+    return part(scope).contains(folded(key));
+}
+
+} // namespace pg::db

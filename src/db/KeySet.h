@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+
+namespace pg::db {
+
+// Which values one column of a table holds, read into memory for work that asks it of thousands
+// of rows (an import checks every line's employee, office and month): one query per part of the
+// table instead of one statement a line.
+//
+// The table is read in parts by the values of the `scope` columns (a salary's Periode and Tahun),
+// each part once, when a row of it is first asked about, so that a question about one month does
+// not read the salaries of every year. An extra `condition` with ? for each of `bound` narrows
+// what is read. Names and the condition come from the program.
+//
+//     db::KeySet paid(u"Gaji"_s, {u"Periode"_s, u"Tahun"_s}, u"NIP"_s);
+//     if (paid.holds({periode, tahun}, nip)) ...
+//
+// Values compare as the text columns compare them: ASCII letters without regard to case, every
+// other character exactly. A part stays as it was read: read it inside the transaction whose
+// writes it must see, and ask the table itself of rows written or removed since. Throws DbError.
+class KeySet
+{
+public:
+    KeySet(QString table, QStringList scope, QString key, QString condition = {}, QVariantList bound = {});
+
+    // Whether the part named by `scope` (one value per scope column) holds `key`.
+    bool holds(const QStringList& scope, const QString& key);
+
+    // How a value is compared, for a hash of one's own.
+    static QByteArray folded(QStringView text);
+
+private:
+    QSet<QByteArray>& part(const QStringList& scope);
+
+    QString m_statement;
+    QVariantList m_bound;
+    QHash<QStringList, QSet<QByteArray>> m_parts;
+};
+
+} // namespace pg::db
