@@ -46,16 +46,7 @@ FrmPrint::FrmPrint(QWidget* parent)
     connect(m_ui->cmdMulai, &QPushButton::clicked, this, &FrmPrint::cmdMulai_Click);
 
     screens::SlipListConfig config;
-    config.offices = m_ui->cmbKantor;
-    config.nip = m_ui->txtNIP;
-    config.list = m_ui->ListView1;
-    config.count = m_ui->lblJumlahSlip;
-    config.progress = m_ui->prgCetak;
-    config.mulai = m_ui->cmdMulai;
-    config.print = m_ui->cmdPrint;
-    config.pdf = m_ui->cmdPdf;
-    config.tutup = m_ui->cmdTutup;
-    config.onePdf = m_ui->chkSatuPdf;
+    config.takeControls(m_ui.get());
     config.employee = {m_ui->lblNama, m_ui->lblJabatan, m_ui->lblGolongan, m_ui->lblbagian, m_ui->lblKantor};
     config.choosing = {m_ui->cmbPeriode, m_ui->cmbTahun};
     config.readable = {m_ui->txtTerbilang};

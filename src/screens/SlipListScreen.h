@@ -67,6 +67,22 @@ struct SlipListConfig
     std::function<void()> restart;
     // Optional: the window closes.
     std::function<void()> closed;
+
+    // The controls every slip form names alike (cmbKantor, txtNIP, ListView1, lblJumlahSlip,
+    // prgCetak, cmdMulai, cmdPrint, cmdPdf, cmdTutup, chkSatuPdf), taken from its generated form.
+    template <typename Form> void takeControls(Form* form)
+    {
+        offices = form->cmbKantor;
+        nip = form->txtNIP;
+        list = form->ListView1;
+        count = form->lblJumlahSlip;
+        progress = form->prgCetak;
+        mulai = form->cmdMulai;
+        print = form->cmdPrint;
+        pdf = form->cmdPdf;
+        tutup = form->cmdTutup;
+        onePdf = form->chkSatuPdf;
+    }
 };
 
 // The slip screens' shared pattern: an office is chosen, "&Mulai" lists its slips, "&Print"

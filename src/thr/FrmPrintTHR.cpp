@@ -52,16 +52,7 @@ FrmPrintTHR::FrmPrintTHR(QWidget* parent)
     connect(m_ui->ListView1, &QAbstractItemView::doubleClicked, this, &FrmPrintTHR::ListView1_DblClick);
 
     screens::SlipListConfig config;
-    config.offices = m_ui->cmbKantor;
-    config.nip = m_ui->txtNIP;
-    config.list = m_ui->ListView1;
-    config.count = m_ui->lblJumlahSlip;
-    config.progress = m_ui->prgCetak;
-    config.mulai = m_ui->cmdMulai;
-    config.print = m_ui->cmdPrint;
-    config.pdf = m_ui->cmdPdf;
-    config.tutup = m_ui->cmdTutup;
-    config.onePdf = m_ui->chkSatuPdf;
+    config.takeControls(m_ui.get());
     config.employee = {m_ui->lblNama, m_ui->lblJabatan, m_ui->lblBagian, m_ui->lblGolongan, m_ui->lblKantor};
     config.showFailed = u"Data THR pegawai tidak bisa di tampilkan.."_s;
     config.notEmployee = u" tidak ada dalam data pegawai. Coba periksa kembali data pegawai!"_s;
