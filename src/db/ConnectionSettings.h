@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QString>
+
+namespace pg::db {
+
+// Which database the program works on: the embedded file of the data directory, or a shared
+// PostgreSQL database on a server. Kept in the settings store's group "Database"; no password is
+// ever kept there (PostgreSQL's own password or service file supplies it, or the clerk types it
+// at start).
+struct ConnectionSettings
+{
+    enum class Engine
+    {
+        Sqlite,
+        Postgres,
+    };
+
+    Engine engine = Engine::Sqlite;
+    // PostgreSQL only. An empty host uses the server's default socket; a host starting with '/'
+    // is a socket folder.
+    QString host;
+    int port = 5432;
+    QString database;
+    QString user;
+
+    bool isServer() const { return engine == Engine::Postgres; }
+
+    // What the settings store holds; the embedded file when nothing, or nothing sound, is set.
+    static ConnectionSettings load();
+    // False when the settings file could not be written.
+    bool save() const;
+
+    friend bool operator==(const ConnectionSettings&, const ConnectionSettings&) = default;
+};
+
+} // namespace pg::db
