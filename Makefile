@@ -1,6 +1,6 @@
 # Two commands set up a fresh Debian machine:
 #   make run   installs what is missing, builds, creates the database when none exists and starts the program
-#   make test  installs what is missing, builds and runs the whole suite headless
+#   make test  installs what is missing, builds and runs the whole suite headless, on SQLite and on PostgreSQL
 # and `make bench` builds and runs the benchmark table (SCENARIOS="employee-list" runs only that).
 
 BUILD_DIR ?= build
@@ -26,8 +26,11 @@ run: build
 	fi
 	$(BUILD_DIR)/penggajian --data-dir $(DATA_DIR)
 
+# The whole suite on database files, then again on a throwaway PostgreSQL server of its own
+# (skipped with a message where PostgreSQL is not installed).
 test: build
 	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen $(CURDIR)/scripts/pg-test-cluster ctest --output-on-failure -j $(JOBS)
 
 bench: deps $(BUILD_DIR)/CMakeCache.txt
 	cmake --build $(BUILD_DIR) --target penggajian_bench -j $(JOBS)
