@@ -708,6 +708,12 @@ public:
         return statements;
     }
 
+    QStringList liftAppendOnly(const QString& table) const override
+    {
+        return {u"DROP TRIGGER IF EXISTS %1_tidak_diubah"_s.arg(table),
+            u"DROP TRIGGER IF EXISTS %1_tidak_dihapus"_s.arg(table)};
+    }
+
     // The write lock of the whole file at once, so that two copies of the program never both
     // read a balance and then both write it.
     QString beginTransaction() const override { return u"BEGIN IMMEDIATE"_s; }
@@ -755,8 +761,11 @@ public:
 PGconn* pgHandleOf(const QSqlDatabase& db)
 {
     const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "PGconn*") != 0)
-        throw DbError(u"Connection %1 has no PostgreSQL handle"_s.arg(db.connectionName()));
+    // The driver names libpq's connection by its struct.
+    if (!handle.isValid()
+        || (qstrcmp(handle.typeName(), "pg_conn*") != 0 && qstrcmp(handle.typeName(), "PGconn*") != 0))
+        throw DbError(u"Connection %1 has no PostgreSQL handle (%2)"_s.arg(
+            db.connectionName(), QString::fromLatin1(handle.typeName())));
     PGconn* connection = *static_cast<PGconn* const*>(handle.constData());
     if (!connection)
         throw DbError(u"Connection %1 is not open"_s.arg(db.connectionName()));
@@ -815,6 +824,12 @@ public:
             u"CREATE TRIGGER %1_tidak_dihapus BEFORE TRUNCATE ON %1 FOR EACH STATEMENT EXECUTE FUNCTION %2()"_s.arg(
                 table, function),
         };
+    }
+
+    QStringList liftAppendOnly(const QString& table) const override
+    {
+        return {u"DROP TRIGGER IF EXISTS %1_tidak_diubah ON %1"_s.arg(table),
+            u"DROP TRIGGER IF EXISTS %1_tidak_dihapus ON %1"_s.arg(table)};
     }
 
     // Read committed: a read-decide-write locks the rows it decides from (lockRows) and holds

@@ -110,6 +110,9 @@ public:
     // The statements that make the engine refuse every update and delete of the table's rows, from
     // any connection: rows that are only ever added (the audit trail).
     virtual QStringList appendOnly(const QString& table) const = 0;
+    // The statements that lift those guards again, as a tool outside the program can (tests of
+    // what the program finds after such an edit).
+    virtual QStringList liftAppendOnly(const QString& table) const = 0;
 
     // Starts a transaction that writes: no other connection writes the rows it decides from until
     // it ends (SQLite takes the whole file's write lock at once; PostgreSQL's rows read with
