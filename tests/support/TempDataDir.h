@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QTemporaryDir>
+#include <QTest>
 
 namespace pg::test {
 
@@ -9,6 +10,12 @@ namespace pg::test {
 // server named by PGHOST, PGPORT and PGUSER) instead of database files. Tests about the file
 // itself (copies, its log, its mark) skip there.
 bool onServer();
+// Skips the test function on a server, saying why: for tests about the database file itself.
+#define SKIP_ON_SERVER(why)                                                                                            \
+    do {                                                                                                               \
+        if (::pg::test::onServer())                                                                                    \
+            QSKIP(why);                                                                                                \
+    } while (false)
 
 // A fresh data directory for one test: the program's data directory points at it, the
 // regional and company settings are the defaults, and (unless asked otherwise) a new empty
