@@ -252,7 +252,9 @@ Change changeOf(
         throw DbError(u"An audit change needs a value for every column"_s);
     QList<qsizetype> picked;
     for (qsizetype i = 0; i < columns.size(); ++i) {
-        if (!only.contains(columns[i]))
+        // Given the columns themselves, every column: a look-up of each name would cost more than
+        // the rest of an entry.
+        if (&only != &columns && !only.contains(columns[i]))
             continue;
         if (hasBefore && hasAfter) {
             if (!same(before[i], after[i]))

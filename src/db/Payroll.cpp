@@ -196,7 +196,10 @@ Import::Import()
     : m_staged(table().name(), {u"Periode"_s, u"Tahun"_s}, u"NIP"_s)
     , m_exists(table(), SalaryKey)
     , m_insert(table())
-{ }
+{
+    for (const auto& field : table().fields())
+        m_columns.append(field.name);
+}
 
 bool Import::exists(const QString& nip, const QString& periode, const QString& tahun)
 {
@@ -211,7 +214,10 @@ void Import::insert(const Gaji& row)
     m_open.ensureSalaryOpen(row.periode, row.tahun, row.kantor);
     m_insert.insert(row);
     m_inserted.insert(lineKey(row.nip, row.periode, row.tahun));
-    audit::recordRow<Gaji>(audit::Action::Import, table(), row.nip, std::nullopt, row);
+    // The entry recordRow writes, from the columns named once for the whole list: an import
+    // writes one for each of thousands of lines.
+    audit::record({audit::Action::Import, table().name(), audit::keyText({row.nip, row.periode, row.tahun}), row.nip,
+        audit::changeOf(m_columns, {}, table().values(row))});
     transaction.commit();
 }
 

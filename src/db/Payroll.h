@@ -1,9 +1,9 @@
 #pragma once
 
 #include "core/SalaryAmounts.h"
+#include "db/KeySet.h"
 #include "db/Loans.h"
 #include "db/PeriodClose.h"
-#include "db/KeySet.h"
 #include "db/Table.h"
 
 #include <QDate>
@@ -134,6 +134,7 @@ private:
     RowTest m_exists;
     Inserter<Gaji> m_insert;
     tutup::OpenPeriods m_open;
+    QStringList m_columns; // of the table, as each line's audit entry names them
 };
 } // namespace gajiTemp
 

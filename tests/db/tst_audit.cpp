@@ -7,6 +7,7 @@
 #include "db/DbError.h"
 #include "db/Employees.h"
 #include "db/Loans.h"
+#include "db/Payroll.h"
 #include "db/Sql.h"
 #include "db/Thr.h"
 #include "db/Transaction.h"
@@ -341,6 +342,48 @@ private Q_SLOTS:
         QCOMPARE(json(all[0].sesudah).value(u"Jml_Kasbon"_s).toInteger(), 500000);
         QCOMPARE(all[1].sebelum, u"{\"Jml_Kasbon\":0}"_s);
         QCOMPARE(all[1].sesudah, u"{\"Jml_Kasbon\":150000}"_s);
+    }
+
+    // A staged salary line names its row and every column it was given, as any new row does.
+    void importedSalaryLinesAreRecordedPerLine()
+    {
+        test::TempDataDir dir;
+        insertEmployee(u"10010001"_s, 3000000);
+        insertEmployee(u"10010002"_s, 3000000);
+        db::Gaji first;
+        first.nip = u"10010001"_s;
+        first.tglGaji = QDate(2025, 3, 25);
+        first.periode = u"Maret"_s;
+        first.tahun = u"2025"_s;
+        first.kantor = u"PUSAT"_s;
+        first.gajiPokok = 3000000;
+        first.bonus = 250000;
+        db::Gaji second = first;
+        second.nip = u"10010002"_s;
+        second.kantor = u"Kantor \"Timur\""_s;
+        {
+            db::Transaction transaction;
+            db::gajiTemp::Import import;
+            import.insert(first);
+            import.insert(second);
+            transaction.commit();
+        }
+        const QList<db::audit::Entry> all = entries();
+        QCOMPARE(all.size(), 2);
+        for (const db::Gaji& row : {first, second}) {
+            const db::audit::Entry& entry = all[row.nip == first.nip ? 0 : 1];
+            QCOMPARE(entry.aksi, u"Import"_s);
+            QCOMPARE(entry.tabel, u"Gaji_temp"_s);
+            QCOMPARE(entry.kunci, row.nip + u" / Maret / 2025"_s);
+            QCOMPARE(entry.nip, row.nip);
+            QVERIFY(entry.sebelum.isEmpty());
+            QCOMPARE(entry.sesudah, db::audit::changeOf<db::Gaji>(db::gajiTemp::table(), std::nullopt, row).after);
+            const QJsonObject after = json(entry.sesudah);
+            QCOMPARE(after.value(u"Kantor"_s).toString(), row.kantor);
+            QCOMPARE(after.value(u"Bonus"_s).toInteger(), 250000);
+            QCOMPARE(after.value(u"KeluarLain"_s).toInteger(-1), 0);
+        }
+        QVERIFY(!db::audit::verifyChain(db::connection()).fault);
     }
 
     void listFilters_data()
