@@ -110,6 +110,31 @@ private Q_SLOTS:
         QCOMPARE(picturesOf(layout), pages);
     }
 
+    // Rows of three lines (texts that go on over the row's lines): a row is never split over
+    // two pages, and a page holds as many whole rows as its lines allow.
+    void pagesWithRowsOfThreeLines_data()
+    {
+        QTest::addColumn<QList<qint64>>("groups");
+        QTest::addColumn<bool>("grouped");
+        QTest::addColumn<int>("capacity");
+        QTest::addColumn<QStringList>("pages");
+        QTest::newRow("heading with its first row")
+            << QList<qint64>{2, 1} << true << 9 << QStringList{u"HrrS"_s, u"HrST"_s};
+        QTest::newRow("row not split") << QList<qint64>{3} << true << 7 << QStringList{u"Hrr"_s, u"CrST"_s};
+        QTest::newRow("ungrouped") << QList<qint64>{4} << false << 7 << QStringList{u"rr"_s, u"rrT"_s};
+        // A page has room for a continued heading and a row at the least.
+        QTest::newRow("smallest page") << QList<qint64>{2} << true << 3 << QStringList{u"Hr"_s, u"CrS"_s, u"T"_s};
+    }
+    void pagesWithRowsOfThreeLines()
+    {
+        QFETCH(QList<qint64>, groups);
+        QFETCH(bool, grouped);
+        QFETCH(int, capacity);
+        QFETCH(QStringList, pages);
+        const ReportLayout layout(groups, grouped, capacity, 1, 3);
+        QCOMPARE(picturesOf(layout), pages);
+    }
+
     // Every row is on exactly one page, in order, and each page knows which rows it shows.
     void rowsAreCountedOnce_data()
     {

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QList>
 #include <QRectF>
+#include <QString>
 
 class QPainter;
 
@@ -12,10 +14,21 @@ struct ReportPage;
 
 // Paints a page with any painter: a preview widget, an image, a printer or a PDF file.
 namespace PagePainter {
+
+// A text wider than its place on the page: a number is drawn smaller, any other text is cut
+// with an ellipsis.
+struct Misfit
+{
+    QString text;
+    bool shrunk = false; // a number drawn smaller; otherwise a text cut
+    qreal width = 0; // the text's width at the page's font, in points
+    qreal room = 0; // the width of its place, in points
+};
+
 // The page is fitted into `target` (in the painter's coordinates), keeping its proportions
-// and centred, on a white sheet.
+// and centred, on a white sheet. `misfits`, when given, receives every text that did not fit.
 void render(const ReportPage& page, const ReportDefinition& definition, const PageGeometry& geometry, QPainter& painter,
-    const QRectF& target);
+    const QRectF& target, QList<Misfit>* misfits = nullptr);
 } // namespace PagePainter
 
 } // namespace pg::reports

@@ -110,7 +110,8 @@ ReportDocument::ReportDocument(
         return columns;
     }())
     , m_groups(readGroups())
-    , m_layout(groupRows(), definition.group.has_value(), m_geometry.bodyLines, m_geometry.totalLines)
+    , m_layout(
+          groupRows(), definition.group.has_value(), m_geometry.bodyLines, m_geometry.totalLines, definition.rowLines)
 {
     m_grandTotals.resize(m_totalColumns.size());
     for (const Group& group : std::as_const(m_groups))

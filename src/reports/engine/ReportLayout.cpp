@@ -4,10 +4,11 @@
 
 namespace pg::reports {
 
-ReportLayout::ReportLayout(const QList<qint64>& groupRows, bool grouped, int bodyLines, int totalLines)
+ReportLayout::ReportLayout(const QList<qint64>& groupRows, bool grouped, int bodyLines, int totalLines, int rowLines)
     : m_groupRows(groupRows)
     , m_grouped(grouped)
     , m_totalLines(std::clamp(totalLines, 1, 2))
+    , m_rowLines(std::clamp(rowLines, 1, 3))
 {
     if (!m_grouped) {
         // One pseudo-group holding every row.
@@ -20,7 +21,8 @@ ReportLayout::ReportLayout(const QList<qint64>& groupRows, bool grouped, int bod
         m_groupFirstRow.append(m_totalRows);
         m_totalRows += rows;
     }
-    const int capacity = std::max(bodyLines, 3);
+    // Room for a continued heading, a row and another line at the least.
+    const int capacity = std::max(bodyLines, 2 + m_rowLines);
 
     // Walks the sequence once, line by line; whole runs of rows are taken at a time, so the
     // walk costs per page and group, not per row.
@@ -60,17 +62,19 @@ ReportLayout::ReportLayout(const QList<qint64>& groupRows, bool grouped, int bod
             if (line == 0 && m_grouped) {
                 // A heading needs its first row beside it (a group without rows needs only
                 // its subtotal).
-                if (used > 0 && used + 2 > capacity)
+                if (used > 0 && used + 1 + m_rowLines > capacity)
                     break;
                 ++used;
                 ++page.lines;
                 position = next(position);
             } else if (line >= 1 && line <= rows) {
-                const qint64 take = std::min<qint64>(rows - line + 1, capacity - used);
+                const qint64 take = std::min<qint64>(rows - line + 1, (capacity - used) / m_rowLines);
+                if (take == 0)
+                    break;
                 if (page.firstRow < 0)
                     page.firstRow = m_groupFirstRow.at(position.group) + line - 1;
                 page.rows += take;
-                used += int(take);
+                used += int(take) * m_rowLines;
                 page.lines += int(take);
                 position.line += take;
                 if (position.line > rows)

@@ -32,8 +32,8 @@ public:
 
     // `bodyLines`: lines a page holds (at least 3). One group without heading or subtotal
     // when `grouped` is false. A subtotal and the grand total take `totalLines` lines each (1
-    // or 2), never split over two pages.
-    ReportLayout(const QList<qint64>& groupRows, bool grouped, int bodyLines, int totalLines = 1);
+    // or 2), a row `rowLines` (1 to 3), never split over two pages.
+    ReportLayout(const QList<qint64>& groupRows, bool grouped, int bodyLines, int totalLines = 1, int rowLines = 1);
 
     int pageCount() const { return int(m_pages.size()); }
     QList<Line> lines(int page) const;
@@ -67,6 +67,7 @@ private:
     QList<qint64> m_groupFirstRow;
     bool m_grouped = true;
     int m_totalLines = 1;
+    int m_rowLines = 1;
     qint64 m_totalRows = 0;
     QList<Page> m_pages;
 };
