@@ -6,13 +6,16 @@
 #include "db/Engine.h"
 #include "db/Sql.h"
 
-#include <QCryptographicHash>
 #include <QHash>
 #include <QLocale>
 #include <QSqlQuery>
+#include <QStringEncoder>
 #include <QSysInfo>
 
+#include <sodium.h>
+
 #include <algorithm>
+#include <array>
 
 using namespace Qt::StringLiterals;
 
@@ -147,6 +150,71 @@ bool same(const QVariant& a, const QVariant& b)
     return a == b;
 }
 
+// An entry's content as the hash runs over it: its parts in UTF-8, in the order of the table's
+// columns, each after a unit separator but the first. The unit separator cannot be typed into any
+// field, so no two contents join to one text. Made once per entry: the statement binds the parts
+// from the same bytes, without converting each text again.
+class Content
+{
+public:
+    static constexpr int Parts = 11;
+
+    explicit Content(const Entry& entry)
+    {
+        const std::array<QStringView, Parts> texts{QStringView(), entry.waktu, entry.pengguna, entry.komputer,
+            entry.perintah, entry.aksi, entry.tabel, entry.kunci, entry.nip, entry.sebelum, entry.sesudah};
+        qsizetype most = 24 + Parts;
+        for (const QStringView text : texts)
+            most += text.size() * 3;
+        m_bytes.resize(most);
+        char* out = m_bytes.data();
+        const QByteArray id = QByteArray::number(entry.id);
+        out = std::copy(id.cbegin(), id.cend(), out);
+        m_ends[0] = out - m_bytes.data();
+        QStringEncoder utf8(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless);
+        for (int i = 1; i < Parts; ++i) {
+            *out++ = '\x1f';
+            out = utf8.appendToBuffer(out, texts[i]);
+            m_ends[i] = out - m_bytes.data();
+        }
+        m_bytes.truncate(out - m_bytes.data());
+    }
+
+    // The part of the column after Id, numbered from 1.
+    QByteArrayView part(int i) const
+    {
+        const qsizetype begin = m_ends[i - 1] + 1;
+        return QByteArrayView(m_bytes).sliced(begin, m_ends[i] - begin);
+    }
+
+    QString hashAfter(QByteArrayView previousHash) const
+    {
+        crypto_hash_sha256_state state;
+        crypto_hash_sha256_init(&state);
+        crypto_hash_sha256_update(&state, reinterpret_cast<const unsigned char*>(m_bytes.constData()),
+            static_cast<unsigned long long>(m_bytes.size()));
+        crypto_hash_sha256_update(&state, reinterpret_cast<const unsigned char*>("\x1f"), 1);
+        if (!previousHash.isEmpty()) {
+            crypto_hash_sha256_update(&state, reinterpret_cast<const unsigned char*>(previousHash.data()),
+                static_cast<unsigned long long>(previousHash.size()));
+        }
+        std::array<unsigned char, crypto_hash_sha256_BYTES> digest{};
+        crypto_hash_sha256_final(&state, digest.data());
+        static constexpr char Digits[] = "0123456789abcdef";
+        QString hex(qsizetype(2 * digest.size()), Qt::Uninitialized);
+        QChar* at = hex.data();
+        for (const unsigned char byte : digest) {
+            *at++ = QLatin1Char(Digits[byte >> 4]);
+            *at++ = QLatin1Char(Digits[byte & 0xf]);
+        }
+        return hex;
+    }
+
+private:
+    QByteArray m_bytes;
+    std::array<qsizetype, Parts> m_ends{};
+};
+
 void add(const QSqlDatabase& db, bool shared, const Record& write)
 {
     if (!engine::isInTransaction(db))
@@ -168,9 +236,17 @@ void add(const QSqlDatabase& db, bool shared, const Record& write)
     entry.nip = write.nip;
     entry.sebelum = write.change.before;
     entry.sesudah = write.change.after;
-    entry.hash = hashOf(entry, tip.hash);
-    static const QString insert = table().insertText();
-    changeOn(db, insert, table().values(entry));
+    const Content content(entry);
+    entry.hash = content.hashAfter(tip.hash.toUtf8());
+
+    // Bound part by part from the bytes hashed, in the table's column order.
+    static const QString insertText = table().insertText();
+    engine::Prepared& insert = keptWrite(db, insertText);
+    insert.bindInteger(1, entry.id);
+    for (int i = 1; i < Content::Parts; ++i)
+        insert.bindUtf8(i + 1, content.part(i));
+    insert.bindUtf8(Content::Parts + 1, entry.hash.toUtf8());
+    insert.run();
     tips().insert(name, {entry.id, entry.hash});
 }
 
@@ -273,6 +349,27 @@ Change changeOf(
     return change;
 }
 
+void addRowChange(Change& into, const QString& table, const QString& key, const Change& row)
+{
+    if (row.isEmpty())
+        return;
+    QString member;
+    appendString(member, table + u'[' + key + u']');
+    member += u':';
+    const auto add = [&member](QString& side, const QString& columns) {
+        if (columns.isEmpty())
+            return;
+        if (side.isEmpty()) {
+            side = u'{' + member + columns + u'}';
+        } else {
+            side.chop(1);
+            side += u',' + member + columns + u'}';
+        }
+    };
+    add(into.before, row.before);
+    add(into.after, row.after);
+}
+
 QString keyText(const QStringList& parts)
 {
     return parts.join(u" / "_s);
@@ -303,17 +400,7 @@ const Table<Entry>& table()
 
 QString hashOf(const Entry& entry, const QString& previousHash)
 {
-    // The unit separator cannot be typed into any field, so no two contents join to one text.
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    bool first = true;
-    for (const QString& part : {QString::number(entry.id), entry.waktu, entry.pengguna, entry.komputer, entry.perintah,
-             entry.aksi, entry.tabel, entry.kunci, entry.nip, entry.sebelum, entry.sesudah, previousHash}) {
-        if (!first)
-            hash.addData(QByteArrayView("\x1f", 1));
-        first = false;
-        hash.addData(part.toUtf8());
-    }
-    return QString::fromLatin1(hash.result().toHex());
+    return Content(entry).hashAfter(previousHash.toUtf8());
 }
 
 ChainCheck verifyChain(const QSqlDatabase& db)
