@@ -68,11 +68,18 @@ Tip readTip(const QSqlDatabase& db, bool shared)
 // The JSON text of the picked columns, by column name: written directly, as a mass run writes
 // several entries for each of thousands of salaries and a document object per entry cost more
 // than the rest of the entry.
-void appendString(QString& out, const QString& text)
+void appendString(QString& out, QStringView text)
 {
     out += u'"';
-    for (const QChar c : text) {
-        switch (c.unicode()) {
+    // The characters that need no escape go in as runs, not one by one.
+    qsizetype run = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c >= 0x20 && c != u'"' && c != u'\\')
+            continue;
+        out += text.sliced(run, i - run);
+        run = i + 1;
+        switch (c) {
         case u'"':
             out += u"\\\""_s;
             break;
@@ -80,12 +87,10 @@ void appendString(QString& out, const QString& text)
             out += u"\\\\"_s;
             break;
         default:
-            if (c.unicode() < 0x20)
-                out += u"\\u%1"_s.arg(int(c.unicode()), 4, 16, QChar(u'0'));
-            else
-                out += c;
+            out += u"\\u%1"_s.arg(int(c), 4, 16, QChar(u'0'));
         }
     }
+    out += text.sliced(run);
     out += u'"';
 }
 
@@ -250,6 +255,60 @@ void add(const QSqlDatabase& db, bool shared, const Record& write)
     tips().insert(name, {entry.id, entry.hash});
 }
 
+// A value a new or deleted row names: neither null nor an empty text. A number always has one,
+// and is not turned into text to find out.
+bool hasValue(const QVariant& value)
+{
+    if (value.isNull())
+        return false;
+    switch (value.metaType().id()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Bool:
+        return true;
+    case QMetaType::QString:
+        return !static_cast<const QString*>(value.constData())->isEmpty();
+    default:
+        return !value.toString().isEmpty();
+    }
+}
+
+// The change of the columns in `only`, or of every column when none is given.
+Change changeOfColumns(
+    const QStringList& columns, const QVariantList& before, const QVariantList& after, const QStringList* only)
+{
+    const bool hasBefore = !before.isEmpty();
+    const bool hasAfter = !after.isEmpty();
+    if (!hasBefore && !hasAfter)
+        return {};
+    if ((hasBefore && before.size() != columns.size()) || (hasAfter && after.size() != columns.size()))
+        throw DbError(u"An audit change needs a value for every column"_s);
+    QList<qsizetype> picked;
+    for (qsizetype i = 0; i < columns.size(); ++i) {
+        if (only && !only->contains(columns[i]))
+            continue;
+        if (hasBefore && hasAfter) {
+            if (!same(before[i], after[i]))
+                picked.append(i);
+        } else {
+            const QVariant& value = hasBefore ? before[i] : after[i];
+            if (hasValue(value))
+                picked.append(i);
+        }
+    }
+    // By column name, as a reader looks a column up.
+    std::sort(picked.begin(), picked.end(), [&columns](qsizetype a, qsizetype b) { return columns[a] < columns[b]; });
+    Change change;
+    if (hasBefore)
+        change.before = jsonOf(columns, before, picked);
+    if (hasAfter)
+        change.after = jsonOf(columns, after, picked);
+    return change;
+}
+
 } // namespace
 
 QString actionText(Action action)
@@ -314,39 +373,13 @@ QString machineName()
 
 Change changeOf(const QStringList& columns, const QVariantList& before, const QVariantList& after)
 {
-    return changeOf(columns, before, after, columns);
+    return changeOfColumns(columns, before, after, nullptr);
 }
 
 Change changeOf(
     const QStringList& columns, const QVariantList& before, const QVariantList& after, const QStringList& only)
 {
-    const bool hasBefore = !before.isEmpty();
-    const bool hasAfter = !after.isEmpty();
-    if (!hasBefore && !hasAfter)
-        return {};
-    if ((hasBefore && before.size() != columns.size()) || (hasAfter && after.size() != columns.size()))
-        throw DbError(u"An audit change needs a value for every column"_s);
-    QList<qsizetype> picked;
-    for (qsizetype i = 0; i < columns.size(); ++i) {
-        if (!only.contains(columns[i]))
-            continue;
-        if (hasBefore && hasAfter) {
-            if (!same(before[i], after[i]))
-                picked.append(i);
-        } else {
-            const QVariant& value = hasBefore ? before[i] : after[i];
-            if (!value.isNull() && !value.toString().isEmpty())
-                picked.append(i);
-        }
-    }
-    // By column name, as a reader looks a column up.
-    std::sort(picked.begin(), picked.end(), [&columns](qsizetype a, qsizetype b) { return columns[a] < columns[b]; });
-    Change change;
-    if (hasBefore)
-        change.before = jsonOf(columns, before, picked);
-    if (hasAfter)
-        change.after = jsonOf(columns, after, picked);
-    return change;
+    return changeOfColumns(columns, before, after, &only);
 }
 
 void addRowChange(Change& into, const QString& table, const QString& key, const Change& row)
@@ -354,7 +387,7 @@ void addRowChange(Change& into, const QString& table, const QString& key, const 
     if (row.isEmpty())
         return;
     QString member;
-    appendString(member, table + u'[' + key + u']');
+    appendString(member, QString(table + u'[' + key + u']'));
     member += u':';
     const auto add = [&member](QString& side, const QString& columns) {
         if (columns.isEmpty())
