@@ -577,7 +577,6 @@ private Q_SLOTS:
         QTest::addColumn<bool>("total");
         const QString gaji = u"Lap Gaji All.rpt"_s;
         QTest::newRow("salary: No") << gaji << u"No"_s << u"10.000"_s << false;
-        QTest::newRow("salary: name") << gaji << u"Nama Pegawai"_s << QString(30, u'W') << false;
         const ReportDefinition salary = ReportDefinition::load(ReportDefinition::find(AppPaths::programDir(), gaji));
         for (const ReportColumn& column : salary.columns) {
             if (!column.total)
@@ -588,11 +587,10 @@ private Q_SLOTS:
                 << gaji << column.heading << u"10.000.000.000.000"_s << true;
         }
         const QString thr = u"Lap THR All.rpt"_s;
-        QTest::newRow("THR: name") << thr << u"Nama Pegawai"_s << u"NI KADEK AYU WULANDARI"_s << false;
         QTest::newRow("THR: base salary total") << thr << u"Gaji Pokok"_s << u"10.000.000.000.000"_s << true;
         QTest::newRow("THR: allowance total") << thr << u"THR"_s << u"10.000.000.000.000"_s << true;
-        // The transfer report's names, positions and offices go on over the lines of their row:
-        // everyColumnFitsItsWidestValue measures them as drawn.
+        // Names, positions and offices go on over the lines of their row: everyColumnFitsItsWidestValue
+        // measures them as drawn.
     }
 
     void columnsHoldTheirWidestValues()
@@ -693,13 +691,16 @@ private Q_SLOTS:
         const QString path = out.filePath(u"laporan.pdf"_s);
         QVERIFY(report->writePdf(path));
         const QString page = test::pdfPages(path).value(0);
+        static const QRegularExpression blanks(u"\\s+"_s);
+        const QStringList words = page.split(blanks, Qt::SkipEmptyParts);
+        // A long name goes on over its row's lines: every word of it is there, none cut.
         for (const QString& name : {u"NI KADEK AYU WULANDARI"_s, u"I GEDE SUARDANA PUTRA WIRAWAN"_s})
-            QVERIFY2(page.contains(name), qPrintable(name));
+            for (const QString& word : name.split(u' '))
+                QVERIFY2(words.contains(word), qPrintable(word));
+        QVERIFY(!page.contains(QChar(0x2026)));
         // Five incomes of 2 x 999.999.999.999 each, the income total, the deductions and the net.
         const QStringList totals{
             u"1.999.999.999.998"_s, u"10.000.000.000.000"_s, u"1.999.999.998"_s, u"9.998.000.000.002"_s};
-        static const QRegularExpression blanks(u"\\s+"_s);
-        const QStringList words = page.split(blanks, Qt::SkipEmptyParts);
         for (const QString& total : totals)
             QVERIFY2(words.contains(total), qPrintable(total));
     }
