@@ -407,6 +407,69 @@ private Q_SLOTS:
         QCOMPARE(onlyEmpty->pageCount(), 1);
     }
 
+    // A row takes as many lines as its longest text needs: a row of short texts one, a row
+    // with a long name two, in the text and in the PDF.
+    void rowsTakeTheLinesTheirTextsNeed()
+    {
+        test::TempDataDir dir;
+        const QString longName = u"NI KADEK AYU WULANDARI"_s;
+        office(u"KTR001"_s, u"KANTOR PUSAT JAKARTA"_s);
+        employee(u"07230001"_s, u"SITI RAHAYU"_s, u"KTR001"_s);
+        employee(u"07230002"_s, longName, u"KTR001"_s);
+        employee(u"07230003"_s, u"BUDI SANTOSO"_s, u"KTR001"_s);
+        const auto report = run(u"\\Lap All Peg.rpt"_s, QString());
+        QVERIFY(report->definition().rowLines >= 2);
+        const QList<PageLine> lines = report->page(0).lines;
+        QList<int> heights;
+        for (const PageLine& line : lines)
+            if (line.kind == ReportLayout::Line::Kind::Row)
+                heights.append(line.height);
+        QCOMPARE(heights, (QList<int>{1, 2, 1}));
+
+        const QStringList text = report->text().split(u'\n');
+        const int first = int(text.indexOf(QRegularExpression(u".* 07230001 .*"_s)));
+        QVERIFY(first >= 0);
+        QVERIFY2(text.value(first + 1).contains(u" 07230002 "_s), qPrintable(text.value(first + 1)));
+        // The long name's second line holds only the rest of the name, the next row follows it.
+        const QString rest = text.value(first + 2).trimmed();
+        QVERIFY2(!rest.isEmpty() && longName.endsWith(rest), qPrintable(rest));
+        QVERIFY2(text.value(first + 3).contains(u" 07230003 "_s), qPrintable(text.value(first + 3)));
+
+        QTemporaryDir out;
+        const QString path = out.filePath(u"pegawai.pdf"_s);
+        QVERIFY(report->writePdf(path));
+        const QString pdf = test::pdfPages(path).value(0);
+        for (const QString& word : longName.split(u' '))
+            QVERIFY2(pdf.contains(word), qPrintable(word));
+        QVERIFY(!pdf.contains(QChar(0x2026)));
+    }
+
+    // A list of ordinary names has the pages it would have with rows of one line, and every
+    // page tells its number of the right count.
+    void shortRowsKeepTheOneLinePageCount()
+    {
+        test::TempDataDir dir;
+        office(u"KTR001"_s, u"KANTOR PUSAT JAKARTA"_s);
+        const ReportDefinition definition
+            = ReportDefinition::load(ReportDefinition::find(AppPaths::programDir(), u"Lap All Peg.rpt"_s));
+        const PageGeometry geometry = PageGeometry::of(definition);
+        // Enough rows for a few pages of one-line rows.
+        const int count = geometry.bodyLines * 2 + 5;
+        for (int i = 1; i <= count; ++i)
+            employee(u"%1"_s.arg(20000000 + i), u"PEGAWAI %1"_s.arg(i), u"KTR001"_s);
+        const auto report = run(u"\\Lap All Peg.rpt"_s, QString());
+        QCOMPARE(report->rowCount(), qint64(count));
+        const ReportLayout oneLine({count}, true, geometry.bodyLines, geometry.totalLines, 1);
+        const ReportLayout fullHeight({count}, true, geometry.bodyLines, geometry.totalLines, definition.rowLines);
+        QVERIFY(oneLine.pageCount() < fullHeight.pageCount());
+        QCOMPARE(report->pageCount(), oneLine.pageCount());
+        const QStringList pages = report->text().split(u"\f\n"_s);
+        QCOMPARE(pages.size(), oneLine.pageCount());
+        for (int page = 0; page < pages.size(); ++page)
+            QVERIFY(pages.at(page).contains(u"Halaman %1 dari %2"_s.arg(page + 1).arg(oneLine.pageCount())));
+        QCOMPARE(nipsIn(report->text()).size(), count);
+    }
+
     // An office name as long as the office screen takes goes on over the lines of its row,
     // broken between words, in the text and in the PDF: none of it is cut.
     void transferReportKeepsLongOfficesWhole()
@@ -577,7 +640,6 @@ private Q_SLOTS:
         QTest::addColumn<bool>("total");
         const QString gaji = u"Lap Gaji All.rpt"_s;
         QTest::newRow("salary: No") << gaji << u"No"_s << u"10.000"_s << false;
-        QTest::newRow("salary: name") << gaji << u"Nama Pegawai"_s << QString(30, u'W') << false;
         const ReportDefinition salary = ReportDefinition::load(ReportDefinition::find(AppPaths::programDir(), gaji));
         for (const ReportColumn& column : salary.columns) {
             if (!column.total)
@@ -588,11 +650,10 @@ private Q_SLOTS:
                 << gaji << column.heading << u"10.000.000.000.000"_s << true;
         }
         const QString thr = u"Lap THR All.rpt"_s;
-        QTest::newRow("THR: name") << thr << u"Nama Pegawai"_s << u"NI KADEK AYU WULANDARI"_s << false;
         QTest::newRow("THR: base salary total") << thr << u"Gaji Pokok"_s << u"10.000.000.000.000"_s << true;
         QTest::newRow("THR: allowance total") << thr << u"THR"_s << u"10.000.000.000.000"_s << true;
-        // The transfer report's names, positions and offices go on over the lines of their row:
-        // everyColumnFitsItsWidestValue measures them as drawn.
+        // Names, positions and offices go on over the lines of their row: everyColumnFitsItsWidestValue
+        // measures them as drawn.
     }
 
     void columnsHoldTheirWidestValues()
@@ -693,13 +754,16 @@ private Q_SLOTS:
         const QString path = out.filePath(u"laporan.pdf"_s);
         QVERIFY(report->writePdf(path));
         const QString page = test::pdfPages(path).value(0);
+        static const QRegularExpression blanks(u"\\s+"_s);
+        const QStringList words = page.split(blanks, Qt::SkipEmptyParts);
+        // A long name goes on over its row's lines: every word of it is there, none cut.
         for (const QString& name : {u"NI KADEK AYU WULANDARI"_s, u"I GEDE SUARDANA PUTRA WIRAWAN"_s})
-            QVERIFY2(page.contains(name), qPrintable(name));
+            for (const QString& word : name.split(u' '))
+                QVERIFY2(words.contains(word), qPrintable(word));
+        QVERIFY(!page.contains(QChar(0x2026)));
         // Five incomes of 2 x 999.999.999.999 each, the income total, the deductions and the net.
         const QStringList totals{
             u"1.999.999.999.998"_s, u"10.000.000.000.000"_s, u"1.999.999.998"_s, u"9.998.000.000.002"_s};
-        static const QRegularExpression blanks(u"\\s+"_s);
-        const QStringList words = page.split(blanks, Qt::SkipEmptyParts);
         for (const QString& total : totals)
             QVERIFY2(words.contains(total), qPrintable(total));
     }

@@ -264,6 +264,7 @@ void render(const ReportPage& page, const ReportDefinition& definition, const Pa
     int lineNumber = PageGeometry::HeaderLines;
     for (const PageLine& line : page.lines) {
         const bool isTotal = line.kind == Kind::GroupTotal || line.kind == Kind::GrandTotal;
+        const int rowHeight = line.height > 0 ? std::min(line.height, definition.rowLines) : definition.rowLines;
         switch (line.kind) {
         case Kind::GroupHeading:
         case Kind::GroupContinued:
@@ -287,7 +288,7 @@ void render(const ReportPage& page, const ReportDefinition& definition, const Pa
                 const bool number
                     = column.format == ReportColumn::Format::Amount || column.kind == ReportColumn::Kind::Counter;
                 if (!isTotal && PageText::wraps(definition, i)) {
-                    const QStringList parts = PageText::wrap(line.cells.at(i), definition.rowLines,
+                    const QStringList parts = PageText::wrap(line.cells.at(i), rowHeight,
                         [&](const QString& text) { return canvas.fits(cell, text, face); });
                     for (qsizetype k = 0; k < parts.size(); ++k)
                         canvas.text(
@@ -299,7 +300,7 @@ void render(const ReportPage& page, const ReportDefinition& definition, const Pa
             break;
         }
         }
-        lineNumber += isTotal ? geometry.totalLines : (line.kind == Kind::Row ? definition.rowLines : 1);
+        lineNumber += isTotal ? geometry.totalLines : (line.kind == Kind::Row ? rowHeight : 1);
     }
 
     const QRectF footer = geometry.cell(geometry.lines - 1, 0, width);
@@ -309,6 +310,57 @@ void render(const ReportPage& page, const ReportDefinition& definition, const Pa
     canvas.text(footer, page.title, Align::Left, body);
     canvas.flush();
     painter.restore();
+}
+
+// Measured at four device pixels a point, finer than a screen, as a printer is; a text fits
+// its place here only with a little room to spare, so that a row measured to one line never
+// needs a second one on a device that rounds its glyphs otherwise.
+constexpr qreal MeasureScale = 4.0;
+constexpr qreal MeasureSlack = 0.99;
+
+struct RowHeights::Measure
+{
+    Measure(const ReportDefinition& definition, const PageGeometry& geometry)
+        : definition(definition)
+        , geometry(geometry)
+        , face(Family, geometry.fontSize * MeasureScale, false)
+    { }
+    const ReportDefinition& definition;
+    const PageGeometry& geometry;
+    Face face;
+    mutable QList<quint32> glyphs;
+    mutable QList<qreal> advances;
+};
+
+RowHeights::RowHeights(const ReportDefinition& definition, const PageGeometry& geometry)
+    : m_measure(std::make_unique<Measure>(definition, geometry))
+{ }
+
+RowHeights::~RowHeights() = default;
+
+int RowHeights::of(const QStringList& cells) const
+{
+    const ReportDefinition& definition = m_measure->definition;
+    int height = 1;
+    for (int i = 0; i < definition.columns.size() && i < cells.size(); ++i) {
+        if (!PageText::wraps(definition, i) || cells.at(i).isEmpty())
+            continue;
+        const int characters = definition.columns.at(i).width;
+        const qreal room = characters * m_measure->geometry.charWidth * MeasureScale * MeasureSlack;
+        const auto painted = [&](const QString& text) {
+            m_measure->face.glyphsOf(text, m_measure->glyphs, m_measure->advances);
+            qreal width = 0;
+            for (qreal advance : std::as_const(m_measure->advances))
+                width += advance;
+            return width <= room;
+        };
+        const auto typed = [characters](const QString& text) { return text.size() <= characters; };
+        height = std::max({height, int(PageText::wrap(cells.at(i), definition.rowLines, painted).size()),
+            int(PageText::wrap(cells.at(i), definition.rowLines, typed).size())});
+        if (height >= definition.rowLines)
+            return definition.rowLines;
+    }
+    return height;
 }
 
 } // namespace pg::reports::PagePainter

@@ -3,6 +3,9 @@
 #include <QList>
 #include <QRectF>
 #include <QString>
+#include <QStringList>
+
+#include <memory>
 
 class QPainter;
 
@@ -29,6 +32,26 @@ struct Misfit
 // and centred, on a white sheet. `misfits`, when given, receives every text that did not fit.
 void render(const ReportPage& page, const ReportDefinition& definition, const PageGeometry& geometry, QPainter& painter,
     const QRectF& target, QList<Misfit>* misfits = nullptr);
+
+// The lines of text a row takes: as many as its longest text needs, broken between words, in
+// the page's font and in the plain-text page's characters alike (the more of the two), from 1
+// to the definition's rowLines. Measured once per row when a report is laid out, so the
+// painted and the text page break at the same rows.
+class RowHeights
+{
+public:
+    RowHeights(const ReportDefinition& definition, const PageGeometry& geometry);
+    ~RowHeights();
+    RowHeights(const RowHeights&) = delete;
+    RowHeights& operator=(const RowHeights&) = delete;
+
+    // `cells`: the row's texts, one per column.
+    int of(const QStringList& cells) const;
+
+private:
+    struct Measure;
+    std::unique_ptr<Measure> m_measure;
+};
 } // namespace PagePainter
 
 } // namespace pg::reports

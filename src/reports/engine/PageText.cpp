@@ -122,9 +122,11 @@ QString render(const ReportPage& page, const ReportDefinition& definition, const
     const int label = labelWidth(definition, geometry);
     for (const PageLine& pageLine : page.lines) {
         const bool isTotal = pageLine.kind == Kind::GroupTotal || pageLine.kind == Kind::GrandTotal;
-        // A total line takes one or two lines of text (PageGeometry::totalLines), a row the
-        // definition's rowLines.
-        const int count = isTotal ? geometry.totalLines : (pageLine.kind == Kind::Row ? definition.rowLines : 1);
+        // A total line takes one or two lines of text (PageGeometry::totalLines), a row as many
+        // as its longest text needs (up to the definition's rowLines).
+        const int rowHeight
+            = pageLine.height > 0 ? std::min(pageLine.height, definition.rowLines) : definition.rowLines;
+        const int count = isTotal ? geometry.totalLines : (pageLine.kind == Kind::Row ? rowHeight : 1);
         QList<LineBuffer> line(count, LineBuffer(width));
         switch (pageLine.kind) {
         case Kind::GroupHeading:
@@ -146,7 +148,7 @@ QString render(const ReportPage& page, const ReportDefinition& definition, const
                     const PageGeometry::TotalCell cell = geometry.totalCell(0, i, definition);
                     line[cell.line].put(cell.first, cell.count, pageLine.cells.at(i), column.align, number);
                 } else if (!isTotal && wraps(definition, i)) {
-                    const QStringList parts = wrap(pageLine.cells.at(i), definition.rowLines,
+                    const QStringList parts = wrap(pageLine.cells.at(i), rowHeight,
                         [&column](const QString& text) { return text.size() <= column.width; });
                     for (qsizetype k = 0; k < parts.size(); ++k)
                         line[k].put(geometry.columnStart.at(i), column.width, parts.at(k), column.align);
