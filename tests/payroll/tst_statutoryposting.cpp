@@ -9,7 +9,10 @@
 #include "db/Thr.h"
 #include "db/Users.h"
 #include "payroll/SalaryPosting.h"
+#include "payroll/SalarySlip.h"
 #include "payroll/StatutorySetup.h"
+#include "printing/LinePrinter.h"
+#include "printing/TextCapture.h"
 
 #include <QRandomGenerator>
 #include <QTest>
@@ -258,6 +261,39 @@ private Q_SLOTS:
 
         deleteSalary({employee.nip, u"Januari"_s, u"2024"_s});
         QCOMPARE(fx::countOf(u"Gaji_Statutory"_s), 0);
+    }
+
+    // The slip of a salary computed with the setting shows the statutory lines, 0 or not; the
+    // slip of a salary saved without it shows none of them.
+    void slipShowsTheLinesOfAComputedSalary_data()
+    {
+        QTest::addColumn<bool>("otomatis");
+        QTest::newRow("computed") << true;
+        QTest::newRow("typed") << false;
+    }
+    void slipShowsTheLinesOfAComputedSalary()
+    {
+        QFETCH(bool, otomatis);
+        fx::Employee employee;
+        fx::addEmployee(employee);
+        db::DataPajak pajak;
+        pajak.nip = employee.nip;
+        pajak.statusPtkp = u"TK/0"_s;
+        pajak.nik = QString();
+        pajak.npwp = u"012345678901000"_s;
+        db::pegawaiPajak::save(pajak);
+        if (otomatis)
+            db::pengaturan::savePajak({true, 1}, u"BOS"_s);
+        saveSalary(fx::salary(employee.nip, u"Januari"_s));
+        const std::optional<SavedSalary> saved = findSavedSalary(employee.nip, u"Januari"_s, u"2024"_s);
+        QVERIFY(saved);
+        TextCapture capture;
+        LinePrinter printer(capture);
+        QVERIFY(printSlip(printer, saved->slip(QDate(2024, 1, 25))));
+        const QString text = capture.rows(0).join(u'\n');
+        QCOMPARE(text.contains(u"BPJS Ketenagakerjaan"_s), otomatis);
+        QCOMPARE(text.contains(u"Kembali PPh 21"_s), otomatis);
+        QCOMPARE(text.contains(u"PPh 21 "_s), otomatis);
     }
 
 private:
