@@ -8,13 +8,14 @@
 #include "db/Loans.h"
 #include "db/Organisation.h"
 #include "db/Payroll.h"
-#include "db/PeriodClose.h"
 #include "db/Pengaturan.h"
+#include "db/PeriodClose.h"
 #include "db/Sql.h"
 #include "db/Thr.h"
 #include "db/Transaction.h"
 #include "db/Users.h"
 
+#include <QSqlRecord>
 #include <QStringList>
 
 #include <algorithm>
@@ -32,9 +33,9 @@ QList<TableInfo> tables()
         loans::table(JenisPinjaman::Pinjaman).info(), loans::table(JenisPinjaman::Kendaraan).info(),
         kasbon::table().info(), gaji::table().info(), gajiTemp::table().info(),
         potongan::table(JenisPinjaman::Pinjaman).info(), potongan::table(JenisPinjaman::Kendaraan).info(),
-        thr::table().info(), potKasbon::table().info(), riwayatMutasi::table().info(),
-        tutup::table().info(), tutup::history().info(), audit::table().info(),
-        pegawaiPajak::table().info(), tarifBpjs::table().info(), pengaturan::tableInfo()};
+        thr::table().info(), potKasbon::table().info(), riwayatMutasi::table().info(), tutup::table().info(),
+        tutup::history().info(), audit::table().info(), pegawaiPajak::table().info(), tarifBpjs::table().info(),
+        pengaturan::tableInfo(), gajiStatutory::table().info()};
 }
 
 QString createTable(const TableInfo& table)
@@ -246,6 +247,29 @@ QList<Step> steps()
                     execOn(db, createTable(tarifBpjs::table().info()));
                     tarifBpjs::tambahBawaan(db);
                 }
+            }},
+        // The statutory amounts of a salary (BPJS Ketenagakerjaan, PPh 21 and its refund) as
+        // columns of both salary tables, 0 in the salaries saved before; the views list them; and
+        // what the statutory computation decided for each salary. Made only where missing, as
+        // step 5.
+        {8,
+            [](const QSqlDatabase& db) {
+                for (const QString& table : {gaji::table().name(), gajiTemp::table().name()}) {
+                    const QSqlRecord have = db.record(table);
+                    for (const SalaryAmountInfo& amount : salaryCatalogue) {
+                        const QString column = amount.column.toString();
+                        if (!have.contains(column))
+                            execOn(db,
+                                u"ALTER TABLE %1 ADD COLUMN %2 %3 DEFAULT 0"_s.arg(
+                                    quoted(table), quoted(column), columnDeclaration(ColumnType::Amount)));
+                    }
+                }
+                execOn(db, u"DROP VIEW QGaji"_s);
+                execOn(db, u"DROP VIEW QGaji_temp"_s);
+                execOn(db, salaryView(u"QGaji"_s, u"Gaji"_s));
+                execOn(db, salaryView(u"QGaji_temp"_s, u"Gaji_temp"_s));
+                if (!db.tables().contains(gajiStatutory::table().name()))
+                    execOn(db, createTable(gajiStatutory::table().info()));
             }},
     };
 }

@@ -6,6 +6,7 @@
 #include "db/Loans.h"
 #include "db/PeriodClose.h"
 #include "db/Transaction.h"
+#include "payroll/StatutoryPosting.h"
 #include "payroll/calc/Periode.h"
 #include "payroll/calc/SalaryFill.h"
 
@@ -204,6 +205,11 @@ PostingResult save(const db::Gaji& given, const std::function<db::Gaji(const Emp
     result.posting = decideSave(debts.ledger(), DeductionRequest::of(amountsOf(asked), year));
     result.salary = settled(asked, result.posting);
     result.salary.tglGaji = dateOf(asked);
+    // With the company's setting on, the statutory amounts are computed here, from the year's
+    // earlier salaries as this transaction reads them.
+    const std::optional<StatutoryDecision> statutory = decideStatutory(result.salary, StatutorySetting::read());
+    if (statutory)
+        result.salary.setAmounts(statutory->amounts);
     // Refused (db::Refused) when the employee has a salary of the month, also one that another
     // copy of the program saved since the screen looked.
     db::gaji::insert(result.salary);
@@ -215,6 +221,8 @@ PostingResult save(const db::Gaji& given, const std::function<db::Gaji(const Emp
             u"Instalment or advance rows of %1 in %2 %3 exist already"_s.arg(key.nip, key.periode, key.tahun));
     result.employeeUpdated = keepBaseAmounts(result.salary, trail);
     writeDebts(debts, result.posting, key, result.salary.tglGaji, trail);
+    if (statutory)
+        writeStatutory(result.salary, statutory);
     trail.finish();
     transaction.commit();
     return result;
@@ -260,11 +268,16 @@ PostingResult editSalary(const db::Gaji& asked)
     result.salary = settled(asked, result.posting);
     // The day the salary was processed stays; the instalment rows take the day of the edit.
     result.salary.tglGaji = stored->tglGaji;
+    // Only this month is computed again; later months of the year keep what they decided.
+    const std::optional<StatutoryDecision> statutory = decideStatutory(result.salary, StatutorySetting::read());
+    if (statutory)
+        result.salary.setAmounts(statutory->amounts);
     db::gaji::update(result.salary);
     Trail trail(Action::Edit);
     trail.salary(stored, result.salary);
     result.employeeUpdated = keepBaseAmounts(result.salary, trail);
     writeDebts(debts, result.posting, key, dateOf(asked), trail);
+    writeStatutory(result.salary, statutory);
     trail.finish();
     transaction.commit();
     return result;
