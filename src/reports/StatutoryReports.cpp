@@ -21,8 +21,8 @@ qint64 amountAt(const QSqlQuery& query, int index, const QString& what)
 {
     const QVariant value = query.value(index);
     bool ok = false;
-    const qint64 amount = value.isNull() ? 0 : value.toLongLong(&ok);
-    if (!ok)
+    const qint64 amount = value.toLongLong(&ok);
+    if (value.isNull() || !ok)
         throw db::DbError(u"Nilai %1 \"%2\" bukan angka."_s.arg(what, value.toString()));
     return amount;
 }
