@@ -9,7 +9,7 @@
 namespace pg::db {
 
 // The current schema version, kept in PRAGMA user_version.
-inline constexpr int SchemaVersion = 7;
+inline constexpr int SchemaVersion = 8;
 
 // BukaKoneksi: opens a new connection to the database file of the data directory and makes it
 // the shared connection, releasing the previous one. A missing file or a file that is not a

@@ -8,8 +8,8 @@
 #include "db/Loans.h"
 #include "db/Organisation.h"
 #include "db/Payroll.h"
-#include "db/PeriodClose.h"
 #include "db/Pengaturan.h"
+#include "db/PeriodClose.h"
 #include "db/Sql.h"
 #include "db/Thr.h"
 #include "db/Transaction.h"
@@ -25,6 +25,24 @@ namespace pg::db::schema {
 
 namespace {
 
+// What the statutory computation decided for each salary, one row per salary.
+TableInfo gajiStatutoryInfo()
+{
+    TableInfo info{u"Gaji_Statutory"_s, {}, {u"UNIQUE (NIP, Periode, Tahun)"_s}};
+    for (const QString& name :
+        {u"NIP"_s, u"Periode"_s, u"Tahun"_s, u"Kantor"_s, u"StatusPTKP"_s, u"KategoriTER"_s, u"TarifTER"_s})
+        info.columns.append({name, ColumnType::Text});
+    for (const QString& name : {u"UpahIuran"_s, u"Bruto"_s, u"THR"_s, u"KesehatanPekerja"_s, u"JHTPekerja"_s,
+             u"JPPekerja"_s, u"KesehatanPemberi"_s, u"JHTPemberi"_s, u"JPPemberi"_s, u"JKKPemberi"_s, u"JKMPemberi"_s,
+             u"PPh21"_s, u"PPh21Kembali"_s})
+        info.columns.append({name, ColumnType::Amount});
+    info.columns.append({u"BulanTerakhir"_s, ColumnType::Count});
+    for (const QString& name : {u"BrutoSetahun"_s, u"BiayaJabatan"_s, u"IuranPensiun"_s, u"Neto"_s, u"PTKP"_s, u"PKP"_s,
+             u"PajakSetahun"_s, u"DipotongSebelumnya"_s})
+        info.columns.append({name, ColumnType::Amount});
+    return info;
+}
+
 QList<TableInfo> tables()
 {
     return {kantor::table().info(), bagian::table().info(), golongan::table().info(), jabatan::table().info(),
@@ -32,9 +50,9 @@ QList<TableInfo> tables()
         loans::table(JenisPinjaman::Pinjaman).info(), loans::table(JenisPinjaman::Kendaraan).info(),
         kasbon::table().info(), gaji::table().info(), gajiTemp::table().info(),
         potongan::table(JenisPinjaman::Pinjaman).info(), potongan::table(JenisPinjaman::Kendaraan).info(),
-        thr::table().info(), potKasbon::table().info(), riwayatMutasi::table().info(),
-        tutup::table().info(), tutup::history().info(), audit::table().info(),
-        pegawaiPajak::table().info(), tarifBpjs::table().info(), pengaturan::tableInfo()};
+        thr::table().info(), potKasbon::table().info(), riwayatMutasi::table().info(), tutup::table().info(),
+        tutup::history().info(), audit::table().info(), pegawaiPajak::table().info(), tarifBpjs::table().info(),
+        pengaturan::tableInfo(), gajiStatutoryInfo()};
 }
 
 QString createTable(const TableInfo& table)
@@ -246,6 +264,11 @@ QList<Step> steps()
                     execOn(db, createTable(tarifBpjs::table().info()));
                     tarifBpjs::tambahBawaan(db);
                 }
+            }},
+        {8,
+            [](const QSqlDatabase& db) {
+                if (!db.tables().contains(u"Gaji_Statutory"_s))
+                    execOn(db, createTable(gajiStatutoryInfo()));
             }},
     };
 }

@@ -100,6 +100,12 @@ private Q_SLOTS:
         QTest::newRow("Pegawai_Pajak")
             << u"Pegawai_Pajak"_s
             << split("NIP StatusPTKP NPWP NIK NoBPJSKesehatan NoBPJSKetenagakerjaan BPJSKesehatan JHT JP");
+        QTest::newRow("Gaji_Statutory")
+            << u"Gaji_Statutory"_s
+            << split("NIP Periode Tahun Kantor StatusPTKP KategoriTER TarifTER UpahIuran Bruto THR KesehatanPekerja "
+                     "JHTPekerja JPPekerja KesehatanPemberi JHTPemberi JPPemberi JKKPemberi JKMPemberi PPh21 "
+                     "PPh21Kembali BulanTerakhir BrutoSetahun BiayaJabatan IuranPensiun Neto PTKP PKP PajakSetahun "
+                     "DipotongSebelumnya");
         QTest::newRow("Pengaturan") << u"Pengaturan"_s << split("Kunci Nilai");
         QTest::newRow("Tarif_BPJS") << u"Tarif_BPJS"_s << split("Komponen MulaiBerlaku Nilai");
         QTest::newRow("THR") << u"THR"_s
@@ -238,6 +244,21 @@ INNER JOIN QPegawai p ON p.NIP = g.NIP)"_s.arg(view, table));
         QSqlQuery index = db::exec(u"SELECT sql FROM sqlite_master WHERE name = 'Gaji_temp_NIP'"_s);
         QVERIFY(index.next());
         QCOMPARE(index.value(0).toString(), u"CREATE INDEX Gaji_temp_NIP ON Gaji_temp (NIP, Periode, Tahun, Kantor)"_s);
+    }
+
+    // A file of version 7 gets the statutory rows of the salaries, empty.
+    void upgradeToVersion8()
+    {
+        test::TempDataDir dir;
+        {
+            const QSqlDatabase connection = db::connection();
+            db::execOn(connection, u"DROP TABLE Gaji_Statutory"_s);
+            db::execOn(connection, u"PRAGMA user_version = 7"_s);
+        }
+        db::BukaKoneksi();
+        QCOMPARE(db::schema::userVersion(db::connection()), db::SchemaVersion);
+        QCOMPARE(columnsOf(u"Gaji_Statutory"_s).size(), 29);
+        QVERIFY(!db::exec(u"SELECT 1 FROM Gaji_Statutory"_s).next());
     }
 
     // A file of version 4 gets the closed periods and their history, empty; its salaries stay
