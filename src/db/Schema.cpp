@@ -15,6 +15,7 @@
 #include "db/Transaction.h"
 #include "db/Users.h"
 
+#include <QSqlRecord>
 #include <QStringList>
 
 #include <algorithm>
@@ -25,24 +26,6 @@ namespace pg::db::schema {
 
 namespace {
 
-// What the statutory computation decided for each salary, one row per salary.
-TableInfo gajiStatutoryInfo()
-{
-    TableInfo info{u"Gaji_Statutory"_s, {}, {u"UNIQUE (NIP, Periode, Tahun)"_s}};
-    for (const QString& name :
-        {u"NIP"_s, u"Periode"_s, u"Tahun"_s, u"Kantor"_s, u"StatusPTKP"_s, u"KategoriTER"_s, u"TarifTER"_s})
-        info.columns.append({name, ColumnType::Text});
-    for (const QString& name : {u"UpahIuran"_s, u"Bruto"_s, u"THR"_s, u"KesehatanPekerja"_s, u"JHTPekerja"_s,
-             u"JPPekerja"_s, u"KesehatanPemberi"_s, u"JHTPemberi"_s, u"JPPemberi"_s, u"JKKPemberi"_s, u"JKMPemberi"_s,
-             u"PPh21"_s, u"PPh21Kembali"_s})
-        info.columns.append({name, ColumnType::Amount});
-    info.columns.append({u"BulanTerakhir"_s, ColumnType::Count});
-    for (const QString& name : {u"BrutoSetahun"_s, u"BiayaJabatan"_s, u"IuranPensiun"_s, u"Neto"_s, u"PTKP"_s, u"PKP"_s,
-             u"PajakSetahun"_s, u"DipotongSebelumnya"_s})
-        info.columns.append({name, ColumnType::Amount});
-    return info;
-}
-
 QList<TableInfo> tables()
 {
     return {kantor::table().info(), bagian::table().info(), golongan::table().info(), jabatan::table().info(),
@@ -52,7 +35,7 @@ QList<TableInfo> tables()
         potongan::table(JenisPinjaman::Pinjaman).info(), potongan::table(JenisPinjaman::Kendaraan).info(),
         thr::table().info(), potKasbon::table().info(), riwayatMutasi::table().info(), tutup::table().info(),
         tutup::history().info(), audit::table().info(), pegawaiPajak::table().info(), tarifBpjs::table().info(),
-        pengaturan::tableInfo(), gajiStatutoryInfo()};
+        pengaturan::tableInfo(), gajiStatutory::table().info()};
 }
 
 QString createTable(const TableInfo& table)
@@ -265,10 +248,28 @@ QList<Step> steps()
                     tarifBpjs::tambahBawaan(db);
                 }
             }},
+        // The statutory amounts of a salary (BPJS Ketenagakerjaan, PPh 21 and its refund) as
+        // columns of both salary tables, 0 in the salaries saved before; the views list them; and
+        // what the statutory computation decided for each salary. Made only where missing, as
+        // step 5.
         {8,
             [](const QSqlDatabase& db) {
-                if (!db.tables().contains(u"Gaji_Statutory"_s))
-                    execOn(db, createTable(gajiStatutoryInfo()));
+                for (const QString& table : {gaji::table().name(), gajiTemp::table().name()}) {
+                    const QSqlRecord have = db.record(table);
+                    for (const SalaryAmountInfo& amount : salaryCatalogue) {
+                        const QString column = amount.column.toString();
+                        if (!have.contains(column))
+                            execOn(db,
+                                u"ALTER TABLE %1 ADD COLUMN %2 %3 DEFAULT 0"_s.arg(
+                                    quoted(table), quoted(column), columnDeclaration(ColumnType::Amount)));
+                    }
+                }
+                execOn(db, u"DROP VIEW QGaji"_s);
+                execOn(db, u"DROP VIEW QGaji_temp"_s);
+                execOn(db, salaryView(u"QGaji"_s, u"Gaji"_s));
+                execOn(db, salaryView(u"QGaji_temp"_s, u"Gaji_temp"_s));
+                if (!db.tables().contains(gajiStatutory::table().name()))
+                    execOn(db, createTable(gajiStatutory::table().info()));
             }},
     };
 }
