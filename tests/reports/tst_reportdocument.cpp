@@ -652,6 +652,18 @@ private Q_SLOTS:
         const QString thr = u"Lap THR All.rpt"_s;
         QTest::newRow("THR: base salary total") << thr << u"Gaji Pokok"_s << u"10.000.000.000.000"_s << true;
         QTest::newRow("THR: allowance total") << thr << u"THR"_s << u"10.000.000.000.000"_s << true;
+        const QString bpjs = u"Lap BPJS PPh21.rpt"_s;
+        QTest::newRow("BPJS: No") << bpjs << u"No"_s << u"10.000"_s << false;
+        QTest::newRow("BPJS: name") << bpjs << u"Nama Pegawai"_s << QString(30, u'W') << false;
+        const ReportDefinition statutory = ReportDefinition::load(ReportDefinition::find(AppPaths::programDir(), bpjs));
+        for (const ReportColumn& column : statutory.columns) {
+            if (!column.total)
+                continue;
+            QTest::addRow("BPJS: %s row", qPrintable(column.heading))
+                << bpjs << column.heading << u"999.999.999"_s << false;
+            QTest::addRow("BPJS: %s total", qPrintable(column.heading))
+                << bpjs << column.heading << u"10.000.000.000.000"_s << true;
+        }
         // Names, positions and offices go on over the lines of their row: everyColumnFitsItsWidestValue
         // measures them as drawn.
     }
