@@ -93,7 +93,7 @@ public:
               "SELECT 1 FROM Pot_Pinjaman WHERE NIP = ? AND Periode = ? AND Tahun = ? "
               "UNION ALL SELECT 1 FROM Pot_Kendaraan WHERE NIP = ? AND Periode = ? AND Tahun = ? "
               "UNION ALL SELECT 1 FROM Pot_Kasbon WHERE NIP = ? AND Periode = ? AND Tahun = ?")
-        , m_insert(db, "INSERT INTO Gaji VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
+        , m_insert(db, "INSERT INTO Gaji VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
         , m_pegawai(db, "SELECT * FROM Pegawai WHERE NIP = ?")
         , m_months(db, "SELECT Periode, Tahun FROM Gaji WHERE NIP = ?")
         , m_base(db, "UPDATE Pegawai SET GajiPokok = ?, Tunjangan = ?, Transport = ? WHERE NIP = ?")
@@ -200,7 +200,8 @@ private:
             kasbon += amount;
 
         m_insert.bindAll(nip, date, periode(), tahun(), kantor, base.gajiPokok, base.tunjangan, base.transport, a[3],
-            a[4], a[5], a[6], a[7], a[8], loanTaken.deduction, kasbon, vehicleTaken.deduction, a[12], a[13]);
+            a[4], a[5], a[6], a[7], a[8], loanTaken.deduction, kasbon, vehicleTaken.deduction, a[12], a[13], qint64(0),
+            qint64(0), qint64(0));
         while (m_insert.step()) { }
         m_insert.reset();
         m_pegawai.bindAll(nip);

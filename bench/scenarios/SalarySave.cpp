@@ -99,9 +99,11 @@ void bareSave(sqlite3* db, const Employee& e)
     const qint64 loan = LoanAmount / 12;
     const qint64 vehicle = VehicleAmount / 24;
 
-    SqliteStatement salary(db, "INSERT INTO Gaji VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    SqliteStatement salary(
+        db, "INSERT INTO Gaji VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
     salary.run(e.nip, date, periode(), tahun(), u"KANTOR PUSAT"_s, e.gajiPokok, e.tunjangan, e.transport, qint64(0),
-        qint64(0), qint64(0), qint64(50000), qint64(0), qint64(25000), loan, kasbon, vehicle, qint64(0), qint64(0));
+        qint64(0), qint64(0), qint64(50000), qint64(0), qint64(25000), loan, kasbon, vehicle, qint64(0), qint64(0),
+        qint64(0), qint64(0), qint64(0));
     SqliteStatement employee(db, "SELECT * FROM Pegawai WHERE NIP = ?");
     employee.bindAll(e.nip);
     if (!employee.step())

@@ -491,6 +491,14 @@ void Prepared::bindText(int at, QStringView text)
         fail();
 }
 
+void Prepared::bindUtf8(int at, QByteArrayView text)
+{
+    // Empty, and never a null pointer, which would bind NULL.
+    const char* data = text.isEmpty() ? "" : text.data();
+    if (sqlite3_bind_text(m_stmt, at, data, int(text.size()), SQLITE_TRANSIENT) != SQLITE_OK)
+        fail();
+}
+
 bool Prepared::start(const QVariantList& values)
 {
     sqlite3_reset(m_stmt);

@@ -229,6 +229,8 @@ public:
     void bindInteger(int at, qint64 value);
     void bindReal(int at, double value);
     void bindText(int at, QStringView text);
+    // Text given as UTF-8 already, as the engine keeps it: bound without a conversion.
+    void bindUtf8(int at, QByteArrayView text);
     int run();
     // Runs a query: whether it gives a row, and the first column of its first row.
     bool hasRow(const QVariantList& values);

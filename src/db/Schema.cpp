@@ -15,6 +15,7 @@
 #include "db/Transaction.h"
 #include "db/Users.h"
 
+#include <QSqlRecord>
 #include <QStringList>
 
 #include <algorithm>
@@ -34,7 +35,7 @@ QList<TableInfo> tables()
         potongan::table(JenisPinjaman::Pinjaman).info(), potongan::table(JenisPinjaman::Kendaraan).info(),
         thr::table().info(), potKasbon::table().info(), riwayatMutasi::table().info(), tutup::table().info(),
         tutup::history().info(), audit::table().info(), pegawaiPajak::table().info(), tarifBpjs::table().info(),
-        pengaturan::tableInfo()};
+        pengaturan::tableInfo(), gajiStatutory::table().info()};
 }
 
 QString createTable(const QSqlDatabase& db, const TableInfo& table)
@@ -248,6 +249,29 @@ QList<Step> steps()
                     execOn(db, createTable(db, tarifBpjs::table().info()));
                     tarifBpjs::tambahBawaan(db);
                 }
+            }},
+        // The statutory amounts of a salary (BPJS Ketenagakerjaan, PPh 21 and its refund) as
+        // columns of both salary tables, 0 in the salaries saved before; the views list them; and
+        // what the statutory computation decided for each salary. Made only where missing, as
+        // step 5.
+        {8,
+            [](const QSqlDatabase& db) {
+                for (const QString& table : {gaji::table().name(), gajiTemp::table().name()}) {
+                    const QSqlRecord have = db.record(table);
+                    for (const SalaryAmountInfo& amount : salaryCatalogue) {
+                        const QString column = amount.column.toString();
+                        if (!have.contains(column))
+                            execOn(db,
+                                u"ALTER TABLE %1 ADD COLUMN %2 %3 DEFAULT 0"_s.arg(
+                                    quoted(table), quoted(column), columnDeclaration(db, ColumnType::Amount)));
+                    }
+                }
+                execOn(db, u"DROP VIEW QGaji"_s);
+                execOn(db, u"DROP VIEW QGaji_temp"_s);
+                execOn(db, salaryView(u"QGaji"_s, u"Gaji"_s));
+                execOn(db, salaryView(u"QGaji_temp"_s, u"Gaji_temp"_s));
+                if (!db.tables().contains(gajiStatutory::table().name()))
+                    execOn(db, createTable(db, gajiStatutory::table().info()));
             }},
     };
 }

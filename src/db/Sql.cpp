@@ -65,7 +65,7 @@ QHash<QString, QHash<QString, std::shared_ptr<engine::Prepared>>>& keptWrites()
     return kept;
 }
 
-int write(const QSqlDatabase& db, const QString& statement, const QVariantList& values)
+std::shared_ptr<engine::Prepared> keptWriteOf(const QSqlDatabase& db, const QString& statement)
 {
     QHash<QString, std::shared_ptr<engine::Prepared>>& ofConnection = keptWrites()[db.connectionName()];
     std::shared_ptr<engine::Prepared> kept = ofConnection.value(statement);
@@ -75,6 +75,12 @@ int write(const QSqlDatabase& db, const QString& statement, const QVariantList& 
             ofConnection.clear();
         ofConnection.insert(statement, kept);
     }
+    return kept;
+}
+
+int write(const QSqlDatabase& db, const QString& statement, const QVariantList& values)
+{
+    const std::shared_ptr<engine::Prepared> kept = keptWriteOf(db, statement);
     // A value missing would bind as NULL and write it.
     if (kept->parameterCount() != values.size()) {
         throw DbError(u"%1 values for the %2 parameters of\n[%3]"_s.arg(
@@ -144,6 +150,11 @@ void select(const QString& statement, const QVariantList& values, const std::fun
             row(query);
         return 0;
     });
+}
+
+engine::Prepared& keptWrite(const QSqlDatabase& db, const QString& statement)
+{
+    return *keptWriteOf(db, statement);
 }
 
 void dropKeptStatements(const QString& connectionName)

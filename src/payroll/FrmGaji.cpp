@@ -14,8 +14,8 @@
 #include "printing/LinePrinter.h"
 #include "screens/KeyRules.h"
 #include "screens/ListEntry.h"
-#include "screens/SalaryBoxes.h"
 #include "screens/PeriodPicker.h"
+#include "screens/SalaryBoxes.h"
 #include "screens/ScreenRoutines.h"
 #include "screens/SlipRun.h"
 
@@ -57,10 +57,16 @@ FrmGaji::FrmGaji(QWidget* parent)
         keys::digitsOnly(amount.box);
         keys::amountBox(amount.box, m_amounts.constLast().second);
     }
-    // The Enter chain; the loan, advance and vehicle fields look their debts up first.
-    for (qsizetype i = 0; i + 1 < m_amounts.size(); ++i) {
-        QLineEdit* field = m_amounts[i].first;
-        QLineEdit* next = m_amounts[i + 1].first;
+    // The Enter chain over the amounts typed here (the statutory ones are computed, never typed);
+    // the loan, advance and vehicle fields look their debts up first.
+    QList<QLineEdit*> typed;
+    for (qsizetype i = 0; i < m_amounts.size(); ++i) {
+        if (!salaryCatalogue[size_t(i)].statutory)
+            typed.append(m_amounts[i].first);
+    }
+    for (qsizetype i = 0; i + 1 < typed.size(); ++i) {
+        QLineEdit* field = typed[i];
+        QLineEdit* next = typed[i + 1];
         if (field == m_ui->txtPotPinjaman)
             keys::onEnter(field, [this] { loanEntered(); });
         else if (field == m_ui->txtKasbon)
@@ -298,10 +304,12 @@ bool FrmGaji::readDebts()
 
 Salary FrmGaji::salaryOnScreen() const
 {
-    QList<qint64> v;
-    for (const auto& [field, name] : m_amounts)
-        v.append(Format::parseAmount(field->text()).value_or(0));
-    return {v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8], v[9], v[10], v[11], v[12], v[13]};
+    std::array<qint64, SalaryAmounts::Count> v{};
+    for (qsizetype i = 0; i < m_amounts.size(); ++i)
+        v[size_t(i)] = Format::parseAmount(m_amounts[i].first->text()).value_or(0);
+    Salary salary;
+    salary.setAmounts(SalaryAmounts::fromValues(v));
+    return salary;
 }
 
 void FrmGaji::Hitung()

@@ -343,6 +343,8 @@ ReportDefinition ReportDefinition::fromJson(const QByteArray& json, const QStrin
     definition.orientation = choice<Orientation>(
         reader, u"orientation"_s, {{u"portrait"_s, Orientation::Portrait}, {u"landscape"_s, Orientation::Landscape}});
     definition.paper = choice<Paper>(reader, u"paper"_s, {{u"A4"_s, Paper::A4}, {u"Folio"_s, Paper::Folio}});
+    if (reader.has(u"rowLines"_s))
+        definition.rowLines = reader.integer(u"rowLines"_s, 1, 3);
 
     ObjectReader source(reader.take(u"source"_s), u"sumber data"_s, name);
     definition.table = source.text(u"table"_s, true);

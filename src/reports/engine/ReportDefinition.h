@@ -110,6 +110,9 @@ struct ReportDefinition
     QString title;
     Orientation orientation = Orientation::Portrait;
     Paper paper = Paper::A4;
+    // Lines a row takes (1 to 3): a text too long for its column goes on over the row's next
+    // lines, broken between words. Numbers stay on the first line.
+    int rowLines = 1;
     QString table;
     QList<ReportJoin> joins;
     QList<FieldAlias> aliases;

@@ -110,7 +110,8 @@ ReportDocument::ReportDocument(
         return columns;
     }())
     , m_groups(readGroups())
-    , m_layout(groupRows(), definition.group.has_value(), m_geometry.bodyLines, m_geometry.totalLines)
+    , m_layout(groupRows(), definition.group.has_value(), m_geometry.bodyLines, m_geometry.totalLines,
+          definition.rowLines, readRowHeights())
 {
     m_grandTotals.resize(m_totalColumns.size());
     for (const Group& group : std::as_const(m_groups))
@@ -137,6 +138,34 @@ QList<ReportDocument::Group> ReportDocument::readGroups() const
         groups.append(group);
     }
     return groups;
+}
+
+QList<quint8> ReportDocument::readRowHeights() const
+{
+    if (m_definition.rowLines <= 1)
+        return {};
+    QList<int> wrapping;
+    for (int i = 0; i < m_definition.columns.size(); ++i)
+        if (PageText::wraps(m_definition, i))
+            wrapping.append(i);
+    if (wrapping.isEmpty())
+        return {};
+    qint64 total = 0;
+    for (const Group& group : m_groups)
+        total += group.rows;
+    QList<quint8> heights;
+    if (total == 0)
+        return heights;
+    heights.reserve(total);
+    const PagePainter::RowHeights measure(m_definition, m_geometry);
+    QSqlQuery rows = streamed(m_query.rows());
+    QStringList cells(m_definition.columns.size());
+    while (rows.next() && heights.size() < total) {
+        for (int i : std::as_const(wrapping))
+            cells[i] = formatted(m_definition.columns.at(i), rows.value(m_query.resultIndex(i)));
+        heights.append(quint8(measure.of(cells)));
+    }
+    return heights;
 }
 
 QList<qint64> ReportDocument::groupRows() const
@@ -192,6 +221,7 @@ ReportPage ReportDocument::compose(int index, QSqlQuery& rows) const
         }
         case Kind::Row: {
             PageLine row;
+            row.height = line.height;
             // A row gone since the report was counted leaves its line empty.
             const bool read = rows.next();
             for (int i = 0; i < m_definition.columns.size(); ++i) {
