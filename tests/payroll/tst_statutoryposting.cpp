@@ -8,6 +8,7 @@
 #include "db/Pengaturan.h"
 #include "db/Thr.h"
 #include "db/Users.h"
+#include "payroll/MassRun.h"
 #include "payroll/SalaryPosting.h"
 #include "payroll/SalarySlip.h"
 #include "payroll/StatutorySetup.h"
@@ -261,6 +262,73 @@ private Q_SLOTS:
 
         deleteSalary({employee.nip, u"Januari"_s, u"2024"_s});
         QCOMPARE(fx::countOf(u"Gaji_Statutory"_s), 0);
+    }
+
+    // A BPJS line an office adds counts from its month for the next salary saved, one at a time or
+    // by the mass run, which reads the setting once for each batch instead of for every line.
+    void bpjsLineAddedCountsForTheNextSalary_data()
+    {
+        QTest::addColumn<bool>("massRun");
+        QTest::newRow("single salary") << false;
+        QTest::newRow("mass run") << true;
+    }
+    void bpjsLineAddedCountsForTheNextSalary()
+    {
+        QFETCH(bool, massRun);
+        const QList<fx::Employee> employees = [] {
+            fx::Employee a;
+            fx::Employee b;
+            b.nip = u"07230002"_s;
+            b.nama = u"BUDI SANTOSO"_s;
+            return QList<fx::Employee>{a, b};
+        }();
+        for (const fx::Employee& employee : employees) {
+            fx::addEmployee(employee);
+            db::DataPajak pajak;
+            pajak.nip = employee.nip;
+            pajak.statusPtkp = u"K/1"_s;
+            pajak.npwp = u"012345678901000"_s;
+            pajak.bpjsKesehatan = pajak.jht = pajak.jp = 1;
+            db::pegawaiPajak::save(pajak);
+        }
+        db::pengaturan::savePajak({true, 1}, u"BOS"_s);
+
+        // Saved as the month's salaries of both employees, the way the case asks.
+        const auto saveMonth = [&](const QString& periode) {
+            if (!massRun) {
+                for (const fx::Employee& employee : employees)
+                    saveSalary(fx::salary(employee.nip, periode));
+                return;
+            }
+            for (const fx::Employee& employee : employees)
+                fx::stage(fx::stagedLine(employee.nip, periode));
+            MassRun run(periode, u"2024"_s, fx::NamaKantor, QDate(2024, Bulan.indexOf(periode) + 1, 25));
+            while (!run.atEnd())
+                run.next();
+            QCOMPARE(run.counts().saved, employees.size());
+        };
+        // Each employee's JPK and BPJS Ketenagakerjaan of the month, at Kesehatan's share of
+        // `kesehatan` thousandths of a percent, with the row kept beside the salary.
+        const auto expectShares = [&](const QString& periode, qint64 kesehatan) {
+            for (const fx::Employee& employee : employees) {
+                const std::optional<db::Gaji> saved = db::gaji::find(employee.nip, periode, u"2024"_s);
+                QVERIFY(saved);
+                const qint64 upah = saved->gajiPokok + saved->tunjangan + saved->transport;
+                QCOMPARE(saved->jpk, percentHalfUp(upah, kesehatan));
+                QCOMPARE(saved->bpjsKetenagakerjaan, percentHalfUp(upah, 2000) + percentHalfUp(upah, 1000));
+                const std::optional<db::GajiStatutory> row = db::gajiStatutory::find(employee.nip, periode, u"2024"_s);
+                QVERIFY(row);
+                QCOMPARE(row->kesehatanPekerja, saved->jpk);
+            }
+        };
+
+        saveMonth(u"Januari"_s);
+        expectShares(u"Januari"_s, 1000);
+        db::tarifBpjs::add({u"KES_PEKERJA"_s, u"2024-02"_s, u"2"_s});
+        saveMonth(u"Februari"_s);
+        expectShares(u"Februari"_s, 2000);
+        // The earlier month keeps what it decided.
+        expectShares(u"Januari"_s, 1000);
     }
 
     // The slip of a salary computed with the setting shows the statutory lines, 0 or not; the
