@@ -2,10 +2,15 @@
 #include "TempDataDir.h"
 #include "TestRegistry.h"
 
+#include "core/Clock.h"
+#include "db/Database.h"
 #include "db/DbError.h"
+#include "db/DemoData.h"
 #include "db/Employees.h"
+#include "db/Organisation.h"
 #include "db/Payroll.h"
 #include "db/Pengaturan.h"
+#include "db/Sql.h"
 #include "db/Thr.h"
 #include "db/Users.h"
 #include "payroll/MassRun.h"
@@ -16,6 +21,8 @@
 #include "printing/TextCapture.h"
 
 #include <QRandomGenerator>
+#include <QScopeGuard>
+#include <QSqlQuery>
 #include <QTest>
 
 #include <algorithm>
@@ -74,12 +81,13 @@ ModelShares modelMonth(const Month& m, int bulan)
     return s;
 }
 
-qint64 modelAnnualTax(const QList<Month>& months, qint64 ptkp, bool punyaNomor)
+// The tax of a year of salaries of consecutive months from `firstMonth` (the month of hiring).
+qint64 modelAnnualTax(const QList<Month>& months, qint64 ptkp, bool punyaNomor, int firstMonth = 1)
 {
     qint64 bruto = 0;
     qint64 iuran = 0;
     for (int i = 0; i < months.size(); ++i) {
-        const ModelShares s = modelMonth(months[i], i + 1);
+        const ModelShares s = modelMonth(months[i], firstMonth + i);
         bruto += s.bruto;
         iuran += s.jht + s.jp;
     }
@@ -262,6 +270,103 @@ private Q_SLOTS:
 
         deleteSalary({employee.nip, u"Januari"_s, u"2024"_s});
         QCOMPARE(fx::countOf(u"Gaji_Statutory"_s), 0);
+    }
+
+    // The demo company with the setting on pays a year of salaries to everyone still employed
+    // (from the month of hiring for who joined during the year, a bonus in December), and each
+    // December reconciliation, withheld less paid back over the year, is the tax the rules give.
+    void demoCompanyYearReconciles()
+    {
+        // The fixture's database goes first: its directory stops being the data directory.
+        m_data.reset();
+        m_data = std::make_unique<test::TempDataDir>(test::TempDataDir::Empty);
+        Clock::setFixed(QDateTime(QDate(2024, 1, 10), QTime(9, 0)));
+        const auto resetClock = qScopeGuard([] { Clock::reset(); });
+        db::createDatabase(m_data->databaseFile(), [](const QSqlDatabase& db) { db::writeDemoData(db); });
+        db::BukaKoneksi();
+        db::login::insert(u"BOS"_s, u"rahasia"_s, db::LevelManager);
+
+        struct Paid
+        {
+            db::PegawaiLengkap employee;
+            qint64 ptkp = 0;
+            bool punyaNomor = true;
+            int firstMonth = 1;
+            QList<Month> months;
+        };
+        QList<Paid> paid;
+        QSqlQuery nips = db::exec(u"SELECT NIP FROM Pegawai ORDER BY NIP"_s);
+        while (nips.next()) {
+            const std::optional<db::PegawaiLengkap> employee = db::qpegawai::forSalary(nips.value(0).toString());
+            QVERIFY(employee);
+            if (db::pegawai::hasLeft(employee->statusPegawai))
+                continue;
+            Paid p;
+            p.employee = *employee;
+            // Married employees with 0 to 3 dependants, the others single; one without NPWP or NIK.
+            const int index = int(paid.size());
+            const bool kawin = employee->status == u"Kawin"_s;
+            const int tanggungan = kawin ? index % 4 : 0;
+            p.ptkp = 54'000'000 + (kawin ? 4'500'000 : 0) + 4'500'000 * tanggungan;
+            p.punyaNomor = index != 5;
+            if (employee->tglKerja.year() == 2024)
+                p.firstMonth = employee->tglKerja.month();
+            db::DataPajak pajak;
+            pajak.nip = employee->nip;
+            pajak.statusPtkp = (kawin ? u"K/%1"_s : u"TK/%1"_s).arg(tanggungan);
+            pajak.npwp = p.punyaNomor ? u"0123456789%1"_s.arg(index, 5, 10, QChar(u'0')) : QString();
+            pajak.bpjsKesehatan = pajak.jht = pajak.jp = 1;
+            db::pegawaiPajak::save(pajak);
+            paid.append(p);
+        }
+        QVERIFY(paid.size() > 20);
+        db::pengaturan::savePajak({true, 1}, u"BOS"_s);
+
+        for (int bulan = 1; bulan <= 12; ++bulan) {
+            for (Paid& p : paid) {
+                if (bulan < p.firstMonth)
+                    continue;
+                const std::optional<db::Jabatan> position = db::jabatan::find(p.employee.idJabatan);
+                QVERIFY(position);
+                Month m;
+                m.gajiPokok = p.employee.gajiPokok;
+                m.tunjangan = position->tunjangan;
+                m.transport = position->transport;
+                m.insentif = 150'000 * (bulan % 3);
+                m.bonus = bulan == 12 ? p.employee.gajiPokok : 0;
+                p.months.append(m);
+                db::Gaji row;
+                row.nip = p.employee.nip;
+                row.tglGaji = QDate(2024, bulan, 25);
+                row.periode = Bulan[bulan - 1];
+                row.tahun = u"2024"_s;
+                row.kantor = p.employee.namaKantor;
+                row.gajiPokok = m.gajiPokok;
+                row.tunjangan = m.tunjangan;
+                row.transport = m.transport;
+                row.insentif = m.insentif;
+                row.bonus = m.bonus;
+                saveSalary(row);
+            }
+        }
+
+        for (const Paid& p : std::as_const(paid)) {
+            const QString who = p.employee.nip + u' ' + p.employee.namaPegawai;
+            const qint64 annual = modelAnnualTax(p.months, p.ptkp, p.punyaNomor, p.firstMonth);
+            const QList<db::GajiStatutory> rows = db::gajiStatutory::ofEmployee(p.employee.nip, u"2024"_s);
+            QCOMPARE(rows.size(), p.months.size());
+            qint64 withheld = 0;
+            for (const db::GajiStatutory& row : rows)
+                withheld += row.pph21 - row.pph21Kembali;
+            const std::optional<db::GajiStatutory> december
+                = db::gajiStatutory::find(p.employee.nip, u"Desember"_s, u"2024"_s);
+            QVERIFY(december);
+            QVERIFY2(december->bulanTerakhir == 1, qPrintable(who));
+            QVERIFY2(december->ptkp == p.ptkp, qPrintable(who));
+            QVERIFY2(december->pajakSetahun == annual,
+                qPrintable(u"%1: %2, by the rules %3"_s.arg(who).arg(december->pajakSetahun).arg(annual)));
+            QVERIFY2(withheld == annual, qPrintable(u"%1: withheld %2 of %3"_s.arg(who).arg(withheld).arg(annual)));
+        }
     }
 
     // A BPJS line an office adds counts from its month for the next salary saved, one at a time or
