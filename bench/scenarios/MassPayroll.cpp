@@ -339,10 +339,15 @@ Scenario massPayroll(int lines, bool statutory)
         BareRun run(context.raw, bare ? &*bare : nullptr);
         expectRows("salaries saved", run.run(*kantor), lines);
     };
-    s.restore = [screen, lines](Context& context) {
+    s.restore = [screen, lines, statutory](Context& context) {
         screen->reset();
         sqlite3* db = context.raw;
         {
+            // Each salary kept its statutory row: the run did compute them.
+            SqliteStatement computed(db, "SELECT COUNT(*) FROM Gaji_Statutory WHERE Periode = ? AND Tahun = ?");
+            computed.bindAll(periode(), tahun());
+            computed.step();
+            expectRows("statutory rows", computed.integer(0), statutory ? lines : 0);
             SqliteStatement count(db, "SELECT COUNT(*) FROM Gaji WHERE Periode = ? AND Tahun = ?");
             count.bindAll(periode(), tahun());
             count.step();

@@ -231,8 +231,16 @@ Scenario salarySave(int employees, bool statutory)
     };
     // One save is about a millisecond: more runs, so that the fastest is not a matter of luck.
     s.repetitions = 30;
-    s.restore = [employee](Context& context) {
+    s.restore = [employee, statutory](Context& context) {
         sqlite3* db = context.raw;
+        {
+            // The save computed the salary's statutory amounts, or, with the setting off, none.
+            SqliteStatement computed(
+                db, "SELECT COUNT(*) FROM Gaji_Statutory WHERE NIP = ? AND Periode = ? AND Tahun = ?");
+            computed.bindAll(employee->nip, periode(), tahun());
+            computed.step();
+            expectRows("statutory rows", computed.integer(0), statutory ? 1 : 0);
+        }
         for (const char* sql : {"DELETE FROM Gaji WHERE NIP = ? AND Periode = ? AND Tahun = ?",
                  "DELETE FROM Pot_Pinjaman WHERE NIP = ? AND Periode = ? AND Tahun = ?",
                  "DELETE FROM Pot_Kendaraan WHERE NIP = ? AND Periode = ? AND Tahun = ?",
