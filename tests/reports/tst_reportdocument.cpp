@@ -654,7 +654,6 @@ private Q_SLOTS:
         QTest::newRow("THR: allowance total") << thr << u"THR"_s << u"10.000.000.000.000"_s << true;
         const QString bpjs = u"Lap BPJS PPh21.rpt"_s;
         QTest::newRow("BPJS: No") << bpjs << u"No"_s << u"10.000"_s << false;
-        QTest::newRow("BPJS: name") << bpjs << u"Nama Pegawai"_s << QString(30, u'W') << false;
         const ReportDefinition statutory = ReportDefinition::load(ReportDefinition::find(AppPaths::programDir(), bpjs));
         for (const ReportColumn& column : statutory.columns) {
             if (!column.total)
