@@ -281,7 +281,7 @@ inline constexpr std::array<SalaryAmountInfo, SalaryAmounts::Count> salaryCatalo
         .exportHeading = u"PPh21Kembali",
         .exportOrder = 16,
         .slipLabel = u"Kembali PPh 21",
-        .reportHeading = u"Kembali PPh21",
+        .reportHeading = u"Kmbl. PPh21",
         .statutory = true},
 }};
 
