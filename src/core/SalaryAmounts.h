@@ -70,7 +70,8 @@ struct SalaryAmountInfo
     // the loan's box txtPotPinjaman).
     QStringView box;
     // The heading of its column in an imported salary sheet, and that column's width in the
-    // import list.
+    // import list. Empty for an amount the program computes itself: a sheet has no column for
+    // it and an imported line stages it as 0 (the save computes it when the company asks).
     QStringView importHeading;
     int importWidthTwips;
     // The heading of its column in the exported workbook, and where the column stands among the
@@ -252,8 +253,8 @@ inline constexpr std::array<SalaryAmountInfo, SalaryAmounts::Count> salaryCatalo
         .column = u"BPJSTK",
         .caption = u"BPJS Ketenagakerjaan",
         .box = u"txtBPJSTK",
-        .importHeading = u"BPJS TK",
-        .importWidthTwips = 1100,
+        .importHeading = {},
+        .importWidthTwips = 0,
         .exportHeading = u"BPJSTK",
         .exportOrder = 14,
         .slipLabel = u"BPJS Ketenagakerjaan",
@@ -264,8 +265,8 @@ inline constexpr std::array<SalaryAmountInfo, SalaryAmounts::Count> salaryCatalo
         .column = u"PPh21",
         .caption = u"PPh 21",
         .box = u"txtPPh21",
-        .importHeading = u"PPh 21",
-        .importWidthTwips = 1100,
+        .importHeading = {},
+        .importWidthTwips = 0,
         .exportHeading = u"PPh21",
         .exportOrder = 15,
         .slipLabel = u"PPh 21",
@@ -276,12 +277,12 @@ inline constexpr std::array<SalaryAmountInfo, SalaryAmounts::Count> salaryCatalo
         .column = u"PPh21Kembali",
         .caption = u"Pengembalian PPh 21",
         .box = u"txtPPh21Kembali",
-        .importHeading = u"Kembali PPh 21",
-        .importWidthTwips = 1300,
+        .importHeading = {},
+        .importWidthTwips = 0,
         .exportHeading = u"PPh21Kembali",
         .exportOrder = 16,
         .slipLabel = u"Kembali PPh 21",
-        .reportHeading = u"Kembali PPh21",
+        .reportHeading = u"Kmbl. PPh21",
         .statutory = true},
 }};
 
@@ -298,7 +299,7 @@ consteval bool sameText(QStringView a, QStringView b)
 }
 // Every member once, every export place once, every column once: the totals, the slip's two
 // columns and the positional inserts rely on it. The statutory amounts come last, after the
-// columns every older file has.
+// columns every older file has, and only they have no import column.
 consteval bool wellFormed()
 {
     bool statutory = false;
@@ -314,6 +315,9 @@ consteval bool wellFormed()
                 return false;
         }
         if (salaryCatalogue[i].exportOrder < 0 || salaryCatalogue[i].exportOrder >= SalaryAmounts::Count)
+            return false;
+        // The program computes the statutory amounts; a sheet supplies every other one.
+        if (salaryCatalogue[i].importHeading.isEmpty() != salaryCatalogue[i].statutory)
             return false;
     }
     return true;

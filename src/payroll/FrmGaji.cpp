@@ -8,8 +8,10 @@
 #include "db/DbError.h"
 #include "db/Employees.h"
 #include "db/Organisation.h"
+#include "db/Pengaturan.h"
 #include "payroll/SalaryPosting.h"
 #include "payroll/SalarySlip.h"
+#include "payroll/StatutoryPosting.h"
 #include "payroll/calc/SalaryFill.h"
 #include "printing/LinePrinter.h"
 #include "screens/KeyRules.h"
@@ -174,6 +176,8 @@ void FrmGaji::modeChanged(Mode mode)
     m_nama.clear();
     m_namaKantor.clear();
     m_debts.reset();
+    m_otomatis = false;
+    m_statutoryRefusal.clear();
     for (QLabel* label : {m_ui->lblNama, m_ui->lblJabatan, m_ui->lblGolongan, m_ui->lblbagian, m_ui->lblKantor})
         label->setText(u"--"_s);
     m_ui->cmbKantor->clearEditText();
@@ -238,6 +242,9 @@ void FrmGaji::ProsesGaji()
         return;
 
     enterMode(Mode::New);
+    // Named now rather than only when the save is refused.
+    if (!m_statutoryRefusal.isEmpty())
+        showBox({m_statutoryRefusal, Icon::Warning, InformasiSystem});
     PilihFokus(m_ui->txtGajiPokok);
 }
 
@@ -247,6 +254,7 @@ void FrmGaji::DaftarPegawai(const db::PegawaiLengkap& employee)
     m_nama = employee.namaPegawai;
     m_namaKantor = employee.namaKantor;
     m_debts = EmployeeDebts::read(key());
+    m_otomatis = db::pengaturan::pajak().otomatis;
 
     // A grade or position that does not exist counts as 0.
     BaseAmounts reference;
@@ -273,6 +281,7 @@ void FrmGaji::DaftarPegawai(const db::PegawaiLengkap& employee)
     showLoan(filled.loan, m_ui->txtPotPinjaman, m_ui->txtSisaPinjaman, m_ui->txtKodePinjaman, m_ui->txtTotPinjaman);
     showLoan(
         filled.vehicle, m_ui->txtPotKendaraan, m_ui->txtSisaKendaraan, m_ui->txtKodeKendaraan, m_ui->txtTotKendaraan);
+    showStatutory();
     Hitung();
 }
 
@@ -312,8 +321,31 @@ Salary FrmGaji::salaryOnScreen() const
     return salary;
 }
 
+void FrmGaji::showStatutory()
+{
+    m_statutoryRefusal.clear();
+    if (!m_otomatis)
+        return;
+    SalaryAmounts shown = salaryOnScreen().amounts();
+    try {
+        if (const std::optional<StatutoryDecision> decision = previewStatutory(salaryRow()))
+            shown = decision->amounts;
+    } catch (const db::DbError& e) {
+        // The save refuses the salary with the same words.
+        m_statutoryRefusal = e.text();
+        shown.jpk = shown.bpjsKetenagakerjaan = shown.pph21 = shown.pph21Kembali = 0;
+    }
+    setAmount(m_ui->txtJPK, shown.jpk);
+    setAmount(m_ui->txtBPJSTK, shown.bpjsKetenagakerjaan);
+    setAmount(m_ui->txtPPh21, shown.pph21);
+    setAmount(m_ui->txtPPh21Kembali, shown.pph21Kembali);
+}
+
 void FrmGaji::Hitung()
 {
+    // A salary being worked shows what its save will compute; a found one what was saved.
+    if (mode() == Mode::New || mode() == Mode::Editing)
+        showStatutory();
     const Salary s = salaryOnScreen();
     setAmount(m_ui->txtJlhTunjangan, s.incomeTotal());
     setAmount(m_ui->txtJlhPotongan, s.deductionTotal());
@@ -354,7 +386,7 @@ void FrmGaji::amountEntered(QLineEdit* field, QWidget* next)
         return;
     setAmount(field, *value);
     Hitung();
-    PilihFokus(next);
+    PilihFokus(next == m_ui->txtJPK && m_otomatis ? m_ui->txtPotPinjaman : next);
 }
 
 void FrmGaji::loanEntered()
@@ -544,6 +576,8 @@ void FrmGaji::DaftarGaji(const db::GajiLengkap& salary)
     m_nip = salary.nip;
     m_nama = salary.namaPegawai;
     m_namaKantor = salary.kantor;
+    m_otomatis = db::pengaturan::pajak().otomatis;
+    m_statutoryRefusal.clear();
     m_ui->cmbNIP->setEditText(salary.nip);
     m_ui->cmbPeriode->setCurrentText(salary.periode);
     m_ui->cmbTahun->setCurrentText(salary.tahun);

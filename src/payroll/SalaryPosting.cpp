@@ -192,7 +192,10 @@ QDate dateOf(const db::Gaji& salary)
 // A new salary, decided on the debts as they are read in the save's own transaction. `fill`, when
 // given, makes the salary asked for out of those debts (an imported line's deductions depend on
 // them); otherwise the salary given is the one asked for.
-PostingResult save(const db::Gaji& given, const std::function<db::Gaji(const EmployeeDebts&)>& fill, Action action)
+// `setting`, when given, is the company's statutory setting as the caller's transaction read it (the
+// mass run reads it once for each batch); otherwise it is read here.
+PostingResult save(const db::Gaji& given, const std::function<db::Gaji(const EmployeeDebts&)>& fill, Action action,
+    const StatutorySetting* setting)
 {
     const SalaryKey key = keyOf(given);
     const int year = periodeOf(key).year;
@@ -207,7 +210,8 @@ PostingResult save(const db::Gaji& given, const std::function<db::Gaji(const Emp
     result.salary.tglGaji = dateOf(asked);
     // With the company's setting on, the statutory amounts are computed here, from the year's
     // earlier salaries as this transaction reads them.
-    const std::optional<StatutoryDecision> statutory = decideStatutory(result.salary, StatutorySetting::read());
+    const std::optional<StatutoryDecision> statutory
+        = decideStatutory(result.salary, setting ? *setting : StatutorySetting::read());
     if (statutory)
         result.salary.setAmounts(statutory->amounts);
     // Refused (db::Refused) when the employee has a salary of the month, also one that another
@@ -232,10 +236,11 @@ PostingResult save(const db::Gaji& given, const std::function<db::Gaji(const Emp
 
 PostingResult saveSalary(const db::Gaji& asked)
 {
-    return save(asked, {}, Action::Save);
+    return save(asked, {}, Action::Save, nullptr);
 }
 
-PostingResult saveImportedSalary(const db::Gaji& line, const BaseAmounts& employee, const BaseAmounts& reference)
+PostingResult saveImportedSalary(
+    const db::Gaji& line, const BaseAmounts& employee, const BaseAmounts& reference, const StatutorySetting& setting)
 {
     return save(
         line,
@@ -247,7 +252,7 @@ PostingResult saveImportedSalary(const db::Gaji& line, const BaseAmounts& employ
                     .salary);
             return asked;
         },
-        Action::MassRun);
+        Action::MassRun, &setting);
 }
 
 PostingResult editSalary(const db::Gaji& asked)

@@ -8,6 +8,9 @@
 #include "payroll/StatutorySetup.h"
 #include "payroll/calc/Periode.h"
 
+#include <algorithm>
+#include <mutex>
+
 using namespace Qt::StringLiterals;
 
 namespace pg::payroll {
@@ -93,6 +96,35 @@ db::GajiStatutory rowOf(const db::Gaji& salary, const statutory::DataPegawai& da
     return row;
 }
 
+bool sameLines(const QList<db::TarifBpjs>& a, const QList<db::TarifBpjs>& b)
+{
+    return std::equal(a.cbegin(), a.cend(), b.cbegin(), b.cend(), [](const db::TarifBpjs& x, const db::TarifBpjs& y) {
+        return x.komponen == y.komponen && x.mulaiBerlaku == y.mulaiBerlaku && x.nilai == y.nilai;
+    });
+}
+
+// The program's tables completed with the database's BPJS lines. The lines are read in the
+// caller's transaction every time; the tables made from them are made again only when the lines
+// differ from those of the last call (an office added a line), not for every salary.
+std::shared_ptr<const statutory::Tables> tablesWith(const QList<db::TarifBpjs>& lines)
+{
+    static std::mutex guard;
+    static QList<db::TarifBpjs> lastLines;
+    static int lastGeneration = -1;
+    static std::shared_ptr<const statutory::Tables> last;
+    const std::lock_guard lock(guard);
+    if (last && lastGeneration == generasiTabelStatutory() && sameLines(lastLines, lines))
+        return last;
+    QString error;
+    std::optional<statutory::Tables> tables = denganTarifDatabase(tabelStatutory(), lines, &error);
+    if (!tables)
+        throw db::Refused(u"Tarif BPJS di database tidak dapat dibaca: %1"_s.arg(error));
+    last = std::make_shared<const statutory::Tables>(std::move(*tables));
+    lastLines = lines;
+    lastGeneration = generasiTabelStatutory();
+    return last;
+}
+
 } // namespace
 
 StatutorySetting StatutorySetting::read()
@@ -103,11 +135,7 @@ StatutorySetting StatutorySetting::read()
     setting.kelasRisiko = pajak.kelasRisikoJkk;
     if (!setting.otomatis)
         return setting;
-    QString error;
-    std::optional<statutory::Tables> tables = denganTarifDatabase(tabelStatutory(), db::tarifBpjs::list(), &error);
-    if (!tables)
-        throw db::Refused(u"Tarif BPJS di database tidak dapat dibaca: %1"_s.arg(error));
-    setting.tables = std::make_shared<const statutory::Tables>(std::move(*tables));
+    setting.tables = tablesWith(db::tarifBpjs::list());
     return setting;
 }
 

@@ -2,12 +2,18 @@
 #include "TempDataDir.h"
 #include "TestRegistry.h"
 
+#include "core/Clock.h"
+#include "db/Database.h"
 #include "db/DbError.h"
+#include "db/DemoData.h"
 #include "db/Employees.h"
+#include "db/Organisation.h"
 #include "db/Payroll.h"
 #include "db/Pengaturan.h"
+#include "db/Sql.h"
 #include "db/Thr.h"
 #include "db/Users.h"
+#include "payroll/MassRun.h"
 #include "payroll/SalaryPosting.h"
 #include "payroll/SalarySlip.h"
 #include "payroll/StatutorySetup.h"
@@ -15,6 +21,8 @@
 #include "printing/TextCapture.h"
 
 #include <QRandomGenerator>
+#include <QScopeGuard>
+#include <QSqlQuery>
 #include <QTest>
 
 #include <algorithm>
@@ -73,12 +81,13 @@ ModelShares modelMonth(const Month& m, int bulan)
     return s;
 }
 
-qint64 modelAnnualTax(const QList<Month>& months, qint64 ptkp, bool punyaNomor)
+// The tax of a year of salaries of consecutive months from `firstMonth` (the month of hiring).
+qint64 modelAnnualTax(const QList<Month>& months, qint64 ptkp, bool punyaNomor, int firstMonth = 1)
 {
     qint64 bruto = 0;
     qint64 iuran = 0;
     for (int i = 0; i < months.size(); ++i) {
-        const ModelShares s = modelMonth(months[i], i + 1);
+        const ModelShares s = modelMonth(months[i], firstMonth + i);
         bruto += s.bruto;
         iuran += s.jht + s.jp;
     }
@@ -261,6 +270,170 @@ private Q_SLOTS:
 
         deleteSalary({employee.nip, u"Januari"_s, u"2024"_s});
         QCOMPARE(fx::countOf(u"Gaji_Statutory"_s), 0);
+    }
+
+    // The demo company with the setting on pays a year of salaries to everyone still employed
+    // (from the month of hiring for who joined during the year, a bonus in December), and each
+    // December reconciliation, withheld less paid back over the year, is the tax the rules give.
+    void demoCompanyYearReconciles()
+    {
+        // The fixture's database goes first: its directory stops being the data directory.
+        m_data.reset();
+        m_data = std::make_unique<test::TempDataDir>(test::TempDataDir::Empty);
+        Clock::setFixed(QDateTime(QDate(2024, 1, 10), QTime(9, 0)));
+        const auto resetClock = qScopeGuard([] { Clock::reset(); });
+        db::createDatabase(m_data->databaseFile(), [](const QSqlDatabase& db) { db::writeDemoData(db); });
+        db::BukaKoneksi();
+        db::login::insert(u"BOS"_s, u"rahasia"_s, db::LevelManager);
+
+        struct Paid
+        {
+            db::PegawaiLengkap employee;
+            qint64 ptkp = 0;
+            bool punyaNomor = true;
+            int firstMonth = 1;
+            QList<Month> months;
+        };
+        QList<Paid> paid;
+        QSqlQuery nips = db::exec(u"SELECT NIP FROM Pegawai ORDER BY NIP"_s);
+        while (nips.next()) {
+            const std::optional<db::PegawaiLengkap> employee = db::qpegawai::forSalary(nips.value(0).toString());
+            QVERIFY(employee);
+            if (db::pegawai::hasLeft(employee->statusPegawai))
+                continue;
+            Paid p;
+            p.employee = *employee;
+            // Married employees with 0 to 3 dependants, the others single; one without NPWP or NIK.
+            const int index = int(paid.size());
+            const bool kawin = employee->status == u"Kawin"_s;
+            const int tanggungan = kawin ? index % 4 : 0;
+            p.ptkp = 54'000'000 + (kawin ? 4'500'000 : 0) + 4'500'000 * tanggungan;
+            p.punyaNomor = index != 5;
+            if (employee->tglKerja.year() == 2024)
+                p.firstMonth = employee->tglKerja.month();
+            db::DataPajak pajak;
+            pajak.nip = employee->nip;
+            pajak.statusPtkp = (kawin ? u"K/%1"_s : u"TK/%1"_s).arg(tanggungan);
+            pajak.npwp = p.punyaNomor ? u"0123456789%1"_s.arg(index, 5, 10, QChar(u'0')) : QString();
+            pajak.bpjsKesehatan = pajak.jht = pajak.jp = 1;
+            db::pegawaiPajak::save(pajak);
+            paid.append(p);
+        }
+        QVERIFY(paid.size() > 20);
+        db::pengaturan::savePajak({true, 1}, u"BOS"_s);
+
+        for (int bulan = 1; bulan <= 12; ++bulan) {
+            for (Paid& p : paid) {
+                if (bulan < p.firstMonth)
+                    continue;
+                const std::optional<db::Jabatan> position = db::jabatan::find(p.employee.idJabatan);
+                QVERIFY(position);
+                Month m;
+                m.gajiPokok = p.employee.gajiPokok;
+                m.tunjangan = position->tunjangan;
+                m.transport = position->transport;
+                m.insentif = 150'000 * (bulan % 3);
+                m.bonus = bulan == 12 ? p.employee.gajiPokok : 0;
+                p.months.append(m);
+                db::Gaji row;
+                row.nip = p.employee.nip;
+                row.tglGaji = QDate(2024, bulan, 25);
+                row.periode = Bulan[bulan - 1];
+                row.tahun = u"2024"_s;
+                row.kantor = p.employee.namaKantor;
+                row.gajiPokok = m.gajiPokok;
+                row.tunjangan = m.tunjangan;
+                row.transport = m.transport;
+                row.insentif = m.insentif;
+                row.bonus = m.bonus;
+                saveSalary(row);
+            }
+        }
+
+        for (const Paid& p : std::as_const(paid)) {
+            const QString who = p.employee.nip + u' ' + p.employee.namaPegawai;
+            const qint64 annual = modelAnnualTax(p.months, p.ptkp, p.punyaNomor, p.firstMonth);
+            const QList<db::GajiStatutory> rows = db::gajiStatutory::ofEmployee(p.employee.nip, u"2024"_s);
+            QCOMPARE(rows.size(), p.months.size());
+            qint64 withheld = 0;
+            for (const db::GajiStatutory& row : rows)
+                withheld += row.pph21 - row.pph21Kembali;
+            const std::optional<db::GajiStatutory> december
+                = db::gajiStatutory::find(p.employee.nip, u"Desember"_s, u"2024"_s);
+            QVERIFY(december);
+            QVERIFY2(december->bulanTerakhir == 1, qPrintable(who));
+            QVERIFY2(december->ptkp == p.ptkp, qPrintable(who));
+            QVERIFY2(december->pajakSetahun == annual,
+                qPrintable(u"%1: %2, by the rules %3"_s.arg(who).arg(december->pajakSetahun).arg(annual)));
+            QVERIFY2(withheld == annual, qPrintable(u"%1: withheld %2 of %3"_s.arg(who).arg(withheld).arg(annual)));
+        }
+    }
+
+    // A BPJS line an office adds counts from its month for the next salary saved, one at a time or
+    // by the mass run, which reads the setting once for each batch instead of for every line.
+    void bpjsLineAddedCountsForTheNextSalary_data()
+    {
+        QTest::addColumn<bool>("massRun");
+        QTest::newRow("single salary") << false;
+        QTest::newRow("mass run") << true;
+    }
+    void bpjsLineAddedCountsForTheNextSalary()
+    {
+        QFETCH(bool, massRun);
+        const QList<fx::Employee> employees = [] {
+            fx::Employee a;
+            fx::Employee b;
+            b.nip = u"07230002"_s;
+            b.nama = u"BUDI SANTOSO"_s;
+            return QList<fx::Employee>{a, b};
+        }();
+        for (const fx::Employee& employee : employees) {
+            fx::addEmployee(employee);
+            db::DataPajak pajak;
+            pajak.nip = employee.nip;
+            pajak.statusPtkp = u"K/1"_s;
+            pajak.npwp = u"012345678901000"_s;
+            pajak.bpjsKesehatan = pajak.jht = pajak.jp = 1;
+            db::pegawaiPajak::save(pajak);
+        }
+        db::pengaturan::savePajak({true, 1}, u"BOS"_s);
+
+        // Saved as the month's salaries of both employees, the way the case asks.
+        const auto saveMonth = [&](const QString& periode) {
+            if (!massRun) {
+                for (const fx::Employee& employee : employees)
+                    saveSalary(fx::salary(employee.nip, periode));
+                return;
+            }
+            for (const fx::Employee& employee : employees)
+                fx::stage(fx::stagedLine(employee.nip, periode));
+            MassRun run(periode, u"2024"_s, fx::NamaKantor, QDate(2024, Bulan.indexOf(periode) + 1, 25));
+            while (!run.atEnd())
+                run.next();
+            QCOMPARE(run.counts().saved, employees.size());
+        };
+        // Each employee's JPK and BPJS Ketenagakerjaan of the month, at Kesehatan's share of
+        // `kesehatan` thousandths of a percent, with the row kept beside the salary.
+        const auto expectShares = [&](const QString& periode, qint64 kesehatan) {
+            for (const fx::Employee& employee : employees) {
+                const std::optional<db::Gaji> saved = db::gaji::find(employee.nip, periode, u"2024"_s);
+                QVERIFY(saved);
+                const qint64 upah = saved->gajiPokok + saved->tunjangan + saved->transport;
+                QCOMPARE(saved->jpk, percentHalfUp(upah, kesehatan));
+                QCOMPARE(saved->bpjsKetenagakerjaan, percentHalfUp(upah, 2000) + percentHalfUp(upah, 1000));
+                const std::optional<db::GajiStatutory> row = db::gajiStatutory::find(employee.nip, periode, u"2024"_s);
+                QVERIFY(row);
+                QCOMPARE(row->kesehatanPekerja, saved->jpk);
+            }
+        };
+
+        saveMonth(u"Januari"_s);
+        expectShares(u"Januari"_s, 1000);
+        db::tarifBpjs::add({u"KES_PEKERJA"_s, u"2024-02"_s, u"2"_s});
+        saveMonth(u"Februari"_s);
+        expectShares(u"Februari"_s, 2000);
+        // The earlier month keeps what it decided.
+        expectShares(u"Januari"_s, 1000);
     }
 
     // The slip of a salary computed with the setting shows the statutory lines, 0 or not; the

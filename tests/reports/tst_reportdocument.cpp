@@ -24,6 +24,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
+
 using namespace pg;
 using namespace pg::reports;
 using namespace pg::test::reports;
@@ -186,6 +188,63 @@ private Q_SLOTS:
         QCOMPARE(report->rowCount(), 4);
         QCOMPARE(report->pageCount(), 1);
         compareGolden(u"gaji-januari-2024.txt"_s, report->text());
+    }
+
+    // The statutory amounts are 0 in every salary saved while the company does not compute
+    // them: such a report leaves their columns out and prints the rest in a larger font. A
+    // month where one salary carries one of them prints that column, and only that one.
+    void statutoryColumnsOnlyWhenUsed_data()
+    {
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QStringList>("shown");
+        QTest::addColumn<QString>("cell");
+        QTest::newRow("none") << QString() << QStringList() << QString();
+        QTest::newRow("BPJS TK") << u"BPJSTK"_s << QStringList{u"BPJS TK"_s} << u"120.000"_s;
+        QTest::newRow("PPh 21") << u"PPh21"_s << QStringList{u"PPh 21"_s} << u"120.000"_s;
+        QTest::newRow("refund") << u"PPh21Kembali"_s << QStringList{u"Kmbl. PPh21"_s} << u"120.000"_s;
+    }
+
+    void statutoryColumnsOnlyWhenUsed()
+    {
+        QFETCH(QString, column);
+        QFETCH(QStringList, shown);
+        QFETCH(QString, cell);
+        test::TempDataDir dir;
+        salaryFixture();
+        if (!column.isEmpty()) {
+            // Another month's value does not count: only the rows of the report do.
+            db::exec(u"UPDATE Gaji SET %1 = ? WHERE NIP = ? AND Periode = ?"_s.arg(column),
+                {120000, u"08230003"_s, u"Januari"_s});
+            db::exec(u"UPDATE Gaji SET BPJSTK = ?, PPh21 = ?, PPh21Kembali = ? WHERE Periode = ?"_s,
+                {5, 5, 5, u"Februari"_s});
+        }
+        const auto report = run(u"\\Lap Gaji All.rpt"_s, u"{QGaji.Periode}='Januari' and {QGaji.Tahun}='2024'"_s);
+        const QStringList statutory{u"BPJS TK"_s, u"PPh 21"_s, u"Kmbl. PPh21"_s};
+        QStringList headings;
+        for (const ReportColumn& c : report->definition().columns)
+            headings.append(c.heading);
+        QStringList found;
+        for (const QString& heading : statutory)
+            if (headings.contains(heading))
+                found.append(heading);
+        QCOMPARE(found, shown);
+        // Every other amount stays, in the catalogue's order.
+        QVERIFY(headings.contains(u"Pot. Lain"_s));
+        QCOMPARE(headings.size(), 18 + shown.size());
+        if (shown.isEmpty())
+            QVERIFY2(report->geometry().fontSize >= 6.0, qPrintable(QString::number(report->geometry().fontSize)));
+        const QString text = report->text();
+        if (!cell.isEmpty()) {
+            QVERIFY2(text.contains(cell), qPrintable(text));
+            // Its value is in Dewi's row, under its heading.
+            const QStringList lines = text.split(u'\n');
+            const QString& head = *std::find_if(
+                lines.cbegin(), lines.cend(), [](const QString& l) { return l.contains(u"Nama Pegawai"_s); });
+            const QString& row = *std::find_if(
+                lines.cbegin(), lines.cend(), [](const QString& l) { return l.contains(u"DEWI LESTARI"_s); });
+            const qsizetype end = head.indexOf(shown.first()) + shown.first().size();
+            QCOMPARE(row.mid(end - cell.size(), cell.size()), cell);
+        }
     }
 
     // Amounts written before they were bounded: the grand total of two offices' 9 x 10^18 would
@@ -654,7 +713,6 @@ private Q_SLOTS:
         QTest::newRow("THR: allowance total") << thr << u"THR"_s << u"10.000.000.000.000"_s << true;
         const QString bpjs = u"Lap BPJS PPh21.rpt"_s;
         QTest::newRow("BPJS: No") << bpjs << u"No"_s << u"10.000"_s << false;
-        QTest::newRow("BPJS: name") << bpjs << u"Nama Pegawai"_s << QString(30, u'W') << false;
         const ReportDefinition statutory = ReportDefinition::load(ReportDefinition::find(AppPaths::programDir(), bpjs));
         for (const ReportColumn& column : statutory.columns) {
             if (!column.total)

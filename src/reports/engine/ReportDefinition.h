@@ -64,6 +64,9 @@ struct ReportColumn
     Format format = Format::Text;
     Mask mask = Mask::List;
     bool total = false; // summed into the group's subtotal and the grand total
+    // Printed only when a row of the report has a value other than 0 in it: amounts most
+    // salaries never carry (the statutory ones, computed only when the company turns them on).
+    bool onlyWhenUsed = false;
 };
 
 struct ReportGroup
