@@ -4,6 +4,7 @@
 #include "db/Database.h"
 #include "db/DbError.h"
 #include "db/Engine.h"
+#include "db/Table.h"
 
 #include <QHash>
 #include <QLoggingCategory>
@@ -165,6 +166,13 @@ void dropKeptStatements(const QString& connectionName)
 QSqlQuery execOn(const QSqlDatabase& db, const QString& statement, const QVariantList& values)
 {
     QSqlQuery query(db);
+    // The server engine prepares only statements that read or write rows: one without values
+    // (a definition, a transaction's begin) runs as it is.
+    if (values.isEmpty() && engine::Engine::of(db).kind() != engine::Engine::Kind::Sqlite) {
+        if (!query.exec(statement))
+            throw DbError(describe(statement, query.lastError()));
+        return query;
+    }
     if (!query.prepare(statement))
         throw DbError(describe(statement, query.lastError()));
     for (const QVariant& value : values)
@@ -188,22 +196,23 @@ void insertInto(const QSqlDatabase& db, const QString& table, const QVariantList
 {
     QStringList marks;
     marks.fill(u"?"_s, values.size());
-    execOn(db, u"INSERT INTO \"%1\" VALUES (%2)"_s.arg(table, marks.join(u", "_s)), values);
+    execOn(db, u"INSERT INTO %1 VALUES (%2)"_s.arg(quoted(table), marks.join(u", "_s)), values);
 }
 
 void insertInto(const QString& table, const QVariantList& values)
 {
     QStringList marks;
     marks.fill(u"?"_s, values.size());
-    change(u"INSERT INTO \"%1\" VALUES (%2)"_s.arg(table, marks.join(u", "_s)), values);
+    change(u"INSERT INTO %1 VALUES (%2)"_s.arg(quoted(table), marks.join(u", "_s)), values);
 }
 
 bool insertUnlessTaken(const QString& table, const QVariantList& values)
 {
     QStringList marks;
     marks.fill(u"?"_s, values.size());
-    return change(
-               u"INSERT INTO \"%1\" VALUES (%2)"_s.arg(table, marks.join(u", "_s)) + engine::unlessKeyTaken(), values)
+    return change(u"INSERT INTO %1 VALUES (%2)"_s.arg(quoted(table), marks.join(u", "_s))
+                   + engine::Engine::of(connection()).unlessKeyTaken(),
+               values)
         > 0;
 }
 

@@ -6,6 +6,7 @@
 #include "db/Database.h"
 #include "db/DbError.h"
 #include "db/Employees.h"
+#include "db/Engine.h"
 #include "db/Loans.h"
 #include "db/Payroll.h"
 #include "db/Sql.h"
@@ -45,8 +46,8 @@ void insertEmployee(const QString& nip, qint64 gajiPokok)
 // What an SQLite tool does to the file: the program's guards are not in its way.
 void editByHand(const QString& statement)
 {
-    db::exec(u"DROP TRIGGER Audit_tidak_diubah"_s);
-    db::exec(u"DROP TRIGGER Audit_tidak_dihapus"_s);
+    for (const QString& lift : db::engine::Engine::of(db::connection()).liftAppendOnly(u"Audit"_s))
+        db::exec(lift);
     db::exec(statement);
 }
 
@@ -521,6 +522,7 @@ private Q_SLOTS:
 
     void olderFileGetsTheTrailOnUpgrade()
     {
+        SKIP_ON_SERVER("about the database file itself");
         test::TempDataDir dir;
         // A file of version 4: no trail yet.
         db::exec(u"DROP TABLE Audit"_s);

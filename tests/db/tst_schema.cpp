@@ -59,6 +59,8 @@ class TestSchema : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase() { SKIP_ON_SERVER("about the database file: its log, its mark, its copies"); }
+
     void tableColumns_data()
     {
         QTest::addColumn<QString>("table");
