@@ -1,9 +1,11 @@
 #include "AuditCommand.h"
+#include "CopyCommand.h"
 #include "backup/BackupScreens.h"
 #include "backup/Copy.h"
 #include "backup/Restore.h"
 #include "core/AppPaths.h"
 #include "core/Clock.h"
+#include "db/ConnectionSettings.h"
 #include "db/Database.h"
 #include "db/DbError.h"
 #include "db/DemoData.h"
@@ -34,6 +36,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <optional>
 
 #include <unistd.h>
 
@@ -64,13 +67,21 @@ struct CommandLine
         u"restore"_s, u"Ganti database dengan backup FILE (database lama disimpan) lalu keluar."_s, u"FILE"_s};
     QCommandLineOption verifyBackup{u"verify-backup"_s, u"Periksa backup FILE lalu keluar."_s, u"FILE"_s};
     QCommandLineOption verifyAudit{u"verify-audit"_s, u"Periksa keutuhan jejak audit database lalu keluar."_s};
+    QCommandLineOption copyToServer{u"copy-to-server"_s,
+        u"Salin database folder data ke database PostgreSQL yang kosong (server dari Setting Database atau opsi "
+        u"--db-*) lalu keluar."_s};
+    QCommandLineOption dbHost{u"db-host"_s, u"Server PostgreSQL (nama, alamat, atau folder socket)."_s, u"HOST"_s};
+    QCommandLineOption dbPort{u"db-port"_s, u"Port server PostgreSQL."_s, u"PORT"_s};
+    QCommandLineOption dbName{u"db-name"_s, u"Nama database di server PostgreSQL."_s, u"NAMA"_s};
+    QCommandLineOption dbUser{u"db-user"_s, u"User server PostgreSQL."_s, u"USER"_s};
     QCommandLineParser parser;
 
     CommandLine()
     {
         // "-platform xcb" is one option of the window system, not eight letters.
         parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-        parser.addOptions({help, version, dataDir, initDb, demo, backup, restore, verifyBackup, verifyAudit});
+        parser.addOptions({help, version, dataDir, initDb, demo, backup, restore, verifyBackup, verifyAudit,
+            copyToServer, dbHost, dbPort, dbName, dbUser});
     }
 
     // Whether the window system may take the options not known here: its own are written with
@@ -83,6 +94,28 @@ struct CommandLine
                 || std::any_of(arguments.cbegin(), arguments.cend(),
                     [&name](const QString& argument) { return argument.startsWith(u"-"_s + name + u'='); });
         });
+    }
+
+    // The server the settings record names, with what the --db-* options change; a server
+    // whenever an option names one. None when --db-port is no port.
+    std::optional<pg::db::ConnectionSettings> server() const
+    {
+        pg::db::ConnectionSettings settings = pg::db::ConnectionSettings::load();
+        if (parser.isSet(dbHost) || parser.isSet(dbPort) || parser.isSet(dbName) || parser.isSet(dbUser))
+            settings.engine = pg::db::ConnectionSettings::Engine::Postgres;
+        if (parser.isSet(dbHost))
+            settings.host = parser.value(dbHost);
+        if (parser.isSet(dbPort)) {
+            bool read = false;
+            settings.port = parser.value(dbPort).toInt(&read);
+            if (!read || settings.port < 1 || settings.port > 65535)
+                return std::nullopt;
+        }
+        if (parser.isSet(dbName))
+            settings.database = parser.value(dbName);
+        if (parser.isSet(dbUser))
+            settings.user = parser.value(dbUser);
+        return settings;
     }
 
     // What is wrong with the arguments, or an empty text.
@@ -101,8 +134,8 @@ struct CommandLine
         QString text = u"Pemakaian: %1 [opsi]\nSistem Informasi Penggajian Pegawai\n\nOpsi:\n"_s.arg(program);
         QList<std::pair<QString, QString>> lines;
         qsizetype width = 0;
-        for (const QCommandLineOption* option :
-            {&help, &version, &dataDir, &initDb, &demo, &backup, &restore, &verifyBackup, &verifyAudit}) {
+        for (const QCommandLineOption* option : {&help, &version, &dataDir, &initDb, &demo, &backup, &restore,
+                 &verifyBackup, &verifyAudit, &copyToServer, &dbHost, &dbPort, &dbName, &dbUser}) {
             QStringList names;
             for (const QString& name : option->names())
                 names << (name.size() == 1 ? u"-"_s : u"--"_s) + name;
@@ -278,10 +311,11 @@ int main(int argc, char** argv)
 
     const int commands = int(line.parser.isSet(line.initDb)) + int(line.parser.isSet(line.backup))
         + int(line.parser.isSet(line.restore)) + int(line.parser.isSet(line.verifyBackup))
-        + int(line.parser.isSet(line.verifyAudit));
+        + int(line.parser.isSet(line.verifyAudit)) + int(line.parser.isSet(line.copyToServer));
     if (commands > 1) {
         say(stderr,
-            u"Hanya satu dari --init-db, --backup, --restore, --verify-backup dan --verify-audit boleh diberikan."_s);
+            u"Hanya satu dari --init-db, --backup, --restore, --verify-backup, --verify-audit dan "
+            u"--copy-to-server boleh diberikan."_s);
         return 1;
     }
 
@@ -303,6 +337,14 @@ int main(int argc, char** argv)
         if (const std::optional<QString> refused = pg::payroll::siapkanTabelStatutory()) {
             say(stderr, *refused);
             return TablesRefused;
+        }
+        if (line.parser.isSet(line.copyToServer)) {
+            const std::optional<pg::db::ConnectionSettings> server = line.server();
+            if (!server) {
+                say(stderr, u"--db-port harus angka 1 sampai 65535."_s);
+                return 1;
+            }
+            return pg::app::copyToServer(*server);
         }
         if (line.parser.isSet(line.backup))
             return backupDatabase(line.parser.value(line.backup));

@@ -8,8 +8,8 @@
 #include "db/Loans.h"
 #include "db/Organisation.h"
 #include "db/Payroll.h"
-#include "db/PeriodClose.h"
 #include "db/Pengaturan.h"
+#include "db/PeriodClose.h"
 #include "db/Sql.h"
 #include "db/Thr.h"
 #include "db/Transaction.h"
@@ -23,8 +23,6 @@ using namespace Qt::StringLiterals;
 
 namespace pg::db::schema {
 
-namespace {
-
 QList<TableInfo> tables()
 {
     return {kantor::table().info(), bagian::table().info(), golongan::table().info(), jabatan::table().info(),
@@ -32,10 +30,12 @@ QList<TableInfo> tables()
         loans::table(JenisPinjaman::Pinjaman).info(), loans::table(JenisPinjaman::Kendaraan).info(),
         kasbon::table().info(), gaji::table().info(), gajiTemp::table().info(),
         potongan::table(JenisPinjaman::Pinjaman).info(), potongan::table(JenisPinjaman::Kendaraan).info(),
-        thr::table().info(), potKasbon::table().info(), riwayatMutasi::table().info(),
-        tutup::table().info(), tutup::history().info(), audit::table().info(),
-        pegawaiPajak::table().info(), tarifBpjs::table().info(), pengaturan::tableInfo()};
+        thr::table().info(), potKasbon::table().info(), riwayatMutasi::table().info(), tutup::table().info(),
+        tutup::history().info(), audit::table().info(), pegawaiPajak::table().info(), tarifBpjs::table().info(),
+        pengaturan::tableInfo()};
 }
+
+namespace {
 
 QString createTable(const TableInfo& table)
 {

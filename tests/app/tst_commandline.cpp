@@ -1,3 +1,4 @@
+#include "PgTestServer.h"
 #include "TestRegistry.h"
 
 #include "core/AppPaths.h"
@@ -25,6 +26,7 @@
 #include <limits>
 
 using namespace pg;
+using namespace pg::test;
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -406,7 +408,21 @@ private Q_SLOTS:
             << u"Database %1/kosong/QLV.Mdb tidak ditemukan; backup tidak dibuat.\n"_s;
         QTest::newRow("two commands")
             << QStringList{u"--backup"_s, u"%1/a.Mdb"_s, u"--verify-backup"_s, u"%1/a.Mdb"_s} << 1
-            << u"Hanya satu dari --init-db, --backup, --restore, --verify-backup dan --verify-audit boleh diberikan.\n"_s;
+            << u"Hanya satu dari --init-db, --backup, --restore, --verify-backup, --verify-audit dan --copy-to-server "
+               u"boleh diberikan.\n"_s;
+        QTest::newRow("copy to no server named")
+            << QStringList{u"--copy-to-server"_s, u"--data-dir"_s, u"%1/data"_s} << 16
+            << u"Server tujuan belum ditentukan: isi \"Setting Database\" atau beri "
+               u"--db-name (dan --db-host, --db-port, --db-user).\n"_s;
+        QTest::newRow("copy to a server that does not answer")
+            << QStringList{u"--copy-to-server"_s, u"--data-dir"_s, u"%1/data"_s, u"--db-host"_s, u"%1"_s,
+                   u"--db-name"_s, u"payroll"_s, u"--db-user"_s, u"kasir"_s}
+            << 16
+            << u"Server %1 (port 5432) tidak dapat dihubungi. Periksa nama server dan port, jaringan, dan apakah "
+               u"server PostgreSQL sedang berjalan. Tidak ada yang disalin.\n"_s;
+        QTest::newRow("copy to a port that is none")
+            << QStringList{u"--copy-to-server"_s, u"--data-dir"_s, u"%1/data"_s, u"--db-port"_s, u"0"_s} << 1
+            << u"--db-port harus angka 1 sampai 65535.\n"_s;
     }
     void backupCommandsRefuse()
     {
@@ -430,6 +446,37 @@ private Q_SLOTS:
         QVERIFY2(result.err.endsWith(message.replace(u"%1"_s, dir.path())), qPrintable(result.err));
         QCOMPARE(contentOf(database), before);
         QVERIFY(!QFileInfo::exists(dir.filePath(u"usb"_s)));
+    }
+
+    // A company copied to a PostgreSQL database: refused into one that holds anything, and into
+    // an empty one copied and checked, table by table.
+    void copyToServer()
+    {
+        const std::optional<db::ConnectionSettings> server = testServer();
+        if (!server)
+            QSKIP(serverMissing);
+        QTemporaryDir dir;
+        const QString data = dir.filePath(u"data"_s);
+        QCOMPARE(run({u"--init-db"_s, u"--demo"_s, u"--data-dir"_s, data}).exitCode, 0);
+        const auto arguments = [&data](const db::ConnectionSettings& target) {
+            return QStringList{u"--copy-to-server"_s, u"--data-dir"_s, data, u"--db-host"_s, target.host,
+                u"--db-port"_s, QString::number(target.port), u"--db-name"_s, target.database, u"--db-user"_s,
+                target.user};
+        };
+
+        ServerDatabase used(*server);
+        QVERIFY2(used.error().isEmpty(), qPrintable(used.error()));
+        QVERIFY(used.exec(u"CREATE TABLE catatan (isi text)"_s));
+        Run result = run(arguments(used.settings()));
+        QCOMPARE(result.exitCode, 16);
+        QVERIFY2(result.err.contains(u"database tujuan tidak kosong (sudah berisi 1 tabel)"_s), qPrintable(result.err));
+
+        ServerDatabase empty(*server);
+        QVERIFY2(empty.error().isEmpty(), qPrintable(empty.error()));
+        result = run(arguments(empty.settings()));
+        QVERIFY2(result.exitCode == 0, qPrintable(result.err));
+        QVERIFY2(result.out.contains(u"Pegawai: "_s), qPrintable(result.out));
+        QVERIFY2(result.out.trimmed().endsWith(u"utuh."_s), qPrintable(result.out));
     }
 
     // The program running on the data directory holds its database open: no restore under it.
