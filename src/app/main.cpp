@@ -3,12 +3,14 @@
 #include "backup/BackupScreens.h"
 #include "backup/Copy.h"
 #include "backup/Restore.h"
+#include "backup/ServerBackup.h"
 #include "core/AppPaths.h"
 #include "core/Clock.h"
 #include "db/ConnectionSettings.h"
 #include "db/Database.h"
 #include "db/DbError.h"
 #include "db/DemoData.h"
+#include "db/ServerConnection.h"
 #include "employees/EmployeeScreens.h"
 #include "import/ImportCommand.h"
 #include "import/ImportScreens.h"
@@ -205,10 +207,19 @@ enum BackupStatus
     TablesRefused = 15, // the statutory tables compiled into the program do not read
 };
 
+// Whether the file is a dump of a server's database (pg_dump's custom format) rather than a copy
+// of the database file.
+bool isServerDump(const QString& file)
+{
+    QFile dump(file);
+    return dump.open(QIODevice::ReadOnly) && dump.read(5) == "PGDMP";
+}
+
 // --verify-backup: the backup's facts on standard output, or why it cannot be used.
 int verifyBackup(const QString& file)
 {
-    const pg::backup::BackupFacts facts = pg::backup::inspectBackup(file);
+    const pg::backup::BackupFacts facts
+        = isServerDump(file) ? pg::backup::server::inspectDump(file) : pg::backup::inspectBackup(file);
     if (!facts.usable) {
         say(stderr, u"Backup %1 tidak dapat dipakai: %2"_s.arg(file, facts.reason));
         qCInfo(lcInit, "%s", qPrintable(facts.detail));
@@ -220,8 +231,20 @@ int verifyBackup(const QString& file)
 
 // --backup: the database copied as it stood at its last commit; an existing file is replaced, so
 // that a nightly run may use the same name every night.
-int backupDatabase(const QString& file)
+int backupDatabase(const QString& file, const pg::db::ConnectionSettings& server)
 {
+    if (server.isServer()) {
+        const pg::backup::server::DumpResult result = pg::backup::server::dump(server, file);
+        if (!result.done) {
+            QString text = u"Backup ke %1 gagal: %2"_s.arg(file, result.reason);
+            if (!result.detail.isEmpty())
+                text += u" ("_s + result.detail + u')';
+            say(stderr, text);
+            return BackupFailed;
+        }
+        say(stdout, QFileInfo(file).absoluteFilePath());
+        return 0;
+    }
     const QString database = QFileInfo(pg::AppPaths::databaseFile()).absoluteFilePath();
     if (!QFileInfo(database).isFile()) {
         say(stderr, u"Database %1 tidak ditemukan; backup tidak dibuat."_s.arg(database));
@@ -243,7 +266,7 @@ int backupDatabase(const QString& file)
 
 // --restore: the backup put in the place of the database, which no running copy of the program
 // may hold open meanwhile.
-int restoreDatabase(const QString& file)
+int restoreDatabase(const QString& file, const pg::db::ConnectionSettings& server)
 {
     const QString database = QFileInfo(pg::AppPaths::databaseFile()).absoluteFilePath();
     pg::CekAplikasi running(pg::AppPaths::dataDir());
@@ -253,8 +276,10 @@ int restoreDatabase(const QString& file)
                 pg::AppPaths::dataDir()));
         return RestoreFailed;
     }
-    const pg::backup::RestoreResult result
-        = pg::backup::restoreDatabase(file, database, {pg::Clock::now(), pg::backup::recordRestore(file)});
+    const pg::backup::RestoreOptions options{pg::Clock::now(), pg::backup::recordRestore(file)};
+    const pg::backup::RestoreResult result = server.isServer()
+        ? pg::backup::server::restoreDump(server, file, pg::AppPaths::dataDir(), options)
+        : pg::backup::restoreDatabase(file, database, options);
     if (!result.restored) {
         QString text = u"Restore dari %1 gagal: %2"_s.arg(file, result.reason);
         if (!result.detail.isEmpty())
@@ -262,9 +287,11 @@ int restoreDatabase(const QString& file)
         say(stderr, text);
         return result.facts.usable ? int(RestoreFailed) : int(BackupUnusable);
     }
+    const QString restored
+        = server.isServer() ? u"%1 di %2"_s.arg(server.database, pg::db::server::serverName(server)) : database;
     QString text = (result.keptCopy.isEmpty() ? u"Database %1 dibuat dari backup %2.\n"_s
                                               : u"Database %1 diganti dengan backup %2.\n"_s)
-                       .arg(database, file)
+                       .arg(restored, file)
         + result.facts.summary();
     if (!result.keptCopy.isEmpty())
         text += u"\nDatabase lama disimpan sebagai %1"_s.arg(result.keptCopy);
@@ -338,18 +365,19 @@ int main(int argc, char** argv)
             say(stderr, *refused);
             return TablesRefused;
         }
-        if (line.parser.isSet(line.copyToServer)) {
-            const std::optional<pg::db::ConnectionSettings> server = line.server();
-            if (!server) {
-                say(stderr, u"--db-port harus angka 1 sampai 65535."_s);
-                return 1;
-            }
-            return pg::app::copyToServer(*server);
+        // The copy and the backup commands work on the server the settings record or the --db-*
+        // options name; the backup commands on the data directory's file when none is named.
+        const std::optional<pg::db::ConnectionSettings> server = line.server();
+        if (!server) {
+            say(stderr, u"--db-port harus angka 1 sampai 65535."_s);
+            return 1;
         }
+        if (line.parser.isSet(line.copyToServer))
+            return pg::app::copyToServer(*server);
         if (line.parser.isSet(line.backup))
-            return backupDatabase(line.parser.value(line.backup));
+            return backupDatabase(line.parser.value(line.backup), *server);
         if (line.parser.isSet(line.restore))
-            return restoreDatabase(line.parser.value(line.restore));
+            return restoreDatabase(line.parser.value(line.restore), *server);
         if (line.parser.isSet(line.verifyBackup))
             return verifyBackup(line.parser.value(line.verifyBackup));
         return initDatabase(line.parser.isSet(line.demo));
