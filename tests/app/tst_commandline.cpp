@@ -479,6 +479,42 @@ private Q_SLOTS:
         QVERIFY2(result.out.trimmed().endsWith(u"utuh."_s), qPrintable(result.out));
     }
 
+    // With a server named, --backup writes a dump of its database that --verify-backup reads,
+    // and a database file is still checked as a file.
+    void backupOfTheServer()
+    {
+        const std::optional<db::ConnectionSettings> server = testServer();
+        if (!server)
+            QSKIP(serverMissing);
+        ServerDatabase database(*server);
+        QVERIFY2(database.error().isEmpty(), qPrintable(database.error()));
+        QVERIFY(database.makePayrollTables());
+        QVERIFY(database.exec(u"INSERT INTO \"Pegawai\" (\"NIP\") VALUES ('07230001'), ('07230002')"_s));
+        QTemporaryDir dir;
+        const QString data = dir.filePath(u"data"_s);
+        const QString dump = dir.filePath(u"penggajian-Sen.dump"_s);
+        const db::ConnectionSettings& target = database.settings();
+        Run result = run({u"--backup"_s, dump, u"--data-dir"_s, data, u"--db-host"_s, target.host, u"--db-port"_s,
+            QString::number(target.port), u"--db-name"_s, target.database, u"--db-user"_s, target.user});
+        QVERIFY2(result.exitCode == 0, qPrintable(result.err));
+        QCOMPARE(result.out, dump + u'\n');
+        result = run({u"--verify-backup"_s, dump});
+        QVERIFY2(result.exitCode == 0, qPrintable(result.err));
+        QVERIFY2(result.out.startsWith(u"Backup %1 dapat dipakai.\nJumlah pegawai: 2\nJumlah gaji: 0\n"_s.arg(dump)),
+            qPrintable(result.out));
+
+        result = run({u"--backup"_s, dir.filePath(u"tiada/x.dump"_s), u"--data-dir"_s, data, u"--db-host"_s,
+            target.host, u"--db-name"_s, target.database + u"_tiada"_s});
+        QCOMPARE(result.exitCode, 9);
+        QVERIFY2(result.err.contains(u"Direktori tujuan tidak ditemukan."_s), qPrintable(result.err));
+        result = run({u"--backup"_s, dir.filePath(u"x.dump"_s), u"--data-dir"_s, data, u"--db-host"_s, target.host,
+            u"--db-name"_s, target.database + u"_tiada"_s});
+        QCOMPARE(result.exitCode, 9);
+        QVERIFY2(result.err.contains(u"pg_dump gagal membuat backup database %1_tiada."_s.arg(target.database)),
+            qPrintable(result.err));
+        QVERIFY(QDir(dir.path()).entryList({u"x.dump*"_s}).isEmpty());
+    }
+
     // The program running on the data directory holds its database open: no restore under it.
     void restoreRefusedWhileTheProgramRuns()
     {

@@ -2,7 +2,6 @@
 #include "TestRegistry.h"
 
 #include "backup/ServerBackup.h"
-#include "db/Schema.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,22 +14,6 @@ using namespace pg::test;
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// The program's tables on the server, made plainly (every column text) with the names the
-// program gives them, so that a dump of it is a dump of a payroll database.
-bool makePayrollTables(const ServerDatabase& database, const QStringList& leaveOut = {})
-{
-    for (const db::TableInfo& table : db::schema::tables()) {
-        if (leaveOut.contains(table.name))
-            continue;
-        QStringList columns;
-        for (const db::Column& column : table.columns)
-            columns << u"\"%1\" text"_s.arg(column.name);
-        if (!database.exec(u"CREATE TABLE \"%1\" (%2)"_s.arg(table.name, columns.join(u", "_s))))
-            return false;
-    }
-    return true;
-}
 
 bool addEmployee(const ServerDatabase& database, const QString& nip)
 {
@@ -69,7 +52,7 @@ private Q_SLOTS:
     {
         ServerDatabase database(*m_server);
         QVERIFY2(database.error().isEmpty(), qPrintable(database.error()));
-        QVERIFY(makePayrollTables(database));
+        QVERIFY(database.makePayrollTables());
         QVERIFY(addEmployee(database, u"07230001"_s));
         QVERIFY(addEmployee(database, u"07230002"_s));
         QVERIFY(database.exec(u"INSERT INTO \"Gaji\" (\"NIP\") VALUES ('07230001')"_s));
@@ -115,7 +98,7 @@ private Q_SLOTS:
             QVERIFY(text.open(QIODevice::WriteOnly));
             text.write("PGDMP bukan backup\n");
         } else if (kind == u"other") {
-            QVERIFY(makePayrollTables(database, {u"Gaji"_s, u"Audit"_s}));
+            QVERIFY(database.makePayrollTables({u"Gaji"_s, u"Audit"_s}));
             QVERIFY(backup::server::dump(database.settings(), file).done);
         }
         const backup::BackupFacts facts = backup::server::inspectDump(file);
@@ -123,7 +106,7 @@ private Q_SLOTS:
         QCOMPARE(facts.reason, reason);
 
         if (kind != u"other")
-            QVERIFY(makePayrollTables(database));
+            QVERIFY(database.makePayrollTables());
         QVERIFY(addEmployee(database, u"07230009"_s));
         const backup::RestoreResult result = backup::server::restoreDump(database.settings(), file, dir.path(), {});
         QVERIFY(!result.restored);
@@ -138,7 +121,7 @@ private Q_SLOTS:
     {
         ServerDatabase database(*m_server);
         QVERIFY2(database.error().isEmpty(), qPrintable(database.error()));
-        QVERIFY(makePayrollTables(database));
+        QVERIFY(database.makePayrollTables());
         QVERIFY(addEmployee(database, u"07230001"_s));
         QTemporaryDir dir;
         const QString file = dir.filePath(u"BackUp.dump"_s);

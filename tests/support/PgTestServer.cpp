@@ -1,5 +1,6 @@
 #include "PgTestServer.h"
 
+#include "db/Schema.h"
 #include "db/ServerConnection.h"
 
 #include <QSqlDatabase>
@@ -82,6 +83,20 @@ bool ServerDatabase::execAdmin(const QString& statement) const
     db::ConnectionSettings admin = m_settings;
     admin.database = u"postgres"_s;
     return run(admin, statement);
+}
+
+bool ServerDatabase::makePayrollTables(const QStringList& leaveOut) const
+{
+    for (const db::TableInfo& table : db::schema::tables()) {
+        if (leaveOut.contains(table.name))
+            continue;
+        QStringList columns;
+        for (const db::Column& column : table.columns)
+            columns << u"\"%1\" text"_s.arg(column.name);
+        if (!exec(u"CREATE TABLE \"%1\" (%2)"_s.arg(table.name, columns.join(u", "_s))))
+            return false;
+    }
+    return true;
 }
 
 } // namespace pg::test

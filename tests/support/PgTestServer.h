@@ -3,6 +3,7 @@
 #include "db/ConnectionSettings.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -32,6 +33,9 @@ public:
     bool exec(const QString& statement) const;
     // Runs statements on the server's maintenance database ("postgres"), for roles and rights.
     bool execAdmin(const QString& statement) const;
+    // The program's tables, made plainly (every column text) with the names the program gives
+    // them and without the ones left out: a database a dump of which is a payroll backup.
+    bool makePayrollTables(const QStringList& leaveOut = {}) const;
 
 private:
     db::ConnectionSettings m_settings;
