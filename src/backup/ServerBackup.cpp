@@ -98,6 +98,25 @@ RestoreResult failedRestore(const BackupFacts& facts, const QString& reason, con
 
 } // namespace
 
+std::optional<db::ConnectionSettings> serverOf(const QSqlDatabase& db)
+{
+    if (db.driverName() != u"QPSQL"_s)
+        return std::nullopt;
+    db::ConnectionSettings settings;
+    settings.engine = db::ConnectionSettings::Engine::Postgres;
+    settings.host = db.hostName();
+    if (db.port() > 0)
+        settings.port = db.port();
+    settings.database = db.databaseName();
+    settings.user = db.userName();
+    return settings;
+}
+
+QString dumpFileFilter()
+{
+    return u"Backup Server (*.dump);;Semua File (*)"_s;
+}
+
 QString toolPath(const QString& name)
 {
     const QString onPath = QStandardPaths::findExecutable(name);

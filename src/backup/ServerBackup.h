@@ -4,14 +4,23 @@
 #include "db/ConnectionSettings.h"
 
 #include <QProcessEnvironment>
+#include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
+
+#include <optional>
 
 // Backup and restore of a database on a PostgreSQL server, with PostgreSQL's own tools run as
 // processes: pg_dump writes the custom format, pg_restore reads it back. Each tool gets its
 // arguments as a list, never a shell line, and finds a password only where libpq looks for one
 // (PGPASSFILE, ~/.pgpass, PGSERVICE): none is ever put on a command line or into PGPASSWORD.
 namespace pg::backup::server {
+
+// The server `db` is open on, as the tools reach it; none for a connection to a database file.
+std::optional<db::ConnectionSettings> serverOf(const QSqlDatabase& db);
+
+// The file dialog's filter for picking a server's backup.
+QString dumpFileFilter();
 
 // The tool by its name: on the search path, else in the newest PostgreSQL folder of the system.
 // Empty when it is not installed.

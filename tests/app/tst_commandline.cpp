@@ -500,8 +500,7 @@ private Q_SLOTS:
         QCOMPARE(result.out, dump + u'\n');
         result = run({u"--verify-backup"_s, dump});
         QVERIFY2(result.exitCode == 0, qPrintable(result.err));
-        QVERIFY2(result.out.startsWith(u"Backup %1 dapat dipakai.\nJumlah pegawai: 2\nJumlah gaji: 0\n"_s.arg(dump)),
-            qPrintable(result.out));
+        QCOMPARE(result.out, u"Backup %1 dapat dipakai.\nJumlah pegawai: 2\nJumlah gaji: 0\n"_s.arg(dump));
 
         result = run({u"--backup"_s, dir.filePath(u"tiada/x.dump"_s), u"--data-dir"_s, data, u"--db-host"_s,
             target.host, u"--db-name"_s, target.database + u"_tiada"_s});

@@ -2,6 +2,7 @@
 #include "TestRegistry.h"
 
 #include "backup/ServerBackup.h"
+#include "db/ServerConnection.h"
 
 #include <QDir>
 #include <QFile>
@@ -142,6 +143,27 @@ private Q_SLOTS:
             = backup::server::restoreDump(database.settings(), result.keptCopy, dir.path(), {now.addSecs(60), {}});
         QVERIFY2(undo.restored, qPrintable(undo.reason + u' ' + undo.detail));
         QCOMPARE(employees(database.settings()), QStringList{u"07230005"_s});
+    }
+
+    // The restore screen works on the server the program's connection is open on, reached by
+    // the tools as that connection reaches it.
+    void theServerOfAConnection()
+    {
+        ServerDatabase database(*m_server);
+        QVERIFY2(database.error().isEmpty(), qPrintable(database.error()));
+        const QString name = u"server-of"_s;
+        {
+            db::server::Attempt attempt;
+            const QSqlDatabase connection = db::server::open(database.settings(), name, {}, &attempt);
+            QVERIFY2(attempt.ok(), qPrintable(attempt.detail));
+            QCOMPARE(backup::server::serverOf(connection), std::optional(database.settings()));
+        }
+        QSqlDatabase::removeDatabase(name);
+        {
+            QSqlDatabase file = QSqlDatabase::addDatabase(u"QSQLITE"_s, name);
+            QCOMPARE(backup::server::serverOf(file), std::nullopt);
+        }
+        QSqlDatabase::removeDatabase(name);
     }
 
 private:
