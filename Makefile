@@ -7,7 +7,7 @@ BUILD_DIR ?= build
 DATA_DIR  ?= $(CURDIR)/data
 JOBS      ?= $(shell nproc)
 
-.PHONY: all deps build run test bench clean
+.PHONY: all deps build run test test-postgres bench clean
 
 all: build
 
@@ -28,6 +28,12 @@ run: build
 
 test: build
 	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+
+# The suite again on a throwaway PostgreSQL server of its own (skipped with a message where
+# PostgreSQL is not installed). Not yet part of `make test`: the suite does not pass on the
+# server engine yet.
+test-postgres: build
+	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen $(CURDIR)/scripts/pg-test-cluster ctest --output-on-failure -j $(JOBS)
 
 bench: deps $(BUILD_DIR)/CMakeCache.txt
 	cmake --build $(BUILD_DIR) --target penggajian_bench -j $(JOBS)

@@ -22,8 +22,9 @@ Scenario employeeScreenOpen(int employees);
 Scenario employeeSave(int employees);
 Scenario salaryList(int employees);
 Scenario salaryInsert(int lines);
-Scenario massPayroll(int lines);
-Scenario salarySave(int employees);
+// With `statutory`, in a company whose BPJS and PPh 21 are computed with every salary.
+Scenario massPayroll(int lines, bool statutory = false);
+Scenario salarySave(int employees, bool statutory = false);
 Scenario officeScreenOpen();
 Scenario loanScreenOpen(int employees);
 Scenario salaryReportPreview();

@@ -2,6 +2,7 @@
 #include "Scenarios.h"
 #include "SqliteConnection.h"
 #include "SqliteStatement.h"
+#include "StatutoryBench.h"
 #include "Wait.h"
 
 #include "db/Engine.h"
@@ -17,6 +18,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 
 using namespace Qt::StringLiterals;
@@ -68,8 +70,10 @@ std::optional<payroll::Loan> outstanding(SqliteStatement& select, const QString&
 class BareRun
 {
 public:
-    explicit BareRun(sqlite3* db)
+    // With `statutory`, the run of a company whose statutory setting is on.
+    BareRun(sqlite3* db, BareStatutory* statutory)
         : m_db(db)
+        , m_statutory(statutory)
         , m_relaxed(db, db::engine::durabilityStatement(db::engine::Durability::Relaxed).toUtf8().constData())
         , m_durable(db, db::engine::durabilityStatement(db::engine::Durability::Durable).toUtf8().constData())
         , m_begin(db, "BEGIN IMMEDIATE")
@@ -93,7 +97,7 @@ public:
               "SELECT 1 FROM Pot_Pinjaman WHERE NIP = ? AND Periode = ? AND Tahun = ? "
               "UNION ALL SELECT 1 FROM Pot_Kendaraan WHERE NIP = ? AND Periode = ? AND Tahun = ? "
               "UNION ALL SELECT 1 FROM Pot_Kasbon WHERE NIP = ? AND Periode = ? AND Tahun = ?")
-        , m_insert(db, "INSERT INTO Gaji VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
+        , m_insert(db, "INSERT INTO Gaji VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
         , m_pegawai(db, "SELECT * FROM Pegawai WHERE NIP = ?")
         , m_months(db, "SELECT Periode, Tahun FROM Gaji WHERE NIP = ?")
         , m_base(db, "UPDATE Pegawai SET GajiPokok = ?, Tunjangan = ?, Transport = ? WHERE NIP = ?")
@@ -137,6 +141,8 @@ public:
                 m_relaxed.run();
                 m_begin.run();
                 batch.start();
+                if (m_statutory)
+                    m_statutory->readSetting();
                 open = true;
             }
             saved += save(line.nip, line.kantor, line.amounts) ? 1 : 0;
@@ -199,8 +205,14 @@ private:
         for (const auto& [month, amount] : due)
             kasbon += amount;
 
-        m_insert.bindAll(nip, date, periode(), tahun(), kantor, base.gajiPokok, base.tunjangan, base.transport, a[3],
-            a[4], a[5], a[6], a[7], a[8], loanTaken.deduction, kasbon, vehicleTaken.deduction, a[12], a[13]);
+        SalaryAmounts amounts = SalaryAmounts::fromValues({base.gajiPokok, base.tunjangan, base.transport, a[3], a[4],
+            a[5], a[6], a[7], a[8], loanTaken.deduction, kasbon, vehicleTaken.deduction, a[12], a[13], 0, 0, 0});
+        if (m_statutory)
+            amounts = m_statutory->decide(nip, periode(), tahun(), CompanyOptions().today.month(), amounts);
+        m_insert.bindAll(nip, date, periode(), tahun(), kantor);
+        const std::array<qint64, SalaryAmounts::Count> values = amounts.values();
+        for (int i = 0; i < SalaryAmounts::Count; ++i)
+            m_insert.bind(6 + i, values.at(size_t(i)));
         while (m_insert.step()) { }
         m_insert.reset();
         m_pegawai.bindAll(nip);
@@ -227,6 +239,8 @@ private:
             for (const auto& [month, amount] : due)
                 m_record.run(nip, periode(), tahun(), month, tahun(), amount);
         }
+        if (m_statutory)
+            m_statutory->write(nip, periode(), tahun(), kantor);
         m_release.run();
         m_unstage.run(nip, periode(), tahun(), kantor);
         m_lineDone.run();
@@ -234,6 +248,7 @@ private:
     }
 
     sqlite3* m_db;
+    BareStatutory* m_statutory;
     SqliteStatement m_relaxed;
     SqliteStatement m_durable;
     SqliteStatement m_begin;
@@ -275,17 +290,20 @@ template <typename T> T* child(QWidget* screen, const char* name)
 
 } // namespace
 
-Scenario massPayroll(int lines)
+Scenario massPayroll(int lines, bool statutory)
 {
     auto screen = std::make_shared<std::unique_ptr<payroll::FrmGajiMasal>>();
     auto kantor = std::make_shared<QString>();
     Scenario s;
-    s.name = u"mass-payroll"_s;
+    s.name = statutory ? u"mass-payroll-statutory"_s : u"mass-payroll"_s;
     s.size = lines;
-    s.setup = [lines](Context& context) {
+    s.setup = [lines, statutory](Context& context) {
         const MassCompany company = generateMassCompany(context.databaseFile, lines);
         expectRows("staged lines", company.lines, lines);
         SqliteConnection connection(context.databaseFile);
+        // With the company's setting on, every salary of the run computes BPJS and PPh 21 as well.
+        if (statutory)
+            turnStatutoryOn(connection.handle());
         // What a run changes and restore puts back.
         connection.run("CREATE TABLE Bench_Gaji_temp AS SELECT * FROM Gaji_temp");
         connection.run("CREATE TABLE Bench_Pegawai AS SELECT NIP, GajiPokok, Tunjangan, Transport FROM Pegawai");
@@ -294,8 +312,10 @@ Scenario massPayroll(int lines)
         connection.run("CREATE TABLE Bench_Kendaraan AS SELECT Kode, Sisa_Kendaraan FROM Kendaraan");
         connection.run("PRAGMA wal_checkpoint(TRUNCATE)");
     };
-    s.prepare = [screen, kantor](Context& context) {
+    s.prepare = [screen, kantor, statutory](Context& context) {
         *kantor = officeOf(context.raw);
+        if (statutory)
+            loadStatutoryTables();
         if (!context.programSide)
             return;
         *screen = std::make_unique<payroll::FrmGajiMasal>();
@@ -312,14 +332,22 @@ Scenario massPayroll(int lines)
         child<QPushButton>(window, "cmdMulai")->click();
         child<QPushButton>(window, "cmdProses")->click();
     };
-    s.baseline = [kantor, lines](Context& context) {
-        BareRun run(context.raw);
+    s.baseline = [kantor, lines, statutory](Context& context) {
+        std::optional<BareStatutory> bare;
+        if (statutory)
+            bare.emplace(context.raw);
+        BareRun run(context.raw, bare ? &*bare : nullptr);
         expectRows("salaries saved", run.run(*kantor), lines);
     };
-    s.restore = [screen, lines](Context& context) {
+    s.restore = [screen, lines, statutory](Context& context) {
         screen->reset();
         sqlite3* db = context.raw;
         {
+            // Each salary kept its statutory row: the run did compute them.
+            SqliteStatement computed(db, "SELECT COUNT(*) FROM Gaji_Statutory WHERE Periode = ? AND Tahun = ?");
+            computed.bindAll(periode(), tahun());
+            computed.step();
+            expectRows("statutory rows", computed.integer(0), statutory ? lines : 0);
             SqliteStatement count(db, "SELECT COUNT(*) FROM Gaji WHERE Periode = ? AND Tahun = ?");
             count.bindAll(periode(), tahun());
             count.step();
@@ -339,8 +367,8 @@ Scenario massPayroll(int lines)
             }
         };
         run("BEGIN IMMEDIATE");
-        for (const char* sql : {"DELETE FROM Gaji", "DELETE FROM Pot_Kasbon", "DELETE FROM Gaji_temp",
-                 "INSERT INTO Gaji_temp SELECT * FROM Bench_Gaji_temp",
+        for (const char* sql : {"DELETE FROM Gaji", "DELETE FROM Gaji_Statutory", "DELETE FROM Pot_Kasbon",
+                 "DELETE FROM Gaji_temp", "INSERT INTO Gaji_temp SELECT * FROM Bench_Gaji_temp",
                  "UPDATE Pegawai SET GajiPokok = b.GajiPokok, Tunjangan = b.Tunjangan, Transport = b.Transport "
                  "FROM Bench_Pegawai b WHERE b.NIP = Pegawai.NIP",
                  "UPDATE Kasbon SET Jml_Kasbon = b.Jml_Kasbon FROM Bench_Kasbon b WHERE b.NIP = Kasbon.NIP "

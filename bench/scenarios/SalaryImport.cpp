@@ -24,7 +24,7 @@ namespace {
 QByteArray insertStatement()
 {
     QByteArray marks = "?";
-    for (int i = 1; i < 19; ++i)
+    for (int i = 1; i < 22; ++i)
         marks += ", ?";
     return "INSERT INTO Gaji_temp VALUES (" + marks + ")";
 }
@@ -97,6 +97,9 @@ Scenario salaryImport(int rows, SheetFormat format)
             sqlite3_bind_text(stmt, 5, kantor.constData(), int(kantor.size()), SQLITE_STATIC);
             for (int a = 0; a < 14; ++a)
                 sqlite3_bind_int64(stmt, 6 + a, line.amounts[a]);
+            // The sheet has no statutory columns: they are staged as 0.
+            for (int a = 14; a < 17; ++a)
+                sqlite3_bind_int64(stmt, 6 + a, 0);
             while (insert.step()) { }
             insert.reset();
         }

@@ -1,12 +1,15 @@
 #include "Scenarios.h"
 #include "SqliteConnection.h"
 #include "SqliteStatement.h"
+#include "StatutoryBench.h"
 
 #include "payroll/SalaryPosting.h"
 
 #include <QDate>
 
+#include <array>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 
 using namespace Qt::StringLiterals;
@@ -56,8 +59,9 @@ Employee employeeWithTheLoans(sqlite3* db)
     return {select.text(0), select.integer(1), select.integer(2), select.integer(3)};
 }
 
-// The statements of the save, as the bare engine runs them.
-void bareSave(sqlite3* db, const Employee& e)
+// The statements of the save, as the bare engine runs them; with the statutory setting's when
+// `statutory` is given.
+void bareSave(sqlite3* db, const Employee& e, BareStatutory* statutory)
 {
     const QString date = CompanyOptions().today.toString(u"dd-MM-yyyy"_s);
     if (sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
@@ -99,9 +103,27 @@ void bareSave(sqlite3* db, const Employee& e)
     const qint64 loan = LoanAmount / 12;
     const qint64 vehicle = VehicleAmount / 24;
 
-    SqliteStatement salary(db, "INSERT INTO Gaji VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
-    salary.run(e.nip, date, periode(), tahun(), u"KANTOR PUSAT"_s, e.gajiPokok, e.tunjangan, e.transport, qint64(0),
-        qint64(0), qint64(0), qint64(50000), qint64(0), qint64(25000), loan, kasbon, vehicle, qint64(0), qint64(0));
+    SalaryAmounts amounts;
+    amounts.gajiPokok = e.gajiPokok;
+    amounts.tunjangan = e.tunjangan;
+    amounts.transport = e.transport;
+    amounts.iuranKoperasi = 50000;
+    amounts.jpk = 25000;
+    amounts.pinjaman = loan;
+    amounts.kasbon = kasbon;
+    amounts.potonganKendaraan = vehicle;
+    if (statutory) {
+        statutory->readSetting();
+        amounts = statutory->decide(e.nip, periode(), tahun(), CompanyOptions().today.month(), amounts);
+    }
+    SqliteStatement salary(
+        db, "INSERT INTO Gaji VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    salary.bindAll(e.nip, date, periode(), tahun(), u"KANTOR PUSAT"_s);
+    const std::array<qint64, SalaryAmounts::Count> values = amounts.values();
+    for (int i = 0; i < SalaryAmounts::Count; ++i)
+        salary.bind(6 + i, values.at(size_t(i)));
+    while (salary.step()) { }
+    salary.reset();
     SqliteStatement employee(db, "SELECT * FROM Pegawai WHERE NIP = ?");
     employee.bindAll(e.nip);
     if (!employee.step())
@@ -132,6 +154,8 @@ void bareSave(sqlite3* db, const Employee& e)
     SqliteStatement record(db, "INSERT INTO Pot_Kasbon VALUES (?, ?, ?, ?, ?, ?)");
     for (const auto& [month, amount] : due)
         record.run(e.nip, periode(), tahun(), month, tahun(), amount);
+    if (statutory)
+        statutory->write(e.nip, periode(), tahun(), u"KANTOR PUSAT"_s);
 
     if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
         throwSqliteError(db, "commit");
@@ -140,16 +164,19 @@ void bareSave(sqlite3* db, const Employee& e)
 
 } // namespace
 
-Scenario salarySave(int employees)
+Scenario salarySave(int employees, bool statutory)
 {
     auto employee = std::make_shared<Employee>();
     Scenario s;
-    s.name = u"salary-save"_s;
+    s.name = statutory ? u"salary-save-statutory"_s : u"salary-save"_s;
     s.size = employees;
-    s.setup = [employees](Context& context) {
+    s.setup = [employees, statutory](Context& context) {
         generateCompany(context.databaseFile, {.employees = employees, .salaryMonths = 2});
         SqliteConnection connection(context.databaseFile);
         sqlite3* db = connection.handle();
+        // With the company's setting on, every save computes BPJS and PPh 21 as well.
+        if (statutory)
+            turnStatutoryOn(db);
         // Someone still employed who owes nothing yet gets the loan, the vehicle loan and the
         // advances of the scenario.
         SqliteStatement pick(db,
@@ -171,7 +198,11 @@ Scenario salarySave(int employees)
             advance.run(nip, QDate(CompanyOptions().today.year(), month + 1, 10).toString(Qt::ISODate),
                 AdvanceMonths.at(month), tahun(), Advance);
     };
-    s.prepare = [employee](Context& context) { *employee = employeeWithTheLoans(context.raw); };
+    s.prepare = [employee, statutory](Context& context) {
+        *employee = employeeWithTheLoans(context.raw);
+        if (statutory && context.programSide)
+            loadStatutoryTables();
+    };
     s.program = [employee](Context&) {
         db::Gaji row;
         row.nip = employee->nip;
@@ -190,15 +221,31 @@ Scenario salarySave(int employees)
         const payroll::PostingResult result = payroll::saveSalary(row);
         expectRows("advances cleared", result.posting.effects.advances.size(), AdvanceMonths.size());
     };
-    s.baseline = [employee](Context& context) { bareSave(context.raw, *employee); };
+    s.baseline = [employee, statutory](Context& context) {
+        std::optional<BareStatutory> bare;
+        if (statutory) {
+            loadStatutoryTables();
+            bare.emplace(context.raw);
+        }
+        bareSave(context.raw, *employee, bare ? &*bare : nullptr);
+    };
     // One save is about a millisecond: more runs, so that the fastest is not a matter of luck.
     s.repetitions = 30;
-    s.restore = [employee](Context& context) {
+    s.restore = [employee, statutory](Context& context) {
         sqlite3* db = context.raw;
+        {
+            // The save computed the salary's statutory amounts, or, with the setting off, none.
+            SqliteStatement computed(
+                db, "SELECT COUNT(*) FROM Gaji_Statutory WHERE NIP = ? AND Periode = ? AND Tahun = ?");
+            computed.bindAll(employee->nip, periode(), tahun());
+            computed.step();
+            expectRows("statutory rows", computed.integer(0), statutory ? 1 : 0);
+        }
         for (const char* sql : {"DELETE FROM Gaji WHERE NIP = ? AND Periode = ? AND Tahun = ?",
                  "DELETE FROM Pot_Pinjaman WHERE NIP = ? AND Periode = ? AND Tahun = ?",
                  "DELETE FROM Pot_Kendaraan WHERE NIP = ? AND Periode = ? AND Tahun = ?",
-                 "DELETE FROM Pot_Kasbon WHERE NIP = ? AND Periode = ? AND Tahun = ?"}) {
+                 "DELETE FROM Pot_Kasbon WHERE NIP = ? AND Periode = ? AND Tahun = ?",
+                 "DELETE FROM Gaji_Statutory WHERE NIP = ? AND Periode = ? AND Tahun = ?"}) {
             SqliteStatement remove(db, sql);
             remove.run(employee->nip, periode(), tahun());
         }

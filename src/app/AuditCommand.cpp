@@ -47,10 +47,14 @@ void actAsCommand(const QStringList& arguments)
 
 int verifyAudit()
 {
-    const QString database = QFileInfo(AppPaths::databaseFile()).absoluteFilePath();
+    const QString database = db::chosenDatabaseName();
     db::audit::ChainCheck check;
     try {
-        db::readDatabaseFile(database, [&check](const QSqlDatabase& db) { check = db::audit::verifyChain(db); });
+        const auto verify = [&check](const QSqlDatabase& db) { check = db::audit::verifyChain(db); };
+        if (db::chosenDatabase().isServer())
+            db::onServerDatabase(db::chosenDatabase(), verify);
+        else
+            db::readDatabaseFile(database, verify);
     } catch (const db::DbError& e) {
         qCInfo(lcAudit, "%s", qPrintable(e.text()));
         say(stderr, u"Jejak audit database %1 tidak dapat dibaca."_s.arg(database));

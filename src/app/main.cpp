@@ -72,10 +72,13 @@ struct CommandLine
     QCommandLineOption copyToServer{u"copy-to-server"_s,
         u"Salin database folder data ke database PostgreSQL yang kosong (server dari Setting Database atau opsi "
         u"--db-*) lalu keluar."_s};
-    QCommandLineOption dbHost{u"db-host"_s, u"Server PostgreSQL (nama, alamat, atau folder socket)."_s, u"HOST"_s};
+    // The database server, over the settings store's choice; the password never on the command line
+    // (PostgreSQL's password file or service file gives it).
+    QCommandLineOption dbEngine{u"db-engine"_s, u"Mesin database: sqlite atau postgresql."_s, u"MESIN"_s};
+    QCommandLineOption dbHost{u"db-host"_s, u"Server PostgreSQL (nama atau folder socket)."_s, u"HOST"_s};
     QCommandLineOption dbPort{u"db-port"_s, u"Port server PostgreSQL."_s, u"PORT"_s};
-    QCommandLineOption dbName{u"db-name"_s, u"Nama database di server PostgreSQL."_s, u"NAMA"_s};
-    QCommandLineOption dbUser{u"db-user"_s, u"User server PostgreSQL."_s, u"USER"_s};
+    QCommandLineOption dbName{u"db-name"_s, u"Nama database pada server PostgreSQL."_s, u"NAMA"_s};
+    QCommandLineOption dbUser{u"db-user"_s, u"User database pada server PostgreSQL."_s, u"USER"_s};
     QCommandLineParser parser;
 
     CommandLine()
@@ -83,7 +86,7 @@ struct CommandLine
         // "-platform xcb" is one option of the window system, not eight letters.
         parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
         parser.addOptions({help, version, dataDir, initDb, demo, backup, restore, verifyBackup, verifyAudit,
-            copyToServer, dbHost, dbPort, dbName, dbUser});
+            copyToServer, dbEngine, dbHost, dbPort, dbName, dbUser});
     }
 
     // Whether the window system may take the options not known here: its own are written with
@@ -137,7 +140,7 @@ struct CommandLine
         QList<std::pair<QString, QString>> lines;
         qsizetype width = 0;
         for (const QCommandLineOption* option : {&help, &version, &dataDir, &initDb, &demo, &backup, &restore,
-                 &verifyBackup, &verifyAudit, &copyToServer, &dbHost, &dbPort, &dbName, &dbUser}) {
+                 &verifyBackup, &verifyAudit, &copyToServer, &dbEngine, &dbHost, &dbPort, &dbName, &dbUser}) {
             QStringList names;
             for (const QString& name : option->names())
                 names << (name.size() == 1 ? u"-"_s : u"--"_s) + name;
@@ -151,7 +154,55 @@ struct CommandLine
             text += u"  "_s + left.leftJustified(width + 2) + description + u'\n';
         return text;
     }
+
+    // The database the settings store names, with the command line's options over it; what is
+    // wrong with them, or an empty text.
+    QString chooseDatabase() const
+    {
+        pg::db::ConnectionSettings settings = pg::db::ConnectionSettings::load();
+        if (parser.isSet(dbEngine)) {
+            const QString engine = parser.value(dbEngine).trimmed().toLower();
+            if (engine == u"postgresql"_s)
+                settings.engine = pg::db::ConnectionSettings::Engine::Postgres;
+            else if (engine == u"sqlite"_s)
+                settings.engine = pg::db::ConnectionSettings::Engine::Sqlite;
+            else
+                return u"--db-engine hanya sqlite atau postgresql, bukan \"%1\"."_s.arg(parser.value(dbEngine));
+        }
+        if (parser.isSet(dbHost))
+            settings.host = parser.value(dbHost).trimmed();
+        if (parser.isSet(dbPort)) {
+            bool read = false;
+            const int port = parser.value(dbPort).toInt(&read);
+            if (!read || port <= 0 || port > 65535)
+                return u"--db-port bukan nomor port: \"%1\"."_s.arg(parser.value(dbPort));
+            settings.port = port;
+        }
+        if (parser.isSet(dbName))
+            settings.database = parser.value(dbName).trimmed();
+        if (parser.isSet(dbUser))
+            settings.user = parser.value(dbUser).trimmed();
+        if (settings.isServer() && settings.database.isEmpty())
+            return u"Nama database pada server belum ditentukan (--db-name atau Setting Database)."_s;
+        pg::db::chooseDatabase(settings);
+        return {};
+    }
 };
+
+// --init-db on a server: the schema, and the sample company when asked, in the named database.
+int initServerDatabase(bool demo)
+{
+    const QString name = pg::db::chosenDatabaseName();
+    try {
+        pg::db::createServerDatabase(pg::db::chosenDatabase(), demo ? pg::db::writeDemoData : nullptr);
+    } catch (const pg::db::DbError& e) {
+        qCInfo(lcInit, "%s", qPrintable(e.text()));
+        say(stderr, u"Database %1 tidak dapat dibuat: %2"_s.arg(name, e.text()));
+        return 1;
+    }
+    say(stdout, name);
+    return 0;
+}
 
 // --init-db: a new database, with the sample company when asked. Every message in Indonesian.
 int initDatabase(bool demo)
@@ -357,6 +408,10 @@ int main(int argc, char** argv)
         }
         if (line.parser.isSet(line.dataDir))
             pg::AppPaths::setDataDir(line.parser.value(line.dataDir));
+        if (const QString wrong = line.chooseDatabase(); !wrong.isEmpty()) {
+            say(stderr, wrong);
+            return 1;
+        }
         pg::app::actAsCommand(arguments);
         if (line.parser.isSet(line.verifyAudit))
             return pg::app::verifyAudit();
@@ -380,6 +435,13 @@ int main(int argc, char** argv)
             return restoreDatabase(line.parser.value(line.restore), *server);
         if (line.parser.isSet(line.verifyBackup))
             return verifyBackup(line.parser.value(line.verifyBackup));
+        if (pg::db::chosenDatabase().isServer()) {
+            if (!line.parser.isSet(line.initDb)) {
+                say(stderr, u"Perintah ini hanya untuk database file (SQLite)."_s);
+                return 1;
+            }
+            return initServerDatabase(line.parser.isSet(line.demo));
+        }
         return initDatabase(line.parser.isSet(line.demo));
     }
 
@@ -394,6 +456,10 @@ int main(int argc, char** argv)
     }
     if (line.parser.isSet(line.dataDir))
         pg::AppPaths::setDataDir(line.parser.value(line.dataDir));
+    if (const QString wrong = line.chooseDatabase(); !wrong.isEmpty()) {
+        say(stderr, wrong);
+        return 1;
+    }
 
     // Windows come and go between splash, login and main window; the program ends only when
     // the controller says so, with the status it chose.

@@ -60,6 +60,10 @@ const QList<CompanyChoice>& CompanySettings::choices()
         // one place sets both. 40 characters leave the date room before the balances' column.
         {TempatSlipGajiKey, QStringLiteral("Tempat tanda tangan slip gaji:"), {}, QStringLiteral("Bandung"), 40},
         {TempatSlipThrKey, QStringLiteral("Tempat tanda tangan slip THR:"), {}, QStringLiteral("Bogor"), 40},
+        // Empty until the office types them; the statements print "-" meanwhile.
+        {NpwpPemotongKey, QStringLiteral("NPWP pemotong PPh 21:"), {}, QString(), 20},
+        {NamaPemotongKey, QStringLiteral("Nama pemotong PPh 21:"), {}, QStringLiteral("PT. QLV"), 60},
+        {PenandatanganPajakKey, QStringLiteral("Penandatangan bukti potong:"), {}, QString(), 40},
     };
     return all;
 }

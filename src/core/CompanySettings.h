@@ -37,6 +37,11 @@ public:
     // Where the slips are signed: the town printed before the date of signing.
     static inline const QString TempatSlipGajiKey = QStringLiteral("TempatSlipGaji");
     static inline const QString TempatSlipThrKey = QStringLiteral("TempatSlipThr");
+    // The withholder on the annual PPh 21 statements: the company's tax number and name as the
+    // tax office knows them, and who signs the statements for it.
+    static inline const QString NpwpPemotongKey = QStringLiteral("NpwpPemotong");
+    static inline const QString NamaPemotongKey = QStringLiteral("NamaPemotong");
+    static inline const QString PenandatanganPajakKey = QStringLiteral("PenandatanganPajak");
 
     // Every company setting, in the order the settings window shows them.
     static const QList<CompanyChoice>& choices();

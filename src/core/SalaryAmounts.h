@@ -7,10 +7,10 @@
 
 namespace pg {
 
-// The fourteen amounts of one month's salary in whole rupiah: six of income, then eight
-// deductions, in the order of the salary tables' columns. The salary computation, the salary
-// rows and the printed slip all hold them in this one shape, so they pass from one to the other
-// whole.
+// The amounts of one month's salary in whole rupiah, in the order of the salary tables' columns:
+// six of income, eight deductions, then the three statutory amounts (two deductions and the
+// refund of PPh 21, an income) that the program computes when the company has it do so. The salary computation, the
+// salary rows and the printed slip all hold them in this one shape, so they pass from one to the other whole.
 //
 // What each amount is called where it shows is listed once, in salaryCatalogue below; the
 // tables, the import, the screens, the slip, the salary report and the export take it from there.
@@ -32,10 +32,15 @@ struct SalaryAmounts
     qint64 potonganKendaraan = 0;
     qint64 absensi = 0;
     qint64 keluarLain = 0;
+    // Statutory: the employee's JHT and JP shares, the PPh 21 withheld, and the PPh 21 paid back
+    // when the year's reconciliation comes out below what was withheld (an income).
+    qint64 bpjsKetenagakerjaan = 0;
+    qint64 pph21 = 0;
+    qint64 pph21Kembali = 0;
 
-    static constexpr int Count = 14;
+    static constexpr int Count = 17;
 
-    // The amounts in catalogue order, for a screen's fourteen fields.
+    // The amounts in catalogue order, for a screen's fields.
     std::array<qint64, Count> values() const;
     static SalaryAmounts fromValues(const std::array<qint64, Count>& v);
     // Only the amounts of `other` (a salary row, a slip), whatever else it holds.
@@ -65,7 +70,8 @@ struct SalaryAmountInfo
     // the loan's box txtPotPinjaman).
     QStringView box;
     // The heading of its column in an imported salary sheet, and that column's width in the
-    // import list.
+    // import list. Empty for an amount the program computes itself: a sheet has no column for
+    // it and an imported line stages it as 0 (the save computes it when the company asks).
     QStringView importHeading;
     int importWidthTwips;
     // The heading of its column in the exported workbook, and where the column stands among the
@@ -78,10 +84,14 @@ struct SalaryAmountInfo
     // The heading of the salary report's column that shows it; amounts next to one another with
     // the same heading share one column, which shows their sum.
     QStringView reportHeading;
+    // Computed with the statutory deductions: the slip prints it only when the company computes
+    // them or the salary holds it, so that a slip of a company that does not stays as it was.
+    bool statutory = false;
 };
 
 // The amounts in the order of the salary tables' columns; the slip, the screens and the import
-// keep this order too.
+// keep this order too, each side by itself (the statutory amounts came after the fourteen
+// long-standing columns, so the refund, an income, follows the deductions here).
 inline constexpr std::array<SalaryAmountInfo, SalaryAmounts::Count> salaryCatalogue = {{
     {.member = &SalaryAmounts::gajiPokok,
         .side = SalarySide::Income,
@@ -238,6 +248,42 @@ inline constexpr std::array<SalaryAmountInfo, SalaryAmounts::Count> salaryCatalo
         .exportOrder = 9,
         .slipLabel = u"Lain lain",
         .reportHeading = u"Pot. Lain"},
+    {.member = &SalaryAmounts::bpjsKetenagakerjaan,
+        .side = SalarySide::Deduction,
+        .column = u"BPJSTK",
+        .caption = u"BPJS Ketenagakerjaan",
+        .box = u"txtBPJSTK",
+        .importHeading = {},
+        .importWidthTwips = 0,
+        .exportHeading = u"BPJSTK",
+        .exportOrder = 14,
+        .slipLabel = u"BPJS Ketenagakerjaan",
+        .reportHeading = u"BPJS TK",
+        .statutory = true},
+    {.member = &SalaryAmounts::pph21,
+        .side = SalarySide::Deduction,
+        .column = u"PPh21",
+        .caption = u"PPh 21",
+        .box = u"txtPPh21",
+        .importHeading = {},
+        .importWidthTwips = 0,
+        .exportHeading = u"PPh21",
+        .exportOrder = 15,
+        .slipLabel = u"PPh 21",
+        .reportHeading = u"PPh 21",
+        .statutory = true},
+    {.member = &SalaryAmounts::pph21Kembali,
+        .side = SalarySide::Income,
+        .column = u"PPh21Kembali",
+        .caption = u"Pengembalian PPh 21",
+        .box = u"txtPPh21Kembali",
+        .importHeading = {},
+        .importWidthTwips = 0,
+        .exportHeading = u"PPh21Kembali",
+        .exportOrder = 16,
+        .slipLabel = u"Kembali PPh 21",
+        .reportHeading = u"Kmbl. PPh21",
+        .statutory = true},
 }};
 
 namespace salary_catalogue_check {
@@ -251,15 +297,16 @@ consteval bool sameText(QStringView a, QStringView b)
     }
     return true;
 }
-// Every member once, every export place once, and the income before the deductions: the
-// totals, the slip's two columns and the positional inserts rely on it.
+// Every member once, every export place once, every column once: the totals, the slip's two
+// columns and the positional inserts rely on it. The statutory amounts come last, after the
+// columns every older file has, and only they have no import column.
 consteval bool wellFormed()
 {
-    bool deductions = false;
+    bool statutory = false;
     for (std::size_t i = 0; i < salaryCatalogue.size(); ++i) {
-        if (salaryCatalogue[i].side == SalarySide::Deduction)
-            deductions = true;
-        else if (deductions)
+        if (salaryCatalogue[i].statutory)
+            statutory = true;
+        else if (statutory)
             return false;
         for (std::size_t j = i + 1; j < salaryCatalogue.size(); ++j) {
             if (salaryCatalogue[i].member == salaryCatalogue[j].member
@@ -268,6 +315,9 @@ consteval bool wellFormed()
                 return false;
         }
         if (salaryCatalogue[i].exportOrder < 0 || salaryCatalogue[i].exportOrder >= SalaryAmounts::Count)
+            return false;
+        // The program computes the statutory amounts; a sheet supplies every other one.
+        if (salaryCatalogue[i].importHeading.isEmpty() != salaryCatalogue[i].statutory)
             return false;
     }
     return true;

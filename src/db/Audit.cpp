@@ -6,13 +6,16 @@
 #include "db/Engine.h"
 #include "db/Sql.h"
 
-#include <QCryptographicHash>
 #include <QHash>
 #include <QLocale>
 #include <QSqlQuery>
+#include <QStringEncoder>
 #include <QSysInfo>
 
+#include <sodium.h>
+
 #include <algorithm>
+#include <array>
 
 using namespace Qt::StringLiterals;
 
@@ -65,11 +68,18 @@ Tip readTip(const QSqlDatabase& db, bool shared)
 // The JSON text of the picked columns, by column name: written directly, as a mass run writes
 // several entries for each of thousands of salaries and a document object per entry cost more
 // than the rest of the entry.
-void appendString(QString& out, const QString& text)
+void appendString(QString& out, QStringView text)
 {
     out += u'"';
-    for (const QChar c : text) {
-        switch (c.unicode()) {
+    // The characters that need no escape go in as runs, not one by one.
+    qsizetype run = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c >= 0x20 && c != u'"' && c != u'\\')
+            continue;
+        out += text.sliced(run, i - run);
+        run = i + 1;
+        switch (c) {
         case u'"':
             out += u"\\\""_s;
             break;
@@ -77,12 +87,10 @@ void appendString(QString& out, const QString& text)
             out += u"\\\\"_s;
             break;
         default:
-            if (c.unicode() < 0x20)
-                out += u"\\u%1"_s.arg(int(c.unicode()), 4, 16, QChar(u'0'));
-            else
-                out += c;
+            out += u"\\u%1"_s.arg(int(c), 4, 16, QChar(u'0'));
         }
     }
+    out += text.sliced(run);
     out += u'"';
 }
 
@@ -147,6 +155,71 @@ bool same(const QVariant& a, const QVariant& b)
     return a == b;
 }
 
+// An entry's content as the hash runs over it: its parts in UTF-8, in the order of the table's
+// columns, each after a unit separator but the first. The unit separator cannot be typed into any
+// field, so no two contents join to one text. Made once per entry: the statement binds the parts
+// from the same bytes, without converting each text again.
+class Content
+{
+public:
+    static constexpr int Parts = 11;
+
+    explicit Content(const Entry& entry)
+    {
+        const std::array<QStringView, Parts> texts{QStringView(), entry.waktu, entry.pengguna, entry.komputer,
+            entry.perintah, entry.aksi, entry.tabel, entry.kunci, entry.nip, entry.sebelum, entry.sesudah};
+        qsizetype most = 24 + Parts;
+        for (const QStringView text : texts)
+            most += text.size() * 3;
+        m_bytes.resize(most);
+        char* out = m_bytes.data();
+        const QByteArray id = QByteArray::number(entry.id);
+        out = std::copy(id.cbegin(), id.cend(), out);
+        m_ends[0] = out - m_bytes.data();
+        QStringEncoder utf8(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless);
+        for (int i = 1; i < Parts; ++i) {
+            *out++ = '\x1f';
+            out = utf8.appendToBuffer(out, texts[i]);
+            m_ends[i] = out - m_bytes.data();
+        }
+        m_bytes.truncate(out - m_bytes.data());
+    }
+
+    // The part of the column after Id, numbered from 1.
+    QByteArrayView part(int i) const
+    {
+        const qsizetype begin = m_ends[i - 1] + 1;
+        return QByteArrayView(m_bytes).sliced(begin, m_ends[i] - begin);
+    }
+
+    QString hashAfter(QByteArrayView previousHash) const
+    {
+        crypto_hash_sha256_state state;
+        crypto_hash_sha256_init(&state);
+        crypto_hash_sha256_update(&state, reinterpret_cast<const unsigned char*>(m_bytes.constData()),
+            static_cast<unsigned long long>(m_bytes.size()));
+        crypto_hash_sha256_update(&state, reinterpret_cast<const unsigned char*>("\x1f"), 1);
+        if (!previousHash.isEmpty()) {
+            crypto_hash_sha256_update(&state, reinterpret_cast<const unsigned char*>(previousHash.data()),
+                static_cast<unsigned long long>(previousHash.size()));
+        }
+        std::array<unsigned char, crypto_hash_sha256_BYTES> digest{};
+        crypto_hash_sha256_final(&state, digest.data());
+        static constexpr char Digits[] = "0123456789abcdef";
+        QString hex(qsizetype(2 * digest.size()), Qt::Uninitialized);
+        QChar* at = hex.data();
+        for (const unsigned char byte : digest) {
+            *at++ = QLatin1Char(Digits[byte >> 4]);
+            *at++ = QLatin1Char(Digits[byte & 0xf]);
+        }
+        return hex;
+    }
+
+private:
+    QByteArray m_bytes;
+    std::array<qsizetype, Parts> m_ends{};
+};
+
 void add(const QSqlDatabase& db, bool shared, const Record& write)
 {
     if (!engine::isInTransaction(db))
@@ -168,10 +241,74 @@ void add(const QSqlDatabase& db, bool shared, const Record& write)
     entry.nip = write.nip;
     entry.sebelum = write.change.before;
     entry.sesudah = write.change.after;
-    entry.hash = hashOf(entry, tip.hash);
-    static const QString insert = table().insertText();
-    changeOn(db, insert, table().values(entry));
+    const Content content(entry);
+    entry.hash = content.hashAfter(tip.hash.toUtf8());
+
+    // Bound part by part from the bytes hashed, in the table's column order.
+    static const QString insertText = table().insertText();
+    engine::Prepared& insert = keptWrite(db, insertText);
+    insert.bindInteger(1, entry.id);
+    for (int i = 1; i < Content::Parts; ++i)
+        insert.bindUtf8(i + 1, content.part(i));
+    insert.bindUtf8(Content::Parts + 1, entry.hash.toUtf8());
+    insert.run();
     tips().insert(name, {entry.id, entry.hash});
+}
+
+// A value a new or deleted row names: neither null nor an empty text. A number always has one,
+// and is not turned into text to find out.
+bool hasValue(const QVariant& value)
+{
+    if (value.isNull())
+        return false;
+    switch (value.metaType().id()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Bool:
+        return true;
+    case QMetaType::QString:
+        return !static_cast<const QString*>(value.constData())->isEmpty();
+    default:
+        return !value.toString().isEmpty();
+    }
+}
+
+// The change of the columns in `only`, or of every column when none is given.
+Change changeOfColumns(
+    const QStringList& columns, const QVariantList& before, const QVariantList& after, const QStringList* only)
+{
+    const bool hasBefore = !before.isEmpty();
+    const bool hasAfter = !after.isEmpty();
+    if (!hasBefore && !hasAfter)
+        return {};
+    if ((hasBefore && before.size() != columns.size()) || (hasAfter && after.size() != columns.size()))
+        throw DbError(u"An audit change needs a value for every column"_s);
+    QList<qsizetype> picked;
+    for (qsizetype i = 0; i < columns.size(); ++i) {
+        // Given the columns themselves, every column: a look-up of each name would cost more than
+        // the rest of an entry.
+        if (only && only != &columns && !only->contains(columns[i]))
+            continue;
+        if (hasBefore && hasAfter) {
+            if (!same(before[i], after[i]))
+                picked.append(i);
+        } else {
+            const QVariant& value = hasBefore ? before[i] : after[i];
+            if (hasValue(value))
+                picked.append(i);
+        }
+    }
+    // By column name, as a reader looks a column up.
+    std::sort(picked.begin(), picked.end(), [&columns](qsizetype a, qsizetype b) { return columns[a] < columns[b]; });
+    Change change;
+    if (hasBefore)
+        change.before = jsonOf(columns, before, picked);
+    if (hasAfter)
+        change.after = jsonOf(columns, after, picked);
+    return change;
 }
 
 } // namespace
@@ -238,39 +375,34 @@ QString machineName()
 
 Change changeOf(const QStringList& columns, const QVariantList& before, const QVariantList& after)
 {
-    return changeOf(columns, before, after, columns);
+    return changeOfColumns(columns, before, after, nullptr);
 }
 
 Change changeOf(
     const QStringList& columns, const QVariantList& before, const QVariantList& after, const QStringList& only)
 {
-    const bool hasBefore = !before.isEmpty();
-    const bool hasAfter = !after.isEmpty();
-    if (!hasBefore && !hasAfter)
-        return {};
-    if ((hasBefore && before.size() != columns.size()) || (hasAfter && after.size() != columns.size()))
-        throw DbError(u"An audit change needs a value for every column"_s);
-    QList<qsizetype> picked;
-    for (qsizetype i = 0; i < columns.size(); ++i) {
-        if (!only.contains(columns[i]))
-            continue;
-        if (hasBefore && hasAfter) {
-            if (!same(before[i], after[i]))
-                picked.append(i);
+    return changeOfColumns(columns, before, after, &only);
+}
+
+void addRowChange(Change& into, const QString& table, const QString& key, const Change& row)
+{
+    if (row.isEmpty())
+        return;
+    QString member;
+    appendString(member, QString(table + u'[' + key + u']'));
+    member += u':';
+    const auto add = [&member](QString& side, const QString& columns) {
+        if (columns.isEmpty())
+            return;
+        if (side.isEmpty()) {
+            side = u'{' + member + columns + u'}';
         } else {
-            const QVariant& value = hasBefore ? before[i] : after[i];
-            if (!value.isNull() && !value.toString().isEmpty())
-                picked.append(i);
+            side.chop(1);
+            side += u',' + member + columns + u'}';
         }
-    }
-    // By column name, as a reader looks a column up.
-    std::sort(picked.begin(), picked.end(), [&columns](qsizetype a, qsizetype b) { return columns[a] < columns[b]; });
-    Change change;
-    if (hasBefore)
-        change.before = jsonOf(columns, before, picked);
-    if (hasAfter)
-        change.after = jsonOf(columns, after, picked);
-    return change;
+    };
+    add(into.before, row.before);
+    add(into.after, row.after);
 }
 
 QString keyText(const QStringList& parts)
@@ -303,17 +435,7 @@ const Table<Entry>& table()
 
 QString hashOf(const Entry& entry, const QString& previousHash)
 {
-    // The unit separator cannot be typed into any field, so no two contents join to one text.
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    bool first = true;
-    for (const QString& part : {QString::number(entry.id), entry.waktu, entry.pengguna, entry.komputer, entry.perintah,
-             entry.aksi, entry.tabel, entry.kunci, entry.nip, entry.sebelum, entry.sesudah, previousHash}) {
-        if (!first)
-            hash.addData(QByteArrayView("\x1f", 1));
-        first = false;
-        hash.addData(part.toUtf8());
-    }
-    return QString::fromLatin1(hash.result().toHex());
+    return Content(entry).hashAfter(previousHash.toUtf8());
 }
 
 ChainCheck verifyChain(const QSqlDatabase& db)

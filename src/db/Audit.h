@@ -92,6 +92,13 @@ Change changeOf(const Table<Row>& table, const std::optional<Row>& before, const
 Change changeOf(
     const QStringList& columns, const QVariantList& before, const QVariantList& after, const QStringList& only);
 
+// Adds to `into` the change of another row that the same write changed: a member "Table[key]"
+// of each side that the row has, holding that row's columns as its change names them. One entry
+// then tells a write of many rows (a salary of the mass run with the balances, advances and base
+// amounts it changed) at the cost of one. A side that had no row of its own names only the other
+// rows'; nothing is added for an empty change.
+void addRowChange(Change& into, const QString& table, const QString& key, const Change& row);
+
 // What one write did.
 struct Record
 {

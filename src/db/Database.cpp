@@ -1,7 +1,7 @@
 #include "db/Database.h"
 
-#include "core/DiskSync.h"
 #include "core/AppPaths.h"
+#include "core/DiskSync.h"
 #include "db/DbError.h"
 #include "db/DemoData.h"
 #include "db/Engine.h"
@@ -64,13 +64,41 @@ void openExisting(const QString& name, const QString& path, const QString& mode 
 {
     if (!QFileInfo(path).isFile())
         throw DbError(u"Database file not found: %1"_s.arg(path));
-    QSqlDatabase db = QSqlDatabase::addDatabase(engine::driver(), name);
+    QSqlDatabase db = QSqlDatabase::addDatabase(engine::Engine::sqlite().driver(), name);
     QUrl uri = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath());
     uri.setQuery(u"mode="_s + mode);
     db.setDatabaseName(uri.toString(QUrl::FullyEncoded));
-    db.setConnectOptions(engine::connectOptions() + u";QSQLITE_OPEN_URI"_s);
+    db.setConnectOptions(engine::Engine::sqlite().connectOptions() + u";QSQLITE_OPEN_URI"_s);
     if (!db.open())
         throw DbError(u"Cannot open %1: %2"_s.arg(path, db.lastError().text()));
+}
+
+ConnectionSettings& chosen()
+{
+    static ConnectionSettings settings;
+    return settings;
+}
+
+QString serverName(const ConnectionSettings& settings)
+{
+    return settings.host.isEmpty() ? settings.database : u"%1 di %2"_s.arg(settings.database, settings.host);
+}
+
+// A connection to a database on the server; `database` overrides the settings' database (the
+// server's maintenance database, to create another). The password comes from libpq's own sources.
+void openServer(const QString& name, const ConnectionSettings& settings, const QString& database = {})
+{
+    const engine::Engine& engine = engine::Engine::postgres();
+    QSqlDatabase db = QSqlDatabase::addDatabase(engine.driver(), name);
+    if (!settings.host.isEmpty())
+        db.setHostName(settings.host);
+    db.setPort(settings.port);
+    db.setDatabaseName(database.isEmpty() ? settings.database : database);
+    if (!settings.user.isEmpty())
+        db.setUserName(settings.user);
+    db.setConnectOptions(engine.connectOptions());
+    if (!db.open())
+        throw DbError(u"Cannot open %1: %2"_s.arg(serverName(settings), db.lastError().text()));
 }
 
 // Without write-ahead logging a report reading the file blocks a save; the program still works,
@@ -98,7 +126,7 @@ void prepare(const QString& name, const QString& path)
     if (version > SchemaVersion)
         throw DbError(u"%1 was written by a newer version of the program (schema %2, this program knows %3)"_s.arg(
             path, QString::number(version), QString::number(SchemaVersion)));
-    useWriteAheadLog(db, path);
+    engine::Engine::of(db).startUp(db, path);
     engine::setCommitDurability(db);
     if (version < SchemaVersion)
         schema::upgrade(db, version, SchemaVersion, schema::steps());
@@ -112,6 +140,19 @@ QString openDatabase(const QString& path)
     try {
         openExisting(name, path);
         prepare(name, path);
+    } catch (...) {
+        release(name);
+        throw;
+    }
+    return name;
+}
+
+QString openServerDatabase(const ConnectionSettings& settings)
+{
+    const QString name = newConnectionName();
+    try {
+        openServer(name, settings);
+        prepare(name, serverName(settings));
     } catch (...) {
         release(name);
         throw;
@@ -159,7 +200,7 @@ void BukaKoneksi()
     // opens) keeps its connection: replacing it would roll the run back.
     if (!sharedName().isEmpty() && Transaction::isOpen(sharedName()) && isOpen())
         return;
-    const QString name = openDatabase(AppPaths::databaseFile());
+    const QString name = chosen().isServer() ? openServerDatabase(chosen()) : openDatabase(AppPaths::databaseFile());
     const QString previous = sharedName();
     sharedName() = name;
     if (!previous.isEmpty())
@@ -239,9 +280,9 @@ void createDatabase(const QString& path, const std::function<void(const QSqlData
     const QString name = newConnectionName();
     try {
         {
-            QSqlDatabase db = QSqlDatabase::addDatabase(engine::driver(), name);
+            QSqlDatabase db = QSqlDatabase::addDatabase(engine::Engine::sqlite().driver(), name);
             db.setDatabaseName(building);
-            db.setConnectOptions(engine::connectOptions());
+            db.setConnectOptions(engine::Engine::sqlite().connectOptions());
             if (!db.open())
                 throw DbError(u"Cannot create %1: %2"_s.arg(building, db.lastError().text()));
             {
@@ -267,6 +308,71 @@ void createDatabase(const QString& path, const std::function<void(const QSqlData
             QFile::remove(building + suffix);
         throw;
     }
+}
+
+void chooseDatabase(const ConnectionSettings& settings)
+{
+    chosen() = settings;
+}
+
+const ConnectionSettings& chosenDatabase()
+{
+    return chosen();
+}
+
+QString chosenDatabaseName()
+{
+    return chosen().isServer() ? serverName(chosen()) : QFileInfo(AppPaths::databaseFile()).absoluteFilePath();
+}
+
+void onServerDatabase(const ConnectionSettings& settings, const std::function<void(const QSqlDatabase&)>& work)
+{
+    const ScopedConnection server;
+    openServer(server.name(), settings);
+    work(server.db());
+}
+
+void createServerDatabase(const ConnectionSettings& settings, const std::function<void(const QSqlDatabase&)>& fill)
+{
+    const engine::Engine& engine = engine::Engine::postgres();
+    if (settings.database.isEmpty())
+        throw DbError(u"No database name given"_s);
+    {
+        // A database that is not there is made from the server's maintenance database.
+        const ScopedConnection probe;
+        try {
+            openServer(probe.name(), settings);
+        } catch (const DbError&) {
+            release(probe.name());
+            const ScopedConnection maintenance;
+            openServer(maintenance.name(), settings, u"postgres"_s);
+            execOn(maintenance.db(), engine.createDatabase(settings.database));
+        }
+    }
+    const ScopedConnection server;
+    openServer(server.name(), settings);
+    const QSqlDatabase db = server.db();
+    if (!engine.isEmptyDatabase(db))
+        throw DbError(u"%1 holds tables already; it is not overwritten"_s.arg(serverName(settings)));
+    Transaction transaction(db);
+    schema::create(db);
+    if (fill)
+        fill(db);
+    transaction.commit();
+}
+
+void copyServerDatabase(const ConnectionSettings& settings, const QString& copyOf)
+{
+    const ScopedConnection maintenance;
+    openServer(maintenance.name(), settings, u"postgres"_s);
+    execOn(maintenance.db(), engine::Engine::postgres().createDatabase(settings.database, copyOf));
+}
+
+void dropServerDatabase(const ConnectionSettings& settings)
+{
+    const ScopedConnection maintenance;
+    openServer(maintenance.name(), settings, u"postgres"_s);
+    execOn(maintenance.db(), engine::Engine::postgres().dropDatabase(settings.database));
 }
 
 void fillDemoData(const QString& path)
@@ -308,9 +414,9 @@ bool copyDatabase(const QString& source, const QString& target, const CopyProgre
         }
         const ScopedConnection to;
         {
-            QSqlDatabase db = QSqlDatabase::addDatabase(engine::driver(), to.name());
+            QSqlDatabase db = QSqlDatabase::addDatabase(engine::Engine::sqlite().driver(), to.name());
             db.setDatabaseName(QFileInfo(target).absoluteFilePath());
-            db.setConnectOptions(engine::connectOptions());
+            db.setConnectOptions(engine::Engine::sqlite().connectOptions());
             if (!db.open())
                 throw DbError(u"Cannot open %1: %2"_s.arg(target, db.lastError().text()));
         }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "db/ConnectionSettings.h"
+
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
@@ -8,13 +10,21 @@
 
 namespace pg::db {
 
-// The current schema version, kept in PRAGMA user_version.
-inline constexpr int SchemaVersion = 7;
+// The current schema version, kept by the engine (engine::Engine::schemaVersion).
+inline constexpr int SchemaVersion = 8;
 
-// BukaKoneksi: opens a new connection to the database file of the data directory and makes it
-// the shared connection, releasing the previous one. A missing file or a file that is not a
-// Penggajian database throws DbError; the file is never created here. An older schema is
-// migrated forward on open.
+// Which database the program works on: the file of the data directory (the default), or a
+// server database. Set at start-up from the settings store and the command line; BukaKoneksi
+// and createChosenDatabase use it.
+void chooseDatabase(const ConnectionSettings& settings);
+const ConnectionSettings& chosenDatabase();
+// A readable name of the chosen database for messages: the file's path, or "NAME di HOST".
+QString chosenDatabaseName();
+
+// BukaKoneksi: opens a new connection to the chosen database and makes it the shared
+// connection, releasing the previous one. A missing database or one that is not a Penggajian
+// database throws DbError; the database is never created here. An older schema is migrated
+// forward on open.
 void BukaKoneksi();
 
 // The shared connection; throws DbError when none is open.
@@ -33,6 +43,19 @@ bool isReadOnly();
 // or is killed half-way leaves nothing under `path`. A missing folder is made owner-only.
 // Refuses (throws DbError) when the file exists already. Does not open the shared connection.
 void createDatabase(const QString& path, const std::function<void(const QSqlDatabase&)>& fill = {});
+// Creates the whole schema in the chosen server database, with `fill` in the same transaction:
+// a database that does not exist is created first (the user needs the right to create one), an
+// existing one must hold no table of its own yet. Either all is made or nothing. Throws DbError.
+void createServerDatabase(
+    const ConnectionSettings& settings, const std::function<void(const QSqlDatabase&)>& fill = {});
+// Creates the server database `settings` names as a copy of the database `copyOf` on the same
+// server, which no connection may hold open meanwhile (a fresh database for each test).
+void copyServerDatabase(const ConnectionSettings& settings, const QString& copyOf);
+// Drops the server database (tests); a database still in use by another connection is refused.
+void dropServerDatabase(const ConnectionSettings& settings);
+// Opens a connection of its own to the server database, hands it to `work` and closes it again.
+void onServerDatabase(const ConnectionSettings& settings, const std::function<void(const QSqlDatabase&)>& work);
+
 // Fills a new database with a small sample company so that every screen can be tried at once.
 void fillDemoData(const QString& path);
 

@@ -6,6 +6,8 @@
 
 #include <QFile>
 #include <QHash>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -13,6 +15,7 @@
 
 #include <utility>
 
+#include <libpq-fe.h>
 #include <sqlite3.h>
 
 #include <chrono>
@@ -113,87 +116,6 @@ private:
 
 } // namespace
 
-QString driver()
-{
-    return u"QSQLITE"_s;
-}
-
-QString connectOptions()
-{
-    // Long enough to outlast another program's short write (a backup copy, a report reading the file).
-    return u"QSQLITE_BUSY_TIMEOUT=5000"_s;
-}
-
-QString textType()
-{
-    return u"TEXT COLLATE NOCASE"_s;
-}
-
-QString keyType()
-{
-    return u"TEXT COLLATE NOCASE NOT NULL PRIMARY KEY"_s;
-}
-
-QString amountType()
-{
-    return u"INTEGER"_s;
-}
-
-QString fractionType()
-{
-    return u"REAL"_s;
-}
-
-QString countType()
-{
-    return u"INTEGER"_s;
-}
-
-QString hashType()
-{
-    return u"TEXT"_s;
-}
-
-QStringList appendOnly(const QString& table)
-{
-    QStringList statements;
-    for (const auto& [what, verb] : {std::pair{u"UPDATE"_s, u"diubah"_s}, std::pair{u"DELETE"_s, u"dihapus"_s}}) {
-        statements.append(u"CREATE TRIGGER %1_tidak_%2 BEFORE %3 ON %1 BEGIN SELECT RAISE(ABORT, "
-                          u"'%1 hanya boleh ditambah, tidak boleh %2'); END"_s.arg(table, verb, what));
-    }
-    return statements;
-}
-
-QString beginTransaction()
-{
-    return u"BEGIN IMMEDIATE"_s;
-}
-
-QString beginReading()
-{
-    return u"BEGIN DEFERRED"_s;
-}
-
-int schemaVersion(const QSqlDatabase& db)
-{
-    return pragma(db, u"user_version"_s);
-}
-
-void setSchemaVersion(const QSqlDatabase& db, int version)
-{
-    execOn(db, u"PRAGMA user_version = %1"_s.arg(version));
-}
-
-int applicationId(const QSqlDatabase& db)
-{
-    return pragma(db, u"application_id"_s);
-}
-
-void setApplicationId(const QSqlDatabase& db, int id)
-{
-    execOn(db, u"PRAGMA application_id = %1"_s.arg(id));
-}
-
 bool enableWriteAheadLog(const QSqlDatabase& db)
 {
     QSqlQuery query = execOn(db, u"PRAGMA journal_mode = WAL"_s);
@@ -233,7 +155,9 @@ bool inWriteAheadLog(const QSqlDatabase& db)
 
 } // namespace
 
-void setCommitDurability(const QSqlDatabase& db, Durability durability)
+namespace {
+
+void setFileDurability(const QSqlDatabase& db, Durability durability)
 {
     // Without the log, a commit that does not wait can leave a damaged file after a power cut.
     const Durability taken = inWriteAheadLog(db) ? durability : Durability::Durable;
@@ -241,20 +165,21 @@ void setCommitDurability(const QSqlDatabase& db, Durability durability)
     logStates()[handleOf(db)].durability = taken;
 }
 
-Durability commitDurability(const QSqlDatabase& db)
+} // namespace
+
+namespace {
+
+Durability fileDurability(const QSqlDatabase& db)
 {
     return logStates().value(handleOf(db)).durability;
 }
+
+} // namespace
 
 QString durabilityStatement(Durability durability)
 {
     // In write-ahead logging FULL syncs the log at every commit; NORMAL only at a checkpoint.
     return durability == Durability::Durable ? u"PRAGMA synchronous = FULL"_s : u"PRAGMA synchronous = NORMAL"_s;
-}
-
-void syncLog(const QSqlDatabase& db)
-{
-    syncLog(handleOf(db));
 }
 
 void syncLog(sqlite3* handle)
@@ -279,37 +204,35 @@ void watchLog(const QSqlDatabase& db, std::function<void(LogEvent)> watch)
     sqlite3_commit_hook(engine, watching ? reportCommit : nullptr, watching ? engine : nullptr);
 }
 
-void forgetConnection(const QSqlDatabase& db)
+namespace {
+
+void forgetFile(const QSqlDatabase& db)
 {
     sqlite3* engine = handleOf(db);
     sqlite3_commit_hook(engine, nullptr, nullptr);
     logStates().remove(engine);
 }
 
-QString unlessKeyTaken()
-{
-    return u" ON CONFLICT DO NOTHING"_s;
-}
+} // namespace
 
-bool isInTransaction(const QSqlDatabase& db)
-{
-    return sqlite3_get_autocommit(handleOf(db)) == 0;
-}
+namespace {
 
-bool isReadOnly(const QSqlDatabase& db)
+bool isFileReadOnly(const QSqlDatabase& db)
 {
     // A file opened read-only still takes the write lock of its log, so only writing a page
     // tells. The page written is the schema version, set to what it is, and rolled back.
     const QString readOnly = QString::number(8); // SQLITE_READONLY
-    const int version = schemaVersion(db);
+    const int version = pragma(db, u"user_version"_s);
     QSqlQuery query(db);
-    if (!query.exec(beginTransaction()))
+    if (!query.exec(u"BEGIN IMMEDIATE"_s))
         return query.lastError().nativeErrorCode() == readOnly;
     const bool written = query.exec(u"PRAGMA user_version = %1"_s.arg(version));
     const QString error = query.lastError().nativeErrorCode();
     QSqlQuery(db).exec(u"ROLLBACK"_s);
     return !written && error == readOnly;
 }
+
+} // namespace
 
 bool isDatabaseFile(const QString& path)
 {
@@ -384,9 +307,97 @@ QString checkIntegrity(const QSqlDatabase& db)
     return first == u"ok"_s ? QString() : first;
 }
 
+namespace {
+
+// The ? marks of a statement, outside its quoted texts and names.
+int countMarks(const QString& statement)
+{
+    int marks = 0;
+    QChar quote;
+    for (const QChar c : statement) {
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+        } else if (c == u'\'' || c == u'"') {
+            quote = c;
+        } else if (c == u'?') {
+            ++marks;
+        }
+    }
+    return marks;
+}
+
+} // namespace
+
+// A statement through the connection's Qt driver, prepared once on the server.
+class Prepared::Query
+{
+public:
+    Query(const QSqlDatabase& db, const QString& statement)
+        : m_query(db)
+        , m_text(statement)
+        , m_values(countMarks(statement))
+    {
+        m_query.setForwardOnly(true);
+        // A statement without values may be one the server does not prepare (a savepoint).
+        if (!m_values.isEmpty() && !m_query.prepare(statement))
+            fail();
+    }
+
+    int parameterCount() const { return int(m_values.size()); }
+    void bind(int at, const QVariant& value)
+    {
+        if (at < 1 || at > m_values.size())
+            throw DbError(u"No parameter %1 in\n[%2]"_s.arg(QString::number(at), m_text));
+        // A null text as the empty text, as exec() binds it.
+        m_values[at - 1] = value.typeId() == QMetaType::QString && value.toString().isNull() ? QVariant(u""_s) : value;
+    }
+    void bindAll(const QVariantList& values)
+    {
+        for (int i = 0; i < values.size(); ++i)
+            bind(i + 1, values.at(i));
+    }
+    QSqlQuery& run()
+    {
+        bool ran = false;
+        if (m_values.isEmpty()) {
+            ran = m_query.exec(m_text);
+        } else {
+            for (int i = 0; i < m_values.size(); ++i)
+                m_query.bindValue(i, m_values.at(i));
+            ran = m_query.exec();
+        }
+        if (!ran)
+            fail();
+        return m_query;
+    }
+    int write()
+    {
+        const int changed = run().numRowsAffected();
+        m_query.finish();
+        return changed;
+    }
+
+private:
+    [[noreturn]] void fail()
+    {
+        const QString why = m_query.lastError().text();
+        m_query.finish();
+        throw DbError(u"%1\n[%2]"_s.arg(why, m_text));
+    }
+
+    QSqlQuery m_query;
+    QString m_text;
+    QVariantList m_values;
+};
+
 Prepared::Prepared(const QSqlDatabase& db, const QString& statement)
     : m_text(statement)
 {
+    if (db.isOpen() && Engine::of(db).kind() != Engine::Kind::Sqlite) {
+        m_query = std::make_unique<Query>(db, statement);
+        return;
+    }
     const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
     if (!db.isOpen() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
         throw DbError(u"No open database for the statement\n[%1]"_s.arg(statement));
@@ -413,6 +424,8 @@ void Prepared::fail() const
 
 void Prepared::bindValue(int at, const QVariant& value)
 {
+    if (m_query)
+        return m_query->bind(at, value);
     int rc = SQLITE_OK;
     switch (value.typeId()) {
     case QMetaType::UnknownType:
@@ -453,22 +466,36 @@ void Prepared::bindValue(int at, const QVariant& value)
 
 void Prepared::bindInteger(int at, qint64 value)
 {
+    if (m_query)
+        return m_query->bind(at, qlonglong(value));
     if (sqlite3_bind_int64(m_stmt, at, value) != SQLITE_OK)
         fail();
 }
 
 void Prepared::bindReal(int at, double value)
 {
+    if (m_query)
+        return m_query->bind(at, value);
     if (sqlite3_bind_double(m_stmt, at, value) != SQLITE_OK)
         fail();
 }
 
 void Prepared::bindText(int at, QStringView text)
 {
+    if (m_query)
+        return m_query->bind(at, text.toString());
     // A null text as the empty text, as exec() binds it: no data at all would bind NULL.
     static const char16_t empty[] = u"";
     const void* data = text.isEmpty() ? static_cast<const void*>(empty) : text.utf16();
     if (sqlite3_bind_text16(m_stmt, at, data, int(text.size() * 2), SQLITE_TRANSIENT) != SQLITE_OK)
+        fail();
+}
+
+void Prepared::bindUtf8(int at, QByteArrayView text)
+{
+    // Empty, and never a null pointer, which would bind NULL.
+    const char* data = text.isEmpty() ? "" : text.data();
+    if (sqlite3_bind_text(m_stmt, at, data, int(text.size()), SQLITE_TRANSIENT) != SQLITE_OK)
         fail();
 }
 
@@ -493,11 +520,17 @@ bool Prepared::step()
 
 int Prepared::write(const QVariantList& values)
 {
+    if (m_query) {
+        m_query->bindAll(values);
+        return m_query->write();
+    }
     return finishWrite(start(values));
 }
 
 int Prepared::run()
 {
+    if (m_query)
+        return m_query->write();
     return finishWrite(step());
 }
 
@@ -518,6 +551,13 @@ int Prepared::finishWrite(bool gaveRow)
 
 bool Prepared::hasRow(const QVariantList& values)
 {
+    if (m_query) {
+        m_query->bindAll(values);
+        QSqlQuery& query = m_query->run();
+        const bool found = query.next();
+        query.finish();
+        return found;
+    }
     const bool found = start(values);
     // Let go at once: a statement left in the middle of its rows keeps its read open.
     sqlite3_reset(m_stmt);
@@ -526,6 +566,15 @@ bool Prepared::hasRow(const QVariantList& values)
 
 std::optional<QVariant> Prepared::firstValue(const QVariantList& values)
 {
+    if (m_query) {
+        m_query->bindAll(values);
+        QSqlQuery& query = m_query->run();
+        std::optional<QVariant> value;
+        if (query.next())
+            value = query.value(0);
+        query.finish();
+        return value;
+    }
     if (!start(values)) {
         sqlite3_reset(m_stmt);
         return std::nullopt;
@@ -554,11 +603,29 @@ std::optional<QVariant> Prepared::firstValue(const QVariantList& values)
 
 int Prepared::parameterCount() const
 {
+    if (m_query)
+        return m_query->parameterCount();
     return sqlite3_bind_parameter_count(m_stmt);
 }
 
 qint64 Prepared::forEach(const QVariantList& values, const std::function<void(const RowView&)>& each)
 {
+    if (m_query) {
+        if (m_query->parameterCount() != values.size()) {
+            throw DbError(u"%1 values for the %2 parameters of\n[%3]"_s.arg(
+                QString::number(values.size()), QString::number(m_query->parameterCount()), m_text));
+        }
+        m_query->bindAll(values);
+        QSqlQuery& query = m_query->run();
+        const auto done = qScopeGuard([&query] { query.finish(); });
+        const QueryRow row(query);
+        qint64 count = 0;
+        while (query.next()) {
+            each(row);
+            ++count;
+        }
+        return count;
+    }
     // A value missing would bind as NULL and quietly select nothing.
     if (sqlite3_bind_parameter_count(m_stmt) != values.size()) {
         throw DbError(u"%1 values for the %2 parameters of\n[%3]"_s.arg(
@@ -586,7 +653,9 @@ qint64 Prepared::forEach(const QVariantList& values, const std::function<void(co
     return count;
 }
 
-std::optional<qint64> forEachRow(const QSqlDatabase& db, const QString& statement, const QVariantList& values,
+namespace {
+
+std::optional<qint64> fileForEachRow(const QSqlDatabase& db, const QString& statement, const QVariantList& values,
     const std::function<void(const RowView&)>& each)
 {
     const QVariant handle = db.isOpen() && db.driver() ? db.driver()->handle() : QVariant();
@@ -605,6 +674,377 @@ std::optional<qint64> forEachRow(const QSqlDatabase& db, const QString& statemen
         return std::nullopt;
     Prepared prepared(db, statement);
     return prepared.forEach(values, each);
+}
+
+} // namespace
+
+namespace {
+
+class SqliteEngine final : public Engine
+{
+public:
+    Kind kind() const override { return Kind::Sqlite; }
+    QString driver() const override { return u"QSQLITE"_s; }
+    QString connectOptions() const override
+    {
+        // Long enough to outlast another program's short write (a backup copy, a report reading the file).
+        return u"QSQLITE_BUSY_TIMEOUT=5000"_s;
+    }
+
+    QString textType() const override { return u"TEXT COLLATE NOCASE"_s; }
+    QString keyType() const override { return u"TEXT COLLATE NOCASE NOT NULL PRIMARY KEY"_s; }
+    QString amountType() const override { return u"INTEGER"_s; }
+    QString fractionType() const override { return u"REAL"_s; }
+    QString countType() const override { return u"INTEGER"_s; }
+    QString hashType() const override { return u"TEXT"_s; }
+    QStringList prepareSchema() const override { return {}; }
+    QString createDatabase(const QString&, const QString&) const override { return {}; }
+    QString dropDatabase(const QString&) const override { return {}; }
+    bool isEmptyDatabase(const QSqlDatabase& db) const override
+    {
+        QSqlQuery query = execOn(db, u"SELECT count(*) FROM sqlite_master"_s);
+        return query.next() && query.value(0).toInt() == 0;
+    }
+
+    QStringList appendOnly(const QString& table) const override
+    {
+        QStringList statements;
+        for (const auto& [what, verb] : {std::pair{u"UPDATE"_s, u"diubah"_s}, std::pair{u"DELETE"_s, u"dihapus"_s}}) {
+            statements.append(u"CREATE TRIGGER %1_tidak_%2 BEFORE %3 ON %1 BEGIN SELECT RAISE(ABORT, "
+                              u"'%1 hanya boleh ditambah, tidak boleh %2'); END"_s.arg(table, verb, what));
+        }
+        return statements;
+    }
+
+    QStringList liftAppendOnly(const QString& table) const override
+    {
+        return {u"DROP TRIGGER IF EXISTS %1_tidak_diubah"_s.arg(table),
+            u"DROP TRIGGER IF EXISTS %1_tidak_dihapus"_s.arg(table)};
+    }
+
+    // The write lock of the whole file at once, so that two copies of the program never both
+    // read a balance and then both write it.
+    QString beginTransaction() const override { return u"BEGIN IMMEDIATE"_s; }
+    QString beginReading() const override { return u"BEGIN DEFERRED"_s; }
+    // The write transaction holds the whole file already.
+    QString lockRows() const override { return QString(); }
+
+    int schemaVersion(const QSqlDatabase& db) const override { return pragma(db, u"user_version"_s); }
+    void setSchemaVersion(const QSqlDatabase& db, int version) const override
+    {
+        execOn(db, u"PRAGMA user_version = %1"_s.arg(version));
+    }
+    int applicationId(const QSqlDatabase& db) const override { return pragma(db, u"application_id"_s); }
+    void setApplicationId(const QSqlDatabase& db, int id) const override
+    {
+        execOn(db, u"PRAGMA application_id = %1"_s.arg(id));
+    }
+
+    bool isInTransaction(const QSqlDatabase& db) const override { return sqlite3_get_autocommit(handleOf(db)) == 0; }
+    bool isReadOnly(const QSqlDatabase& db) const override { return isFileReadOnly(db); }
+    void startUp(const QSqlDatabase& db, const QString& where) const override
+    {
+        // Without write-ahead logging a report reading the file blocks a save; the program still
+        // works, so it only says so.
+        if (!enableWriteAheadLog(db))
+            qWarning().noquote() << "write-ahead logging is not in force for" << where;
+    }
+
+    void setCommitDurability(const QSqlDatabase& db, Durability durability) const override
+    {
+        setFileDurability(db, durability);
+    }
+    Durability commitDurability(const QSqlDatabase& db) const override { return fileDurability(db); }
+    void syncLog(const QSqlDatabase& db) const override { engine::syncLog(handleOf(db)); }
+    void forgetConnection(const QSqlDatabase& db) const override { forgetFile(db); }
+
+    std::optional<qint64> forEachRow(const QSqlDatabase& db, const QString& statement, const QVariantList& values,
+        const std::function<void(const RowView&)>& each) const override
+    {
+        return fileForEachRow(db, statement, values, each);
+    }
+};
+
+// The connection's libpq handle.
+PGconn* pgHandleOf(const QSqlDatabase& db)
+{
+    const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
+    // The driver names libpq's connection by its struct.
+    if (!handle.isValid()
+        || (qstrcmp(handle.typeName(), "pg_conn*") != 0 && qstrcmp(handle.typeName(), "PGconn*") != 0))
+        throw DbError(u"Connection %1 has no PostgreSQL handle (%2)"_s.arg(
+            db.connectionName(), QString::fromLatin1(handle.typeName())));
+    PGconn* connection = *static_cast<PGconn* const*>(handle.constData());
+    if (!connection)
+        throw DbError(u"Connection %1 is not open"_s.arg(db.connectionName()));
+    return connection;
+}
+
+// The schema version and mark of a server database, in a table of one row.
+const QString MarkTable = u"Skema"_s;
+
+class PostgresEngine final : public Engine
+{
+public:
+    Kind kind() const override { return Kind::Postgres; }
+    QString driver() const override { return u"QPSQL"_s; }
+    QString connectOptions() const override { return u"connect_timeout=10;application_name=penggajian"_s; }
+
+    // citext compares and sorts without regard to case like SQLite's NOCASE, so the same plain
+    // "NIP = ?" finds a row typed in other letters and uses the column's own index; a lower()
+    // expression index would need every statement to be written with lower() on both sides.
+    QString textType() const override { return u"CITEXT"_s; }
+    QString keyType() const override { return u"CITEXT NOT NULL PRIMARY KEY"_s; }
+    // Amounts beyond two milliard rupiah are ordinary.
+    QString amountType() const override { return u"BIGINT"_s; }
+    // REAL is a single-precision number on PostgreSQL.
+    QString fractionType() const override { return u"DOUBLE PRECISION"_s; }
+    QString countType() const override { return u"BIGINT"_s; }
+    QString hashType() const override { return u"TEXT"_s; }
+    // citext is a trusted extension: the database's owner may create it without a superuser.
+    QStringList prepareSchema() const override { return {u"CREATE EXTENSION IF NOT EXISTS citext"_s}; }
+    QString createDatabase(const QString& name, const QString& copyOf) const override
+    {
+        if (!copyOf.isEmpty())
+            return u"CREATE DATABASE %1 TEMPLATE %2"_s.arg(databaseName(name), databaseName(copyOf));
+        return u"CREATE DATABASE %1 ENCODING 'UTF8'"_s.arg(databaseName(name));
+    }
+    QString dropDatabase(const QString& name) const override
+    {
+        return u"DROP DATABASE IF EXISTS %1"_s.arg(databaseName(name));
+    }
+    bool isEmptyDatabase(const QSqlDatabase& db) const override
+    {
+        QSqlQuery query
+            = execOn(db, u"SELECT count(*) FROM information_schema.tables WHERE table_schema = current_schema()"_s);
+        return query.next() && query.value(0).toInt() == 0;
+    }
+
+    QStringList appendOnly(const QString& table) const override
+    {
+        const QString function = table + u"_hanya_ditambah"_s;
+        return {
+            u"CREATE FUNCTION %1() RETURNS trigger LANGUAGE plpgsql AS $body$ BEGIN RAISE EXCEPTION "
+            u"'%2 hanya boleh ditambah, tidak boleh %', CASE TG_OP WHEN 'DELETE' THEN 'dihapus' "
+            u"WHEN 'TRUNCATE' THEN 'dihapus' ELSE 'diubah' END; END $body$"_s.arg(function, table),
+            u"CREATE TRIGGER %1_tidak_diubah BEFORE UPDATE OR DELETE ON %1 FOR EACH ROW EXECUTE FUNCTION %2()"_s.arg(
+                table, function),
+            u"CREATE TRIGGER %1_tidak_dihapus BEFORE TRUNCATE ON %1 FOR EACH STATEMENT EXECUTE FUNCTION %2()"_s.arg(
+                table, function),
+        };
+    }
+
+    QStringList liftAppendOnly(const QString& table) const override
+    {
+        return {u"DROP TRIGGER IF EXISTS %1_tidak_diubah ON %1"_s.arg(table),
+            u"DROP TRIGGER IF EXISTS %1_tidak_dihapus ON %1"_s.arg(table)};
+    }
+
+    // Read committed: a read-decide-write locks the rows it decides from (lockRows) and holds
+    // them to its commit.
+    QString beginTransaction() const override { return u"BEGIN ISOLATION LEVEL READ COMMITTED"_s; }
+    QString beginReading() const override { return u"BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY"_s; }
+    QString lockRows() const override { return u" FOR UPDATE"_s; }
+
+    int schemaVersion(const QSqlDatabase& db) const override { return mark(db, u"Versi"_s); }
+    void setSchemaVersion(const QSqlDatabase& db, int version) const override { setMark(db, u"Versi"_s, version); }
+    int applicationId(const QSqlDatabase& db) const override { return mark(db, u"ApplicationId"_s); }
+    void setApplicationId(const QSqlDatabase& db, int id) const override { setMark(db, u"ApplicationId"_s, id); }
+
+    bool isInTransaction(const QSqlDatabase& db) const override
+    {
+        return PQtransactionStatus(pgHandleOf(db)) != PQTRANS_IDLE;
+    }
+    bool isReadOnly(const QSqlDatabase& db) const override
+    {
+        QSqlQuery query = execOn(db,
+            u"SELECT current_setting('transaction_read_only') = 'on' OR NOT has_table_privilege('gaji', 'INSERT')"_s);
+        return query.next() && query.value(0).toBool();
+    }
+    void startUp(const QSqlDatabase&, const QString&) const override { }
+
+    // A relaxed commit does not wait for the server's log to reach its disk; a crash of the
+    // server can take back the last of them, each whole.
+    void setCommitDurability(const QSqlDatabase& db, Durability durability) const override
+    {
+        execOn(db,
+            durability == Durability::Durable ? u"SET synchronous_commit = on"_s : u"SET synchronous_commit = off"_s);
+        durabilities().insert(db.connectionName(), durability);
+    }
+    Durability commitDurability(const QSqlDatabase& db) const override
+    {
+        return durabilities().value(db.connectionName(), Durability::Durable);
+    }
+    void syncLog(const QSqlDatabase& db) const override
+    {
+        if (isInTransaction(db))
+            throw DbError(u"The log is synced between transactions only"_s);
+        // A durable commit that wrote waits for the log up to its own record, and so for every
+        // relaxed commit before it; taking a transaction number makes the empty one write.
+        const Durability was = commitDurability(db);
+        if (was != Durability::Durable)
+            setCommitDurability(db, Durability::Durable);
+        execOn(db, u"BEGIN"_s);
+        try {
+            execOn(db, u"SELECT txid_current()"_s);
+            execOn(db, u"COMMIT"_s);
+        } catch (...) {
+            QSqlQuery(db).exec(u"ROLLBACK"_s);
+            throw;
+        }
+        if (was != Durability::Durable)
+            setCommitDurability(db, was);
+    }
+    void forgetConnection(const QSqlDatabase& db) const override { durabilities().remove(db.connectionName()); }
+
+    std::optional<qint64> forEachRow(const QSqlDatabase&, const QString&, const QVariantList&,
+        const std::function<void(const RowView&)>&) const override
+    {
+        return std::nullopt;
+    }
+
+private:
+    // Taken as written (letter case too), as libpq names it when it connects.
+    static QString databaseName(const QString& name)
+    {
+        static const QRegularExpression Plain(u"^[A-Za-z0-9_]+$"_s);
+        if (!Plain.match(name).hasMatch())
+            throw DbError(u"\"%1\" is no database name of letters, digits and _"_s.arg(name));
+        return u'"' + name + u'"';
+    }
+
+    static QHash<QString, Durability>& durabilities()
+    {
+        static QHash<QString, Durability> byConnection;
+        return byConnection;
+    }
+
+    static bool hasMarkTable(const QSqlDatabase& db)
+    {
+        QSqlQuery query = execOn(db,
+            u"SELECT 1 FROM information_schema.tables WHERE table_schema = current_schema() AND table_name = ?"_s,
+            {MarkTable.toLower()});
+        return query.next();
+    }
+
+    static int mark(const QSqlDatabase& db, const QString& column)
+    {
+        if (!hasMarkTable(db))
+            throw DbError(u"The database has no table %1"_s.arg(MarkTable));
+        QSqlQuery query = execOn(db, u"SELECT %1 FROM %2"_s.arg(column, MarkTable));
+        return query.next() ? query.value(0).toInt() : 0;
+    }
+
+    static void setMark(const QSqlDatabase& db, const QString& column, int value)
+    {
+        if (!hasMarkTable(db)) {
+            execOn(db, u"CREATE TABLE %1 (ApplicationId INTEGER NOT NULL, Versi INTEGER NOT NULL)"_s.arg(MarkTable));
+            execOn(db, u"INSERT INTO %1 VALUES (0, 0)"_s.arg(MarkTable));
+        }
+        execOn(db, u"UPDATE %1 SET %2 = ?"_s.arg(MarkTable, column), {value});
+    }
+};
+
+} // namespace
+
+const Engine& Engine::sqlite()
+{
+    static const SqliteEngine engine;
+    return engine;
+}
+
+const Engine& Engine::postgres()
+{
+    static const PostgresEngine engine;
+    return engine;
+}
+
+const Engine& Engine::of(const QSqlDatabase& db)
+{
+    const QString driver = db.driverName();
+    if (driver == sqlite().driver())
+        return sqlite();
+    if (driver == postgres().driver())
+        return postgres();
+    throw DbError(u"No database engine for the driver \"%1\""_s.arg(driver));
+}
+
+QString Engine::unlessKeyTaken() const
+{
+    return u" ON CONFLICT DO NOTHING"_s;
+}
+
+QString Engine::savepoint(const QString& name)
+{
+    return u"SAVEPOINT "_s + name;
+}
+
+QString Engine::rollbackTo(const QString& name)
+{
+    return u"ROLLBACK TO SAVEPOINT "_s + name;
+}
+
+QString Engine::release(const QString& name)
+{
+    return u"RELEASE SAVEPOINT "_s + name;
+}
+
+void setCommitDurability(const QSqlDatabase& db, Durability durability)
+{
+    Engine::of(db).setCommitDurability(db, durability);
+}
+
+Durability commitDurability(const QSqlDatabase& db)
+{
+    return Engine::of(db).commitDurability(db);
+}
+
+void syncLog(const QSqlDatabase& db)
+{
+    Engine::of(db).syncLog(db);
+}
+
+void forgetConnection(const QSqlDatabase& db)
+{
+    Engine::of(db).forgetConnection(db);
+}
+
+bool isInTransaction(const QSqlDatabase& db)
+{
+    return Engine::of(db).isInTransaction(db);
+}
+
+bool isReadOnly(const QSqlDatabase& db)
+{
+    return Engine::of(db).isReadOnly(db);
+}
+
+int schemaVersion(const QSqlDatabase& db)
+{
+    return Engine::of(db).schemaVersion(db);
+}
+
+void setSchemaVersion(const QSqlDatabase& db, int version)
+{
+    Engine::of(db).setSchemaVersion(db, version);
+}
+
+int applicationId(const QSqlDatabase& db)
+{
+    return Engine::of(db).applicationId(db);
+}
+
+void setApplicationId(const QSqlDatabase& db, int id)
+{
+    Engine::of(db).setApplicationId(db, id);
+}
+
+std::optional<qint64> forEachRow(const QSqlDatabase& db, const QString& statement, const QVariantList& values,
+    const std::function<void(const RowView&)>& each)
+{
+    if (!db.isOpen())
+        return std::nullopt;
+    return Engine::of(db).forEachRow(db, statement, values, each);
 }
 
 } // namespace pg::db::engine

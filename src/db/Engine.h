@@ -6,6 +6,7 @@
 #include <QVariant>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 struct sqlite3;
@@ -15,45 +16,31 @@ namespace pg::db {
 class RowView;
 } // namespace pg::db
 
-// Everything particular to the database engine lives here, so that the rest of the data store
-// speaks standard SQL with bound values. The engine is SQLite; a server engine for offices that
-// share one database replaces this file and nothing else of the statements.
+// Everything particular to a database engine lives in src/db's engine layer (this header and
+// Engine.cpp), so that the rest of the data store speaks one SQL to both engines the program runs
+// on: SQLite, the embedded file of the data directory, and PostgreSQL, a server that several
+// offices share. The engine of a connection is chosen by the connection's Qt driver
+// (Engine::of). What a statement outside this layer may use, on both engines:
+//
+//  - Identifiers are written bare, in the case they were declared in (Pegawai, NIP, Gaji_temp),
+//    never in double quotes: PostgreSQL folds a bare name to lower case, and the schema is made
+//    with bare names too, so every spelling meets the same table. quoted() gives a name as it
+//    is to be written in a statement built from names. Column names read back from a PostgreSQL
+//    row come lower case: read a row by position, or by name through QSqlRecord / QSqlQuery
+//    (which look names up without regard to case), never by comparing field names exactly.
+//  - Text columns compare without regard to letter case on both (NOCASE on SQLite, citext on
+//    PostgreSQL), so "WHERE NIP = ?" finds "07a1" typed as "07A1" and stays indexed: write a
+//    plain comparison, never lower()/upper() or COLLATE.
+//  - Every value bound with ?; a value is bound with the type of its column (a number for an
+//    amount, a text for a code), as PostgreSQL does not turn one into the other.
+//  - Engine-specific clauses come from here: unlessKeyTaken() ("insert unless the key is taken"),
+//    the way a transaction begins (Transaction), and no PRAGMA, sqlite_master, GLOB, rowid,
+//    INSERT OR ..., ifnull(), group_concat() or || on a number outside this layer.
+//  - A statement that fails inside a transaction ends it on PostgreSQL: whatever may fail and be
+//    carried on from runs under a RowSavepoint.
 namespace pg::db::engine {
 
-// The Qt driver and the options every connection opens with.
-QString driver();
-QString connectOptions();
-
-// How a column of each kind is declared. Text compares without regard to letter case, as every
-// lookup of a typed ID or name expects.
-QString textType();
-QString keyType();
-QString amountType();
-QString fractionType();
-QString countType();
-// Passwords are hashes, compared exactly.
-QString hashType();
-
-// The statements that make the engine refuse every update and delete of the table's rows, from
-// any connection: rows that are only ever added (the audit trail).
-QStringList appendOnly(const QString& table);
-
-// Starts a transaction that takes the write lock at once, so that two copies of the program
-// never both read a balance and then both write it.
-QString beginTransaction();
-// Starts a transaction that only reads: every statement in it sees the data as its first read
-// found it, and none pays for taking and leaving a read of its own. Writers are not held up.
-QString beginReading();
-
-// The schema version and the mark that says the file is ours, kept in the file's header.
-int schemaVersion(const QSqlDatabase& db);
-void setSchemaVersion(const QSqlDatabase& db, int version);
-int applicationId(const QSqlDatabase& db);
-void setApplicationId(const QSqlDatabase& db, int id);
-
-// Switches the file to write-ahead logging, which lets a report read while a save writes.
-// False when the engine kept another journal mode (a read-only medium, a network share).
-bool enableWriteAheadLog(const QSqlDatabase& db);
+class Prepared;
 
 // Whether a commit waits until what it wrote is on the disk.
 enum class Durability
@@ -78,45 +65,136 @@ enum class LogEvent
     Synced,
 };
 
-// Sets how the connection's next commits wait for the disk; every connection the program opens
-// on its database file starts Durable. The engine takes the setting only outside a transaction.
-// Without the write-ahead log every commit stays durable.
+// What differs between the engines, one implementation each.
+class Engine
+{
+public:
+    enum class Kind
+    {
+        Sqlite,
+        Postgres,
+    };
+
+    virtual ~Engine() = default;
+
+    // The engine of a connection, by its Qt driver; throws DbError for a driver of no engine
+    // the program knows.
+    static const Engine& of(const QSqlDatabase& db);
+    static const Engine& sqlite();
+    static const Engine& postgres();
+
+    virtual Kind kind() const = 0;
+    // The Qt driver and the options every connection opens with.
+    virtual QString driver() const = 0;
+    virtual QString connectOptions() const = 0;
+
+    // How a column of each kind is declared. Text compares without regard to letter case, as every
+    // lookup of a typed ID or name expects; passwords are hashes, compared exactly.
+    virtual QString textType() const = 0;
+    virtual QString keyType() const = 0;
+    virtual QString amountType() const = 0;
+    virtual QString fractionType() const = 0;
+    virtual QString countType() const = 0;
+    virtual QString hashType() const = 0;
+    // What a new database needs before its first table (the case-insensitive text type).
+    virtual QStringList prepareSchema() const = 0;
+    // The statements that create and drop a whole database on a server, run on another database of
+    // it; empty for the file engine, whose database is made by opening its file. `name` is a name
+    // of letters, digits and _ (DbError otherwise), as a name cannot be bound.
+    // `copyOf`, when given, names a database whose tables and rows the new one starts with.
+    virtual QString createDatabase(const QString& name, const QString& copyOf = {}) const = 0;
+    virtual QString dropDatabase(const QString& name) const = 0;
+    // Whether the database holds no table yet, so a schema may be created in it.
+    virtual bool isEmptyDatabase(const QSqlDatabase& db) const = 0;
+
+    // The statements that make the engine refuse every update and delete of the table's rows, from
+    // any connection: rows that are only ever added (the audit trail).
+    virtual QStringList appendOnly(const QString& table) const = 0;
+    // The statements that lift those guards again, as a tool outside the program can (tests of
+    // what the program finds after such an edit).
+    virtual QStringList liftAppendOnly(const QString& table) const = 0;
+
+    // Starts a transaction that writes: no other connection writes the rows it decides from until
+    // it ends (SQLite takes the whole file's write lock at once; PostgreSQL's rows read with
+    // lockRows() are held to the end).
+    virtual QString beginTransaction() const = 0;
+    // Starts a transaction that only reads: every statement in it sees the data as its first read
+    // found it. Writers are not held up.
+    virtual QString beginReading() const = 0;
+    // The end of a SELECT in a write transaction that holds the rows it reads until the commit.
+    virtual QString lockRows() const = 0;
+    // The end of an INSERT that stores nothing, instead of failing, when a row with the same key
+    // exists: the rows changed then tell that the key was taken.
+    QString unlessKeyTaken() const;
+    // A savepoint inside a transaction, the same SQL on both engines.
+    static QString savepoint(const QString& name);
+    static QString rollbackTo(const QString& name);
+    static QString release(const QString& name);
+
+    // The schema version and the mark that says the database is ours. SQLite keeps them in the
+    // file's header, where a backup file carries them; PostgreSQL in the one-row table Skema.
+    virtual int schemaVersion(const QSqlDatabase& db) const = 0;
+    virtual void setSchemaVersion(const QSqlDatabase& db, int version) const = 0;
+    virtual int applicationId(const QSqlDatabase& db) const = 0;
+    virtual void setApplicationId(const QSqlDatabase& db, int id) const = 0;
+
+    // Whether a transaction is open on the connection. The engine ends a transaction by itself
+    // after some failures, and the statements that follow would then each be stored on their own.
+    virtual bool isInTransaction(const QSqlDatabase& db) const = 0;
+    // Whether the connection can only read (a write-protected file, a read-only role).
+    virtual bool isReadOnly(const QSqlDatabase& db) const = 0;
+    // What the program sets up on a connection it opened on a payroll database before its first
+    // statement (the write-ahead log on SQLite). `where` names it in a warning.
+    virtual void startUp(const QSqlDatabase& db, const QString& where) const = 0;
+
+    // How the connection's next commits wait for the disk; see Durability.
+    virtual void setCommitDurability(const QSqlDatabase& db, Durability durability) const = 0;
+    virtual Durability commitDurability(const QSqlDatabase& db) const = 0;
+    // Waits until every commit made so far through the connection is on the disk.
+    virtual void syncLog(const QSqlDatabase& db) const = 0;
+    // Drops what the engine layer keeps about a connection about to close.
+    virtual void forgetConnection(const QSqlDatabase& db) const = 0;
+
+    // Reads rows the engine's fastest way; none when the caller reads through QSqlQuery itself.
+    virtual std::optional<qint64> forEachRow(const QSqlDatabase& db, const QString& statement,
+        const QVariantList& values, const std::function<void(const RowView&)>& each) const = 0;
+
+protected:
+    Engine() = default;
+    Q_DISABLE_COPY_MOVE(Engine)
+};
+
+// The engine's calls for a connection, as free functions: each goes to Engine::of(db).
 void setCommitDurability(const QSqlDatabase& db, Durability durability = Durability::Durable);
 Durability commitDurability(const QSqlDatabase& db);
+void syncLog(const QSqlDatabase& db);
+void forgetConnection(const QSqlDatabase& db);
+bool isInTransaction(const QSqlDatabase& db);
+bool isReadOnly(const QSqlDatabase& db);
+int schemaVersion(const QSqlDatabase& db);
+void setSchemaVersion(const QSqlDatabase& db, int version);
+int applicationId(const QSqlDatabase& db);
+void setApplicationId(const QSqlDatabase& db, int id);
+
+// The database file of the embedded engine (SQLite), which a server has none of.
+
+// Switches the file to write-ahead logging, which lets a report read while a save writes.
+// False when the engine kept another journal mode (a read-only medium, a network share).
+bool enableWriteAheadLog(const QSqlDatabase& db);
 // The statement that gives a connection in write-ahead logging that durability, for a connection
 // opened outside the data store (the benchmark's bare replay), so that both commit alike.
 QString durabilityStatement(Durability durability);
-// Waits until every commit made so far through the connection is on the disk: after relaxed
-// commits, one wait for all of them. Failures throw DbError.
-void syncLog(const QSqlDatabase& db);
+// syncLog on the engine's own handle.
 void syncLog(sqlite3* handle);
 // Calls `watch` for every write transaction the connection commits and every syncLog, with the
 // durability in effect; an empty `watch` stops watching. For tests of what is durable when.
 void watchLog(const QSqlDatabase& db, std::function<void(LogEvent)> watch);
-
-// Drops what the engine layer keeps about a connection about to close.
-void forgetConnection(const QSqlDatabase& db);
-
-// The end of an INSERT that stores nothing, instead of failing, when a row with the same key
-// exists: the rows changed then tell that the key was taken.
-QString unlessKeyTaken();
-
-// Whether a transaction is open on the connection. The engine ends a transaction by itself after
-// some grave failures (a full disk, an input or output error), and the statements that follow
-// would then each be stored on their own.
-bool isInTransaction(const QSqlDatabase& db);
-
-// Whether the connection can only read its file: SQLite opens a write-protected file read-only
-// without a word, and only the first save would fail.
-bool isReadOnly(const QSqlDatabase& db);
-
 // Whether the file holds a database of this engine (this program's or another's), by the mark
 // the engine writes at its start.
 bool isDatabaseFile(const QString& path);
 // The files the engine keeps beside a database file while it writes (journal, log, shared index),
 // as suffixes of the database file's name.
 QStringList companionSuffixes();
-
 // Copies the committed content of `source` into `target`, a connection to an empty file. The
 // source is read under one snapshot from the first page to the last: a save committed by another
 // connection meanwhile neither restarts the copy nor ends up half in it, and a transaction still
@@ -129,10 +207,12 @@ bool backup(
 void useSingleFile(const QSqlDatabase& db);
 // The engine's own check of the file's structure: empty when sound, else the first fault found.
 QString checkIntegrity(const QSqlDatabase& db);
-// A statement prepared once by the engine itself and run again and again with other values,
-// behind db::Statement. The driver binds a value by building a placeholder name for it, which
-// costs more than the engine's whole work on a row once an import runs a statement for each of
-// thousands of lines. Values bind as exec() binds them. Failures throw DbError.
+
+// A statement prepared once and run again and again with other values, behind db::Statement. On
+// SQLite it is the engine's own statement: the driver binds a value by building a placeholder name
+// for it, which costs more than the engine's whole work on a row once an import runs a statement
+// for each of thousands of lines. On PostgreSQL it is a forward-only QSqlQuery prepared on the
+// server. Values bind as exec() binds them. Failures throw DbError.
 class Prepared
 {
 public:
@@ -149,6 +229,8 @@ public:
     void bindInteger(int at, qint64 value);
     void bindReal(int at, double value);
     void bindText(int at, QStringView text);
+    // Text given as UTF-8 already, as the engine keeps it: bound without a conversion.
+    void bindUtf8(int at, QByteArrayView text);
     int run();
     // Runs a query: whether it gives a row, and the first column of its first row.
     bool hasRow(const QVariantList& values);
@@ -166,15 +248,20 @@ private:
     int finishWrite(bool gaveRow);
     [[noreturn]] void fail() const;
 
+    class Query;
+
     QString m_text;
     sqlite3* m_db = nullptr;
     sqlite3_stmt* m_stmt = nullptr;
+    // Any other engine: through its Qt driver.
+    std::unique_ptr<Query> m_query;
 };
 
-// forEachRow through the engine's own statement, on the handle the connection's driver holds:
-// the rows are read where the engine keeps them, without a QVariant for every value. None when
-// the driver gives no handle of this engine, or one of another copy of its library; the caller
-// then reads through QSqlQuery. Failures throw DbError.
+// Engine::of(db).forEachRow. On SQLite through the engine's own statement, on the handle the
+// connection's driver holds: the rows are read where the engine keeps them, without a QVariant
+// for every value. None when the driver gives no handle of this engine, or one of another copy of
+// its library, and on PostgreSQL: the caller then reads through a forward-only QSqlQuery.
+// Failures throw DbError.
 std::optional<qint64> forEachRow(const QSqlDatabase& db, const QString& statement, const QVariantList& values,
     const std::function<void(const RowView&)>& each);
 

@@ -3,6 +3,10 @@
 #include "db/Audit.h"
 #include "db/Transaction.h"
 
+#include "core/Format.h"
+
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace pg::db {
@@ -95,7 +99,10 @@ bool exists(const QString& nip, const QString& periode, const QString& tahun)
 
 void remove(const QString& nip, const QString& periode, const QString& tahun)
 {
+    Transaction transaction;
     table().remove({nip, periode, tahun});
+    gajiStatutory::remove(nip, periode, tahun);
+    transaction.commit();
 }
 
 QList<std::pair<QString, QString>> periodsOfEmployee(const QString& nip)
@@ -125,6 +132,102 @@ std::optional<EmployeeBase> employeeBase(const QString& nip)
 }
 
 } // namespace gaji
+
+namespace gajiStatutory {
+
+const Table<GajiStatutory>& table()
+{
+    using R = GajiStatutory;
+    static const Table<R> table(u"Gaji_Statutory"_s,
+        {{u"NIP"_s, ColumnType::Text, &R::nip}, {u"Periode"_s, ColumnType::Text, &R::periode},
+            {u"Tahun"_s, ColumnType::Text, &R::tahun}, {u"Kantor"_s, ColumnType::Text, &R::kantor},
+            {u"StatusPTKP"_s, ColumnType::Text, &R::statusPtkp}, {u"KategoriTER"_s, ColumnType::Text, &R::kategoriTer},
+            {u"TarifTER"_s, ColumnType::Text, &R::tarifTer}, {u"UpahIuran"_s, ColumnType::Amount, &R::upahIuran},
+            {u"Bruto"_s, ColumnType::Amount, &R::bruto}, {u"THR"_s, ColumnType::Amount, &R::thr},
+            {u"KesehatanPekerja"_s, ColumnType::Amount, &R::kesehatanPekerja},
+            {u"JHTPekerja"_s, ColumnType::Amount, &R::jhtPekerja}, {u"JPPekerja"_s, ColumnType::Amount, &R::jpPekerja},
+            {u"KesehatanPemberi"_s, ColumnType::Amount, &R::kesehatanPemberi},
+            {u"JHTPemberi"_s, ColumnType::Amount, &R::jhtPemberi}, {u"JPPemberi"_s, ColumnType::Amount, &R::jpPemberi},
+            {u"JKKPemberi"_s, ColumnType::Amount, &R::jkkPemberi},
+            {u"JKMPemberi"_s, ColumnType::Amount, &R::jkmPemberi}, {u"PPh21"_s, ColumnType::Amount, &R::pph21},
+            {u"PPh21Kembali"_s, ColumnType::Amount, &R::pph21Kembali},
+            {u"BulanTerakhir"_s, ColumnType::Count, &R::bulanTerakhir},
+            {u"BrutoSetahun"_s, ColumnType::Amount, &R::brutoSetahun},
+            {u"BiayaJabatan"_s, ColumnType::Amount, &R::biayaJabatan},
+            {u"IuranPensiun"_s, ColumnType::Amount, &R::iuranPensiun}, {u"Neto"_s, ColumnType::Amount, &R::neto},
+            {u"PTKP"_s, ColumnType::Amount, &R::ptkp}, {u"PKP"_s, ColumnType::Amount, &R::pkp},
+            {u"PajakSetahun"_s, ColumnType::Amount, &R::pajakSetahun},
+            {u"DipotongSebelumnya"_s, ColumnType::Amount, &R::dipotongSebelumnya}},
+        SalaryKey, {u"UNIQUE (NIP, Periode, Tahun)"_s});
+    return table;
+}
+
+void insert(const GajiStatutory& row)
+{
+    table().insert(row);
+}
+
+std::optional<GajiStatutory> find(const QString& nip, const QString& periode, const QString& tahun)
+{
+    return table().find({nip, periode, tahun});
+}
+
+int remove(const QString& nip, const QString& periode, const QString& tahun)
+{
+    return change(u"DELETE FROM Gaji_Statutory WHERE NIP = ? AND Periode = ? AND Tahun = ?"_s, {nip, periode, tahun});
+}
+
+int monthNumber(const QString& periode)
+{
+    for (int month = 1; month <= 12; ++month) {
+        if (periode.compare(Format::namaBulan(month), Qt::CaseInsensitive) == 0)
+            return month;
+    }
+    return 0;
+}
+
+namespace {
+
+// By office, NIP and month: Periode holds the month's name, which does not sort as the months go.
+void sortRows(QList<GajiStatutory>& rows)
+{
+    std::stable_sort(rows.begin(), rows.end(), [](const GajiStatutory& a, const GajiStatutory& b) {
+        if (const int c = a.kantor.compare(b.kantor); c != 0)
+            return c < 0;
+        if (const int c = a.nip.compare(b.nip); c != 0)
+            return c < 0;
+        return monthNumber(a.periode) < monthNumber(b.periode);
+    });
+}
+
+} // namespace
+
+QList<GajiStatutory> rows(
+    const QString& tahun, const std::optional<QString>& periode, const std::optional<QString>& kantor)
+{
+    QString condition = u"Tahun = ?"_s;
+    QVariantList bound{tahun};
+    if (periode) {
+        condition += u" AND Periode = ?"_s;
+        bound.append(*periode);
+    }
+    if (kantor) {
+        condition += u" AND Kantor = ?"_s;
+        bound.append(*kantor);
+    }
+    QList<GajiStatutory> list = table().where(condition, bound);
+    sortRows(list);
+    return list;
+}
+
+QList<GajiStatutory> ofEmployee(const QString& nip, const QString& tahun)
+{
+    QList<GajiStatutory> list = table().where(u"NIP = ? AND Tahun = ?"_s, {nip, tahun});
+    sortRows(list);
+    return list;
+}
+
+} // namespace gajiStatutory
 
 namespace qgaji {
 
@@ -196,7 +299,10 @@ Import::Import()
     : m_staged(table().name(), {u"Periode"_s, u"Tahun"_s}, u"NIP"_s)
     , m_exists(table(), SalaryKey)
     , m_insert(table())
-{ }
+{
+    for (const auto& field : table().fields())
+        m_columns.append(field.name);
+}
 
 bool Import::exists(const QString& nip, const QString& periode, const QString& tahun)
 {
@@ -211,7 +317,10 @@ void Import::insert(const Gaji& row)
     m_open.ensureSalaryOpen(row.periode, row.tahun, row.kantor);
     m_insert.insert(row);
     m_inserted.insert(lineKey(row.nip, row.periode, row.tahun));
-    audit::recordRow<Gaji>(audit::Action::Import, table(), row.nip, std::nullopt, row);
+    // The entry recordRow writes, from the columns named once for the whole list: an import
+    // writes one for each of thousands of lines.
+    audit::record({audit::Action::Import, table().name(), audit::keyText({row.nip, row.periode, row.tahun}), row.nip,
+        audit::changeOf(m_columns, {}, table().values(row))});
     transaction.commit();
 }
 

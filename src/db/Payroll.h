@@ -1,9 +1,9 @@
 #pragma once
 
 #include "core/SalaryAmounts.h"
+#include "db/KeySet.h"
 #include "db/Loans.h"
 #include "db/PeriodClose.h"
-#include "db/KeySet.h"
 #include "db/Table.h"
 
 #include <QDate>
@@ -20,7 +20,7 @@
 
 namespace pg::db {
 
-// One row of Gaji or Gaji_temp, the 19 columns: the five below, then the fourteen amounts.
+// One row of Gaji or Gaji_temp: the five columns below, then the amounts of the catalogue.
 struct Gaji : SalaryAmounts
 {
     QString nip;
@@ -68,6 +68,45 @@ struct PotKasbon
     qint64 jumlah = 0;
 };
 
+// What the statutory computation decided for one salary, kept beside it in Gaji_Statutory when the
+// company computes BPJS and PPh 21: the later months of the year, the year's reconciliation and
+// the reports read what each month decided, never a figure worked out again. Amounts in whole
+// rupiah; the reconciliation's figures are 0 but in the employee's last month of the year.
+struct GajiStatutory
+{
+    QString nip;
+    QString periode;
+    QString tahun;
+    QString kantor; // the salary's office, by name
+    QString statusPtkp; // as the employee's tax data holds it: "K/1"
+    QString kategoriTer; // "A", "B" or "C"
+    QString tarifTer; // the month's TER as an exact decimal fraction: "0.0125"
+    qint64 upahIuran = 0;
+    qint64 bruto = 0; // the month's gross income for PPh 21, THR included
+    qint64 thr = 0; // THR paid in the month
+    qint64 kesehatanPekerja = 0;
+    qint64 jhtPekerja = 0;
+    qint64 jpPekerja = 0;
+    qint64 kesehatanPemberi = 0;
+    qint64 jhtPemberi = 0;
+    qint64 jpPemberi = 0;
+    qint64 jkkPemberi = 0;
+    qint64 jkmPemberi = 0;
+    qint64 pph21 = 0;
+    qint64 pph21Kembali = 0;
+    int bulanTerakhir = 0; // 1 in the employee's last month of the year
+    qint64 brutoSetahun = 0;
+    qint64 biayaJabatan = 0;
+    qint64 iuranPensiun = 0;
+    qint64 neto = 0;
+    qint64 ptkp = 0;
+    qint64 pkp = 0;
+    qint64 pajakSetahun = 0;
+    qint64 dipotongSebelumnya = 0;
+
+    friend bool operator==(const GajiStatutory&, const GajiStatutory&) = default;
+};
+
 namespace gaji {
 // One salary per employee and month: NIP, Periode and Tahun identify it.
 const Table<Gaji>& table();
@@ -83,6 +122,7 @@ bool exists(const QString& nip, const QString& periode, const QString& tahun);
 QList<Gaji> listOfOffice(const QString& periode, const QString& tahun, const QString& kantor);
 // The offices (names) with salaries of employees on record in the month, in order.
 QStringList officesOfMonth(const QString& periode, const QString& tahun);
+// The salary and what the statutory computation kept of it.
 void remove(const QString& nip, const QString& periode, const QString& tahun);
 // The months (Periode, Tahun) of every salary of the employee, in no particular order.
 QList<std::pair<QString, QString>> periodsOfEmployee(const QString& nip);
@@ -98,6 +138,22 @@ struct EmployeeBase
 };
 std::optional<EmployeeBase> employeeBase(const QString& nip);
 } // namespace gaji
+
+namespace gajiStatutory {
+// At most one row per salary (NIP, Periode, Tahun); removing the salary removes it.
+const Table<GajiStatutory>& table();
+void insert(const GajiStatutory& row);
+std::optional<GajiStatutory> find(const QString& nip, const QString& periode, const QString& tahun);
+// The row of the salary, if any; the number removed.
+int remove(const QString& nip, const QString& periode, const QString& tahun);
+// The rows of a year, of one month and one office (by name) when given, by office, NIP and month.
+QList<GajiStatutory> rows(
+    const QString& tahun, const std::optional<QString>& periode = {}, const std::optional<QString>& kantor = {});
+// The employee's rows of a year, by month.
+QList<GajiStatutory> ofEmployee(const QString& nip, const QString& tahun);
+// A month's number from its name as Periode holds it ("Januari" 1 .. "Desember" 12); 0 for none.
+int monthNumber(const QString& periode);
+} // namespace gajiStatutory
 
 namespace qgaji {
 // The view, read only: salaries of employees on record.
@@ -134,6 +190,7 @@ private:
     RowTest m_exists;
     Inserter<Gaji> m_insert;
     tutup::OpenPeriods m_open;
+    QStringList m_columns; // of the table, as each line's audit entry names them
 };
 } // namespace gajiTemp
 

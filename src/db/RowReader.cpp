@@ -1,50 +1,55 @@
 #include "db/RowReader.h"
 
 #include "db/Database.h"
+#include "db/DbError.h"
 #include "db/Engine.h"
 #include "db/Sql.h"
 
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+using namespace Qt::StringLiterals;
+
 namespace pg::db {
 
-namespace {
+QueryRow::QueryRow(const QSqlQuery& query)
+    : m_query(query)
+    , m_columns(query.record().count())
+    , m_cells(m_columns)
+{ }
 
-// The rows of a QSqlQuery, for a driver that gives no handle of its own engine.
-class QueryRow final : public RowView
+bool QueryRow::isNull(int column) const
 {
-public:
-    explicit QueryRow(const QSqlQuery& query)
-        : m_query(query)
-        , m_columns(query.record().count())
-        , m_cells(m_columns)
-    { }
+    return m_query.isNull(column);
+}
 
-    int columnCount() const override { return m_columns; }
-    bool isNull(int column) const override { return m_query.isNull(column); }
-    QByteArrayView utf8(int column) const override
-    {
-        QByteArray& cell = m_cells[column];
-        cell = m_query.value(column).toString().toUtf8();
-        return cell;
-    }
-    qint64 integer(int column) const override { return m_query.value(column).toLongLong(); }
+QByteArrayView QueryRow::utf8(int column) const
+{
+    QByteArray& cell = m_cells[column];
+    cell = m_query.value(column).toString().toUtf8();
+    return cell;
+}
 
-private:
-    const QSqlQuery& m_query;
-    int m_columns;
-    mutable QList<QByteArray> m_cells;
-};
-
-} // namespace
+qint64 QueryRow::integer(int column) const
+{
+    return m_query.value(column).toLongLong();
+}
 
 qint64 forEachRow(const QString& statement, const QVariantList& values, const std::function<void(const RowView&)>& each)
 {
     const QSqlDatabase db = connection();
     if (const std::optional<qint64> read = engine::forEachRow(db, statement, values, each))
         return *read;
-    QSqlQuery query = execOn(db, statement, values);
+    // Read once, front to back: no copy of the rows kept by the driver.
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    if (!query.prepare(statement))
+        throw DbError(u"%1\n[%2]"_s.arg(query.lastError().text(), statement));
+    for (const QVariant& value : values)
+        query.addBindValue(value.typeId() == QMetaType::QString && value.toString().isNull() ? QVariant(u""_s) : value);
+    if (!query.exec())
+        throw DbError(u"%1\n[%2]"_s.arg(query.lastError().text(), statement));
     const QueryRow row(query);
     qint64 count = 0;
     while (query.next()) {

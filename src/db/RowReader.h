@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QByteArrayView>
+#include <QList>
+#include <QSqlQuery>
 #include <QString>
 #include <QVariantList>
 
@@ -28,6 +30,23 @@ protected:
     RowView() = default;
     RowView(const RowView&) = default;
     RowView& operator=(const RowView&) = default;
+};
+
+// The current row of a QSqlQuery as a RowView, for an engine read through its Qt driver.
+class QueryRow final : public RowView
+{
+public:
+    explicit QueryRow(const QSqlQuery& query);
+
+    int columnCount() const override { return m_columns; }
+    bool isNull(int column) const override;
+    QByteArrayView utf8(int column) const override;
+    qint64 integer(int column) const override;
+
+private:
+    const QSqlQuery& m_query;
+    int m_columns;
+    mutable QList<QByteArray> m_cells;
 };
 
 // Runs a statement that reads rows, prepared on the shared connection with the values bound in

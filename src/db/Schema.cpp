@@ -15,6 +15,7 @@
 #include "db/Transaction.h"
 #include "db/Users.h"
 
+#include <QSqlRecord>
 #include <QStringList>
 
 #include <algorithm>
@@ -32,16 +33,16 @@ QList<TableInfo> tables()
         potongan::table(JenisPinjaman::Pinjaman).info(), potongan::table(JenisPinjaman::Kendaraan).info(),
         thr::table().info(), potKasbon::table().info(), riwayatMutasi::table().info(), tutup::table().info(),
         tutup::history().info(), audit::table().info(), pegawaiPajak::table().info(), tarifBpjs::table().info(),
-        pengaturan::tableInfo()};
+        pengaturan::tableInfo(), gajiStatutory::table().info()};
 }
 
 namespace {
 
-QString createTable(const TableInfo& table)
+QString createTable(const QSqlDatabase& db, const TableInfo& table)
 {
     QStringList parts;
     for (const Column& column : table.columns)
-        parts.append(quoted(column.name) + u' ' + columnDeclaration(column.type));
+        parts.append(quoted(column.name) + u' ' + columnDeclaration(db, column.type));
     parts += table.constraints;
     return u"CREATE TABLE %1 (%2)"_s.arg(quoted(table.name), parts.join(u", "_s));
 }
@@ -153,7 +154,7 @@ void copyTransferSlots(const QSqlDatabase& db)
 // every path of this program.
 void createAuditGuards(const QSqlDatabase& db)
 {
-    for (const QString& statement : engine::appendOnly(audit::table().name()))
+    for (const QString& statement : engine::Engine::of(db).appendOnly(audit::table().name()))
         execOn(db, statement);
 }
 
@@ -161,8 +162,10 @@ void createAuditGuards(const QSqlDatabase& db)
 
 void create(const QSqlDatabase& db)
 {
+    for (const QString& statement : engine::Engine::of(db).prepareSchema())
+        execOn(db, statement);
     for (const TableInfo& table : tables())
-        execOn(db, createTable(table));
+        execOn(db, createTable(db, table));
     for (const QString& index : Indexes)
         execOn(db, index);
     createAuditGuards(db);
@@ -198,13 +201,13 @@ QList<Step> steps()
                     execOn(db, u"DROP INDEX "_s + index);
                     execOn(db, indexNamed(index));
                 }
-                execOn(db, createTable(potKasbon::table().info()));
+                execOn(db, createTable(db, potKasbon::table().info()));
             }},
         // Every transfer for good, beside the five slots of Mutasi_Peg; the transfers the slots
         // still hold are its first rows, with what the slots know of them (date and office).
         {3,
             [](const QSqlDatabase& db) {
-                execOn(db, createTable(riwayatMutasi::table().info()));
+                execOn(db, createTable(db, riwayatMutasi::table().info()));
                 copyTransferSlots(db);
             }},
         // The staged lines found by employee, month and office.
@@ -221,14 +224,14 @@ QList<Step> steps()
                 const QStringList existing = db.tables();
                 for (const TableInfo& table : {tutup::table().info(), tutup::history().info()}) {
                     if (!existing.contains(table.name))
-                        execOn(db, createTable(table));
+                        execOn(db, createTable(db, table));
                 }
             }},
         // The audit trail, added to from now on. Made only where missing, as step 5.
         {6,
             [](const QSqlDatabase& db) {
                 if (!db.tables().contains(audit::table().info().name)) {
-                    execOn(db, createTable(audit::table().info()));
+                    execOn(db, createTable(db, audit::table().info()));
                     createAuditGuards(db);
                 }
             }},
@@ -240,12 +243,35 @@ QList<Step> steps()
                 const QStringList existing = db.tables();
                 for (const TableInfo& table : {pegawaiPajak::table().info(), pengaturan::tableInfo()}) {
                     if (!existing.contains(table.name))
-                        execOn(db, createTable(table));
+                        execOn(db, createTable(db, table));
                 }
                 if (!existing.contains(tarifBpjs::table().info().name)) {
-                    execOn(db, createTable(tarifBpjs::table().info()));
+                    execOn(db, createTable(db, tarifBpjs::table().info()));
                     tarifBpjs::tambahBawaan(db);
                 }
+            }},
+        // The statutory amounts of a salary (BPJS Ketenagakerjaan, PPh 21 and its refund) as
+        // columns of both salary tables, 0 in the salaries saved before; the views list them; and
+        // what the statutory computation decided for each salary. Made only where missing, as
+        // step 5.
+        {8,
+            [](const QSqlDatabase& db) {
+                for (const QString& table : {gaji::table().name(), gajiTemp::table().name()}) {
+                    const QSqlRecord have = db.record(table);
+                    for (const SalaryAmountInfo& amount : salaryCatalogue) {
+                        const QString column = amount.column.toString();
+                        if (!have.contains(column))
+                            execOn(db,
+                                u"ALTER TABLE %1 ADD COLUMN %2 %3 DEFAULT 0"_s.arg(
+                                    quoted(table), quoted(column), columnDeclaration(db, ColumnType::Amount)));
+                    }
+                }
+                execOn(db, u"DROP VIEW QGaji"_s);
+                execOn(db, u"DROP VIEW QGaji_temp"_s);
+                execOn(db, salaryView(u"QGaji"_s, u"Gaji"_s));
+                execOn(db, salaryView(u"QGaji_temp"_s, u"Gaji_temp"_s));
+                if (!db.tables().contains(gajiStatutory::table().name()))
+                    execOn(db, createTable(db, gajiStatutory::table().info()));
             }},
     };
 }

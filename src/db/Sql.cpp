@@ -4,6 +4,7 @@
 #include "db/Database.h"
 #include "db/DbError.h"
 #include "db/Engine.h"
+#include "db/Table.h"
 
 #include <QHash>
 #include <QLoggingCategory>
@@ -64,7 +65,7 @@ QHash<QString, QHash<QString, std::shared_ptr<engine::Prepared>>>& keptWrites()
     return kept;
 }
 
-int write(const QSqlDatabase& db, const QString& statement, const QVariantList& values)
+std::shared_ptr<engine::Prepared> keptWriteOf(const QSqlDatabase& db, const QString& statement)
 {
     QHash<QString, std::shared_ptr<engine::Prepared>>& ofConnection = keptWrites()[db.connectionName()];
     std::shared_ptr<engine::Prepared> kept = ofConnection.value(statement);
@@ -74,6 +75,12 @@ int write(const QSqlDatabase& db, const QString& statement, const QVariantList& 
             ofConnection.clear();
         ofConnection.insert(statement, kept);
     }
+    return kept;
+}
+
+int write(const QSqlDatabase& db, const QString& statement, const QVariantList& values)
+{
+    const std::shared_ptr<engine::Prepared> kept = keptWriteOf(db, statement);
     // A value missing would bind as NULL and write it.
     if (kept->parameterCount() != values.size()) {
         throw DbError(u"%1 values for the %2 parameters of\n[%3]"_s.arg(
@@ -145,6 +152,11 @@ void select(const QString& statement, const QVariantList& values, const std::fun
     });
 }
 
+engine::Prepared& keptWrite(const QSqlDatabase& db, const QString& statement)
+{
+    return *keptWriteOf(db, statement);
+}
+
 void dropKeptStatements(const QString& connectionName)
 {
     keptStatements().remove(connectionName);
@@ -154,6 +166,13 @@ void dropKeptStatements(const QString& connectionName)
 QSqlQuery execOn(const QSqlDatabase& db, const QString& statement, const QVariantList& values)
 {
     QSqlQuery query(db);
+    // The server engine prepares only statements that read or write rows: one without values
+    // (a definition, a transaction's begin) runs as it is.
+    if (values.isEmpty() && engine::Engine::of(db).kind() != engine::Engine::Kind::Sqlite) {
+        if (!query.exec(statement))
+            throw DbError(describe(statement, query.lastError()));
+        return query;
+    }
     if (!query.prepare(statement))
         throw DbError(describe(statement, query.lastError()));
     for (const QVariant& value : values)
@@ -177,22 +196,23 @@ void insertInto(const QSqlDatabase& db, const QString& table, const QVariantList
 {
     QStringList marks;
     marks.fill(u"?"_s, values.size());
-    execOn(db, u"INSERT INTO \"%1\" VALUES (%2)"_s.arg(table, marks.join(u", "_s)), values);
+    execOn(db, u"INSERT INTO %1 VALUES (%2)"_s.arg(quoted(table), marks.join(u", "_s)), values);
 }
 
 void insertInto(const QString& table, const QVariantList& values)
 {
     QStringList marks;
     marks.fill(u"?"_s, values.size());
-    change(u"INSERT INTO \"%1\" VALUES (%2)"_s.arg(table, marks.join(u", "_s)), values);
+    change(u"INSERT INTO %1 VALUES (%2)"_s.arg(quoted(table), marks.join(u", "_s)), values);
 }
 
 bool insertUnlessTaken(const QString& table, const QVariantList& values)
 {
     QStringList marks;
     marks.fill(u"?"_s, values.size());
-    return change(
-               u"INSERT INTO \"%1\" VALUES (%2)"_s.arg(table, marks.join(u", "_s)) + engine::unlessKeyTaken(), values)
+    return change(u"INSERT INTO %1 VALUES (%2)"_s.arg(quoted(table), marks.join(u", "_s))
+                   + engine::Engine::of(connection()).unlessKeyTaken(),
+               values)
         > 0;
 }
 

@@ -13,6 +13,10 @@
 
 namespace pg::db {
 
+namespace engine {
+class Prepared;
+}
+
 // Prepares the statement on the shared connection, binds the values in order and runs it.
 // Any failure throws DbError with the statement and the engine's text, and is logged under the
 // category "penggajian.sql" (off unless QT_LOGGING_RULES="penggajian.sql.warning=true").
@@ -33,6 +37,10 @@ int change(const QString& statement, const QVariantList& values = {});
 // The same on another connection; its owner drops what is kept for it before closing it.
 int changeOn(const QSqlDatabase& db, const QString& statement, const QVariantList& values = {});
 void select(const QString& statement, const QVariantList& values, const std::function<void(const QSqlQuery&)>& row);
+// The kept statement of a write on the connection, as changeOn keeps it, for a write that binds its
+// values one by one without a QVariant for each (bindText, bindInteger) and then runs. Valid until
+// the connection's kept statements are dropped.
+engine::Prepared& keptWrite(const QSqlDatabase& db, const QString& statement);
 // Drops the statements kept for a connection; its owner calls this before closing it.
 void dropKeptStatements(const QString& connectionName);
 

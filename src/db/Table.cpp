@@ -3,33 +3,42 @@
 #include "core/Amount.h"
 #include "db/Engine.h"
 
+#include <QRegularExpression>
+
 using namespace Qt::StringLiterals;
 
 namespace pg::db {
 
-QString columnDeclaration(ColumnType type)
+QString columnDeclaration(const QSqlDatabase& db, ColumnType type)
 {
+    const engine::Engine& engine = engine::Engine::of(db);
     switch (type) {
     case ColumnType::Key:
-        return engine::keyType();
+        return engine.keyType();
     case ColumnType::Amount:
-        return engine::amountType();
+        return engine.amountType();
     case ColumnType::Fraction:
-        return engine::fractionType();
+        return engine.fractionType();
     case ColumnType::Count:
-        return engine::countType();
+        return engine.countType();
     case ColumnType::Hash:
-        return engine::hashType();
+        return engine.hashType();
     case ColumnType::Text:
     case ColumnType::Date:
     case ColumnType::TextDate:
         break;
     }
-    return engine::textType();
+    return engine.textType();
 }
 
 QString quoted(const QString& name)
 {
+    // A plain name is written bare, so that it meets the same table or column as the bare names
+    // of hand-written statements on every engine; PostgreSQL folds it to lower case.
+    static const QRegularExpression Plain(u"^[A-Za-z_][A-Za-z0-9_]*$"_s);
+    if (Plain.match(name).hasMatch())
+        return name;
+    // Any other is taken as written, which on PostgreSQL is its case: such names are lower case.
     return u'"' + name + u'"';
 }
 

@@ -50,7 +50,7 @@ struct TableInfo
 };
 
 // The column declaration of a kind, as the engine spells it.
-QString columnDeclaration(ColumnType type);
+QString columnDeclaration(const QSqlDatabase& db, ColumnType type);
 // A name quoted for a statement. Names come from the program, never from what a user typed.
 QString quoted(const QString& name);
 // How an amount travels to its column: one beyond amount::Max either way throws DbError, the last

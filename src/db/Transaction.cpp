@@ -66,14 +66,15 @@ Transaction::Transaction(const QSqlDatabase& db, Access access, Durability durab
         if (m_relaxed)
             engine::setCommitDurability(db, Durability::Relaxed);
         try {
-            execOn(db, access == Access::Read ? engine::beginReading() : engine::beginTransaction());
+            const engine::Engine& engine = engine::Engine::of(db);
+            execOn(db, access == Access::Read ? engine.beginReading() : engine.beginTransaction());
         } catch (const DbError&) {
             endRelaxed(db);
             throw;
         }
     } else {
         // Every line of a mass run opens and releases its savepoints: kept, not prepared anew.
-        changeOn(db, u"SAVEPOINT "_s + savepoint(depth));
+        changeOn(db, engine::Engine::savepoint(savepoint(depth)));
     }
     depths().insert(name, depth);
     m_connection = name;
@@ -96,8 +97,8 @@ Transaction::~Transaction()
         if (m_depth == 1) {
             execOn(db, u"ROLLBACK"_s);
         } else {
-            changeOn(db, u"ROLLBACK TO "_s + savepoint(m_depth));
-            changeOn(db, u"RELEASE "_s + savepoint(m_depth));
+            changeOn(db, engine::Engine::rollbackTo(savepoint(m_depth)));
+            changeOn(db, engine::Engine::release(savepoint(m_depth)));
         }
     } catch (const DbError&) {
         // A destructor must not throw; SQLite has already ended a transaction it could not keep.
@@ -129,7 +130,7 @@ void Transaction::commit()
     if (m_depth == 1)
         execOn(db, u"COMMIT"_s);
     else
-        changeOn(db, u"RELEASE "_s + savepoint(m_depth));
+        changeOn(db, engine::Engine::release(savepoint(m_depth)));
     m_done = true;
     if (m_depth == 1) {
         // Once committed, another copy of the program may add to the chain.
@@ -159,9 +160,9 @@ void OwnTransaction::commit() const
 }
 
 RowSavepoint::RowSavepoint()
-    : m_begin(u"SAVEPOINT pg_row"_s)
-    , m_release(u"RELEASE pg_row"_s)
-    , m_rollback(u"ROLLBACK TO pg_row"_s)
+    : m_begin(engine::Engine::savepoint(u"pg_row"_s))
+    , m_release(engine::Engine::release(u"pg_row"_s))
+    , m_rollback(engine::Engine::rollbackTo(u"pg_row"_s))
 {
     // Outside a transaction a savepoint would begin one of its own and each row would be stored
     // at its release.

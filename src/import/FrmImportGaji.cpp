@@ -35,10 +35,13 @@ db::Gaji salaryOf(const ImportLine& line)
     row.periode = line.text(Periode);
     row.tahun = line.text(Tahun);
     row.kantor = line.text(Kantor);
-    // The amounts follow one another in the sheet as in the table.
+    // The imported amounts follow one another in the sheet as in the table; the ones the program
+    // computes have no column and stay 0.
     int column = FirstAmount;
-    for (const SalaryAmountInfo& amount : salaryCatalogue)
-        row.*amount.member = line.amount(column++);
+    for (const SalaryAmountInfo& amount : salaryCatalogue) {
+        if (!amount.importHeading.isEmpty())
+            row.*amount.member = line.amount(column++);
+    }
     return row;
 }
 
@@ -57,8 +60,10 @@ ImportConfig FrmImportGaji::config()
         {u"Tahun"_s, ColumnRole::Year, 700, true},
         {u"Kantor"_s, ColumnRole::Text, 2200, true},
     };
-    for (const SalaryAmountInfo& amount : salaryCatalogue)
-        c.columns.append({amount.importHeading.toString(), ColumnRole::Amount, amount.importWidthTwips});
+    for (const SalaryAmountInfo& amount : salaryCatalogue) {
+        if (!amount.importHeading.isEmpty())
+            c.columns.append({amount.importHeading.toString(), ColumnRole::Amount, amount.importWidthTwips});
+    }
     c.uniqueColumns = {Nip, Periode, Tahun};
     c.repeatedText = u"NIP %1 pada Periode ini sudah ada di baris ke- %2 file excelnya."_s;
     c.checkedText = u"Tidak terdapat duplikasi data, data siap untuk diimport."_s;

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -30,12 +31,38 @@ enum class Packed : quint8
     SharedText4,
     LongText, // its length in UTF-8 bytes (4 bytes), then those bytes
     FormulaWithoutValue,
+    // A text of digits only (an amount or NIP of a .csv): its length in one byte, then its value
+    // in as few bytes as that length needs. Kept as its digits, without a look-up among the
+    // texts, which cost more than all the rest of a row; the length brings leading zeros back.
+    Digits,
 };
 
 // Blocks are taken a megabyte at a time; a row longer than that gets a block of its own.
 constexpr size_t BlockBytes = size_t(1) << 20;
 // Long texts (names, remarks) seldom repeat; only the short ones are kept once for all rows.
 constexpr qsizetype ShortText = 40;
+// The longest text of digits whose value fits 64 bits whatever its digits.
+constexpr qsizetype MostDigits = 18;
+
+// The value of a text of 1 to MostDigits digits, none for any other text.
+std::optional<quint64> digitsValue(const QString& text)
+{
+    if (text.isEmpty() || text.size() > MostDigits)
+        return std::nullopt;
+    quint64 value = 0;
+    for (const QChar c : text) {
+        if (c < u'0' || c > u'9')
+            return std::nullopt;
+        value = value * 10 + (c.unicode() - u'0');
+    }
+    return value;
+}
+
+// The bytes the value of `length` digits is kept in.
+size_t digitsValueBytes(qsizetype length)
+{
+    return length <= 2 ? 1 : length <= 4 ? 2 : length <= 9 ? 4 : 8;
+}
 
 template <typename T> char* put(char* out, T value)
 {
@@ -131,7 +158,9 @@ void ImportList::add(const workbook::Row& cells, qint64 number, qint64 position)
             bytes += sizeof(qint64);
             break;
         case Kind::Text:
-            if (cell.textValue().size() <= ShortText) {
+            if (digitsValue(cell.textValue())) {
+                bytes += 1 + digitsValueBytes(cell.textValue().size());
+            } else if (cell.textValue().size() <= ShortText) {
                 textIndexes.append(textIndex(cell.textValue()));
                 bytes += textIndexBytes(textForm(textIndexes.last()));
             } else {
@@ -169,7 +198,24 @@ void ImportList::add(const workbook::Row& cells, qint64 number, qint64 position)
             out = put(out, qint64(cell.dateValue().toJulianDay()));
             break;
         case Kind::Text:
-            if (cell.textValue().size() <= ShortText) {
+            if (const std::optional<quint64> value = digitsValue(cell.textValue())) {
+                const qsizetype length = cell.textValue().size();
+                out = put(out, Packed::Digits);
+                out = put(out, quint8(length));
+                switch (digitsValueBytes(length)) {
+                case 1:
+                    out = put(out, quint8(*value));
+                    break;
+                case 2:
+                    out = put(out, quint16(*value));
+                    break;
+                case 4:
+                    out = put(out, quint32(*value));
+                    break;
+                default:
+                    out = put(out, *value);
+                }
+            } else if (cell.textValue().size() <= ShortText) {
                 const quint32 index = textIndexes.at(shortText++);
                 const Packed form = textForm(index);
                 out = put(out, form);
@@ -235,6 +281,16 @@ workbook::Row ImportList::cells(qsizetype row) const
         case Packed::FormulaWithoutValue:
             cells.append(Cell::formulaWithoutValue());
             break;
+        case Packed::Digits: {
+            const auto length = take<quint8>(in);
+            const size_t bytes = digitsValueBytes(length);
+            const quint64 value = bytes == 1 ? take<quint8>(in)
+                : bytes == 2                 ? take<quint16>(in)
+                : bytes == 4                 ? take<quint32>(in)
+                                             : take<quint64>(in);
+            cells.append(Cell::text(QString::number(value).rightJustified(length, u'0')));
+            break;
+        }
         }
     }
     return cells;

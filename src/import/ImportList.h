@@ -14,9 +14,9 @@ namespace pg::importer {
 
 // The rows of the sheets opened so far, as the import list shows them: "No" and then the
 // screen's columns. The cells keep the kind the workbook gave them, packed into large blocks a
-// few bytes each (a whole number in four, an amount of 0 in one, a short text as the number of
-// its one shared copy), so that a sheet of a million rows costs about a hundred bytes a row; a
-// row is unpacked when a view paints it or a pass reads it.
+// few bytes each (a whole number in four, an amount of 0 in one, a text of digits as its value,
+// a short text as the number of its one shared copy), so that a sheet of a million rows costs
+// about a hundred bytes a row; a row is unpacked when a view paints it or a pass reads it.
 class ImportList : public QAbstractTableModel
 {
     Q_OBJECT

@@ -78,7 +78,7 @@ FrmKasbon::FrmKasbon(QWidget* parent)
         m_ui->txtPeriode, m_ui->txtTahun};
     settings.openPanel2 = u"Kasbon"_s;
     settings.searchPrompt = u"Masukkan NIP yang akan di cari.."_s;
-    settings.searchTitle = u"Kode Harus 8 digit.."_s;
+    settings.searchTitle = u"NIP Harus 8 digit.."_s;
     settings.searchMaxLength = Nip::Length;
     settings.notFoundLead = u"NIP = "_s;
     settings.searchAgain = u"Apakah masih ada NIP yang akan dicari.."_s;

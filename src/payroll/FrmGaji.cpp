@@ -8,14 +8,16 @@
 #include "db/DbError.h"
 #include "db/Employees.h"
 #include "db/Organisation.h"
+#include "db/Pengaturan.h"
 #include "payroll/SalaryPosting.h"
 #include "payroll/SalarySlip.h"
+#include "payroll/StatutoryPosting.h"
 #include "payroll/calc/SalaryFill.h"
 #include "printing/LinePrinter.h"
 #include "screens/KeyRules.h"
 #include "screens/ListEntry.h"
-#include "screens/SalaryBoxes.h"
 #include "screens/PeriodPicker.h"
+#include "screens/SalaryBoxes.h"
 #include "screens/ScreenRoutines.h"
 #include "screens/SlipRun.h"
 
@@ -57,10 +59,16 @@ FrmGaji::FrmGaji(QWidget* parent)
         keys::digitsOnly(amount.box);
         keys::amountBox(amount.box, m_amounts.constLast().second);
     }
-    // The Enter chain; the loan, advance and vehicle fields look their debts up first.
-    for (qsizetype i = 0; i + 1 < m_amounts.size(); ++i) {
-        QLineEdit* field = m_amounts[i].first;
-        QLineEdit* next = m_amounts[i + 1].first;
+    // The Enter chain over the amounts typed here (the statutory ones are computed, never typed);
+    // the loan, advance and vehicle fields look their debts up first.
+    QList<QLineEdit*> typed;
+    for (qsizetype i = 0; i < m_amounts.size(); ++i) {
+        if (!salaryCatalogue[size_t(i)].statutory)
+            typed.append(m_amounts[i].first);
+    }
+    for (qsizetype i = 0; i + 1 < typed.size(); ++i) {
+        QLineEdit* field = typed[i];
+        QLineEdit* next = typed[i + 1];
         if (field == m_ui->txtPotPinjaman)
             keys::onEnter(field, [this] { loanEntered(); });
         else if (field == m_ui->txtKasbon)
@@ -168,6 +176,8 @@ void FrmGaji::modeChanged(Mode mode)
     m_nama.clear();
     m_namaKantor.clear();
     m_debts.reset();
+    m_otomatis = false;
+    m_statutoryRefusal.clear();
     for (QLabel* label : {m_ui->lblNama, m_ui->lblJabatan, m_ui->lblGolongan, m_ui->lblbagian, m_ui->lblKantor})
         label->setText(u"--"_s);
     m_ui->cmbKantor->clearEditText();
@@ -232,6 +242,9 @@ void FrmGaji::ProsesGaji()
         return;
 
     enterMode(Mode::New);
+    // Named now rather than only when the save is refused.
+    if (!m_statutoryRefusal.isEmpty())
+        showBox({m_statutoryRefusal, Icon::Warning, InformasiSystem});
     PilihFokus(m_ui->txtGajiPokok);
 }
 
@@ -241,6 +254,7 @@ void FrmGaji::DaftarPegawai(const db::PegawaiLengkap& employee)
     m_nama = employee.namaPegawai;
     m_namaKantor = employee.namaKantor;
     m_debts = EmployeeDebts::read(key());
+    m_otomatis = db::pengaturan::pajak().otomatis;
 
     // A grade or position that does not exist counts as 0.
     BaseAmounts reference;
@@ -267,6 +281,7 @@ void FrmGaji::DaftarPegawai(const db::PegawaiLengkap& employee)
     showLoan(filled.loan, m_ui->txtPotPinjaman, m_ui->txtSisaPinjaman, m_ui->txtKodePinjaman, m_ui->txtTotPinjaman);
     showLoan(
         filled.vehicle, m_ui->txtPotKendaraan, m_ui->txtSisaKendaraan, m_ui->txtKodeKendaraan, m_ui->txtTotKendaraan);
+    showStatutory();
     Hitung();
 }
 
@@ -298,14 +313,39 @@ bool FrmGaji::readDebts()
 
 Salary FrmGaji::salaryOnScreen() const
 {
-    QList<qint64> v;
-    for (const auto& [field, name] : m_amounts)
-        v.append(Format::parseAmount(field->text()).value_or(0));
-    return {v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8], v[9], v[10], v[11], v[12], v[13]};
+    std::array<qint64, SalaryAmounts::Count> v{};
+    for (qsizetype i = 0; i < m_amounts.size(); ++i)
+        v[size_t(i)] = Format::parseAmount(m_amounts[i].first->text()).value_or(0);
+    Salary salary;
+    salary.setAmounts(SalaryAmounts::fromValues(v));
+    return salary;
+}
+
+void FrmGaji::showStatutory()
+{
+    m_statutoryRefusal.clear();
+    if (!m_otomatis)
+        return;
+    SalaryAmounts shown = salaryOnScreen().amounts();
+    try {
+        if (const std::optional<StatutoryDecision> decision = previewStatutory(salaryRow()))
+            shown = decision->amounts;
+    } catch (const db::DbError& e) {
+        // The save refuses the salary with the same words.
+        m_statutoryRefusal = e.text();
+        shown.jpk = shown.bpjsKetenagakerjaan = shown.pph21 = shown.pph21Kembali = 0;
+    }
+    setAmount(m_ui->txtJPK, shown.jpk);
+    setAmount(m_ui->txtBPJSTK, shown.bpjsKetenagakerjaan);
+    setAmount(m_ui->txtPPh21, shown.pph21);
+    setAmount(m_ui->txtPPh21Kembali, shown.pph21Kembali);
 }
 
 void FrmGaji::Hitung()
 {
+    // A salary being worked shows what its save will compute; a found one what was saved.
+    if (mode() == Mode::New || mode() == Mode::Editing)
+        showStatutory();
     const Salary s = salaryOnScreen();
     setAmount(m_ui->txtJlhTunjangan, s.incomeTotal());
     setAmount(m_ui->txtJlhPotongan, s.deductionTotal());
@@ -346,7 +386,7 @@ void FrmGaji::amountEntered(QLineEdit* field, QWidget* next)
         return;
     setAmount(field, *value);
     Hitung();
-    PilihFokus(next);
+    PilihFokus(next == m_ui->txtJPK && m_otomatis ? m_ui->txtPotPinjaman : next);
 }
 
 void FrmGaji::loanEntered()
@@ -536,6 +576,8 @@ void FrmGaji::DaftarGaji(const db::GajiLengkap& salary)
     m_nip = salary.nip;
     m_nama = salary.namaPegawai;
     m_namaKantor = salary.kantor;
+    m_otomatis = db::pengaturan::pajak().otomatis;
+    m_statutoryRefusal.clear();
     m_ui->cmbNIP->setEditText(salary.nip);
     m_ui->cmbPeriode->setCurrentText(salary.periode);
     m_ui->cmbTahun->setCurrentText(salary.tahun);

@@ -68,12 +68,17 @@ private:
     void DaftarNIP();
     void DaftarKantor();
     void Hitung();
+    // With the company's statutory setting on, what the save would compute for JPK, BPJS
+    // Ketenagakerjaan, PPh 21 and its refund, shown in their boxes (0 while it cannot be
+    // computed); the reason it cannot, for the clerk, in m_statutoryRefusal.
+    void showStatutory();
     // After a salary was stored: "Apakah Slip akan dicetak?", and the slip of the salary as
     // stored, on the current printer.
     void tanyaSlip(const QString& nip, const QString& periode, const QString& tahun);
     void PrintSlip(const QString& nip, const QString& periode, const QString& tahun);
 
-    // The Enter chain: an amount field formatted, the totals computed, the next field focused.
+    // The Enter chain: an amount field formatted, the totals computed, the next field focused
+    // (past JPK while it is computed).
     void amountEntered(QLineEdit* field, QWidget* next);
     void loanEntered();
     void advanceEntered();
@@ -110,6 +115,10 @@ private:
     QString m_nama;
     QString m_namaKantor;
     std::optional<EmployeeDebts> m_debts;
+    // The company computes BPJS and PPh 21 (read when a salary is loaded): JPK and the statutory
+    // boxes are computed, never typed.
+    bool m_otomatis = false;
+    QString m_statutoryRefusal;
     // The amount fields with their captions, in the order of the Enter chain.
     QList<std::pair<QLineEdit*, QString>> m_amounts;
 };

@@ -124,6 +124,9 @@ std::optional<LineResult> MassRun::next()
             m_batchAge.start();
             // Asked again with every batch: another copy may close the month while the run goes.
             db::tutup::ensureSalaryOpen(m_periode, m_tahun, m_kantor);
+            // Read once for the batch, inside its transaction: the setting and the BPJS lines the
+            // batch's salaries are computed with cannot change under it.
+            m_statutory = StatutorySetting::read();
         }
         result = work(m_lines.at(m_position));
         // The engine gave up the whole transaction with this line, and the lines before it.
@@ -280,8 +283,8 @@ LineResult MassRun::work(const db::Gaji& line) const
     asked.tahun = m_tahun;
     asked.tglGaji = m_tglGaji;
     try {
-        const PostingResult posted
-            = saveImportedSalary(asked, {employee->gajiPokok, employee->tunjangan, employee->transport}, reference);
+        const PostingResult posted = saveImportedSalary(
+            asked, {employee->gajiPokok, employee->tunjangan, employee->transport}, reference, m_statutory);
         db::gajiTemp::removeOfEmployee(line.nip, m_periode, m_tahun, m_kantor);
         transaction.commit();
         result.outcome = LineOutcome::Saved;

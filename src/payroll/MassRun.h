@@ -2,6 +2,7 @@
 
 #include "db/Employees.h"
 #include "db/Payroll.h"
+#include "payroll/StatutoryPosting.h"
 #include "payroll/calc/Deductions.h"
 #include "payroll/calc/SalaryFill.h"
 
@@ -197,6 +198,8 @@ private:
     qsizetype m_batchPosition = 0;
     RunCounts m_batchCounts;
     qsizetype m_batchReport = 0;
+    // The company's statutory setting and tables as the open batch read them.
+    StatutorySetting m_statutory;
     // Batches were committed that may not be on the disk yet.
     bool m_unsynced = false;
 };

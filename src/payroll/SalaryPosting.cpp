@@ -6,6 +6,7 @@
 #include "db/Loans.h"
 #include "db/PeriodClose.h"
 #include "db/Transaction.h"
+#include "payroll/StatutoryPosting.h"
 #include "payroll/calc/Periode.h"
 #include "payroll/calc/SalaryFill.h"
 
@@ -24,20 +25,61 @@ SalaryKey keyOf(const db::Gaji& row)
     return {row.nip, row.periode, row.tahun};
 }
 
-// The trail's entry of a change to a row the salary wrote, unless nothing of it changed.
-void recordChange(
-    Action action, const QString& table, const QStringList& key, const QString& nip, const db::audit::Change& change)
+// The trail of one write of a salary. Each row it changed has an entry of its own, except in the
+// mass run: there the salary's entry carries the base amounts, balances and advances it changed,
+// each under its table and key, so that a run of thousands of salaries writes one entry for each.
+class Trail
 {
-    if (!change.isEmpty())
-        db::audit::record({action, table, db::audit::keyText(key), nip, change});
-}
+public:
+    explicit Trail(Action action)
+        : m_action(action)
+        , m_oneEntry(action == Action::MassRun)
+    { }
 
-void recordSalary(Action action, const std::optional<db::Gaji>& before, const std::optional<db::Gaji>& after)
-{
-    const db::Gaji& row = before ? *before : *after;
-    recordChange(action, db::gaji::table().name(), {row.nip, row.periode, row.tahun}, row.nip,
-        db::audit::changeOf(db::gaji::table(), before, after));
-}
+    // The change to a row the salary wrote, unless nothing of it changed.
+    void add(const QString& table, const QStringList& key, const QString& nip, const db::audit::Change& change)
+    {
+        if (change.isEmpty())
+            return;
+        if (m_oneEntry)
+            m_rows.append({table, db::audit::keyText(key), change});
+        else
+            db::audit::record({m_action, table, db::audit::keyText(key), nip, change});
+    }
+
+    void salary(const std::optional<db::Gaji>& before, const std::optional<db::Gaji>& after)
+    {
+        const db::Gaji& row = before ? *before : *after;
+        m_salary = {m_action, db::gaji::table().name(), db::audit::keyText({row.nip, row.periode, row.tahun}), row.nip,
+            db::audit::changeOf(db::gaji::table(), before, after)};
+        if (!m_oneEntry && !m_salary.change.isEmpty())
+            db::audit::record(m_salary);
+    }
+
+    // The one entry, once every row is written: the salary's own columns, then the other rows.
+    void finish()
+    {
+        if (!m_oneEntry)
+            return;
+        for (const OtherRow& row : std::as_const(m_rows))
+            db::audit::addRowChange(m_salary.change, row.table, row.key, row.change);
+        if (!m_salary.change.isEmpty())
+            db::audit::record(m_salary);
+    }
+
+private:
+    struct OtherRow
+    {
+        QString table;
+        QString key;
+        db::audit::Change change;
+    };
+
+    Action m_action;
+    bool m_oneEntry;
+    db::audit::Record m_salary;
+    QList<OtherRow> m_rows;
+};
 
 Periode periodeOf(const SalaryKey& key)
 {
@@ -50,7 +92,7 @@ Periode periodeOf(const SalaryKey& key)
 // The salary's base amounts become the employee's, for the months that follow, but only from the
 // employee's latest salary: saving or editing an older month must not undo a later raise. An
 // amount of 0 never replaces one the employee has.
-bool keepBaseAmounts(const db::Gaji& salary, Action action)
+bool keepBaseAmounts(const db::Gaji& salary, Trail& trail)
 {
     const std::optional<db::gaji::EmployeeBase> employee = db::gaji::employeeBase(salary.nip);
     if (!employee)
@@ -65,7 +107,7 @@ bool keepBaseAmounts(const db::Gaji& salary, Action action)
     const qint64 tunjangan = kept(salary.tunjangan, employee->tunjangan);
     const qint64 transport = kept(salary.transport, employee->transport);
     db::gaji::setEmployeeBase(salary.nip, gajiPokok, tunjangan, transport);
-    recordChange(action, u"Pegawai"_s, {salary.nip}, salary.nip,
+    trail.add(u"Pegawai"_s, {salary.nip}, salary.nip,
         db::audit::changeOf({u"GajiPokok"_s, u"Tunjangan"_s, u"Transport"_s},
             {qlonglong(employee->gajiPokok), qlonglong(employee->tunjangan), qlonglong(employee->transport)},
             {qlonglong(gajiPokok), qlonglong(tunjangan), qlonglong(transport)}));
@@ -95,24 +137,24 @@ void writeInstalmentRow(
 // The loan first, then its instalment row: the balance, changed by the decided difference, and
 // the row that records the deduction.
 void writeLoan(db::JenisPinjaman jenis, const std::optional<BalanceChange>& balance, const InstalmentRowAction& row,
-    const SalaryKey& key, const QDate& date, Action action)
+    const SalaryKey& key, const QDate& date, Trail& trail)
 {
     if (balance) {
         db::loans::addToBalance(jenis, balance->kode, key.nip, balance->before, balance->delta());
         const QString sisa = db::loans::columns(jenis).sisa;
-        recordChange(action, db::loans::columns(jenis).table, {balance->kode}, key.nip,
+        trail.add(db::loans::columns(jenis).table, {balance->kode}, key.nip,
             db::audit::changeOf({sisa}, {qlonglong(balance->before)}, {qlonglong(balance->after)}));
     }
     writeInstalmentRow(jenis, row, key, date);
 }
 
 // The advance rows, each changed by its difference, then the salary's record of what it cleared.
-void writeAdvances(const EmployeeDebts& debts, const Posting& posting, const SalaryKey& key, Action action)
+void writeAdvances(const EmployeeDebts& debts, const Posting& posting, const SalaryKey& key, Trail& trail)
 {
     for (const AdvanceChange& change : posting.advances) {
         const EmployeeDebts::AdvancePeriod& row = debts.advancePeriod(change.id);
         db::kasbon::addToAmount(key.nip, row.periode, row.tahun, change.before, change.delta());
-        recordChange(action, u"Kasbon"_s, {key.nip, row.periode, row.tahun}, key.nip,
+        trail.add(u"Kasbon"_s, {key.nip, row.periode, row.tahun}, key.nip,
             db::audit::changeOf({u"Jml_Kasbon"_s}, {qlonglong(change.before)}, {qlonglong(change.after)}));
     }
     if (!posting.advanceRecordChanged)
@@ -125,11 +167,11 @@ void writeAdvances(const EmployeeDebts& debts, const Posting& posting, const Sal
 }
 
 void writeDebts(
-    const EmployeeDebts& debts, const Posting& posting, const SalaryKey& key, const QDate& date, Action action)
+    const EmployeeDebts& debts, const Posting& posting, const SalaryKey& key, const QDate& date, Trail& trail)
 {
-    writeLoan(db::JenisPinjaman::Pinjaman, posting.loanBalance, posting.loanRow, key, date, action);
-    writeLoan(db::JenisPinjaman::Kendaraan, posting.vehicleBalance, posting.vehicleRow, key, date, action);
-    writeAdvances(debts, posting, key, action);
+    writeLoan(db::JenisPinjaman::Pinjaman, posting.loanBalance, posting.loanRow, key, date, trail);
+    writeLoan(db::JenisPinjaman::Kendaraan, posting.vehicleBalance, posting.vehicleRow, key, date, trail);
+    writeAdvances(debts, posting, key, trail);
 }
 
 // The salary as asked for, with the deductions the posting settled on.
@@ -150,7 +192,10 @@ QDate dateOf(const db::Gaji& salary)
 // A new salary, decided on the debts as they are read in the save's own transaction. `fill`, when
 // given, makes the salary asked for out of those debts (an imported line's deductions depend on
 // them); otherwise the salary given is the one asked for.
-PostingResult save(const db::Gaji& given, const std::function<db::Gaji(const EmployeeDebts&)>& fill, Action action)
+// `setting`, when given, is the company's statutory setting as the caller's transaction read it (the
+// mass run reads it once for each batch); otherwise it is read here.
+PostingResult save(const db::Gaji& given, const std::function<db::Gaji(const EmployeeDebts&)>& fill, Action action,
+    const StatutorySetting* setting)
 {
     const SalaryKey key = keyOf(given);
     const int year = periodeOf(key).year;
@@ -163,16 +208,26 @@ PostingResult save(const db::Gaji& given, const std::function<db::Gaji(const Emp
     result.posting = decideSave(debts.ledger(), DeductionRequest::of(amountsOf(asked), year));
     result.salary = settled(asked, result.posting);
     result.salary.tglGaji = dateOf(asked);
+    // With the company's setting on, the statutory amounts are computed here, from the year's
+    // earlier salaries as this transaction reads them.
+    const std::optional<StatutoryDecision> statutory
+        = decideStatutory(result.salary, setting ? *setting : StatutorySetting::read());
+    if (statutory)
+        result.salary.setAmounts(statutory->amounts);
     // Refused (db::Refused) when the employee has a salary of the month, also one that another
     // copy of the program saved since the screen looked.
     db::gaji::insert(result.salary);
-    recordSalary(action, std::nullopt, result.salary);
+    Trail trail(action);
+    trail.salary(std::nullopt, result.salary);
     // Rows of an earlier salary of this month that were left behind would be given back twice.
     if (db::deductionRecordsExist(key.nip, key.periode, key.tahun))
         throw db::DbError(
             u"Instalment or advance rows of %1 in %2 %3 exist already"_s.arg(key.nip, key.periode, key.tahun));
-    result.employeeUpdated = keepBaseAmounts(result.salary, action);
-    writeDebts(debts, result.posting, key, result.salary.tglGaji, action);
+    result.employeeUpdated = keepBaseAmounts(result.salary, trail);
+    writeDebts(debts, result.posting, key, result.salary.tglGaji, trail);
+    if (statutory)
+        writeStatutory(result.salary, statutory);
+    trail.finish();
     transaction.commit();
     return result;
 }
@@ -181,10 +236,11 @@ PostingResult save(const db::Gaji& given, const std::function<db::Gaji(const Emp
 
 PostingResult saveSalary(const db::Gaji& asked)
 {
-    return save(asked, {}, Action::Save);
+    return save(asked, {}, Action::Save, nullptr);
 }
 
-PostingResult saveImportedSalary(const db::Gaji& line, const BaseAmounts& employee, const BaseAmounts& reference)
+PostingResult saveImportedSalary(
+    const db::Gaji& line, const BaseAmounts& employee, const BaseAmounts& reference, const StatutorySetting& setting)
 {
     return save(
         line,
@@ -196,7 +252,7 @@ PostingResult saveImportedSalary(const db::Gaji& line, const BaseAmounts& employ
                     .salary);
             return asked;
         },
-        Action::MassRun);
+        Action::MassRun, &setting);
 }
 
 PostingResult editSalary(const db::Gaji& asked)
@@ -217,10 +273,17 @@ PostingResult editSalary(const db::Gaji& asked)
     result.salary = settled(asked, result.posting);
     // The day the salary was processed stays; the instalment rows take the day of the edit.
     result.salary.tglGaji = stored->tglGaji;
+    // Only this month is computed again; later months of the year keep what they decided.
+    const std::optional<StatutoryDecision> statutory = decideStatutory(result.salary, StatutorySetting::read());
+    if (statutory)
+        result.salary.setAmounts(statutory->amounts);
     db::gaji::update(result.salary);
-    recordSalary(Action::Edit, stored, result.salary);
-    result.employeeUpdated = keepBaseAmounts(result.salary, Action::Edit);
-    writeDebts(debts, result.posting, key, dateOf(asked), Action::Edit);
+    Trail trail(Action::Edit);
+    trail.salary(stored, result.salary);
+    result.employeeUpdated = keepBaseAmounts(result.salary, trail);
+    writeDebts(debts, result.posting, key, dateOf(asked), trail);
+    writeStatutory(result.salary, statutory);
+    trail.finish();
     transaction.commit();
     return result;
 }
@@ -237,9 +300,11 @@ PostingResult deleteSalary(const SalaryKey& key)
     PostingResult result;
     result.salary = *stored;
     result.posting = decideDelete(debts.saved(), debts.ledger());
-    writeDebts(debts, result.posting, key, Clock::today(), Action::Delete);
+    Trail trail(Action::Delete);
+    writeDebts(debts, result.posting, key, Clock::today(), trail);
     db::gaji::remove(key.nip, key.periode, key.tahun);
-    recordSalary(Action::Delete, stored, std::nullopt);
+    trail.salary(stored, std::nullopt);
+    trail.finish();
     transaction.commit();
     return result;
 }

@@ -2,6 +2,7 @@
 
 #include "db/Payroll.h"
 #include "payroll/EmployeeDebts.h"
+#include "payroll/StatutoryPosting.h"
 #include "payroll/calc/Ledger.h"
 #include "payroll/calc/Salary.h"
 #include "payroll/calc/SalaryFill.h"
@@ -51,8 +52,12 @@ PostingResult saveSalary(const db::Gaji& salary);
 // amounts chosen by importedBase, the loan and vehicle deductions from the line's amounts capped
 // at the balances, and the outstanding advances in place of the line's advance amount
 // (importedSalary), all from the debts as they are read in the save's own transaction; then saved
-// as saveSalary saves. The stored deductions are in the result.
-PostingResult saveImportedSalary(const db::Gaji& line, const BaseAmounts& employee, const BaseAmounts& reference);
+// as saveSalary saves. The stored deductions are in the result. The statutory amounts are computed
+// with `setting`, which the caller read inside the transaction this save runs in (the mass run's
+// batch), so that a run reads the company's setting and tables once for each batch; the
+// year-to-date is still read in the save's own savepoint.
+PostingResult saveImportedSalary(
+    const db::Gaji& line, const BaseAmounts& employee, const BaseAmounts& reference, const StatutorySetting& setting);
 
 // A saved salary changed: the Gaji row (every column but NIP, TglGaji, Periode and Tahun; exactly
 // one row), the employee's base amounts, then the loan, vehicle loan and advances from the

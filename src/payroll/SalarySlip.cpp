@@ -69,7 +69,9 @@ qint64 SavedSalary::sisaKendaraan() const
 
 SlipGaji SavedSalary::slip(const QDate& signing) const
 {
-    return salarySlip(person(), salary(), sisaPinjaman(), sisaKendaraan(), signing);
+    SlipGaji slip = salarySlip(person(), salary(), sisaPinjaman(), sisaKendaraan(), signing);
+    slip.statutory = statutory;
+    return slip;
 }
 
 std::optional<SavedSalary> findSavedSalary(const QString& nip, const QString& periode, const QString& tahun)
@@ -81,6 +83,7 @@ std::optional<SavedSalary> findSavedSalary(const QString& nip, const QString& pe
     saved.gaji = std::move(*gaji);
     saved.pinjaman = db::potongan::find(db::JenisPinjaman::Pinjaman, nip, periode, tahun);
     saved.kendaraan = db::potongan::find(db::JenisPinjaman::Kendaraan, nip, periode, tahun);
+    saved.statutory = db::gajiStatutory::find(nip, periode, tahun).has_value();
     return saved;
 }
 

@@ -41,6 +41,9 @@ struct SavedSalary
     db::GajiLengkap gaji;
     std::optional<db::Potongan> pinjaman;
     std::optional<db::Potongan> kendaraan;
+    // The salary was computed with the statutory deductions (it has its Gaji_Statutory row): the
+    // slip shows their lines even when 0.
+    bool statutory = false;
 
     Salary salary() const;
     SlipPerson person() const;

@@ -16,6 +16,12 @@ statutory::Tables& loaded()
     return tables;
 }
 
+int& generation()
+{
+    static int count = 0;
+    return count;
+}
+
 QString monthText(int key)
 {
     return u"%1-%2"_s.arg(key / 100, 4, 10, QChar(u'0')).arg(key % 100, 2, 10, QChar(u'0'));
@@ -31,12 +37,18 @@ std::optional<QString> siapkanTabelStatutory()
         return u"Tabel BPJS dan PPh 21 tidak dapat dibaca: %1"_s.arg(error);
     db::tarifBpjs::setBawaan(barisTarif(*tables));
     loaded() = std::move(*tables);
+    ++generation();
     return std::nullopt;
 }
 
 const statutory::Tables& tabelStatutory()
 {
     return loaded();
+}
+
+int generasiTabelStatutory()
+{
+    return generation();
 }
 
 QList<db::TarifBpjs> barisTarif(const statutory::Tables& tables)

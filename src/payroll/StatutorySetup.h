@@ -20,6 +20,9 @@ namespace pg::payroll {
 std::optional<QString> siapkanTabelStatutory();
 // The tables siapkanTabelStatutory read; empty tables before it ran.
 const statutory::Tables& tabelStatutory();
+// How many times siapkanTabelStatutory filled the tables: what is made from them is made again
+// when it changes.
+int generasiTabelStatutory();
 
 // The BPJS lines of the tables as Tarif_BPJS keeps them.
 QList<db::TarifBpjs> barisTarif(const statutory::Tables& tables);

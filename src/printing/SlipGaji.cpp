@@ -69,8 +69,11 @@ bool printSlip(LinePrinter& printer, const SlipGaji& slip)
     // section headings stand on the first line.
     QList<const SalaryAmountInfo*> income;
     QList<const SalaryAmountInfo*> deductions;
-    for (const SalaryAmountInfo& amount : salaryCatalogue)
+    for (const SalaryAmountInfo& amount : salaryCatalogue) {
+        if (amount.statutory && !slip.statutory && slip.*amount.member == 0)
+            continue;
         (amount.side == SalarySide::Income ? income : deductions).append(&amount);
+    }
     const qsizetype lines = std::max(income.size(), deductions.size());
     for (qsizetype line = 0; line < lines; ++line) {
         if (line > 0)

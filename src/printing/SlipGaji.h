@@ -42,6 +42,11 @@ struct SlipGaji : SalaryAmounts
     double sisaKendaraan = 0;
 
     QDate tanggal; // the date of signing
+
+    // Whether the company computes BPJS and PPh 21: the statutory amounts then stand on the slip
+    // even when 0. Otherwise only one the salary holds does, and a slip without them is printed
+    // as it always was.
+    bool statutory = false;
 };
 
 // Prints the salary slip as one document: one page of the printer's target. False when the

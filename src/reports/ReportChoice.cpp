@@ -163,6 +163,24 @@ std::optional<ReportChoice> thr(const QString& kantor, const QString& periode, c
     return c;
 }
 
+std::optional<ReportChoice> bpjsPph21(const QString& kantor, const QString& periode, const QString& tahun)
+{
+    if (periode.isEmpty() || tahun.isEmpty())
+        return std::nullopt;
+    const QString table = u"Gaji_Statutory"_s;
+    ReportChoice c;
+    c.reportFile = u"\\Lap BPJS PPh21.rpt"_s;
+    c.formula = periodFormula(table, periode, tahun);
+    if (kantor == SemuaKantor) {
+        c.existence = {u"SELECT 1 FROM Gaji_Statutory WHERE Periode = ? AND Tahun = ?"_s, {periode, tahun}};
+    } else {
+        c.existence = {
+            u"SELECT 1 FROM Gaji_Statutory WHERE Kantor = ? AND Periode = ? AND Tahun = ?"_s, {kantor, periode, tahun}};
+        c.formula = u"{Gaji_Statutory.Kantor}="_s + q(kantor) + u" and "_s + c.formula;
+    }
+    return c;
+}
+
 QStringList criteria(db::JenisPinjaman jenis)
 {
     QStringList names;

@@ -40,6 +40,9 @@ ReportChoice mutasiPegawai(const QString& kantor);
 // The salary and THR reports of one month; none when the month or the year is empty.
 std::optional<ReportChoice> gaji(const QString& kantor, const QString& periode, const QString& tahun);
 std::optional<ReportChoice> thr(const QString& kantor, const QString& periode, const QString& tahun);
+// The BPJS contributions and PPh 21 of the salaries of one month; none when the month or the
+// year is empty.
+std::optional<ReportChoice> bpjsPph21(const QString& kantor, const QString& periode, const QString& tahun);
 
 // The criteria of the loan report screens: "POTONGAN PINJAMAN", "PINJAMAN", "KASBON" for the
 // loans and advances, "POTONGAN KENDARAAN", "KENDARAAN" for the vehicle loans.

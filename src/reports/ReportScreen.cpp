@@ -1,13 +1,12 @@
 #include "reports/ReportScreen.h"
 
-#include "core/Clock.h"
-#include "core/Format.h"
 #include "db/Database.h"
 #include "db/DbError.h"
 #include "reports/ReportPreview.h"
 #include "reports/engine/ReportDocument.h"
 #include "reports/engine/ReportError.h"
 #include "screens/KeyRules.h"
+#include "screens/PeriodPicker.h"
 #include "screens/ScreenRoutines.h"
 
 #include <QComboBox>
@@ -90,24 +89,13 @@ void ReportScreen::setupOfficeAndMonth(QComboBox* cmbKantor, QComboBox* cmbPerio
     cmbKantor->setEditText(SemuaKantor);
     fillList(cmbKantor, offices);
     keys::typeAhead(cmbPeriode);
-    const QDate today = Clock::today();
-    fillPeriod(cmbPeriode, cmbTahun, false, Format::periodeOf(today), Format::tahunOf(today));
+    new screens::PeriodPicker(cmbPeriode, cmbTahun);
     keys::upperCase(cmbTahun);
 
     keys::onEnter(cmbKantor, [cmbPeriode] { enableAndMoveTo(cmbPeriode); });
     keys::onEnter(cmbPeriode, [cmbTahun] { moveTo(cmbTahun); });
     connect(cmbPeriode, &QComboBox::activated, cmbTahun, [cmbTahun] { moveTo(cmbTahun); });
     keys::onEnter(cmbTahun, [cmdTampilkan] { moveTo(cmdTampilkan); });
-}
-
-void ReportScreen::fillPeriod(
-    QComboBox* cmbPeriode, QComboBox* cmbTahun, bool withAll, const QString& periode, const QString& tahun)
-{
-    const QStringList all = withAll ? QStringList{Semua} : QStringList();
-    cmbPeriode->addItems(all + Format::daftarBulan());
-    cmbPeriode->setEditText(periode);
-    cmbTahun->addItems(all + Format::daftarTahun(Clock::today()));
-    cmbTahun->setEditText(tahun);
 }
 
 QString ReportScreen::entryText(const QComboBox* list)

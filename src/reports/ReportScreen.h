@@ -37,14 +37,10 @@ protected:
     // empty, and the screen opens all the same.
     static void fillList(QComboBox* list, const std::function<QStringList()>& read);
 
-    // The month list ("Januari" .. "Desember") and the year list (two years back to this
-    // year), each with "SEMUA" first when `withAll`. The boxes show `periode` and `tahun`.
-    static void fillPeriod(
-        QComboBox* cmbPeriode, QComboBox* cmbTahun, bool withAll, const QString& periode, const QString& tahun);
-
     // The office, month and year choice of the salary and THR reports: the office list of
-    // `offices` with type-ahead, showing "SEMUA KANTOR"; this month and year; Enter and a chosen month
-    // moving on to the year and then to `cmdTampilkan`.
+    // `offices` with type-ahead, showing "SEMUA KANTOR"; the month and year of today until the
+    // clerk picks or types a period (screens::PeriodPicker); Enter and a chosen month moving on
+    // to the year and then to `cmdTampilkan`.
     static void setupOfficeAndMonth(QComboBox* cmbKantor, QComboBox* cmbPeriode, QComboBox* cmbTahun,
         QPushButton* cmdTampilkan, const std::function<QStringList()>& offices);
 

@@ -1,6 +1,7 @@
 #include "reports/ReportScreens.h"
 
 #include "reports/FrmLogPerubahan.h"
+#include "reports/TampilBpjsPph21.h"
 #include "reports/TampilGaji.h"
 #include "reports/TampilMutPegawai.h"
 #include "reports/TampilPegawai.h"
@@ -18,6 +19,7 @@ void registerScreens()
     frame::registerScreen(u"TampilMutPegawai"_s, [] { return new TampilMutPegawai; });
     frame::registerScreen(u"TampilGaji"_s, [] { return new TampilGaji; });
     frame::registerScreen(u"TampilTHR"_s, [] { return new TampilTHR; });
+    frame::registerScreen(u"TampilBpjsPph21"_s, [] { return new TampilBpjsPph21; });
     frame::registerScreen(u"TampilPinjaman"_s, [] { return new TampilPinjaman(db::JenisPinjaman::Pinjaman); });
     frame::registerScreen(u"FrmLogPerubahan"_s, [] { return new FrmLogPerubahan; });
     frame::registerScreen(u"TampilKendaraan"_s, [] { return new TampilPinjaman(db::JenisPinjaman::Kendaraan); });

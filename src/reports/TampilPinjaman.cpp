@@ -3,6 +3,7 @@
 
 #include "reports/ReportLists.h"
 #include "screens/KeyRules.h"
+#include "screens/PeriodPicker.h"
 
 using namespace Qt::StringLiterals;
 
@@ -27,7 +28,8 @@ TampilPinjaman::TampilPinjaman(db::JenisPinjaman jenis, QWidget* parent)
     m_ui->cmbKantor->setEditText(SemuaKantor);
     fillList(m_ui->cmbKantor, lists::officesOfEmployees);
     keys::typeAhead(m_ui->cmbPeriode);
-    fillPeriod(m_ui->cmbPeriode, m_ui->cmbTahun, true, Semua, Semua);
+    // "SEMUA" months and years: every loan, whatever its period, until the clerk picks one.
+    new screens::PeriodPicker(m_ui->cmbPeriode, m_ui->cmbTahun, Semua);
     keys::upperCase(m_ui->cmbTahun);
 
     // A choice from a list, or Enter on a box with text, goes on to the next box.

@@ -12,6 +12,7 @@
 #include "printing/LinePrinter.h"
 #include "printing/SlipThr.h"
 #include "screens/DialogService.h"
+#include "screens/PeriodPicker.h"
 #include "screens/RecordScreen.h"
 #include "screens/ScreenRoutines.h"
 #include "thr/ThrListModel.h"
@@ -45,9 +46,8 @@ FrmPrintTHR::FrmPrintTHR(QWidget* parent)
     m_ui->ListView1->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     m_ui->ListView1->header()->setStretchLastSection(false);
 
-    m_timer.setObjectName(u"Timer1"_s);
-    m_timer.setInterval(100);
-    connect(&m_timer, &QTimer::timeout, this, &FrmPrintTHR::Timer1_Timer);
+    // Every list of the screen is of the allowances of this year.
+    m_period = new screens::PeriodPicker(m_ui->txtPeriode, m_ui->txtTahun, m_ui->lblDate);
     connect(m_ui->cmdMulai, &QPushButton::clicked, this, &FrmPrintTHR::cmdMulai_Click);
     connect(m_ui->ListView1, &QAbstractItemView::doubleClicked, this, &FrmPrintTHR::ListView1_DblClick);
 
@@ -90,11 +90,8 @@ FrmPrintTHR::FrmPrintTHR(QWidget* parent)
         job.title = u"Slip THR %1 %2"_s.arg(kantor, tahunThr);
         job.suggestedFile = u"Slip_THR_%1_%2.pdf"_s.arg(kantor, tahunThr);
     };
-    config.restart = [this] {
-        Timer1_Timer();
-        m_timer.start();
-    };
-    config.closed = [this] { m_timer.stop(); };
+    config.restart = [this] { m_period->follow(); };
+    config.closed = [this] { m_period->hold(); };
 
     // Load.
     try {
@@ -112,15 +109,6 @@ FrmPrintTHR::~FrmPrintTHR() = default;
 QString FrmPrintTHR::tahun() const
 {
     return m_ui->txtTahun->text();
-}
-
-void FrmPrintTHR::Timer1_Timer()
-{
-    // Every list of the screen is of the allowances of this year.
-    const QDate today = Clock::today();
-    m_ui->lblDate->setText(Format::textDate(today));
-    m_ui->txtPeriode->setText(Format::periodeOf(today));
-    m_ui->txtTahun->setText(Format::tahunOf(today));
 }
 
 void FrmPrintTHR::DaftarKantor()
@@ -222,7 +210,7 @@ void FrmPrintTHR::ListView1_DblClick()
 void FrmPrintTHR::DaftarTHR(const db::Thr& row)
 {
     // A slip shown holds its year.
-    m_timer.stop();
+    m_period->hold();
     m_ui->lblNama->setText(orDashes(row.namaPegawai));
     m_ui->lblJabatan->setText(orDashes(row.jabatan));
     m_ui->lblGolongan->setText(orDashes(row.idGolongan));

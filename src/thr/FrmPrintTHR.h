@@ -3,13 +3,15 @@
 #include "db/Thr.h"
 #include "screens/SlipListScreen.h"
 
-#include <QTimer>
-
 #include <memory>
 #include <optional>
 
 namespace Ui {
 class FrmPrintTHR;
+}
+
+namespace pg::screens {
+class PeriodPicker;
 }
 
 namespace pg::thr {
@@ -39,13 +41,12 @@ private:
     void PrintSlip(LinePrinter& printer);
 
     // The events.
-    void Timer1_Timer();
     void cmdMulai_Click();
     void ListView1_DblClick();
     QString tahun() const;
 
     std::unique_ptr<Ui::FrmPrintTHR> m_ui;
-    QTimer m_timer;
+    screens::PeriodPicker* m_period = nullptr;
     ThrListModel* m_list = nullptr;
     // The allowance on screen, which PrintSlip prints.
     std::optional<db::Thr> m_loaded;

@@ -10,6 +10,7 @@
 #include "payroll/calc/Salary.h"
 #include "payroll/calc/Thr.h"
 #include "screens/KeyRules.h"
+#include "screens/PeriodPicker.h"
 #include "screens/ScreenRoutines.h"
 
 #include <QLabel>
@@ -46,10 +47,9 @@ FrmTHR::FrmTHR(QWidget* parent)
     // A found allowance's NIP is shown for reading, as its fields are.
     readableWhenDisabled(m_ui->cmbNIP);
 
-    m_timer = new QTimer(this);
-    m_timer->setObjectName(u"Timer1"_s);
-    m_timer->setInterval(100);
-    connect(m_timer, &QTimer::timeout, this, &FrmTHR::Timer1_Timer);
+    // The month and year saved are those of the processing date.
+    m_period = new screens::PeriodPicker(
+        m_ui->txtPeriode, m_ui->txtTahun, m_ui->lblDate, [this] { return m_ui->DTNow->date(); });
 
     keys::typeAhead(m_ui->cmbNIP, keys::NoEntry::Kept);
     keys::onEnter(m_ui->cmbNIP, [this] {
@@ -157,18 +157,6 @@ screens::Box FrmTHR::sudahDiproses(const QString& nip, const QString& tahun) con
     return {u"NIP = "_s + nip + u" sudah diproses THR pada periode = "_s + tahun, Icon::Information, InformasiSystem};
 }
 
-void FrmTHR::Timer1_Timer()
-{
-    const QDate date = m_ui->DTNow->date();
-    const auto put = [](auto* box, const QString& text) {
-        if (box->text() != text)
-            box->setText(text);
-    };
-    put(m_ui->lblDate, Format::textDate(date));
-    put(m_ui->txtPeriode, Format::periodeOf(date));
-    put(m_ui->txtTahun, Format::tahunOf(date));
-}
-
 void FrmTHR::lupakanPilihan()
 {
     if (mode() != Mode::New)
@@ -203,8 +191,7 @@ void FrmTHR::modeChanged(Mode mode)
         m_ui->cmbNIP->setFocus(Qt::OtherFocusReason);
     }
     // The month and year follow DTNow again, at once rather than at the next tick.
-    Timer1_Timer();
-    m_timer->start();
+    m_period->follow();
 }
 
 void FrmTHR::cmbNIP_Change(const QString& text)
@@ -382,7 +369,7 @@ std::optional<screens::Refusal> FrmTHR::refusal() const
 void FrmTHR::DaftarPegawai(const db::Thr& row)
 {
     const std::optional<db::PegawaiLengkap> pegawai = db::qpegawai::view().find({row.nip});
-    m_timer->stop();
+    m_period->hold();
     m_ui->lblDate->clear();
     {
         const QScopedValueRollback mengisi(m_mengisi, true);

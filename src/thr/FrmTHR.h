@@ -6,14 +6,16 @@
 #include <memory>
 #include <optional>
 
-class QTimer;
-
 namespace Ui {
 class FrmTHR;
 }
 
 namespace pg::db {
 struct PegawaiLengkap;
+}
+
+namespace pg::screens {
+class PeriodPicker;
 }
 
 namespace pg::thr {
@@ -23,8 +25,8 @@ namespace pg::thr {
 // saved once per employee and year, found again by NIP in that year, edited and deleted.
 //
 // Work starts from the NIP rather than from "&Baru", so the screen has no cmdTambah and its
-// cmdTutup reads "&Batal" while working. Timer1 keeps the month and year in step with DTNow
-// until a saved allowance is shown.
+// cmdTutup reads "&Batal" while working. The period picker keeps the month and year in step
+// with DTNow until a saved allowance is shown.
 class FrmTHR : public screens::RecordScreen
 {
     Q_OBJECT
@@ -50,7 +52,6 @@ private:
     void pilihNanti();
     void pilihNip();
     void nominalManual();
-    void Timer1_Timer();
 
     // Back to idle after the chosen NIP was changed: what it showed goes, the text stays.
     void lupakanPilihan();
@@ -64,7 +65,7 @@ private:
     screens::Box sudahDiproses(const QString& nip, const QString& tahun) const;
 
     std::unique_ptr<Ui::FrmTHR> m_ui;
-    QTimer* m_timer = nullptr;
+    screens::PeriodPicker* m_period = nullptr;
     // The allowance being made (the chosen employee) and the saved one shown.
     std::optional<db::Thr> m_pilihan;
     std::optional<db::Thr> m_found;

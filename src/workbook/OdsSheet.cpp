@@ -3,6 +3,7 @@
 #include "workbook/XmlNumber.h"
 
 #include <algorithm>
+#include <array>
 #include <utility>
 
 using namespace Qt::StringLiterals;
@@ -27,6 +28,58 @@ qint64 repeatCount(std::string_view text)
     }
     return value == 0 ? -1 : value;
 }
+
+// The attributes of a table cell that say its value, each the first of its local name (a cell
+// names its type twice, as office: and calcext:), read in one pass over the cell's attributes.
+struct CellAttributes
+{
+    enum : quint8
+    {
+        Repeated,
+        Type,
+        Value,
+        DateValue,
+        BooleanValue,
+        StringValue,
+        Formula,
+        Count,
+    };
+    std::array<std::string_view, Count> values{};
+    std::array<bool, Count> seen{};
+
+    explicit CellAttributes(const XmlPart& part)
+    {
+        for (qsizetype i = 0; i < part.attributeCount(); ++i) {
+            const int which = known(part.attributeName(i));
+            if (which < Count && !seen[size_t(which)]) {
+                seen[size_t(which)] = true;
+                values[size_t(which)] = part.attributeValue(i);
+            }
+        }
+    }
+    std::string_view operator[](int which) const { return values[size_t(which)]; }
+
+    static int known(std::string_view name)
+    {
+        // By length first: most names are told apart by it alone.
+        switch (name.size()) {
+        case 5:
+            return name == "value" ? Value : Count;
+        case 7:
+            return name == "formula" ? Formula : Count;
+        case 10:
+            return name == "value-type" ? Type : name == "date-value" ? DateValue : Count;
+        case 12:
+            return name == "string-value" ? StringValue : Count;
+        case 13:
+            return name == "boolean-value" ? BooleanValue : Count;
+        case 23:
+            return name == "number-columns-repeated" ? Repeated : Count;
+        default:
+            return Count;
+        }
+    }
+};
 
 } // namespace
 
@@ -158,41 +211,43 @@ bool OdsSheet::readRow(Row& row)
 
 bool OdsSheet::readCell(Row& row, qint64& column)
 {
-    const qint64 repeats = repeatCount(m_content.attribute("number-columns-repeated"));
+    const CellAttributes attributes(m_content);
+    const qint64 repeats = repeatCount(attributes[CellAttributes::Repeated]);
     if (repeats < 0)
         return fail(Fault::Damaged);
     const qint64 first = column;
     column = std::min(column + repeats, RepeatCap);
     if (first >= m_options.columns) {
         // Not read, but a value where no sheet reaches still makes the file no sheet.
-        if (first >= m_options.limits.columns && !m_content.attribute("value-type").empty())
+        if (first >= m_options.limits.columns && !attributes[CellAttributes::Type].empty())
             return fail(Fault::ColumnOutOfRange);
         return m_content.skipElement() || failPart();
     }
 
     // The value attributes are read before the cell's content moves the reader on.
-    const std::string_view type = m_content.attribute("value-type");
+    const std::string_view type = attributes[CellAttributes::Type];
     Cell cell;
     bool needText = false;
     if (type == "float" || type == "percentage" || type == "currency") {
-        const std::optional<double> number = xmlNumber(m_content.attribute("value"));
+        const std::optional<double> number = xmlNumber(attributes[CellAttributes::Value]);
         if (number)
             cell = Cell::number(*number);
         needText = !number;
     } else if (type == "date") {
-        const QDate date = QDate::fromString(toQString(m_content.attribute("date-value").substr(0, 10)), Qt::ISODate);
+        const QDate date
+            = QDate::fromString(toQString(attributes[CellAttributes::DateValue].substr(0, 10)), Qt::ISODate);
         if (date.isValid())
             cell = Cell::date(date);
         needText = !date.isValid();
     } else if (type == "boolean") {
-        const std::string_view value = m_content.attribute("boolean-value");
+        const std::string_view value = attributes[CellAttributes::BooleanValue];
         cell = Cell::text(value == "true" || value == "1" ? u"TRUE"_s : u"FALSE"_s);
-    } else if (type.empty() && !m_content.attribute("formula").empty()) {
+    } else if (type.empty() && !attributes[CellAttributes::Formula].empty()) {
         // A formula saved without the value it computes.
         cell = Cell::formulaWithoutValue();
     } else {
         // Text, a time of day, or no type at all: the text the cell shows.
-        const std::string_view value = m_content.attribute("string-value");
+        const std::string_view value = attributes[CellAttributes::StringValue];
         if (!value.empty()) {
             if (utf16Length(value) > m_options.limits.cellChars)
                 return fail(Fault::CellTooLong);

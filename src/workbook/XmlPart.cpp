@@ -589,7 +589,8 @@ XmlPart::Step XmlPart::startTag(const char* p, const char* end)
             return refuse(Fault::Damaged);
         if (nameEnd == end)
             return Step::More;
-        Attribute attribute;
+        // Made in its place: a copy of the whole attribute, once read, cost more than reading it.
+        Attribute& attribute = m_attributes.emplace_back();
         attribute.qualifiedName = std::string_view(q, size_t(nameEnd - q));
         attribute.name = std::string_view(attributeLocal, size_t(nameEnd - attributeLocal));
         q = skipSpaces(nameEnd, end);
@@ -651,10 +652,10 @@ XmlPart::Step XmlPart::startTag(const char* p, const char* end)
         }
         ++q; // the closing quote
         // Namespace declarations are checked as attributes but not given as such.
-        if (isNamespaceDeclaration(attribute.qualifiedName))
+        if (isNamespaceDeclaration(attribute.qualifiedName)) {
             m_namespaceDeclarations.push_back(attribute.qualifiedName);
-        else
-            m_attributes.push_back(attribute);
+            m_attributes.pop_back();
+        }
     }
     if (hasDuplicate(m_attributes) || hasDuplicate(m_namespaceDeclarations))
         return refuse(Fault::Damaged); // an attribute twice, by its name as written
@@ -855,8 +856,39 @@ bool XmlPart::xmlDeclaration(std::string_view content)
     return skipSpaces(p, end) == end;
 }
 
+bool XmlPart::skipPlainChild()
+{
+    // "<name>text</name>" whole in the buffer, with a name of its own right after "<", text of
+    // plain characters only and the end tag right after it: exactly what the tokens of the three
+    // would check. Anything else (attributes, references, line ends, a name or text cut by the
+    // buffer's end) is left to them.
+    const char* const begin = m_buffer.data();
+    const char* const end = begin + m_buffer.size();
+    const char* p = begin + m_pos;
+    if (end - p < 7 || p[0] != '<')
+        return false;
+    const char* nameEnd = scanName(p + 1, end);
+    if (!nameEnd || nameEnd == p + 1 || nameEnd == end || *nameEnd != '>')
+        return false;
+    const std::string_view name(p + 1, size_t(nameEnd - p - 1));
+    const char* q = nameEnd + 1;
+    // The byte after the data is a zero, which is special, so the loop stops at the end.
+    while (*q != '<' && !(classOf(*q) & TextSpecial))
+        ++q;
+    if (q == end || *q != '<' || size_t(end - q) < name.size() + 3 || q[1] != '/'
+        || !sameName(std::string_view(q + 2, name.size()), name) || q[2 + name.size()] != '>')
+        return false;
+    m_pos = size_t(q + 3 + name.size() - begin);
+    return true;
+}
+
 bool XmlPart::skipElement()
 {
+    // The value of a cell holds as a child element its text again (an .ods cell's paragraph):
+    // skipped without a token each.
+    if (!m_pendingEnd && m_fault == Fault::None) {
+        while (skipPlainChild()) { }
+    }
     int depth = 1;
     while (depth > 0) {
         switch (next()) {

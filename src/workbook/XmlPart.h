@@ -142,6 +142,9 @@ private:
     Step outsideRoot(const char* p, const char* end);
     bool xmlDeclaration(std::string_view content);
     bool decodeReference(const char*& p, const char* end, std::string& out);
+    // Past a child element of the current one that holds plain text only, when it is whole in
+    // the buffer; false, having read nothing, otherwise.
+    bool skipPlainChild();
     Step refuse(Fault fault);
     XmlToken finish();
 

@@ -102,6 +102,8 @@ private Q_SLOTS:
                                     << u"cmdTutup"_s;
         QTest::newRow("TampilTHR") << u"TampilTHR"_s << u"Laporan THR Pegawai"_s << u"- / -"_s << u"- / -"_s
                                    << u"cmdTutup"_s;
+        QTest::newRow("TampilBpjsPph21") << u"TampilBpjsPph21"_s << u"Laporan BPJS dan PPh 21"_s << u"- / -"_s
+                                         << u"- / -"_s << u"cmdTutup"_s;
         QTest::newRow("TampilPinjaman") << u"TampilPinjaman"_s << u"Laporan Pinjaman / Kasbon"_s << u"- / -"_s
                                         << u"- / -"_s << u"cmdTutup"_s;
         QTest::newRow("TampilKendaraan") << u"TampilKendaraan"_s << u"Laporan Pinjaman Kendaraan"_s << u"- / -"_s

@@ -191,28 +191,38 @@ private Q_SLOTS:
         }
     }
 
-    // The salary sheet has a column for every amount, after the office, with the catalogue's
-    // heading; a line's amount cells are staged in the amounts' columns.
+    // The salary sheet has a column for every amount it supplies, after the office, in the
+    // catalogue's order with the catalogue's heading; the amounts the program computes have no
+    // column. A line's amount cells are staged in the amounts' columns and the computed ones as 0.
     void importColumnsFollowTheCatalogue()
     {
         const importer::ImportConfig config = importer::FrmImportGaji::config();
-        QCOMPARE(config.columns.size(), 5 + qsizetype(salaryCatalogue.size()));
+        QList<qsizetype> imported;
+        QList<qint64> staged;
         for (qsizetype i = 0; i < qsizetype(salaryCatalogue.size()); ++i) {
-            const importer::ImportColumn& column = config.columns.at(5 + i);
-            QCOMPARE(column.heading, salaryCatalogue[size_t(i)].importHeading.toString());
+            const bool sheetHasIt = !salaryCatalogue[size_t(i)].statutory;
+            if (sheetHasIt)
+                imported.append(i);
+            staged.append(sheetHasIt ? valueOf(i) : 0);
+        }
+        QCOMPARE(imported.size(), qsizetype(salaryCatalogue.size()) - 3);
+        QCOMPARE(config.columns.size(), 5 + imported.size());
+        for (qsizetype k = 0; k < imported.size(); ++k) {
+            const importer::ImportColumn& column = config.columns.at(5 + k);
+            QCOMPARE(column.heading, salaryCatalogue[size_t(imported.at(k))].importHeading.toString());
             QCOMPARE(column.role, importer::ColumnRole::Amount);
         }
 
         addEmployee();
         workbook::Row cells{workbook::Cell::text(Nip), workbook::Cell::date(QDate(2024, 1, 25)),
             workbook::Cell::text(u"Januari"_s), workbook::Cell::text(u"2024"_s), workbook::Cell::text(Kantor)};
-        for (qsizetype i = 0; i < qsizetype(salaryCatalogue.size()); ++i)
+        for (const qsizetype i : imported)
             cells.append(workbook::Cell::number(double(valueOf(i))));
         const importer::ImportLine line(config.columns, cells, 1);
         for (int column = 0; column < config.columns.size(); ++column)
             QVERIFY2(!line.cellRefusal(column), qPrintable(line.cellRefusal(column).value_or(QString())));
         config.pass().write(line);
-        QCOMPARE(columnValues(u"Gaji_temp"_s), expectedValues());
+        QCOMPARE(columnValues(u"Gaji_temp"_s), staged);
     }
 
     // The slip prints each amount after its label, income in the left half and deductions in the

@@ -1,5 +1,6 @@
 #include "BackupFixture.h"
 
+#include "core/SalaryAmounts.h"
 #include "db/Sql.h"
 
 #include <QDir>
@@ -28,9 +29,11 @@ void addSalaries(const QSqlDatabase& db, int first, int count)
     for (int i = first; i < first + count; ++i) {
         QVariantList values{
             u"%1"_s.arg(i, 8, 10, QChar(u'0')), u"31-01-2024"_s, u"Januari"_s, u"2024"_s, u"Kantor Pusat Jakarta"_s};
-        // GajiPokok .. KeluarLain: 14 amounts.
-        for (int amount = 0; amount < 14; ++amount)
-            values.append(qint64(1'000'000 + i * 100 + amount));
+        // GajiPokok .. KeluarLain typed; the computed statutory amounts 0, as a company that does
+        // not compute them saves.
+        int amount = 0;
+        for (const SalaryAmountInfo& info : salaryCatalogue)
+            values.append(info.statutory ? qint64(0) : qint64(1'000'000 + i * 100 + amount++));
         db::insertInto(db, u"Gaji"_s, values);
     }
 }

@@ -6,7 +6,9 @@
 #include "db/Database.h"
 #include "db/DbError.h"
 #include "db/Employees.h"
+#include "db/Engine.h"
 #include "db/Loans.h"
+#include "db/Payroll.h"
 #include "db/Sql.h"
 #include "db/Thr.h"
 #include "db/Transaction.h"
@@ -44,8 +46,8 @@ void insertEmployee(const QString& nip, qint64 gajiPokok)
 // What an SQLite tool does to the file: the program's guards are not in its way.
 void editByHand(const QString& statement)
 {
-    db::exec(u"DROP TRIGGER Audit_tidak_diubah"_s);
-    db::exec(u"DROP TRIGGER Audit_tidak_dihapus"_s);
+    for (const QString& lift : db::engine::Engine::of(db::connection()).liftAppendOnly(u"Audit"_s))
+        db::exec(lift);
     db::exec(statement);
 }
 
@@ -112,6 +114,103 @@ private Q_SLOTS:
         const db::audit::Change change = db::audit::changeOf({u"NIP"_s, u"Gaji"_s, u"Catatan"_s}, before, after);
         QCOMPARE(change.before, expectedBefore);
         QCOMPARE(change.after, expectedAfter);
+    }
+
+    // The hash is the SHA-256 of the entry's parts in UTF-8 joined by a unit separator, the
+    // previous hash last: entries written by any version verify under it. The expected values
+    // were computed apart from the program.
+    void hashIsOverTheUtf8Content_data()
+    {
+        QTest::addColumn<QString>("previous");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("after another entry")
+            << u"ab12"_s << u"ee0743d521fcf3753d54894ad02dc0b26783a388887e9c00a4e048dc7a2e4d48"_s;
+        QTest::newRow("the first entry") << QString()
+                                         << u"d1f1e2e730c098780648d67de371615a2b60cba48cb24e7bce9e42457934ee10"_s;
+    }
+    void hashIsOverTheUtf8Content()
+    {
+        QFETCH(QString, previous);
+        QFETCH(QString, expected);
+        db::audit::Entry entry;
+        entry.id = 7;
+        entry.waktu = u"2025-03-04 09:30:15"_s;
+        entry.pengguna = u"SITI"_s;
+        entry.komputer = u"KASIR-PC"_s;
+        entry.perintah = u"penggajian --import gaji.xls"_s;
+        entry.aksi = u"Proses Masal"_s;
+        entry.tabel = u"Gaji"_s;
+        entry.kunci = u"07230001 / Juni / 2024"_s;
+        entry.nip = u"07230001"_s;
+        entry.sebelum = u"{\"Catatan\":\"Jl. \u00d1usa \u2013 2\"}"_s;
+        entry.sesudah = u"{\"Jml_Kasbon\":0}"_s;
+        QCOMPARE(db::audit::hashOf(entry, previous), expected);
+    }
+
+    // Text beyond ASCII is stored as written and the chain over it verifies.
+    void entryOfAnyTextReadsBackAndVerifies()
+    {
+        test::TempDataDir dir;
+        db::audit::setActor({u"\u00d1ANDA"_s, u"PC-\u00c9"_s, u"penggajian --import \u201cgaji\u201d.xls"_s});
+        const QString line = u"JL. \u00d1USA \u2013 2 \U0001F600"_s;
+        {
+            db::Transaction transaction;
+            db::audit::record({db::audit::Action::Edit, u"Pegawai"_s, u"K\u00e9y"_s, u"07230001"_s,
+                db::audit::changeOf({u"Alamat"_s}, {u"x"_s}, {line})});
+            recordSome(1);
+            transaction.commit();
+        }
+        const QList<db::audit::Entry> all = entries();
+        QCOMPARE(all.size(), 2);
+        QCOMPARE(all[0].pengguna, u"\u00d1ANDA"_s);
+        QCOMPARE(all[0].komputer, u"PC-\u00c9"_s);
+        QCOMPARE(all[0].perintah, u"penggajian --import \u201cgaji\u201d.xls"_s);
+        QCOMPARE(all[0].kunci, u"K\u00e9y"_s);
+        QCOMPARE(json(all[0].sesudah).value(u"Alamat"_s).toString(), line);
+        const db::audit::ChainCheck check = db::audit::verifyChain(db::connection());
+        QCOMPARE(check.entries, qint64(2));
+        QVERIFY(!check.fault);
+    }
+
+    // Rows a write changed besides its own join its entry, each under its table and key, and
+    // both sides stay JSON objects that a reader looks columns up in.
+    void rowChangesJoinTheEntry_data()
+    {
+        QTest::addColumn<QString>("ownBefore");
+        QTest::addColumn<QString>("ownAfter");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("rowBefore");
+        QTest::addColumn<QString>("rowAfter");
+        QTest::addColumn<QString>("expectedBefore");
+        QTest::addColumn<QString>("expectedAfter");
+        QTest::newRow("new row with a balance changed")
+            << QString() << u"{\"Gaji\":1}"_s << u"PJM-0001"_s << u"{\"Sisa_Pinjaman\":2000000}"_s
+            << u"{\"Sisa_Pinjaman\":1600000}"_s << u"{\"Pinjaman[PJM-0001]\":{\"Sisa_Pinjaman\":2000000}}"_s
+            << u"{\"Gaji\":1,\"Pinjaman[PJM-0001]\":{\"Sisa_Pinjaman\":1600000}}"_s;
+        QTest::newRow("changed row") << u"{\"Gaji\":1}"_s << u"{\"Gaji\":2}"_s << u"A / \"B\""_s
+                                     << u"{\"Sisa_Pinjaman\":5}"_s << u"{\"Sisa_Pinjaman\":0}"_s
+                                     << u"{\"Gaji\":1,\"Pinjaman[A / \\\"B\\\"]\":{\"Sisa_Pinjaman\":5}}"_s
+                                     << u"{\"Gaji\":2,\"Pinjaman[A / \\\"B\\\"]\":{\"Sisa_Pinjaman\":0}}"_s;
+        QTest::newRow("nothing of the other row changed") << QString() << u"{\"Gaji\":1}"_s << u"PJM-0001"_s
+                                                          << QString() << QString() << QString() << u"{\"Gaji\":1}"_s;
+    }
+    void rowChangesJoinTheEntry()
+    {
+        QFETCH(QString, ownBefore);
+        QFETCH(QString, ownAfter);
+        QFETCH(QString, key);
+        QFETCH(QString, rowBefore);
+        QFETCH(QString, rowAfter);
+        QFETCH(QString, expectedBefore);
+        QFETCH(QString, expectedAfter);
+        db::audit::Change change{ownBefore, ownAfter};
+        db::audit::addRowChange(change, u"Pinjaman"_s, key, {rowBefore, rowAfter});
+        QCOMPARE(change.before, expectedBefore);
+        QCOMPARE(change.after, expectedAfter);
+        for (const QString& side : {change.before, change.after}) {
+            if (!side.isEmpty())
+                QVERIFY2(QJsonDocument::fromJson(side.toUtf8()).isObject(), qPrintable(side));
+        }
     }
 
     void entryCarriesWhoWhenWhereAndChainsOn()
@@ -343,6 +442,48 @@ private Q_SLOTS:
         QCOMPARE(all[1].sesudah, u"{\"Jml_Kasbon\":150000}"_s);
     }
 
+    // A staged salary line names its row and every column it was given, as any new row does.
+    void importedSalaryLinesAreRecordedPerLine()
+    {
+        test::TempDataDir dir;
+        insertEmployee(u"10010001"_s, 3000000);
+        insertEmployee(u"10010002"_s, 3000000);
+        db::Gaji first;
+        first.nip = u"10010001"_s;
+        first.tglGaji = QDate(2025, 3, 25);
+        first.periode = u"Maret"_s;
+        first.tahun = u"2025"_s;
+        first.kantor = u"PUSAT"_s;
+        first.gajiPokok = 3000000;
+        first.bonus = 250000;
+        db::Gaji second = first;
+        second.nip = u"10010002"_s;
+        second.kantor = u"Kantor \"Timur\""_s;
+        {
+            db::Transaction transaction;
+            db::gajiTemp::Import import;
+            import.insert(first);
+            import.insert(second);
+            transaction.commit();
+        }
+        const QList<db::audit::Entry> all = entries();
+        QCOMPARE(all.size(), 2);
+        for (const db::Gaji& row : {first, second}) {
+            const db::audit::Entry& entry = all[row.nip == first.nip ? 0 : 1];
+            QCOMPARE(entry.aksi, u"Import"_s);
+            QCOMPARE(entry.tabel, u"Gaji_temp"_s);
+            QCOMPARE(entry.kunci, row.nip + u" / Maret / 2025"_s);
+            QCOMPARE(entry.nip, row.nip);
+            QVERIFY(entry.sebelum.isEmpty());
+            QCOMPARE(entry.sesudah, db::audit::changeOf<db::Gaji>(db::gajiTemp::table(), std::nullopt, row).after);
+            const QJsonObject after = json(entry.sesudah);
+            QCOMPARE(after.value(u"Kantor"_s).toString(), row.kantor);
+            QCOMPARE(after.value(u"Bonus"_s).toInteger(), 250000);
+            QCOMPARE(after.value(u"KeluarLain"_s).toInteger(-1), 0);
+        }
+        QVERIFY(!db::audit::verifyChain(db::connection()).fault);
+    }
+
     void listFilters_data()
     {
         QTest::addColumn<db::audit::Filter>("filter");
@@ -381,6 +522,7 @@ private Q_SLOTS:
 
     void olderFileGetsTheTrailOnUpgrade()
     {
+        SKIP_ON_SERVER("about the database file itself");
         test::TempDataDir dir;
         // A file of version 4: no trail yet.
         db::exec(u"DROP TABLE Audit"_s);

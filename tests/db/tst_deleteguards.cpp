@@ -6,6 +6,7 @@
 #include "db/Employees.h"
 #include "db/Organisation.h"
 #include "db/Sql.h"
+#include "db/Table.h"
 #include "db/Transaction.h"
 
 #include <QSqlDatabase>
@@ -23,7 +24,7 @@ const QString Nip = u"01150001"_s;
 
 int countOf(const QString& table, const QString& condition, const QVariantList& bound)
 {
-    QSqlQuery query = db::exec(u"SELECT COUNT(*) FROM \"%1\" WHERE %2"_s.arg(table, condition), bound);
+    QSqlQuery query = db::exec(u"SELECT COUNT(*) FROM %1 WHERE %2"_s.arg(db::quoted(table), condition), bound);
     return query.next() ? query.value(0).toInt() : -1;
 }
 

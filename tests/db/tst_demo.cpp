@@ -31,6 +31,7 @@ class TestDemoData : public QObject
 private Q_SLOTS:
     void fillsEveryScreenWithSomething()
     {
+        SKIP_ON_SERVER("about the database file itself");
         test::TempDataDir dir(test::TempDataDir::Empty);
         db::createDatabase(dir.databaseFile());
         db::fillDemoData(dir.databaseFile());
@@ -111,6 +112,7 @@ private Q_SLOTS:
 
     void needsAnExistingDatabase()
     {
+        SKIP_ON_SERVER("about the database file itself");
         test::TempDataDir dir(test::TempDataDir::Empty);
         QVERIFY_THROWS_EXCEPTION(db::DbError, db::fillDemoData(dir.databaseFile()));
         QVERIFY(!QFile::exists(dir.databaseFile()));

@@ -441,6 +441,7 @@ private Q_SLOTS:
     // listed as incomplete.
     void upgradeGivesEmployeesEmptyTaxData()
     {
+        SKIP_ON_SERVER("about the database file itself");
         test::TempDataDir dir;
         company();
         for (const QString& table : {u"Pegawai_Pajak"_s, u"Pengaturan"_s, u"Tarif_BPJS"_s})
@@ -459,6 +460,7 @@ private Q_SLOTS:
     // still know, oldest first.
     void upgradeCopiesTheSlotsIntoTheHistory()
     {
+        SKIP_ON_SERVER("about the database file itself");
         test::TempDataDir dir;
         db::exec(u"DROP TABLE Riwayat_Mutasi"_s);
         for (const QString& table : {u"Audit"_s, u"Pegawai_Pajak"_s, u"Pengaturan"_s, u"Tarif_BPJS"_s})

@@ -49,6 +49,8 @@ class TestNewDatabase : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase() { SKIP_ON_SERVER("about the database file: its log, its mark, its copies"); }
+
     void completeDatabaseTakesItsName()
     {
         test::TempDataDir dir(test::TempDataDir::Empty);

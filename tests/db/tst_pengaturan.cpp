@@ -107,6 +107,7 @@ private Q_SLOTS:
     // A file of the version before gets the tables; its employees' data is untouched.
     void upgradeAddsTheTablesWithTheShippedRates()
     {
+        SKIP_ON_SERVER("about the database file itself");
         test::TempDataDir dir;
         for (const char* table : {"Pegawai_Pajak", "Pengaturan", "Tarif_BPJS"})
             db::exec(u"DROP TABLE "_s + QString::fromLatin1(table));

@@ -59,6 +59,8 @@ class TestSchema : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase() { SKIP_ON_SERVER("about the database file: its log, its mark, its copies"); }
+
     void tableColumns_data()
     {
         QTest::addColumn<QString>("table");
@@ -85,7 +87,7 @@ private Q_SLOTS:
         QTest::newRow("Kasbon") << u"Kasbon"_s << split("NIP Tgl_Kasbon Periode Tahun Jml_Kasbon");
         const QStringList salary = split("NIP TglGaji Periode Tahun Kantor GajiPokok Tunjangan Transport Insentif "
                                          "Bonus MasukLain IuranKoperasi PotonganKoperasi JPK Pinjaman Kasbon "
-                                         "PotonganKendaraan Absensi KeluarLain");
+                                         "PotonganKendaraan Absensi KeluarLain BPJSTK PPh21 PPh21Kembali");
         QTest::newRow("Gaji") << u"Gaji"_s << salary;
         QTest::newRow("Gaji_temp") << u"Gaji_temp"_s << salary;
         QTest::newRow("Pot_Pinjaman") << u"Pot_Pinjaman"_s
@@ -102,6 +104,12 @@ private Q_SLOTS:
             << split("NIP StatusPTKP NPWP NIK NoBPJSKesehatan NoBPJSKetenagakerjaan BPJSKesehatan JHT JP");
         QTest::newRow("Pengaturan") << u"Pengaturan"_s << split("Kunci Nilai");
         QTest::newRow("Tarif_BPJS") << u"Tarif_BPJS"_s << split("Komponen MulaiBerlaku Nilai");
+        QTest::newRow("Gaji_Statutory")
+            << u"Gaji_Statutory"_s
+            << split("NIP Periode Tahun Kantor StatusPTKP KategoriTER TarifTER UpahIuran Bruto THR KesehatanPekerja "
+                     "JHTPekerja JPPekerja KesehatanPemberi JHTPemberi JPPemberi JKKPemberi JKMPemberi PPh21 "
+                     "PPh21Kembali BulanTerakhir BrutoSetahun BiayaJabatan IuranPensiun Neto PTKP PKP PajakSetahun "
+                     "DipotongSebelumnya");
         QTest::newRow("THR") << u"THR"_s
                              << split("NIP NamaPegawai IDGolongan Jabatan Bagian Kantor GajiPokok THR Periode Tahun "
                                       "LamaKerja");
@@ -124,7 +132,8 @@ private Q_SLOTS:
                                            "IDJabatan IDKantor NoTelp NikKTP NamaKantor Bagian Jabatan");
         const QStringList salary = split("NIP TglGaji Periode Tahun Kantor GajiPokok Tunjangan Transport Insentif "
                                          "Bonus MasukLain IuranKoperasi PotonganKoperasi JPK Pinjaman Kasbon "
-                                         "PotonganKendaraan Absensi KeluarLain NamaPegawai Jabatan IDGolongan Bagian");
+                                         "PotonganKendaraan Absensi KeluarLain BPJSTK PPh21 PPh21Kembali NamaPegawai "
+                                         "Jabatan IDGolongan Bagian");
         QTest::newRow("QGaji") << u"QGaji"_s << salary + split("IDKantor BonusKWS");
         QTest::newRow("QGaji_temp") << u"QGaji_temp"_s << salary;
     }
@@ -162,6 +171,7 @@ private Q_SLOTS:
     g.Bonus AS Bonus, g.MasukLain AS MasukLain, g.IuranKoperasi AS IuranKoperasi,
     g.PotonganKoperasi AS PotonganKoperasi, g.JPK AS JPK, g.Pinjaman AS Pinjaman, g.Kasbon AS Kasbon,
     g.PotonganKendaraan AS PotonganKendaraan, g.Absensi AS Absensi, g.KeluarLain AS KeluarLain,
+    g.BPJSTK AS BPJSTK, g.PPh21 AS PPh21, g.PPh21Kembali AS PPh21Kembali,
     p.NamaPegawai AS NamaPegawai, p.Jabatan AS Jabatan, p.IDGolongan AS IDGolongan, p.Bagian AS Bagian,
     p.IDKantor AS IDKantor, p.NamaKantor AS NamaKantor, p.StatusPegawai AS StatusPegawai,
     g.Bonus AS BonusKWS
@@ -260,6 +270,52 @@ INNER JOIN QPegawai p ON p.NIP = g.NIP)"_s.arg(view, table));
         db::tutup::close({db::tutup::BukuGaji, u"Agustus"_s, u"2024"_s, {}, {}, {}}, u"BOS"_s);
         QVERIFY_THROWS_EXCEPTION(db::Refused, db::tutup::ensureSalaryOpen(u"Agustus"_s, u"2024"_s, u"PUSAT"_s));
         QCOMPARE(db::tutup::entries().size(), 1);
+    }
+
+    // A file of version 7 gets the statutory amounts as columns of both salary tables, its saved
+    // salaries and staged lines reading 0 in them and keeping every other amount; the views list
+    // them, and the table of what the statutory computation decided is there, empty.
+    void upgradeToVersion8()
+    {
+        test::TempDataDir dir;
+        const QStringList oldColumns = split("NIP TglGaji Periode Tahun Kantor GajiPokok Tunjangan Transport Insentif "
+                                             "Bonus MasukLain IuranKoperasi PotonganKoperasi JPK Pinjaman Kasbon "
+                                             "PotonganKendaraan Absensi KeluarLain");
+        {
+            const QSqlDatabase connection = db::connection();
+            db::execOn(connection, u"DROP VIEW QGaji"_s);
+            db::execOn(connection, u"DROP VIEW QGaji_temp"_s);
+            db::execOn(connection, u"DROP TABLE Gaji_Statutory"_s);
+            for (const QString& table : {u"Gaji"_s, u"Gaji_temp"_s}) {
+                for (const QString& column : {u"BPJSTK"_s, u"PPh21"_s, u"PPh21Kembali"_s})
+                    db::execOn(connection, u"ALTER TABLE %1 DROP COLUMN %2"_s.arg(table, column));
+                db::execOn(connection,
+                    u"INSERT INTO %1 VALUES ('0001', '25-01-2024', 'Januari', '2024', 'PUSAT', 3000000, 2, 3, 4, 5, "
+                    "6, 7, 8, 9, 10, 11, 12, 13, 14)"_s.arg(table));
+            }
+            db::execOn(connection, u"CREATE VIEW QGaji AS SELECT * FROM Gaji"_s);
+            db::execOn(connection, u"CREATE VIEW QGaji_temp AS SELECT * FROM Gaji_temp"_s);
+            db::execOn(connection, u"PRAGMA user_version = 7"_s);
+        }
+        db::BukaKoneksi();
+        QCOMPARE(db::schema::userVersion(db::connection()), db::SchemaVersion);
+        for (const QString& table : {u"Gaji"_s, u"Gaji_temp"_s}) {
+            QCOMPARE(columnsOf(table), oldColumns + split("BPJSTK PPh21 PPh21Kembali"));
+            QSqlQuery row = db::exec(u"SELECT GajiPokok, KeluarLain, BPJSTK, PPh21, PPh21Kembali FROM %1"_s.arg(table));
+            QVERIFY(row.next());
+            QCOMPARE(row.value(0).toLongLong(), 3000000);
+            QCOMPARE(row.value(1).toLongLong(), 14);
+            for (int i = 2; i < 5; ++i) {
+                QVERIFY(!row.value(i).isNull());
+                QCOMPARE(row.value(i).toLongLong(), 0);
+            }
+        }
+        for (const QString& view : {u"QGaji"_s, u"QGaji_temp"_s}) {
+            const QStringList fields = fieldsOf(view);
+            for (const QString& column : split("BPJSTK PPh21 PPh21Kembali NamaPegawai"))
+                QVERIFY2(fields.contains(column), qPrintable(view + u' ' + column));
+        }
+        QVERIFY(db::exec(u"SELECT COUNT(*) FROM Gaji_Statutory"_s).next());
     }
 
     void createRefusesAnExistingFile()

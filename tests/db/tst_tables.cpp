@@ -4,6 +4,7 @@
 #include "core/Amount.h"
 #include "core/Format.h"
 #include "core/Kode.h"
+#include "core/SalaryAmounts.h"
 #include "db/Database.h"
 #include "db/DbError.h"
 #include "db/Loans.h"
@@ -497,8 +498,10 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("table");
         QTest::addColumn<int>("columns");
-        QTest::newRow("Gaji") << u"Gaji"_s << 19;
-        QTest::newRow("Gaji_temp") << u"Gaji_temp"_s << 19;
+        // The five leading fields, then every amount.
+        const int salaryColumns = 5 + int(SalaryAmounts::Count);
+        QTest::newRow("Gaji") << u"Gaji"_s << salaryColumns;
+        QTest::newRow("Gaji_temp") << u"Gaji_temp"_s << salaryColumns;
         QTest::newRow("Pot_Pinjaman") << u"Pot_Pinjaman"_s << 7;
         QTest::newRow("Pot_Kendaraan") << u"Pot_Kendaraan"_s << 7;
         QTest::newRow("THR") << u"THR"_s << 11;
@@ -524,10 +527,13 @@ private Q_SLOTS:
         QVariantList expected{u"01240001"_s, u"25-01-2024"_s, u"Januari"_s, u"2024"_s, u"CABANG BANDUNG"_s};
         for (qint64 amount = 1000; amount < 1014; ++amount)
             expected.append(amount);
+        // The statutory amounts the row leaves at 0 follow the typed ones.
+        while (expected.size() < 5 + SalaryAmounts::Count)
+            expected.append(0);
         for (const QString& table : {u"Gaji"_s, u"Gaji_temp"_s}) {
             const QVariantList stored = rowOf(u"SELECT * FROM "_s + table);
-            QCOMPARE(stored.size(), 19);
-            for (int i = 0; i < 19; ++i)
+            QCOMPARE(stored.size(), expected.size());
+            for (qsizetype i = 0; i < expected.size(); ++i)
                 QCOMPARE(stored.at(i).toString(), expected.at(i).toString());
         }
 

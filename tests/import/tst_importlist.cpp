@@ -200,6 +200,21 @@ private Q_SLOTS:
         QTest::newRow("long text") << workbook::Cell::text(
             u"Jl. Merdeka No. 17, Kelurahan Sukajadi, Kota Bandung 40162 ✓"_s);
         QTest::newRow("formula without value") << workbook::Cell::formulaWithoutValue();
+        // A .csv gives every cell as text: its amounts and NIPs are kept as their digits.
+        QTest::newRow("digit zero") << t("0");
+        QTest::newRow("digits") << t("1500000");
+        QTest::newRow("leading zeros") << t("0000123");
+        QTest::newRow("zeros only") << t("000");
+        QTest::newRow("two digits") << t("99");
+        QTest::newRow("four digits") << t("2024");
+        QTest::newRow("nine digits") << t("999999999");
+        QTest::newRow("ten digits") << t("4294967296");
+        QTest::newRow("eighteen digits") << t("999999999999999999");
+        QTest::newRow("nineteen digits") << t("9999999999999999999");
+        QTest::newRow("digits past 64 bits") << t("123456789012345678901234567890");
+        QTest::newRow("digits and a blank") << t("1500000 ");
+        QTest::newRow("grouped digits") << t("1.500.000");
+        QTest::newRow("arabic-indic digits") << workbook::Cell::text(u"١٢"_s);
     }
     void rowsKeepTheirCells()
     {
@@ -236,10 +251,12 @@ private Q_SLOTS:
     {
         ImportList list(FrmImportGaji::config().columns);
         constexpr int Texts = 70'000;
+        // Not digits alone, which are kept as their value.
+        auto text = [](int i) { return workbook::Cell::text(u"T"_s + QString::number(i)); };
         for (int i = 0; i < Texts; ++i)
-            list.add({workbook::Cell::text(QString::number(i)), n(i)}, i + 1);
+            list.add({text(i), n(i)}, i + 1);
         for (const int i : {0, 255, 256, 65535, 65536, Texts - 1})
-            QCOMPARE(list.cells(i), workbook::Row({workbook::Cell::text(QString::number(i)), n(i)}));
+            QCOMPARE(list.cells(i), workbook::Row({text(i), n(i)}));
     }
 
     void equalTextsShareTheirStorage()

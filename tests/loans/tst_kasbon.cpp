@@ -280,7 +280,7 @@ private Q_SLOTS:
         m_dialogs->answerInput(SearchPrompt, Ani);
         m_dialogs->answer(u"NIP = %1 tidak ditemukan..Apakah masih ada NIP yang akan dicari.."_s.arg(Ani), Answer::No);
         s.click("cmdFind");
-        QCOMPARE(m_dialogs->shown.first().title, u"Kode Harus 8 digit.."_s);
+        QCOMPARE(m_dialogs->shown.first().title, u"NIP Harus 8 digit.."_s);
         QCOMPARE(m_dialogs->shown.first().maxLength, 8);
         QCOMPARE(s.text("cmdTambah"), u"&Baru"_s);
         QVERIFY(s.enabled("cmdTambah"));

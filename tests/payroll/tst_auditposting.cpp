@@ -10,6 +10,8 @@
 #include "payroll/MassRun.h"
 #include "payroll/SalaryPosting.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTest>
 
 using namespace pg;
@@ -197,6 +199,72 @@ private Q_SLOTS:
         }
         QCOMPARE(salaries, (QStringList{u"07230001 / Juni / 2024"_s, u"07230003 / Juni / 2024"_s}));
         QCOMPARE(ofTable(u"Kendaraan"_s), QList<Line>());
+        checkChain();
+    }
+
+    // A salary of the mass run is one entry that still tells every balance, advance and base
+    // amount it changed, before and after: what the rows hold after the run is what the trail
+    // says, for each employee, and the chain over the run verifies.
+    void massRunEntryCarriesEachBalanceChange()
+    {
+        const QString budi = u"07230002"_s;
+        addEmployee({budi, u"BUDI"_s});
+        addLoan(JenisPinjaman::Kendaraan, u"KDR-0001"_s, Nip, 900000, 3, 900000);
+        addAdvance(Nip, u"April"_s, u"2024"_s, 50000);
+        addLoan(JenisPinjaman::Pinjaman, u"PJM-0002"_s, budi, 1000000, 4, 250000);
+        db::Gaji siti = stagedLine(Nip);
+        siti.gajiPokok = 3200000;
+        siti.pinjaman = 400000;
+        siti.potonganKendaraan = 300000;
+        stage(siti);
+        // More than the balance: the run deducts what is left and the loan is paid off.
+        db::Gaji line = stagedLine(budi);
+        line.pinjaman = 400000;
+        stage(line);
+        const qsizetype before = trail().size();
+        {
+            MassRun run(u"Juni"_s, u"2024"_s, NamaKantor, QDate(2024, 6, 25));
+            while (!run.atEnd())
+                run.next();
+            QCOMPARE(run.counts().saved, 2);
+        }
+
+        // Member of a side: the object of one row, as "Table[key]".
+        const auto row = [](const QString& side, const QString& member) {
+            return QJsonDocument::fromJson(side.toUtf8()).object().value(member).toObject();
+        };
+        const QList<Line> added = trail().mid(before);
+        QCOMPARE(added.size(), 2);
+        for (const Line& entry : added) {
+            QCOMPARE(entry[0], u"Proses Masal"_s);
+            QCOMPARE(entry[1], u"Gaji"_s);
+        }
+        QCOMPARE(added[0][2], u"07230001 / Juni / 2024"_s);
+        const QString& sitiBefore = added[0][3];
+        const QString& sitiAfter = added[0][4];
+        QCOMPARE(QJsonDocument::fromJson(sitiAfter.toUtf8()).object().value(u"GajiPokok"_s).toInteger(), 3200000);
+        const struct
+        {
+            QString member;
+            QString column;
+            qint64 before;
+            qint64 now;
+        } changes[]{
+            {u"Pinjaman[PJM-0001]"_s, u"Sisa_Pinjaman"_s, 2000000, balanceOf(JenisPinjaman::Pinjaman, u"PJM-0001"_s)},
+            {u"Kendaraan[KDR-0001]"_s, u"Sisa_Kendaraan"_s, 900000, balanceOf(JenisPinjaman::Kendaraan, u"KDR-0001"_s)},
+            {u"Kasbon[07230001 / Maret / 2024]"_s, u"Jml_Kasbon"_s, 100000, advanceOf(Nip, u"Maret"_s, u"2024"_s)},
+            {u"Kasbon[07230001 / April / 2024]"_s, u"Jml_Kasbon"_s, 50000, advanceOf(Nip, u"April"_s, u"2024"_s)},
+            {u"Pegawai[07230001]"_s, u"GajiPokok"_s, 3000000, db::gaji::employeeBase(Nip)->gajiPokok},
+        };
+        for (const auto& change : changes) {
+            QVERIFY2(change.now != change.before, qPrintable(change.member));
+            QCOMPARE(row(sitiBefore, change.member).value(change.column).toInteger(), change.before);
+            QCOMPARE(row(sitiAfter, change.member).value(change.column).toInteger(), change.now);
+        }
+        QCOMPARE(added[1][2], u"07230002 / Juni / 2024"_s);
+        QCOMPARE(row(added[1][3], u"Pinjaman[PJM-0002]"_s).value(u"Sisa_Pinjaman"_s).toInteger(), 250000);
+        QCOMPARE(row(added[1][4], u"Pinjaman[PJM-0002]"_s).value(u"Sisa_Pinjaman"_s).toInteger(), 0);
+        QCOMPARE(balanceOf(JenisPinjaman::Pinjaman, u"PJM-0002"_s), 0);
         checkChain();
     }
 };

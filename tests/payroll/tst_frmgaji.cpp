@@ -6,11 +6,15 @@
 #include "TestRegistry.h"
 
 #include "core/Clock.h"
+#include "core/Format.h"
 #include "db/Employees.h"
 #include "db/Organisation.h"
+#include "db/Pengaturan.h"
 #include "db/Sql.h"
+#include "db/Users.h"
 #include "payroll/FrmGaji.h"
 #include "payroll/SalaryPosting.h"
+#include "payroll/StatutorySetup.h"
 #include "screens/DesktopFiles.h"
 #include "screens/ScreenRoutines.h"
 
@@ -964,6 +968,83 @@ private Q_SLOTS:
         QCOMPARE(screen->mode(), FrmGaji::Mode::New);
         QCOMPARE(base->text(), u"4.100.000"_s);
         QCOMPARE(screen->findChild<QLabel*>(u"lblNama"_s)->text(), u"SITI AMINAH"_s);
+    }
+
+    // With the company computing BPJS and PPh 21, JPK and the statutory boxes are never typed:
+    // the chain goes past JPK, and the boxes show what the save will store, computed again as
+    // the amounts change. An employee without a PTKP status is named when loaded.
+    void statutoryAmountsComputedOnScreen_data()
+    {
+        QTest::addColumn<QString>("ptkp");
+        QTest::newRow("TK/0") << u"TK/0"_s;
+        QTest::newRow("no PTKP status") << QString();
+    }
+    void statutoryAmountsComputedOnScreen()
+    {
+        QFETCH(QString, ptkp);
+        QCOMPARE(pg::payroll::siapkanTabelStatutory(), std::nullopt);
+        Employee e;
+        e.gajiPokok = 9'000'000;
+        addEmployee(e);
+        db::DataPajak pajak;
+        pajak.nip = Nip;
+        pajak.statusPtkp = ptkp;
+        pajak.npwp = u"012345678901000"_s;
+        pajak.bpjsKesehatan = pajak.jht = pajak.jp = 1;
+        db::pegawaiPajak::save(pajak);
+        db::login::insert(u"BOS"_s, u"rahasia"_s, db::LevelManager);
+        db::pengaturan::savePajak({true, 1}, u"BOS"_s);
+
+        ScreenUnderTest s(new FrmGaji);
+        process(s);
+        QCOMPARE(screenOf(s)->mode(), FrmGaji::Mode::New);
+        for (const char* computed : {"txtJPK", "txtBPJSTK", "txtPPh21", "txtPPh21Kembali"})
+            QVERIFY2(!s.enabled(computed), computed);
+        if (ptkp.isEmpty()) {
+            QCOMPARE(m_dialogs->shown.size(), 1);
+            const ShownBox& box = m_dialogs->shown.constLast();
+            QVERIFY2(
+                box.text.contains(u"Status PTKP"_s) && box.text.contains(Nip) && box.text.contains(u"SITI AMINAH"_s),
+                qPrintable(box.text));
+            QCOMPARE(box.icon, Icon::Warning);
+            for (const char* computed : {"txtJPK", "txtBPJSTK", "txtPPh21", "txtPPh21Kembali"})
+                QCOMPARE(s.text(computed), u"0"_s);
+            return;
+        }
+        QVERIFY(m_dialogs->shown.isEmpty());
+        // Contribution wage 9.700.000: Kesehatan 1 %, JHT 2 % and JP 1 % (under its ceiling).
+        QCOMPARE(s.text("txtJPK"), u"97.000"_s);
+        QCOMPARE(s.text("txtBPJSTK"), u"291.000"_s);
+        QVERIFY(s.text("txtPPh21") != u"0"_s);
+        QCOMPARE(s.text("txtPPh21Kembali"), u"0"_s);
+
+        // A raise is computed on Enter: 12.700.000 is over Kesehatan's ceiling and JP's.
+        s.type("txtGajiPokok", u"12000000"_s);
+        s.enter("txtGajiPokok");
+        QCOMPARE(s.text("txtJPK"), u"120.000"_s);
+        QCOMPARE(s.text("txtBPJSTK"), u"354.423"_s);
+        const QString pph21 = s.text("txtPPh21");
+        const QString net = s.text("txtGajiBersih");
+        for (const char* field : {"txtTunjangan", "txtTransport", "txtInsentif", "txtBonus", "txtMasukLain",
+                 "txtIuranKoperasi", "txtPotKoperasi"}) {
+            QVERIFY2(s.get(field)->hasFocus(), field);
+            s.enter(field);
+        }
+        QVERIFY(s.get("txtPotPinjaman")->hasFocus());
+        QVERIFY(!s.enabled("txtJPK"));
+        for (const char* field : {"txtPotPinjaman", "txtKasbon", "txtPotKendaraan", "txtAbsensi", "txtKeluarLain"}) {
+            QVERIFY2(s.get(field)->hasFocus(), field);
+            s.enter(field);
+        }
+        QVERIFY(s.button("cmdSimpan")->hasFocus());
+        m_dialogs->answer(SlipQuestion, Answer::No);
+        s.click("cmdSimpan");
+        const std::optional<db::Gaji> saved = db::gaji::find(Nip, u"Juni"_s, u"2024"_s);
+        QVERIFY(saved);
+        QCOMPARE(saved->jpk, 120'000);
+        QCOMPARE(saved->bpjsKetenagakerjaan, 354'423);
+        QCOMPARE(Format::amount(saved->pph21, Mask::Grouped), pph21);
+        QCOMPARE(Format::amount(pg::payroll::amountsOf(*saved).net(), Mask::Grouped), net);
     }
 };
 

@@ -150,6 +150,10 @@ private Q_SLOTS:
             << QByteArray(
                    R"({"title": "T", "source": {"table": "QGaji"}, "columns": [{"heading": "N", "field": "QGaji.NIP", "width": 0}]})")
             << u"Definisi laporan \"x.rpt\" salah: kolom ke-1 \"width\" harus bilangan bulat 1 sampai 200."_s;
+        QTest::newRow("rows of four lines")
+            << QByteArray(
+                   R"({"title": "T", "rowLines": 4, "source": {"table": "QGaji"}, "columns": [{"heading": "N", "field": "QGaji.NIP", "width": 8}]})")
+            << u"Definisi laporan \"x.rpt\" salah: laporan \"rowLines\" harus bilangan bulat 1 sampai 3."_s;
         QTest::newRow("field and counter")
             << QByteArray(
                    R"({"title": "T", "source": {"table": "QGaji"}, "columns": [{"heading": "N", "field": "QGaji.NIP", "counter": true, "width": 3}]})")

@@ -10,17 +10,21 @@
 #include "db/Sql.h"
 #include "reports/engine/Formula.h"
 #include "reports/engine/PageGeometry.h"
+#include "reports/engine/PagePainter.h"
 #include "reports/engine/ReportDefinition.h"
 #include "reports/engine/ReportDocument.h"
 #include "reports/engine/ReportError.h"
 #include "reports/engine/ReportRequest.h"
 
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QPainter>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <algorithm>
 
 using namespace pg;
 using namespace pg::reports;
@@ -112,6 +116,60 @@ QStringList nipsIn(const QString& text)
     return nips;
 }
 
+// The widest value a column of a report holds at the sizes a company reaches: 10.000 rows, any
+// amount a screen takes (up to 999.999.999.999) on a row and totals of 10^13, names as long as
+// the screens take them (an employee's 30 characters, an office's, a position's and a
+// department's 50), the longest entry of a list. Free texts (reasons, the audit's before and
+// after) are cut with an ellipsis by design and have none. The salary report sets every salary
+// amount side by side on one line: its cells hold up to 9.999.999.999, larger amounts are drawn
+// smaller there (never cut), and its totals stagger over two lines.
+std::optional<QString> widestValue(const ReportDefinition& definition, const ReportColumn& column, bool total)
+{
+    if (total)
+        return u"10.000.000.000.000"_s;
+    if (column.kind == ReportColumn::Kind::Counter)
+        return u"10.000"_s;
+    if (column.format == ReportColumn::Format::Date)
+        return u"28-02-2024"_s;
+    const QString field = column.kind == ReportColumn::Kind::Field ? column.field.field : QString();
+    if (field == u"Tenor"_s)
+        return u"999.999"_s;
+    if (field == u"LamaKerja"_s)
+        return u"1.200"_s;
+    if (column.format == ReportColumn::Format::Amount) {
+        const auto amounts = std::count_if(definition.columns.cbegin(), definition.columns.cend(),
+            [](const ReportColumn& c) { return c.format == ReportColumn::Format::Amount; });
+        return amounts > 8 ? u"9.999.999.999"_s : u"999.999.999.999"_s;
+    }
+    static const QList<std::pair<QRegularExpression, QString>> widest{
+        {QRegularExpression(u"^NIP$"_s), u"88888888"_s},
+        {QRegularExpression(u"^NamaPegawai$"_s), u"MUHAMMAD WAHYU WIBOWO MAWARDHI"_s},
+        {QRegularExpression(u"^(NamaKantor|Cab_Mut_\\d)$"_s),
+            u"KANTOR CABANG PEMBANTU MUARA WAHAU KUTAI TIMUR KALTIM"_s},
+        {QRegularExpression(u"^Jabatan$"_s), u"KEPALA BAGIAN ADMINISTRASI KEUANGAN DAN PERSONALIA"_s},
+        {QRegularExpression(u"^Bagian$"_s), u"BAGIAN ADMINISTRASI UMUM KEUANGAN DAN KEPEGAWAIAN"_s},
+        {QRegularExpression(u"^Tgl_Mut_\\d$|^Tgl_"_s), u"28-02-2024"_s},
+        {QRegularExpression(u"^Kode$"_s), u"KDR-0000"_s},
+        {QRegularExpression(u"^Periode$"_s), u"September"_s},
+        {QRegularExpression(u"^Tahun$"_s), u"2024"_s},
+        {QRegularExpression(u"^IDGolongan$"_s), u"MW"_s},
+        {QRegularExpression(u"^JK$"_s), u"Wanita"_s},
+        {QRegularExpression(u"^Agama$"_s), u"Konghucu"_s},
+        {QRegularExpression(u"^Pendidikan$"_s), u"SMA/Sederajat"_s},
+        {QRegularExpression(u"^StatusPegawai$"_s), u"Freelance"_s},
+        {QRegularExpression(u"^TempatLahir$"_s), u"PALANGKA RAYA"_s},
+        {QRegularExpression(u"^NoTelp$"_s), u"0812345678901"_s},
+        {QRegularExpression(u"^Id$"_s), u"9999999"_s},
+        {QRegularExpression(u"^Waktu$"_s), u"2024-02-05 09:30:00"_s},
+        {QRegularExpression(u"^Pengguna$"_s), u"WWWWWWWW"_s},
+        {QRegularExpression(u"^Aksi$"_s), u"Ubah Password"_s},
+        {QRegularExpression(u"^Tabel$"_s), u"Pegawai_Pajak"_s},
+    };
+    for (const auto& [pattern, value] : widest)
+        if (pattern.match(field).hasMatch())
+            return value;
+    return std::nullopt;
+}
 } // namespace
 
 class TestReportDocument : public QObject
@@ -130,6 +188,63 @@ private Q_SLOTS:
         QCOMPARE(report->rowCount(), 4);
         QCOMPARE(report->pageCount(), 1);
         compareGolden(u"gaji-januari-2024.txt"_s, report->text());
+    }
+
+    // The statutory amounts are 0 in every salary saved while the company does not compute
+    // them: such a report leaves their columns out and prints the rest in a larger font. A
+    // month where one salary carries one of them prints that column, and only that one.
+    void statutoryColumnsOnlyWhenUsed_data()
+    {
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QStringList>("shown");
+        QTest::addColumn<QString>("cell");
+        QTest::newRow("none") << QString() << QStringList() << QString();
+        QTest::newRow("BPJS TK") << u"BPJSTK"_s << QStringList{u"BPJS TK"_s} << u"120.000"_s;
+        QTest::newRow("PPh 21") << u"PPh21"_s << QStringList{u"PPh 21"_s} << u"120.000"_s;
+        QTest::newRow("refund") << u"PPh21Kembali"_s << QStringList{u"Kmbl. PPh21"_s} << u"120.000"_s;
+    }
+
+    void statutoryColumnsOnlyWhenUsed()
+    {
+        QFETCH(QString, column);
+        QFETCH(QStringList, shown);
+        QFETCH(QString, cell);
+        test::TempDataDir dir;
+        salaryFixture();
+        if (!column.isEmpty()) {
+            // Another month's value does not count: only the rows of the report do.
+            db::exec(u"UPDATE Gaji SET %1 = ? WHERE NIP = ? AND Periode = ?"_s.arg(column),
+                {120000, u"08230003"_s, u"Januari"_s});
+            db::exec(u"UPDATE Gaji SET BPJSTK = ?, PPh21 = ?, PPh21Kembali = ? WHERE Periode = ?"_s,
+                {5, 5, 5, u"Februari"_s});
+        }
+        const auto report = run(u"\\Lap Gaji All.rpt"_s, u"{QGaji.Periode}='Januari' and {QGaji.Tahun}='2024'"_s);
+        const QStringList statutory{u"BPJS TK"_s, u"PPh 21"_s, u"Kmbl. PPh21"_s};
+        QStringList headings;
+        for (const ReportColumn& c : report->definition().columns)
+            headings.append(c.heading);
+        QStringList found;
+        for (const QString& heading : statutory)
+            if (headings.contains(heading))
+                found.append(heading);
+        QCOMPARE(found, shown);
+        // Every other amount stays, in the catalogue's order.
+        QVERIFY(headings.contains(u"Pot. Lain"_s));
+        QCOMPARE(headings.size(), 18 + shown.size());
+        if (shown.isEmpty())
+            QVERIFY2(report->geometry().fontSize >= 6.0, qPrintable(QString::number(report->geometry().fontSize)));
+        const QString text = report->text();
+        if (!cell.isEmpty()) {
+            QVERIFY2(text.contains(cell), qPrintable(text));
+            // Its value is in Dewi's row, under its heading.
+            const QStringList lines = text.split(u'\n');
+            const QString& head = *std::find_if(
+                lines.cbegin(), lines.cend(), [](const QString& l) { return l.contains(u"Nama Pegawai"_s); });
+            const QString& row = *std::find_if(
+                lines.cbegin(), lines.cend(), [](const QString& l) { return l.contains(u"DEWI LESTARI"_s); });
+            const qsizetype end = head.indexOf(shown.first()) + shown.first().size();
+            QCOMPARE(row.mid(end - cell.size(), cell.size()), cell);
+        }
     }
 
     // Amounts written before they were bounded: the grand total of two offices' 9 x 10^18 would
@@ -351,6 +466,104 @@ private Q_SLOTS:
         QCOMPARE(onlyEmpty->pageCount(), 1);
     }
 
+    // A row takes as many lines as its longest text needs: a row of short texts one, a row
+    // with a long name two, in the text and in the PDF.
+    void rowsTakeTheLinesTheirTextsNeed()
+    {
+        test::TempDataDir dir;
+        const QString longName = u"NI KADEK AYU WULANDARI"_s;
+        office(u"KTR001"_s, u"KANTOR PUSAT JAKARTA"_s);
+        employee(u"07230001"_s, u"SITI RAHAYU"_s, u"KTR001"_s);
+        employee(u"07230002"_s, longName, u"KTR001"_s);
+        employee(u"07230003"_s, u"BUDI SANTOSO"_s, u"KTR001"_s);
+        const auto report = run(u"\\Lap All Peg.rpt"_s, QString());
+        QVERIFY(report->definition().rowLines >= 2);
+        const QList<PageLine> lines = report->page(0).lines;
+        QList<int> heights;
+        for (const PageLine& line : lines)
+            if (line.kind == ReportLayout::Line::Kind::Row)
+                heights.append(line.height);
+        QCOMPARE(heights, (QList<int>{1, 2, 1}));
+
+        const QStringList text = report->text().split(u'\n');
+        const int first = int(text.indexOf(QRegularExpression(u".* 07230001 .*"_s)));
+        QVERIFY(first >= 0);
+        QVERIFY2(text.value(first + 1).contains(u" 07230002 "_s), qPrintable(text.value(first + 1)));
+        // The long name's second line holds only the rest of the name, the next row follows it.
+        const QString rest = text.value(first + 2).trimmed();
+        QVERIFY2(!rest.isEmpty() && longName.endsWith(rest), qPrintable(rest));
+        QVERIFY2(text.value(first + 3).contains(u" 07230003 "_s), qPrintable(text.value(first + 3)));
+
+        QTemporaryDir out;
+        const QString path = out.filePath(u"pegawai.pdf"_s);
+        QVERIFY(report->writePdf(path));
+        const QString pdf = test::pdfPages(path).value(0);
+        for (const QString& word : longName.split(u' '))
+            QVERIFY2(pdf.contains(word), qPrintable(word));
+        QVERIFY(!pdf.contains(QChar(0x2026)));
+    }
+
+    // A list of ordinary names has the pages it would have with rows of one line, and every
+    // page tells its number of the right count.
+    void shortRowsKeepTheOneLinePageCount()
+    {
+        test::TempDataDir dir;
+        office(u"KTR001"_s, u"KANTOR PUSAT JAKARTA"_s);
+        const ReportDefinition definition
+            = ReportDefinition::load(ReportDefinition::find(AppPaths::programDir(), u"Lap All Peg.rpt"_s));
+        const PageGeometry geometry = PageGeometry::of(definition);
+        // Enough rows for a few pages of one-line rows.
+        const int count = geometry.bodyLines * 2 + 5;
+        for (int i = 1; i <= count; ++i)
+            employee(u"%1"_s.arg(20000000 + i), u"PEGAWAI %1"_s.arg(i), u"KTR001"_s);
+        const auto report = run(u"\\Lap All Peg.rpt"_s, QString());
+        QCOMPARE(report->rowCount(), qint64(count));
+        const ReportLayout oneLine({count}, true, geometry.bodyLines, geometry.totalLines, 1);
+        const ReportLayout fullHeight({count}, true, geometry.bodyLines, geometry.totalLines, definition.rowLines);
+        QVERIFY(oneLine.pageCount() < fullHeight.pageCount());
+        QCOMPARE(report->pageCount(), oneLine.pageCount());
+        const QStringList pages = report->text().split(u"\f\n"_s);
+        QCOMPARE(pages.size(), oneLine.pageCount());
+        for (int page = 0; page < pages.size(); ++page)
+            QVERIFY(pages.at(page).contains(u"Halaman %1 dari %2"_s.arg(page + 1).arg(oneLine.pageCount())));
+        QCOMPARE(nipsIn(report->text()).size(), count);
+    }
+
+    // An office name as long as the office screen takes goes on over the lines of its row,
+    // broken between words, in the text and in the PDF: none of it is cut.
+    void transferReportKeepsLongOfficesWhole()
+    {
+        test::TempDataDir dir;
+        const QString longOffice = u"KANTOR CABANG PEMBANTU MUARA WAHAU KUTAI TIMUR KALTIM"_s;
+        office(u"KTR002"_s, u"CABANG BANDUNG"_s);
+        employee(u"07230001"_s, u"SITI RAHAYU"_s, u"KTR002"_s);
+        transfer(u"07230001"_s, u"02-01-2019"_s, longOffice);
+        const auto report = run(u"\\Lap All Mutasi.rpt"_s, QString());
+        QCOMPARE(report->rowCount(), 1);
+        const QString text = report->text();
+        QVERIFY2(!text.contains(QChar(0x2026)), qPrintable(text));
+        // The words of the office in order, over the row's lines below one another.
+        const QStringList lines = text.split(u'\n');
+        const int first = int(lines.indexOf(QRegularExpression(u".*07230001.*"_s)));
+        QVERIFY(first >= 0);
+        const int column = int(lines.at(first).indexOf(u"KANTOR CABANG"_s));
+        QVERIFY(column > 0);
+        QStringList pieces;
+        for (int i = first; i < first + report->definition().rowLines; ++i)
+            pieces.append(lines.at(i).mid(column).section(u"  "_s, 0, 0).trimmed());
+        pieces.removeAll(QString());
+        QCOMPARE(pieces.join(u' '), longOffice);
+
+        QTemporaryDir out;
+        const QString path = out.filePath(u"mutasi.pdf"_s);
+        QVERIFY(report->writePdf(path));
+        static const QRegularExpression blanks(u"\\s+"_s);
+        const QString pdf = test::pdfPages(path).value(0).split(blanks, Qt::SkipEmptyParts).join(u' ');
+        for (const QString& word : longOffice.split(u' '))
+            QVERIFY2(pdf.contains(word), qPrintable(word));
+        QVERIFY(!pdf.contains(QChar(0x2026)));
+    }
+
     // Formulas may name only fields of the tables the report reads (and its aliases); each
     // reaches the SQL as the database spells it.
     void fieldWhitelist_data()
@@ -476,8 +689,8 @@ private Q_SLOTS:
 
     // Every column has room for the widest value it holds at the sizes a company reaches:
     // 10.000 employees, any name the employee screen takes (30 characters), a salary amount
-    // up to 999.999.999 on a row and totals of 10^13, and the offices and positions of the
-    // transfer report. A total has the room of its staggered total line.
+    // up to 999.999.999 on a row and totals of 10^13. A total has the room of its staggered
+    // total line.
     void columnsHoldTheirWidestValues_data()
     {
         QTest::addColumn<QString>("file");
@@ -486,7 +699,6 @@ private Q_SLOTS:
         QTest::addColumn<bool>("total");
         const QString gaji = u"Lap Gaji All.rpt"_s;
         QTest::newRow("salary: No") << gaji << u"No"_s << u"10.000"_s << false;
-        QTest::newRow("salary: name") << gaji << u"Nama Pegawai"_s << QString(30, u'W') << false;
         const ReportDefinition salary = ReportDefinition::load(ReportDefinition::find(AppPaths::programDir(), gaji));
         for (const ReportColumn& column : salary.columns) {
             if (!column.total)
@@ -497,15 +709,21 @@ private Q_SLOTS:
                 << gaji << column.heading << u"10.000.000.000.000"_s << true;
         }
         const QString thr = u"Lap THR All.rpt"_s;
-        QTest::newRow("THR: name") << thr << u"Nama Pegawai"_s << u"NI KADEK AYU WULANDARI"_s << false;
         QTest::newRow("THR: base salary total") << thr << u"Gaji Pokok"_s << u"10.000.000.000.000"_s << true;
         QTest::newRow("THR: allowance total") << thr << u"THR"_s << u"10.000.000.000.000"_s << true;
-        const QString mutasi = u"Lap All Mutasi.rpt"_s;
-        QTest::newRow("transfer: name") << mutasi << u"Nama Pegawai"_s << QString(30, u'W') << false;
-        QTest::newRow("transfer: position") << mutasi << u"Jabatan"_s << u"KEPALA BAGIAN PERSONALIA"_s << false;
-        for (int slot = 1; slot <= 5; ++slot)
-            QTest::addRow("transfer: office %d", slot)
-                << mutasi << u"Kantor Mut. %1"_s.arg(slot) << u"KANTOR PUSAT JAKARTA"_s << false;
+        const QString bpjs = u"Lap BPJS PPh21.rpt"_s;
+        QTest::newRow("BPJS: No") << bpjs << u"No"_s << u"10.000"_s << false;
+        const ReportDefinition statutory = ReportDefinition::load(ReportDefinition::find(AppPaths::programDir(), bpjs));
+        for (const ReportColumn& column : statutory.columns) {
+            if (!column.total)
+                continue;
+            QTest::addRow("BPJS: %s row", qPrintable(column.heading))
+                << bpjs << column.heading << u"999.999.999"_s << false;
+            QTest::addRow("BPJS: %s total", qPrintable(column.heading))
+                << bpjs << column.heading << u"10.000.000.000.000"_s << true;
+        }
+        // Names, positions and offices go on over the lines of their row: everyColumnFitsItsWidestValue
+        // measures them as drawn.
     }
 
     void columnsHoldTheirWidestValues()
@@ -524,6 +742,67 @@ private Q_SLOTS:
         QVERIFY2(index >= 0, qPrintable(heading));
         const int room = total ? geometry.totalCell(0, index, definition).count : definition.columns.at(index).width;
         QVERIFY2(room >= widest.size(), qPrintable(u"%1 characters for \"%2\""_s.arg(room).arg(widest)));
+    }
+
+    // Every column of every report holds its widest value whole, in the page's font: no text
+    // cut, no number drawn smaller. A page of one row and a grand total, painted as a PDF is.
+    void everyColumnFitsItsWidestValue_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<int>("column");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("total");
+        const QString dir = QFileInfo(ReportDefinition::find(AppPaths::programDir(), u"Lap Gaji All.rpt"_s)).path();
+        const QStringList files = QDir(dir).entryList({u"*.rpt"_s}, QDir::Files, QDir::Name);
+        QVERIFY(files.size() >= 11);
+        for (const QString& file : files) {
+            const ReportDefinition definition = ReportDefinition::load(QDir(dir).filePath(file));
+            for (int i = 0; i < definition.columns.size(); ++i) {
+                const ReportColumn& column = definition.columns.at(i);
+                const QString name = column.heading.isEmpty() ? column.field.field : column.heading;
+                QTest::addRow("%s: %s heading", qPrintable(file), qPrintable(name)) << file << i << QString() << false;
+                if (const auto widest = widestValue(definition, column, false))
+                    QTest::addRow("%s: %s", qPrintable(file), qPrintable(name)) << file << i << *widest << false;
+                if (column.total)
+                    QTest::addRow("%s: %s total", qPrintable(file), qPrintable(name))
+                        << file << i << *widestValue(definition, column, true) << true;
+            }
+        }
+    }
+
+    void everyColumnFitsItsWidestValue()
+    {
+        QFETCH(QString, file);
+        QFETCH(int, column);
+        QFETCH(QString, text);
+        QFETCH(bool, total);
+        const ReportDefinition definition
+            = ReportDefinition::load(ReportDefinition::find(AppPaths::programDir(), file));
+        const PageGeometry geometry = PageGeometry::of(definition);
+        ReportPage page;
+        page.title = definition.title;
+        if (!text.isEmpty()) {
+            PageLine line;
+            line.kind = total ? ReportLayout::Line::Kind::GrandTotal : ReportLayout::Line::Kind::Row;
+            line.cells = QStringList(definition.columns.size(), QString());
+            line.cells[column] = text;
+            page.lines.append(line);
+        }
+        // Four pixels a point: finer than a screen, as a printer is.
+        QImage image((geometry.page * 4).toSize(), QImage::Format_RGB32);
+        QList<PagePainter::Misfit> misfits;
+        {
+            QPainter painter(&image);
+            PagePainter::render(page, definition, geometry, painter, QRectF(QPointF(0, 0), image.size()), &misfits);
+        }
+        QStringList found;
+        for (const PagePainter::Misfit& misfit : std::as_const(misfits))
+            found.append(
+                u"\"%1\" %2 (%3 of %4 pt; font %5 pt)"_s.arg(misfit.text, misfit.shrunk ? u"shrunk"_s : u"cut"_s)
+                    .arg(misfit.width, 0, 'f', 1)
+                    .arg(misfit.room, 0, 'f', 1)
+                    .arg(geometry.fontSize, 0, 'f', 2));
+        QVERIFY2(found.isEmpty(), qPrintable(found.join(u"; "_s)));
     }
 
     // A salary report with totals of 10^13 and long names, as written to PDF: every name and
@@ -545,13 +824,16 @@ private Q_SLOTS:
         const QString path = out.filePath(u"laporan.pdf"_s);
         QVERIFY(report->writePdf(path));
         const QString page = test::pdfPages(path).value(0);
+        static const QRegularExpression blanks(u"\\s+"_s);
+        const QStringList words = page.split(blanks, Qt::SkipEmptyParts);
+        // A long name goes on over its row's lines: every word of it is there, none cut.
         for (const QString& name : {u"NI KADEK AYU WULANDARI"_s, u"I GEDE SUARDANA PUTRA WIRAWAN"_s})
-            QVERIFY2(page.contains(name), qPrintable(name));
+            for (const QString& word : name.split(u' '))
+                QVERIFY2(words.contains(word), qPrintable(word));
+        QVERIFY(!page.contains(QChar(0x2026)));
         // Five incomes of 2 x 999.999.999.999 each, the income total, the deductions and the net.
         const QStringList totals{
             u"1.999.999.999.998"_s, u"10.000.000.000.000"_s, u"1.999.999.998"_s, u"9.998.000.000.002"_s};
-        static const QRegularExpression blanks(u"\\s+"_s);
-        const QStringList words = page.split(blanks, Qt::SkipEmptyParts);
         for (const QString& total : totals)
             QVERIFY2(words.contains(total), qPrintable(total));
     }

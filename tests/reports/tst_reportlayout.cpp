@@ -110,6 +110,69 @@ private Q_SLOTS:
         QCOMPARE(picturesOf(layout), pages);
     }
 
+    // Rows of three lines (texts that go on over the row's lines): a row is never split over
+    // two pages, and a page holds as many whole rows as its lines allow.
+    void pagesWithRowsOfThreeLines_data()
+    {
+        QTest::addColumn<QList<qint64>>("groups");
+        QTest::addColumn<bool>("grouped");
+        QTest::addColumn<int>("capacity");
+        QTest::addColumn<QStringList>("pages");
+        QTest::newRow("heading with its first row")
+            << QList<qint64>{2, 1} << true << 9 << QStringList{u"HrrS"_s, u"HrST"_s};
+        QTest::newRow("row not split") << QList<qint64>{3} << true << 7 << QStringList{u"Hrr"_s, u"CrST"_s};
+        QTest::newRow("ungrouped") << QList<qint64>{4} << false << 7 << QStringList{u"rr"_s, u"rrT"_s};
+        // A page has room for a continued heading and a row at the least.
+        QTest::newRow("smallest page") << QList<qint64>{2} << true << 3 << QStringList{u"Hr"_s, u"CrS"_s, u"T"_s};
+    }
+    void pagesWithRowsOfThreeLines()
+    {
+        QFETCH(QList<qint64>, groups);
+        QFETCH(bool, grouped);
+        QFETCH(int, capacity);
+        QFETCH(QStringList, pages);
+        const ReportLayout layout(groups, grouped, capacity, 1, 3);
+        QCOMPARE(picturesOf(layout), pages);
+    }
+
+    // Rows of their own heights (1 to 3 lines, as their texts need): short rows fill a page as
+    // rows of one line do, a taller row goes to the next page whole.
+    void pagesWithRowsOfTheirOwnHeights_data()
+    {
+        QTest::addColumn<QList<qint64>>("groups");
+        QTest::addColumn<bool>("grouped");
+        QTest::addColumn<int>("capacity");
+        QTest::addColumn<QList<quint8>>("heights");
+        QTest::addColumn<QStringList>("pages");
+        QTest::newRow("short rows as one-line rows")
+            << QList<qint64>{5} << true << 5 << QList<quint8>{1, 1, 1, 1, 1} << QStringList{u"Hrrrr"_s, u"CrST"_s};
+        QTest::newRow("tall row to the next page")
+            << QList<qint64>{3} << false << 5 << QList<quint8>{1, 2, 3} << QStringList{u"rr"_s, u"rT"_s};
+        QTest::newRow("heading goes with a tall first row")
+            << QList<qint64>{1, 2} << true << 6 << QList<quint8>{1, 3, 1} << QStringList{u"HrS"_s, u"HrrS"_s, u"T"_s};
+        QTest::newRow("three-line rows") << QList<qint64>{3} << true << 7 << QList<quint8>{3, 3, 3}
+                                         << QStringList{u"Hrr"_s, u"CrST"_s};
+    }
+    void pagesWithRowsOfTheirOwnHeights()
+    {
+        QFETCH(QList<qint64>, groups);
+        QFETCH(bool, grouped);
+        QFETCH(int, capacity);
+        QFETCH(QList<quint8>, heights);
+        QFETCH(QStringList, pages);
+        const ReportLayout layout(groups, grouped, capacity, 1, 3, heights);
+        QCOMPARE(picturesOf(layout), pages);
+        // Each row carries its own height, and the rows of all pages are every row once.
+        QList<quint8> seen;
+        for (int page = 0; page < layout.pageCount(); ++page)
+            for (const ReportLayout::Line& line : layout.lines(page))
+                if (line.kind == Kind::Row) {
+                    QCOMPARE(line.row, qint64(seen.size()));
+                    seen.append(quint8(line.height));
+                }
+        QCOMPARE(seen, heights);
+    }
+
     // Every row is on exactly one page, in order, and each page knows which rows it shows.
     void rowsAreCountedOnce_data()
     {

@@ -199,6 +199,55 @@ private Q_SLOTS:
             (QStringList{u"SEMUA STATUS"_s, u"Training"_s, u"Kontrak"_s, u"Tetap"_s, u"Freelance"_s, u"Keluar"_s}));
     }
 
+    // The month and year show today's period until the clerk picks or types one; the loan
+    // reports open on every period ("SEMUA"), which today does not move, and their year list
+    // gains a new year when the clerk opens it.
+    void periodFollowsTodayUntilChosen_data()
+    {
+        QTest::addColumn<MakeScreen>("create");
+        QTest::addColumn<bool>("follows");
+        QTest::newRow("TampilGaji") << MakeScreen([] { return new TampilGaji; }) << true;
+        QTest::newRow("TampilTHR") << MakeScreen([] { return new TampilTHR; }) << true;
+        QTest::newRow("TampilPinjaman") << MakeScreen([] { return new TampilPinjaman(db::JenisPinjaman::Pinjaman); })
+                                        << false;
+        QTest::newRow("TampilKendaraan") << MakeScreen([] { return new TampilPinjaman(db::JenisPinjaman::Kendaraan); })
+                                         << false;
+    }
+    void periodFollowsTodayUntilChosen()
+    {
+        QFETCH(MakeScreen, create);
+        QFETCH(bool, follows);
+        ScreenUnderTest s(create());
+        auto* tahun = s.get<QComboBox>("cmbTahun");
+        QCOMPARE(s.text("cmbPeriode"), follows ? u"Februari"_s : u"SEMUA"_s);
+        QCOMPARE(s.text("cmbTahun"), follows ? u"2024"_s : u"SEMUA"_s);
+
+        // Left open into the new year.
+        Clock::setFixed(QDateTime(QDate(2025, 1, 1), QTime(0, 5)));
+        if (follows) {
+            QTRY_COMPARE(s.text("cmbTahun"), u"2025"_s);
+            QCOMPARE(s.text("cmbPeriode"), u"Januari"_s);
+            QVERIFY(itemsOf(tahun).contains(u"2025"_s));
+        } else {
+            QTest::qWait(250);
+            QCOMPARE(s.text("cmbPeriode"), u"SEMUA"_s);
+            QCOMPARE(s.text("cmbTahun"), u"SEMUA"_s);
+            QTest::mouseClick(tahun->lineEdit(), Qt::LeftButton);
+            QVERIFY(itemsOf(tahun).contains(u"2025"_s));
+            QCOMPARE(s.text("cmbTahun"), u"SEMUA"_s);
+        }
+
+        // A year typed by the clerk, one the list does not hold, stays as the days go by.
+        tahun->lineEdit()->selectAll();
+        s.type("cmbTahun", u"2019"_s);
+        QCOMPARE(s.text("cmbTahun"), u"2019"_s);
+        const QString periode = s.text("cmbPeriode");
+        Clock::setFixed(QDateTime(QDate(2025, 3, 1), QTime(8, 0)));
+        QTest::qWait(250);
+        QCOMPARE(s.text("cmbTahun"), u"2019"_s);
+        QCOMPARE(s.text("cmbPeriode"), periode);
+    }
+
     // Enter goes from box to box, each arriving with its text selected for the type-ahead.
     void keysOnTheSalaryScreen()
     {

@@ -5,6 +5,7 @@
 
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
@@ -96,6 +97,77 @@ private slots:
         Clock::setFixed(QDateTime(QDate(2025, 1, 1), QTime(0, 1)));
         QTest::qWait(250);
         QCOMPARE(m_picker->tahun(), u"2024"_s);
+    }
+
+    // Typing into an editable list is choosing too: a year the list lacks stays as typed.
+    void typingHolds()
+    {
+        m_tahun->setEditable(true);
+        m_tahun->setFocus();
+        m_tahun->lineEdit()->selectAll();
+        QTest::keyClicks(m_tahun, u"2019"_s);
+        QCOMPARE(m_picker->tahun(), u"2019"_s);
+        QVERIFY(!m_picker->isFollowing());
+        QTest::qWait(250);
+        QCOMPARE(m_picker->tahun(), u"2019"_s);
+    }
+
+    // Lists that offer every period open on "SEMUA", first in both lists, and today does not
+    // move them; opening the year list in a new year finds that year added.
+    void allPeriodsFirst()
+    {
+        auto* bulan = new QComboBox(m_window.get());
+        auto* tahun = new QComboBox(m_window.get());
+        tahun->setEditable(true);
+        m_window->layout()->addWidget(bulan);
+        m_window->layout()->addWidget(tahun);
+        auto* picker = new PeriodPicker(bulan, tahun, u"SEMUA"_s);
+        QSignalSpy moved(picker, &PeriodPicker::movedOn);
+        QCOMPARE(picker->bulan(), u"SEMUA"_s);
+        QCOMPARE(picker->tahun(), u"SEMUA"_s);
+        QCOMPARE(bulan->count(), 13);
+        QCOMPARE(bulan->itemText(1), u"Januari"_s);
+        QCOMPARE(tahun->itemText(0), u"SEMUA"_s);
+        QCOMPARE(tahun->itemText(tahun->count() - 1), u"2024"_s);
+        QVERIFY(!picker->isFollowing());
+
+        Clock::setFixed(QDateTime(QDate(2025, 1, 1), QTime(0, 1)));
+        QTest::qWait(250);
+        QCOMPARE(picker->tahun(), u"SEMUA"_s);
+        QCOMPARE(moved.count(), 0);
+        QTest::mouseClick(tahun->lineEdit(), Qt::LeftButton);
+        QCOMPARE(tahun->itemText(tahun->count() - 1), u"2025"_s);
+        QCOMPARE(picker->tahun(), u"SEMUA"_s);
+    }
+
+    // Boxes that only show the period follow the date they are given until the screen holds
+    // them.
+    void shownPeriodFollowsItsDate()
+    {
+        auto* bulan = new QLineEdit(m_window.get());
+        auto* tahun = new QLineEdit(m_window.get());
+        auto* date = new QLabel(m_window.get());
+        QDate processing(2024, 3, 15);
+        auto* picker = new PeriodPicker(bulan, tahun, date, [&processing] { return processing; });
+        QCOMPARE(bulan->text(), u"Maret"_s);
+        QCOMPARE(tahun->text(), u"2024"_s);
+        QCOMPARE(date->text(), u"15-03-2024"_s);
+        QVERIFY(picker->isFollowing());
+
+        processing = QDate(2023, 11, 1);
+        QTRY_COMPARE(tahun->text(), u"2023"_s);
+        QCOMPARE(bulan->text(), u"November"_s);
+
+        picker->hold();
+        bulan->setText(u"Juni"_s);
+        processing = QDate(2024, 1, 1);
+        QTest::qWait(250);
+        QCOMPARE(bulan->text(), u"Juni"_s);
+        QCOMPARE(tahun->text(), u"2023"_s);
+        picker->follow();
+        QCOMPARE(bulan->text(), u"Januari"_s);
+        QCOMPARE(tahun->text(), u"2024"_s);
+        delete picker;
     }
 
 private:

@@ -138,6 +138,7 @@ void TestMainWindow::menuHasEveryEntry()
         {"mnuLapKendaraan", u"Laporan Pinjaman Kendaraan"_s},
         {"mnuSlipGajiPeg", u"Laporan Gaji"_s},
         {"mnuSlipTHRPeg", u"Laporan THR"_s},
+        {"mnuLapBpjsPph21", u"Laporan BPJS dan PPh 21"_s},
         {"mnuTentang", u"Tentang"_s},
     };
     for (const auto& [name, caption] : entries) {
@@ -163,7 +164,7 @@ void TestMainWindow::menuHasEveryEntry()
             u"mnuTutupPeriode"_s, u"-"_s, u"mnuRegional"_s, u"mnuSettingDatabase"_s, u"mnuLogPerubahan"_s}));
     QCOMPARE(layout("mnuReport"),
         (QStringList{u"mnuLapPegawai"_s, u"mnuLapMutPegawai"_s, u"-"_s, u"mnuLapPinjaman"_s, u"mnuLapKendaraan"_s,
-            u"-"_s, u"mnuSlipGajiPeg"_s, u"mnuSlipTHRPeg"_s}));
+            u"-"_s, u"mnuSlipGajiPeg"_s, u"mnuSlipTHRPeg"_s, u"mnuLapBpjsPph21"_s}));
 
     QStringList bar;
     for (QAction* top : main->menuBar()->actions())

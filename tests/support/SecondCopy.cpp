@@ -1,5 +1,6 @@
 #include "SecondCopy.h"
 
+#include "db/Database.h"
 #include "db/Engine.h"
 #include "db/Sql.h"
 
@@ -12,9 +13,20 @@ namespace pg::test {
 SecondCopy::SecondCopy(const QString& databaseFile)
     : m_name(u"second-copy"_s)
 {
-    QSqlDatabase db = QSqlDatabase::addDatabase(db::engine::driver(), m_name);
-    db.setDatabaseName(databaseFile);
-    db.setConnectOptions(db::engine::connectOptions());
+    const db::ConnectionSettings& server = db::chosenDatabase();
+    const db::engine::Engine& engine
+        = server.isServer() ? db::engine::Engine::postgres() : db::engine::Engine::sqlite();
+    QSqlDatabase db = QSqlDatabase::addDatabase(engine.driver(), m_name);
+    if (server.isServer()) {
+        // The server database the test runs on, whatever file the test names.
+        db.setHostName(server.host);
+        db.setPort(server.port);
+        db.setDatabaseName(server.database);
+        db.setUserName(server.user);
+    } else {
+        db.setDatabaseName(databaseFile);
+    }
+    db.setConnectOptions(engine.connectOptions());
     if (!db.open())
         qFatal("the second copy cannot open %s", qPrintable(databaseFile));
 }

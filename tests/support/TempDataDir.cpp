@@ -4,25 +4,117 @@
 #include "core/CompanySettings.h"
 #include "core/RegionalSettings.h"
 #include "db/Database.h"
+#include "db/DbError.h"
+
+#include <QCoreApplication>
+#include <QtGlobal>
+
+using namespace Qt::StringLiterals;
 
 namespace pg::test {
+
+namespace {
+
+// The server the suite runs on when PENGGAJIAN_TEST_ENGINE=postgresql, as libpq's own variables
+// name it; the databases made there start with PENGGAJIAN_TEST_DB_PREFIX.
+db::ConnectionSettings serverOf(const QString& database)
+{
+    db::ConnectionSettings settings;
+    settings.engine = db::ConnectionSettings::Engine::Postgres;
+    settings.host = qEnvironmentVariable("PGHOST");
+    bool portRead = false;
+    const int port = qEnvironmentVariableIntValue("PGPORT", &portRead);
+    if (portRead)
+        settings.port = port;
+    settings.user = qEnvironmentVariable("PGUSER");
+    settings.database = database;
+    return settings;
+}
+
+QString prefix()
+{
+    const QString set = qEnvironmentVariable("PENGGAJIAN_TEST_DB_PREFIX");
+    return set.isEmpty() ? u"penggajian_test"_s : set;
+}
+
+QString& templateName()
+{
+    static QString name;
+    return name;
+}
+
+void dropTemplate()
+{
+    if (templateName().isEmpty())
+        return;
+    try {
+        db::dropServerDatabase(serverOf(templateName()));
+    } catch (const db::DbError& e) {
+        qWarning("the template database %s was not dropped: %s", qPrintable(templateName()), qPrintable(e.text()));
+    }
+    templateName().clear();
+}
+
+// An empty payroll database made once per run; every test's database is a copy of it, which the
+// server makes far faster than the schema's statements.
+const QString& emptyTemplate()
+{
+    if (templateName().isEmpty()) {
+        const QString name = u"%1_%2_kosong"_s.arg(prefix()).arg(QCoreApplication::applicationPid());
+        // One a killed run left behind.
+        db::dropServerDatabase(serverOf(name));
+        db::createServerDatabase(serverOf(name));
+        templateName() = name;
+        qAddPostRoutine(dropTemplate);
+    }
+    return templateName();
+}
+
+QString freshDatabaseName()
+{
+    static int counter = 0;
+    return u"%1_%2_%3"_s.arg(prefix()).arg(QCoreApplication::applicationPid()).arg(++counter);
+}
+
+} // namespace
+
+bool onServer()
+{
+    return qEnvironmentVariable("PENGGAJIAN_TEST_ENGINE").compare(u"postgresql"_s, Qt::CaseInsensitive) == 0;
+}
 
 TempDataDir::TempDataDir(Content content)
 {
     db::closeConnection();
+    db::chooseDatabase({});
     AppPaths::setDataDir(m_dir.path());
     RegionalSettings::setCurrent(RegionalSettings());
     CompanySettings::setCurrent(CompanySettings());
-    if (content == WithDatabase) {
+    if (content != WithDatabase)
+        return;
+    if (onServer()) {
+        const db::ConnectionSettings server = serverOf(freshDatabaseName());
+        db::copyServerDatabase(server, emptyTemplate());
+        m_server = server.database;
+        db::chooseDatabase(server);
+    } else {
         db::createDatabase(AppPaths::databaseFile());
-        db::BukaKoneksi();
     }
+    db::BukaKoneksi();
 }
 
 TempDataDir::~TempDataDir()
 {
     db::closeConnection();
+    db::chooseDatabase({});
     AppPaths::setDataDir(QString());
+    if (!m_server.isEmpty()) {
+        try {
+            db::dropServerDatabase(serverOf(m_server));
+        } catch (const db::DbError& e) {
+            qWarning("the test database %s was not dropped: %s", qPrintable(m_server), qPrintable(e.text()));
+        }
+    }
 }
 
 QString TempDataDir::databaseFile() const

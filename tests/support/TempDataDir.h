@@ -2,16 +2,34 @@
 
 #include <QString>
 #include <QTemporaryDir>
+#include <QTest>
 
 namespace pg::test {
 
+// Whether the suite runs on a PostgreSQL server (PENGGAJIAN_TEST_ENGINE=postgresql, with the
+// server named by PGHOST, PGPORT and PGUSER) instead of database files. Tests about the file
+// itself (copies, its log, its mark) skip there.
+bool onServer();
+// Skips the test function on a server, saying why: for tests about the database file itself.
+#define SKIP_ON_SERVER(why)                                                                                            \
+    do {                                                                                                               \
+        if (::pg::test::onServer())                                                                                    \
+            QSKIP(why);                                                                                                \
+    } while (false)
+
 // A fresh data directory for one test: the program's data directory points at it, the
-// regional and company settings are the defaults, and (unless asked otherwise) it holds a new
-// empty database opened as the shared connection. Everything is dropped when it goes away.
+// regional and company settings are the defaults, and (unless asked otherwise) a new empty
+// database is opened as the shared connection: a file in the directory, or on a server (see
+// onServer) a database of its own. Everything is dropped when it goes away. Empty leaves the
+// file engine chosen.
 class TempDataDir
 {
 public:
-    enum Content { WithDatabase, Empty };
+    enum Content
+    {
+        WithDatabase,
+        Empty
+    };
     explicit TempDataDir(Content content = WithDatabase);
     ~TempDataDir();
 
@@ -20,6 +38,8 @@ public:
 
 private:
     QTemporaryDir m_dir;
+    // The server database made for the test.
+    QString m_server;
 };
 
 } // namespace pg::test

@@ -287,6 +287,31 @@ private Q_SLOTS:
         QCOMPARE(label(s, "LblTerbilang"), QString());
     }
 
+    // The year of the list follows today until a slip is shown, which holds its year; the
+    // screen started afresh follows today again.
+    void periodFollowsTodayUntilASlipIsShown()
+    {
+        ScreenUnderTest s(new thr::FrmPrintTHR);
+        Clock::setFixed(QDateTime(QDate(2024, 5, 2), QTime(8, 0)));
+        QTRY_COMPARE(s.text("txtPeriode"), u"Mei"_s);
+        QCOMPARE(label(s, "lblDate"), u"02-05-2024"_s);
+
+        s.get<QLineEdit>("txtNIP")->setText(Rina);
+        QCOMPARE(label(s, "lblNama"), u"RINA MARLINA"_s);
+        QCOMPARE(s.text("txtPeriode"), u"April"_s);
+        Clock::setFixed(QDateTime(QDate(2025, 1, 2), QTime(8, 0)));
+        QTest::qWait(250);
+        QCOMPARE(s.text("txtPeriode"), u"April"_s);
+        QCOMPARE(s.text("txtTahun"), u"2024"_s);
+        QCOMPARE(label(s, "lblDate"), u"02-05-2024"_s);
+
+        s.click("cmdTutup");
+        QCOMPARE(label(s, "lblNama"), u"--"_s);
+        QCOMPARE(s.text("txtPeriode"), u"Januari"_s);
+        QCOMPARE(s.text("txtTahun"), u"2025"_s);
+        QCOMPARE(label(s, "lblDate"), u"02-01-2025"_s);
+    }
+
     void loadsOneSlip()
     {
         ScreenUnderTest s(new thr::FrmPrintTHR);

@@ -10,6 +10,7 @@
 #include "db/Organisation.h"
 #include "db/Sql.h"
 #include "db/Thr.h"
+#include "screens/PeriodPicker.h"
 #include "screens/ScreenRoutines.h"
 #include "thr/FrmTHR.h"
 
@@ -128,7 +129,7 @@ void verifyIdle(const ScreenUnderTest& s)
         QCOMPARE(s.text(box), QString());
         QVERIFY(!s.enabled(box));
     }
-    QVERIFY(s.widget()->findChild<QTimer*>(u"Timer1"_s)->isActive());
+    QVERIFY(s.widget()->findChild<screens::PeriodPicker*>()->isFollowing());
 }
 
 } // namespace
@@ -461,8 +462,8 @@ private Q_SLOTS:
         QVERIFY(!s.enabled("cmdSimpan"));
         QCOMPARE(s.text("cmdTutup"), u"&Batal"_s);
 
-        // The timer is off: the row's month stays whatever DTNow says.
-        QVERIFY(!s.widget()->findChild<QTimer*>(u"Timer1"_s)->isActive());
+        // The period is held: the row's month stays whatever DTNow says.
+        QVERIFY(!s.widget()->findChild<screens::PeriodPicker*>()->isFollowing());
         s.get<QDateEdit>("DTNow")->setDate(QDate(2024, 6, 1));
         QTest::qWait(250);
         QCOMPARE(s.text("txtPeriode"), u"Januari"_s);

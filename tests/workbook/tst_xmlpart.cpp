@@ -96,6 +96,51 @@ private slots:
         }
     }
 
+    // Skipping an element reads on exactly as its tokens do, also where it takes a child of plain
+    // text without a token each: the same refusals, and the same place after it.
+    void skipSameAsTokens_data()
+    {
+        QTest::addColumn<QByteArray>("document");
+        QTest::addColumn<bool>("wellFormed");
+        auto row = [](const char* name, const char* document, bool wellFormed) {
+            QTest::newRow(name) << QByteArray(document) << wellFormed;
+        };
+        row("plain children", "<r><c a=\"1\"><t:p>1500000</t:p><t:p></t:p></c><c><p>x</p></c></r>", true);
+        row("text after the child", "<r><c><p>1</p>tail<p>2</p></c>end</r>", true);
+        row("child with attributes", "<r><c><p x=\"1\">1</p></c></r>", true);
+        row("child with a reference", "<r><c><p>1 &amp; 2</p></c></r>", true);
+        row("child with a line end", "<r><c><p>1\r\n2\t3</p></c></r>", true);
+        row("child nested", "<r><c><p><s>1</s></p></c></r>", true);
+        row("end tag with a blank", "<r><c><p>1</p ></c></r>", true);
+        row("name past ascii", "<r><c><\xC3\xA9>1</\xC3\xA9></c></r>", true);
+        row("empty element", "<r><c/><c><p/></c></r>", true);
+        row("other end tag", "<r><c><p>1</q></c></r>", false);
+        row("end tag of a longer name", "<r><c><p>1</pp></c></r>", false);
+        row("end tag of a shorter name", "<r><c><pp>1</p></c></r>", false);
+        row("prefixed end tag", "<r><c><t:p>1</p></c></r>", false);
+        row("cdata end in text", "<r><c><p>1]]>2</p></c></r>", false);
+        row("control character", "<r><c><p>1\x01</p></c></r>", false);
+        row("lone ampersand", "<r><c><p>1 & 2</p></c></r>", false);
+        row("child never closed", "<r><c><p>1</c></r>", false);
+        row("bad name start", "<r><c><1>1</1></c></r>", false);
+        row("no name", "<r><c><>1</></c></r>", false);
+        row("cut at the end", "<r><c><p>1</p", false);
+        row("noncharacter", "<r><c><p>\xEF\xBF\xBF</p></c></r>", false);
+    }
+
+    void skipSameAsTokens()
+    {
+        QFETCH(QByteArray, document);
+        QFETCH(bool, wellFormed);
+        const std::string_view bytes(document.constData(), size_t(document.size()));
+        QCOMPARE(reference::expatTokens(bytes).accepted, wellFormed);
+        for (const qsizetype chunk : ChunkSizes) {
+            QCOMPARE(reference::skippedTokens(bytes, chunk, true).accepted, wellFormed);
+            const std::string difference = reference::skipDifference(bytes, chunk);
+            QVERIFY2(difference.empty(), (std::to_string(chunk) + "-byte chunks: " + difference).c_str());
+        }
+    }
+
     // A document type declaration is refused as such, before the root and whatever it holds.
     void doctypeRefusedAsSuch()
     {

@@ -100,8 +100,9 @@ private:
 class Canvas
 {
 public:
-    Canvas(QPainter& painter, const PageGeometry& geometry, const QRectF& target)
+    Canvas(QPainter& painter, const PageGeometry& geometry, const QRectF& target, QList<Misfit>* misfits)
         : m_painter(painter)
+        , m_misfits(misfits)
     {
         m_scale = std::min(target.width() / geometry.page.width(), target.height() / geometry.page.height());
         m_origin = target.topLeft()
@@ -136,6 +137,8 @@ public:
         face.glyphsOf(text, m_glyphs, m_advances);
         qreal width = sum(m_advances);
         if (width > rect.width()) {
+            if (m_misfits)
+                m_misfits->append({text, number, width / m_scale, rect.width() / m_scale});
             if (number) {
                 const qreal pixels = face.raw().pixelSize() * rect.width() / width;
                 used = &this->face(pixels / m_scale, bold);
@@ -168,6 +171,13 @@ public:
             run.positions.append(QPointF(x, baseline));
             x += m_advances.at(i);
         }
+    }
+
+    // Whether a text fits the width of a cell in the face.
+    bool fits(const QRectF& points, const QString& text, const Face& face)
+    {
+        face.glyphsOf(text, m_glyphs, m_advances);
+        return sum(m_advances) <= map(points).width();
     }
 
     void line(const QPointF& from, const QPointF& to, qreal points)
@@ -208,6 +218,7 @@ private:
     }
 
     QPainter& m_painter;
+    QList<Misfit>* m_misfits = nullptr;
     qreal m_scale = 1;
     QPointF m_origin;
     std::map<QString, std::unique_ptr<Face>> m_faces;
@@ -219,12 +230,12 @@ private:
 } // namespace
 
 void render(const ReportPage& page, const ReportDefinition& definition, const PageGeometry& geometry, QPainter& painter,
-    const QRectF& target)
+    const QRectF& target, QList<Misfit>* misfits)
 {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setRenderHint(QPainter::TextAntialiasing, true);
-    Canvas canvas(painter, geometry, target);
+    Canvas canvas(painter, geometry, target, misfits);
     canvas.fill(QRectF(QPointF(0, 0), geometry.page), Qt::white);
 
     const Face& body = canvas.face(geometry.fontSize, false);
@@ -253,6 +264,7 @@ void render(const ReportPage& page, const ReportDefinition& definition, const Pa
     int lineNumber = PageGeometry::HeaderLines;
     for (const PageLine& line : page.lines) {
         const bool isTotal = line.kind == Kind::GroupTotal || line.kind == Kind::GrandTotal;
+        const int rowHeight = line.height > 0 ? std::min(line.height, definition.rowLines) : definition.rowLines;
         switch (line.kind) {
         case Kind::GroupHeading:
         case Kind::GroupContinued:
@@ -275,12 +287,20 @@ void render(const ReportPage& page, const ReportDefinition& definition, const Pa
                 // A running number is a number too: drawn smaller when too long, never cut.
                 const bool number
                     = column.format == ReportColumn::Format::Amount || column.kind == ReportColumn::Kind::Counter;
+                if (!isTotal && PageText::wraps(definition, i)) {
+                    const QStringList parts = PageText::wrap(line.cells.at(i), rowHeight,
+                        [&](const QString& text) { return canvas.fits(cell, text, face); });
+                    for (qsizetype k = 0; k < parts.size(); ++k)
+                        canvas.text(
+                            geometry.column(lineNumber + int(k), i, definition), parts.at(k), column.align, face);
+                    continue;
+                }
                 canvas.text(cell, line.cells.at(i), column.align, face, number, isTotal);
             }
             break;
         }
         }
-        lineNumber += isTotal ? geometry.totalLines : 1;
+        lineNumber += isTotal ? geometry.totalLines : (line.kind == Kind::Row ? rowHeight : 1);
     }
 
     const QRectF footer = geometry.cell(geometry.lines - 1, 0, width);
@@ -290,6 +310,57 @@ void render(const ReportPage& page, const ReportDefinition& definition, const Pa
     canvas.text(footer, page.title, Align::Left, body);
     canvas.flush();
     painter.restore();
+}
+
+// Measured at four device pixels a point, finer than a screen, as a printer is; a text fits
+// its place here only with a little room to spare, so that a row measured to one line never
+// needs a second one on a device that rounds its glyphs otherwise.
+constexpr qreal MeasureScale = 4.0;
+constexpr qreal MeasureSlack = 0.99;
+
+struct RowHeights::Measure
+{
+    Measure(const ReportDefinition& definition, const PageGeometry& geometry)
+        : definition(definition)
+        , geometry(geometry)
+        , face(Family, geometry.fontSize * MeasureScale, false)
+    { }
+    const ReportDefinition& definition;
+    const PageGeometry& geometry;
+    Face face;
+    mutable QList<quint32> glyphs;
+    mutable QList<qreal> advances;
+};
+
+RowHeights::RowHeights(const ReportDefinition& definition, const PageGeometry& geometry)
+    : m_measure(std::make_unique<Measure>(definition, geometry))
+{ }
+
+RowHeights::~RowHeights() = default;
+
+int RowHeights::of(const QStringList& cells) const
+{
+    const ReportDefinition& definition = m_measure->definition;
+    int height = 1;
+    for (int i = 0; i < definition.columns.size() && i < cells.size(); ++i) {
+        if (!PageText::wraps(definition, i) || cells.at(i).isEmpty())
+            continue;
+        const int characters = definition.columns.at(i).width;
+        const qreal room = characters * m_measure->geometry.charWidth * MeasureScale * MeasureSlack;
+        const auto painted = [&](const QString& text) {
+            m_measure->face.glyphsOf(text, m_measure->glyphs, m_measure->advances);
+            qreal width = 0;
+            for (qreal advance : std::as_const(m_measure->advances))
+                width += advance;
+            return width <= room;
+        };
+        const auto typed = [characters](const QString& text) { return text.size() <= characters; };
+        height = std::max({height, int(PageText::wrap(cells.at(i), definition.rowLines, painted).size()),
+            int(PageText::wrap(cells.at(i), definition.rowLines, typed).size())});
+        if (height >= definition.rowLines)
+            return definition.rowLines;
+    }
+    return height;
 }
 
 } // namespace pg::reports::PagePainter

@@ -61,6 +61,36 @@ QString centred(const QString& text, int width)
 
 } // namespace
 
+QStringList wrap(const QString& text, int lines, const std::function<bool(const QString&)>& fits)
+{
+    if (lines <= 1 || fits(text))
+        return {text};
+    const QStringList words = text.split(u' ', Qt::SkipEmptyParts);
+    QStringList wrapped;
+    QString current;
+    for (qsizetype w = 0; w < words.size(); ++w) {
+        const QString longer = current.isEmpty() ? words.at(w) : current + u' ' + words.at(w);
+        if (current.isEmpty() || fits(longer)) {
+            current = longer;
+            continue;
+        }
+        wrapped.append(current);
+        if (wrapped.size() == lines - 1) {
+            current = words.mid(w).join(u' ');
+            break;
+        }
+        current = words.at(w);
+    }
+    wrapped.append(current);
+    return wrapped;
+}
+
+bool wraps(const ReportDefinition& definition, int column)
+{
+    const ReportColumn& c = definition.columns.at(column);
+    return definition.rowLines > 1 && c.kind == ReportColumn::Kind::Field && c.format == ReportColumn::Format::Text;
+}
+
 int labelWidth(const ReportDefinition& definition, const PageGeometry& geometry)
 {
     for (int i = 0; i < definition.columns.size(); ++i)
@@ -92,8 +122,12 @@ QString render(const ReportPage& page, const ReportDefinition& definition, const
     const int label = labelWidth(definition, geometry);
     for (const PageLine& pageLine : page.lines) {
         const bool isTotal = pageLine.kind == Kind::GroupTotal || pageLine.kind == Kind::GrandTotal;
-        // A total line takes one or two lines of text (PageGeometry::totalLines).
-        QList<LineBuffer> line(isTotal ? geometry.totalLines : 1, LineBuffer(width));
+        // A total line takes one or two lines of text (PageGeometry::totalLines), a row as many
+        // as its longest text needs (up to the definition's rowLines).
+        const int rowHeight
+            = pageLine.height > 0 ? std::min(pageLine.height, definition.rowLines) : definition.rowLines;
+        const int count = isTotal ? geometry.totalLines : (pageLine.kind == Kind::Row ? rowHeight : 1);
+        QList<LineBuffer> line(count, LineBuffer(width));
         switch (pageLine.kind) {
         case Kind::GroupHeading:
         case Kind::GroupContinued:
@@ -113,6 +147,11 @@ QString render(const ReportPage& page, const ReportDefinition& definition, const
                 if (isTotal && column.total) {
                     const PageGeometry::TotalCell cell = geometry.totalCell(0, i, definition);
                     line[cell.line].put(cell.first, cell.count, pageLine.cells.at(i), column.align, number);
+                } else if (!isTotal && wraps(definition, i)) {
+                    const QStringList parts = wrap(pageLine.cells.at(i), rowHeight,
+                        [&column](const QString& text) { return text.size() <= column.width; });
+                    for (qsizetype k = 0; k < parts.size(); ++k)
+                        line[k].put(geometry.columnStart.at(i), column.width, parts.at(k), column.align);
                 } else {
                     line[0].put(geometry.columnStart.at(i), column.width, pageLine.cells.at(i), column.align, number);
                 }

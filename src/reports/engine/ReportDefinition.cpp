@@ -272,23 +272,34 @@ QList<ReportColumn> readColumns(const QJsonValue& value, const QString& file, in
     if (!set)
         reader.fail(u"\"amounts\" harus berbentuk Tabel.@pendapatan atau Tabel.@potongan"_s);
 
-    QList<std::pair<QString, QJsonArray>> headings;
+    struct Heading
+    {
+        QString text;
+        QJsonArray fields;
+        bool statutory = true;
+    };
+    QList<Heading> headings;
     for (const SalaryAmountInfo* amount : set->amounts) {
         const QString heading = amount->reportHeading.toString();
-        if (headings.isEmpty() || headings.constLast().first != heading)
+        if (headings.isEmpty() || headings.constLast().text != heading)
             headings.append({heading, {}});
-        headings.last().second.append(QString(set->table + u'.' + amount->column.toString()));
+        headings.last().fields.append(QString(set->table + u'.' + amount->column.toString()));
+        headings.last().statutory = headings.last().statutory && amount->statutory;
     }
     QList<ReportColumn> columns;
-    for (const auto& [heading, fields] : std::as_const(headings)) {
+    for (const Heading& heading : std::as_const(headings)) {
         QJsonObject column = object;
         column.remove(u"amounts"_s);
-        column.insert(u"heading"_s, heading);
-        if (fields.size() == 1)
-            column.insert(u"field"_s, fields.first());
+        column.insert(u"heading"_s, heading.text);
+        if (heading.fields.size() == 1)
+            column.insert(u"field"_s, heading.fields.first());
         else
-            column.insert(u"plus"_s, fields);
-        columns.append(readColumn(column, file, index));
+            column.insert(u"plus"_s, heading.fields);
+        ReportColumn read = readColumn(column, file, index);
+        // A statutory amount is 0 in every salary saved while the company does not compute
+        // them: its column is left out of such a report, and the others get the room.
+        read.onlyWhenUsed = heading.statutory;
+        columns.append(read);
     }
     return columns;
 }
@@ -343,6 +354,8 @@ ReportDefinition ReportDefinition::fromJson(const QByteArray& json, const QStrin
     definition.orientation = choice<Orientation>(
         reader, u"orientation"_s, {{u"portrait"_s, Orientation::Portrait}, {u"landscape"_s, Orientation::Landscape}});
     definition.paper = choice<Paper>(reader, u"paper"_s, {{u"A4"_s, Paper::A4}, {u"Folio"_s, Paper::Folio}});
+    if (reader.has(u"rowLines"_s))
+        definition.rowLines = reader.integer(u"rowLines"_s, 1, 3);
 
     ObjectReader source(reader.take(u"source"_s), u"sumber data"_s, name);
     definition.table = source.text(u"table"_s, true);

@@ -64,6 +64,9 @@ struct ReportColumn
     Format format = Format::Text;
     Mask mask = Mask::List;
     bool total = false; // summed into the group's subtotal and the grand total
+    // Printed only when a row of the report has a value other than 0 in it: amounts most
+    // salaries never carry (the statutory ones, computed only when the company turns them on).
+    bool onlyWhenUsed = false;
 };
 
 struct ReportGroup
@@ -110,6 +113,9 @@ struct ReportDefinition
     QString title;
     Orientation orientation = Orientation::Portrait;
     Paper paper = Paper::A4;
+    // Lines a row takes (1 to 3): a text too long for its column goes on over the row's next
+    // lines, broken between words. Numbers stay on the first line.
+    int rowLines = 1;
     QString table;
     QList<ReportJoin> joins;
     QList<FieldAlias> aliases;

@@ -88,6 +88,45 @@ void ReportDocument::Total::add(const QVariant& value)
     }
 }
 
+namespace {
+
+// The definition without the columns printed only when used that no row of this report uses:
+// a column that is 0 (or empty) in every row is left out before the page is laid out.
+ReportDefinition withUsedColumns(
+    const ReportDefinition& definition, const std::optional<QueryJoin>& join, const std::optional<Formula>& formula)
+{
+    QList<int> optional;
+    for (int i = 0; i < definition.columns.size(); ++i)
+        if (definition.columns.at(i).onlyWhenUsed)
+            optional.append(i);
+    if (optional.isEmpty())
+        return definition;
+    const ReportQuery query(
+        definition, join, formula, ReportQuery::catalogOf(ReportQuery::tablesRead(definition, join)));
+    QList<bool> used(definition.columns.size(), false);
+    QSqlQuery rows = streamed(query.rows());
+    qsizetype unused = optional.size();
+    while (unused > 0 && rows.next()) {
+        for (int i : std::as_const(optional)) {
+            if (used.at(i))
+                continue;
+            const QVariant value = rows.value(query.resultIndex(i));
+            if (!value.isNull() && value.toDouble() != 0) {
+                used[i] = true;
+                --unused;
+            }
+        }
+    }
+    ReportDefinition kept = definition;
+    kept.columns.clear();
+    for (int i = 0; i < definition.columns.size(); ++i)
+        if (!definition.columns.at(i).onlyWhenUsed || used.at(i))
+            kept.columns.append(definition.columns.at(i));
+    return kept;
+}
+
+} // namespace
+
 QVariant ReportDocument::Total::value() const
 {
     if (hasFraction)
@@ -97,20 +136,21 @@ QVariant ReportDocument::Total::value() const
 
 ReportDocument::ReportDocument(
     const ReportDefinition& definition, const std::optional<QueryJoin>& join, const std::optional<Formula>& formula)
-    : m_definition(definition)
-    , m_geometry(PageGeometry::of(definition))
-    , m_query(definition, join, formula, ReportQuery::catalogOf(ReportQuery::tablesRead(definition, join)))
-    , m_filter(filterCaption(definition, formula))
+    : m_definition(withUsedColumns(definition, join, formula))
+    , m_geometry(PageGeometry::of(m_definition))
+    , m_query(m_definition, join, formula, ReportQuery::catalogOf(ReportQuery::tablesRead(m_definition, join)))
+    , m_filter(filterCaption(m_definition, formula))
     , m_printedOn(u"Tanggal Cetak : %1"_s.arg(Format::tanggal(Clock::today())))
     , m_totalColumns([&] {
         QList<int> columns;
-        for (int i = 0; i < definition.columns.size(); ++i)
-            if (definition.columns.at(i).total)
+        for (int i = 0; i < m_definition.columns.size(); ++i)
+            if (m_definition.columns.at(i).total)
                 columns.append(i);
         return columns;
     }())
     , m_groups(readGroups())
-    , m_layout(groupRows(), definition.group.has_value(), m_geometry.bodyLines, m_geometry.totalLines)
+    , m_layout(groupRows(), m_definition.group.has_value(), m_geometry.bodyLines, m_geometry.totalLines,
+          m_definition.rowLines, readRowHeights())
 {
     m_grandTotals.resize(m_totalColumns.size());
     for (const Group& group : std::as_const(m_groups))
@@ -137,6 +177,34 @@ QList<ReportDocument::Group> ReportDocument::readGroups() const
         groups.append(group);
     }
     return groups;
+}
+
+QList<quint8> ReportDocument::readRowHeights() const
+{
+    if (m_definition.rowLines <= 1)
+        return {};
+    QList<int> wrapping;
+    for (int i = 0; i < m_definition.columns.size(); ++i)
+        if (PageText::wraps(m_definition, i))
+            wrapping.append(i);
+    if (wrapping.isEmpty())
+        return {};
+    qint64 total = 0;
+    for (const Group& group : m_groups)
+        total += group.rows;
+    QList<quint8> heights;
+    if (total == 0)
+        return heights;
+    heights.reserve(total);
+    const PagePainter::RowHeights measure(m_definition, m_geometry);
+    QSqlQuery rows = streamed(m_query.rows());
+    QStringList cells(m_definition.columns.size());
+    while (rows.next() && heights.size() < total) {
+        for (int i : std::as_const(wrapping))
+            cells[i] = formatted(m_definition.columns.at(i), rows.value(m_query.resultIndex(i)));
+        heights.append(quint8(measure.of(cells)));
+    }
+    return heights;
 }
 
 QList<qint64> ReportDocument::groupRows() const
@@ -192,6 +260,7 @@ ReportPage ReportDocument::compose(int index, QSqlQuery& rows) const
         }
         case Kind::Row: {
             PageLine row;
+            row.height = line.height;
             // A row gone since the report was counted leaves its line empty.
             const bool read = rows.next();
             for (int i = 0; i < m_definition.columns.size(); ++i) {

@@ -22,7 +22,8 @@ class QSqlQuery;
 namespace pg::reports {
 
 // A report produced for one request. Creating it reads only the number of rows and the
-// totals of each group; a page's rows are read when the page is asked for, and printing
+// totals of each group, and for a report whose rows take as many lines as their texts need,
+// those texts (to lay the rows out); a page's rows are read when the page is asked for, and printing
 // reads the rows once, in order, page after page. Nothing is kept between calls but the
 // counts, so a long report costs little memory and page 1 shows at once.
 //
@@ -85,6 +86,8 @@ private:
 
     QList<Group> readGroups() const;
     QList<qint64> groupRows() const;
+    // The lines each row takes, in report order; empty when every row takes one line.
+    QList<quint8> readRowHeights() const;
 
     // In this order: each is built from those before it.
     ReportDefinition m_definition;

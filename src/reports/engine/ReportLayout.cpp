@@ -4,10 +4,13 @@
 
 namespace pg::reports {
 
-ReportLayout::ReportLayout(const QList<qint64>& groupRows, bool grouped, int bodyLines, int totalLines)
+ReportLayout::ReportLayout(const QList<qint64>& groupRows, bool grouped, int bodyLines, int totalLines, int rowLines,
+    const QList<quint8>& rowHeights)
     : m_groupRows(groupRows)
     , m_grouped(grouped)
     , m_totalLines(std::clamp(totalLines, 1, 2))
+    , m_rowLines(std::clamp(rowLines, 1, 3))
+    , m_rowHeights(rowHeights)
 {
     if (!m_grouped) {
         // One pseudo-group holding every row.
@@ -20,10 +23,11 @@ ReportLayout::ReportLayout(const QList<qint64>& groupRows, bool grouped, int bod
         m_groupFirstRow.append(m_totalRows);
         m_totalRows += rows;
     }
-    const int capacity = std::max(bodyLines, 3);
+    // Room for a continued heading, a row and another line at the least.
+    const int capacity = std::max(bodyLines, 2 + m_rowLines);
 
-    // Walks the sequence once, line by line; whole runs of rows are taken at a time, so the
-    // walk costs per page and group, not per row.
+    // Walks the sequence once, line by line; rows of one height are taken in whole runs, so
+    // the walk costs per page and group, not per row (rows of their own heights one by one).
     const int groups = int(m_groupRows.size());
     // Without grouping the sequence opens on the first row, or on the grand total when
     // there is none.
@@ -60,17 +64,29 @@ ReportLayout::ReportLayout(const QList<qint64>& groupRows, bool grouped, int bod
             if (line == 0 && m_grouped) {
                 // A heading needs its first row beside it (a group without rows needs only
                 // its subtotal).
-                if (used > 0 && used + 2 > capacity)
+                const int firstHeight = rows > 0 ? heightOf(m_groupFirstRow.at(position.group)) : m_rowLines;
+                if (used > 0 && used + 1 + firstHeight > capacity)
                     break;
                 ++used;
                 ++page.lines;
                 position = next(position);
             } else if (line >= 1 && line <= rows) {
-                const qint64 take = std::min<qint64>(rows - line + 1, capacity - used);
+                const qint64 first = m_groupFirstRow.at(position.group) + line - 1;
+                qint64 take = 0;
+                int height = 0;
+                if (m_rowHeights.isEmpty()) {
+                    take = std::min<qint64>(rows - line + 1, (capacity - used) / m_rowLines);
+                    height = int(take) * m_rowLines;
+                } else {
+                    while (line + take <= rows && used + height + heightOf(first + take) <= capacity)
+                        height += heightOf(first + take++);
+                }
+                if (take == 0)
+                    break;
                 if (page.firstRow < 0)
-                    page.firstRow = m_groupFirstRow.at(position.group) + line - 1;
+                    page.firstRow = first;
                 page.rows += take;
-                used += int(take);
+                used += height;
                 page.lines += int(take);
                 position.line += take;
                 if (position.line > rows)
@@ -98,6 +114,13 @@ ReportLayout::ReportLayout(const QList<qint64>& groupRows, bool grouped, int bod
 qint64 ReportLayout::linesOf(int group) const
 {
     return m_groupRows.at(group) + 2;
+}
+
+int ReportLayout::heightOf(qint64 row) const
+{
+    if (row < 0 || row >= m_rowHeights.size())
+        return m_rowLines;
+    return std::clamp(int(m_rowHeights.at(row)), 1, m_rowLines);
 }
 
 ReportLayout::Position ReportLayout::next(Position position) const
@@ -129,6 +152,7 @@ ReportLayout::Line ReportLayout::lineAt(const Position& position) const
         line.kind = Line::Kind::Row;
         line.rowInGroup = int(position.line - 1);
         line.row = m_groupFirstRow.at(position.group) + position.line - 1;
+        line.height = heightOf(line.row);
     } else {
         line.kind = Line::Kind::GroupTotal;
     }

@@ -7,8 +7,9 @@ namespace pg::reports {
 // The page breaks of a report, worked out from the number of rows of each group alone, so
 // that no row has to be read before a page is asked for.
 //
-// A report is a sequence of lines of one height: for each group its heading, its rows and
-// its subtotal, then the grand total (without grouping: the rows, then the grand total).
+// A report is a sequence of lines: for each group its heading, its rows and its subtotal,
+// then the grand total (without grouping: the rows, then the grand total). A row takes one
+// to three lines of text, as its longest text needs; the others one (a total one or two).
 // A group heading never ends a page without a row under it, and a page that begins inside
 // a group repeats the group's heading as a continuation line.
 class ReportLayout
@@ -28,12 +29,16 @@ public:
         int group = 0; // the group of the line (0 without grouping)
         int rowInGroup = 0; // Row: the row's place in its group, from 0
         qint64 row = 0; // Row: the row's place in the report, from 0
+        int height = 1; // Row: the lines of text it takes
     };
 
     // `bodyLines`: lines a page holds (at least 3). One group without heading or subtotal
     // when `grouped` is false. A subtotal and the grand total take `totalLines` lines each (1
-    // or 2), never split over two pages.
-    ReportLayout(const QList<qint64>& groupRows, bool grouped, int bodyLines, int totalLines = 1);
+    // or 2), a row `rowLines` (1 to 3), never split over two pages. `rowHeights`, when given,
+    // holds the lines of each row in report order (1 to rowLines), in place of rowLines for
+    // every row.
+    ReportLayout(const QList<qint64>& groupRows, bool grouped, int bodyLines, int totalLines = 1, int rowLines = 1,
+        const QList<quint8>& rowHeights = {});
 
     int pageCount() const { return int(m_pages.size()); }
     QList<Line> lines(int page) const;
@@ -61,12 +66,15 @@ private:
 
     qint64 linesOf(int group) const;
     Line lineAt(const Position& position) const;
+    int heightOf(qint64 row) const;
     Position next(Position position) const;
 
     QList<qint64> m_groupRows;
     QList<qint64> m_groupFirstRow;
     bool m_grouped = true;
     int m_totalLines = 1;
+    int m_rowLines = 1;
+    QList<quint8> m_rowHeights;
     qint64 m_totalRows = 0;
     QList<Page> m_pages;
 };

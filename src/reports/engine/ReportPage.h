@@ -14,6 +14,7 @@ struct PageLine
     ReportLayout::Line::Kind kind = ReportLayout::Line::Kind::Row;
     QString label; // a group's heading, or the label of a total line
     QStringList cells; // one text per column; on total lines only the total columns have one
+    int height = 0; // a row's lines of text; 0 for as many as the definition allows
 };
 
 // The content of one page, shared by the painted and the plain-text rendering.

@@ -148,4 +148,61 @@ inline std::string difference(std::string_view document, qsizetype chunkBytes)
     return {};
 }
 
+// The root's children and what follows them as the part gives them, each child past its start
+// read on to its end: by skipElement, or token by token. Both ways must give the same.
+inline Outcome skippedTokens(std::string_view document, qsizetype chunkBytes, bool bySkip)
+{
+    Outcome outcome;
+    XmlPart part;
+    part.openData(QByteArrayView(document.data(), qsizetype(document.size())), chunkBytes);
+    int depth = 0;
+    for (;;) {
+        switch (part.next()) {
+        case XmlToken::StartElement:
+            outcome.tokens.push_back("<" + std::string(part.name()));
+            if (depth++ == 0)
+                break;
+            --depth;
+            if (bySkip) {
+                if (!part.skipElement())
+                    return {};
+            } else {
+                for (int inside = 1; inside > 0;) {
+                    const XmlToken token = part.next();
+                    if (token == XmlToken::Invalid || token == XmlToken::EndDocument)
+                        return {};
+                    inside += token == XmlToken::StartElement ? 1 : token == XmlToken::EndElement ? -1 : 0;
+                }
+            }
+            outcome.tokens.push_back("</" + std::string(part.name()));
+            break;
+        case XmlToken::EndElement:
+            --depth;
+            outcome.tokens.push_back("</" + std::string(part.name()));
+            break;
+        case XmlToken::Characters:
+            addText(outcome, part.text());
+            break;
+        case XmlToken::EndDocument:
+            outcome.accepted = true;
+            return outcome;
+        case XmlToken::Invalid:
+            return {};
+        }
+    }
+}
+
+// Empty when skipping the root's children with skipElement reads the document as reading their
+// tokens one by one does; otherwise what differs.
+inline std::string skipDifference(std::string_view document, qsizetype chunkBytes)
+{
+    const Outcome tokens = skippedTokens(document, chunkBytes, false);
+    const Outcome skipped = skippedTokens(document, chunkBytes, true);
+    if (tokens.accepted != skipped.accepted)
+        return skipped.accepted ? "skipped, what its tokens refuse" : "refused when skipped, read by its tokens";
+    if (tokens.tokens != skipped.tokens)
+        return "skipping gives other tokens";
+    return {};
+}
+
 } // namespace pg::workbook::reference

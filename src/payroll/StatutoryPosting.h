@@ -1,0 +1,51 @@
+#pragma once
+
+#include "db/Payroll.h"
+#include "payroll/calc/StatutorySalary.h"
+
+#include <memory>
+#include <optional>
+
+// The statutory deductions of a salary as the posting writes them: what the company decided
+// (Pengaturan), the employee's tax data, the THR of the month, the leaving month and what the
+// earlier salaries of the year decided (Gaji_Statutory) are read, the computation decides
+// (payroll/calc/StatutorySalary.h), and the posting writes the salary's amounts and the row of
+// Gaji_Statutory in the salary's own transaction. Widget-free; failures throw db::DbError, data
+// that keeps the computation from running db::Refused with the clerk's words.
+
+namespace pg::payroll {
+
+// What every salary of a save or a run computes with.
+struct StatutorySetting
+{
+    bool otomatis = false;
+    int kelasRisiko = 0;
+    // The program's tables with the database's BPJS lines; only while otomatis.
+    std::shared_ptr<const statutory::Tables> tables;
+
+    // The company's setting as the database holds it now, and the tables to go with it.
+    static StatutorySetting read();
+};
+
+// What a salary's statutory computation decided.
+struct StatutoryDecision
+{
+    // The salary's amounts with JPK, BPJS Ketenagakerjaan, PPh 21 and its refund computed.
+    SalaryAmounts amounts;
+    db::GajiStatutory row;
+};
+
+// The decision for the salary from the data as it is read now; none while the setting is off.
+// The year-to-date is that of the salaries of the year's earlier months, whatever was saved for
+// later months. Throws db::Refused with the reason when the employee's tax data is incomplete or
+// the computation refuses the figures.
+std::optional<StatutoryDecision> decideStatutory(const db::Gaji& salary, const StatutorySetting& setting);
+
+// The row of the salary replaced by the decision's, or removed when there is none.
+void writeStatutory(const db::Gaji& salary, const std::optional<StatutoryDecision>& decision);
+
+// What a salary on a screen would come to, read in a transaction of its own that only reads:
+// the screen shows it, the save decides again inside its own transaction.
+std::optional<StatutoryDecision> previewStatutory(const db::Gaji& salary);
+
+} // namespace pg::payroll

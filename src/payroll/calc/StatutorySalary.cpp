@@ -1,0 +1,84 @@
+#include "payroll/calc/StatutorySalary.h"
+
+using namespace Qt::StringLiterals;
+
+namespace pg::payroll::statutory {
+
+std::optional<QString> dataKurang(const QString& nip, const QString& nama, const DataPegawai& data)
+{
+    if (!data.statusPtkp.trimmed().isEmpty() && ptkpStatusFromText(data.statusPtkp.trimmed()))
+        return std::nullopt;
+    const QString who = nama.isEmpty() ? nip : u"%1 / %2"_s.arg(nip, nama);
+    if (data.statusPtkp.trimmed().isEmpty())
+        return u"Status PTKP pegawai %1 belum diisi, sehingga BPJS dan PPh 21-nya tidak dapat dihitung. "
+               "Lengkapi dulu data Pajak & BPJS pegawai ini di Setup Pegawai."_s.arg(who);
+    return u"Status PTKP pegawai %1 (\"%2\") tidak dikenal, sehingga BPJS dan PPh 21-nya tidak dapat dihitung. "
+           "Perbaiki dulu data Pajak & BPJS pegawai ini di Setup Pegawai."_s.arg(who, data.statusPtkp);
+}
+
+YearToDate sampaiSebelum(int bulan, const QList<BulanTersimpan>& tersimpan)
+{
+    YearToDate ytd;
+    for (const BulanTersimpan& row : tersimpan) {
+        if (row.bulan < 1 || row.bulan >= bulan)
+            continue;
+        ++ytd.bulanBekerja;
+        ytd.bruto += row.bruto;
+        ytd.iuranPensiun += row.jhtPekerja + row.jpPekerja;
+        ytd.pph21 += row.pph21 - row.pph21Kembali;
+    }
+    return ytd;
+}
+
+std::optional<GajiStatutoryDiputuskan> putuskan(const QString& nip, const QString& nama, const GajiBulan& gaji,
+    const DataPegawai& data, const Tables& tables, QString* error)
+{
+    if (const std::optional<QString> kurang = dataKurang(nip, nama, data)) {
+        if (error)
+            *error = *kurang;
+        return std::nullopt;
+    }
+    StatutoryInput input;
+    input.tahun = gaji.tahun;
+    input.bulan = gaji.bulan;
+    input.amounts = gaji.amounts;
+    input.thr = gaji.thr;
+    input.ptkp = *ptkpStatusFromText(data.statusPtkp.trimmed());
+    input.peserta = data.peserta;
+    input.punyaNomorPajak = data.punyaNomorPajak;
+    input.kelasRisiko = gaji.kelasRisiko;
+    input.bulanTerakhir = gaji.bulanTerakhir;
+    input.sebelumnya = gaji.sebelumnya;
+    QString why;
+    const std::optional<StatutoryResult> hasil = hitungStatutory(input, tables, &why);
+    if (!hasil) {
+        if (error)
+            *error = u"BPJS dan PPh 21 pegawai %1 tidak dapat dihitung: %2"_s.arg(nip, why);
+        return std::nullopt;
+    }
+    GajiStatutoryDiputuskan decided;
+    decided.ptkp = input.ptkp;
+    decided.hasil = *hasil;
+    decided.amounts = gaji.amounts;
+    decided.amounts.jpk = hasil->jpk();
+    decided.amounts.bpjsKetenagakerjaan = hasil->bpjsKetenagakerjaan();
+    decided.amounts.pph21 = hasil->pph21;
+    decided.amounts.pph21Kembali = hasil->pph21Kembali;
+    return decided;
+}
+
+QString pecahanTarif(Rate rate)
+{
+    // RateScale is 100 %: the fraction has five decimals at most.
+    const bool negative = rate < 0;
+    const qint64 whole = (negative ? -rate : rate) / RateScale;
+    QString fraction = QString::number((negative ? -rate : rate) % RateScale).rightJustified(5, u'0');
+    while (fraction.endsWith(u'0'))
+        fraction.chop(1);
+    QString text = (negative ? u"-"_s : QString()) + QString::number(whole);
+    if (!fraction.isEmpty())
+        text += u'.' + fraction;
+    return text;
+}
+
+} // namespace pg::payroll::statutory

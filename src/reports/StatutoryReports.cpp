@@ -1,0 +1,222 @@
+#include "reports/StatutoryReports.h"
+
+#include "core/Format.h"
+#include "db/DbError.h"
+#include "db/Sql.h"
+#include "payroll/calc/Periode.h"
+
+#include <QHash>
+#include <QSqlQuery>
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace pg::reports::statutory {
+
+namespace {
+
+// A whole-rupiah cell. An empty or unreadable cell is an error, never taken as 0.
+qint64 amountAt(const QSqlQuery& query, int index, const QString& what)
+{
+    const QVariant value = query.value(index);
+    bool ok = false;
+    const qint64 amount = value.toLongLong(&ok);
+    if (value.isNull() || !ok)
+        throw db::DbError(u"Nilai %1 \"%2\" bukan angka."_s.arg(what, value.toString()));
+    return amount;
+}
+
+// The statutory columns both reads take, in this order, after the columns of their own.
+const QStringList MonthColumns{u"Bruto"_s, u"KesehatanPekerja"_s, u"JHTPekerja"_s, u"JPPekerja"_s,
+    u"KesehatanPemberi"_s, u"JHTPemberi"_s, u"JPPemberi"_s, u"JKKPemberi"_s, u"JKMPemberi"_s, u"PPh21"_s,
+    u"PPh21Kembali"_s};
+
+QString columns(const QString& alias, const QStringList& names)
+{
+    QStringList list;
+    for (const QString& name : names)
+        list.append(alias + u'.' + name);
+    return list.join(u", "_s);
+}
+
+} // namespace
+
+QList<BulanRow> bulan(const std::optional<QString>& kantor, const QString& periode, const QString& tahun)
+{
+    QString statement = u"SELECT s.NIP, p.NamaPegawai, s.Kantor, "_s + columns(u"s"_s, MonthColumns)
+        + u" FROM Gaji_Statutory s LEFT JOIN Pegawai p ON p.NIP = s.NIP WHERE s.Periode = ? AND s.Tahun = ?"_s;
+    QVariantList values{periode, tahun};
+    if (kantor) {
+        statement += u" AND s.Kantor = ?"_s;
+        values.append(*kantor);
+    }
+    statement += u" ORDER BY s.Kantor, s.NIP"_s;
+    return db::readRows(db::exec(statement, values), [](const QSqlQuery& q) {
+        BulanRow row;
+        row.nip = q.value(0).toString();
+        row.namaPegawai = q.value(1).toString();
+        row.kantor = q.value(2).toString();
+        qint64* const targets[]
+            = {&row.bruto, &row.kesehatanPekerja, &row.jhtPekerja, &row.jpPekerja, &row.kesehatanPemberi,
+                &row.jhtPemberi, &row.jpPemberi, &row.jkkPemberi, &row.jkmPemberi, &row.pph21, &row.pph21Kembali};
+        for (int i = 0; i < MonthColumns.size(); ++i)
+            *targets[i] = amountAt(q, 3 + i, MonthColumns.at(i));
+        return row;
+    });
+}
+
+QString TahunPajak::masalah() const
+{
+    if (!akhir) {
+        return u"Gaji bulan terakhir tahun ini (Desember, atau bulan pegawai keluar) belum dihitung dengan "
+               "potongan BPJS dan PPh 21."_s;
+    }
+    if (brutoRincian() != akhir->bruto) {
+        return u"Rincian penghasilan bruto setahun (%1) tidak sama dengan penghasilan bruto perhitungan akhir "
+               "tahun (%2); hitung ulang gaji %3."_s.arg(
+                   Format::amount(brutoRincian()), Format::amount(akhir->bruto), Format::namaBulan(akhir->bulan));
+    }
+    return {};
+}
+
+QList<TahunPajak> tahun(const QString& tahun, const std::optional<QString>& nip)
+{
+    // Every statutory row of the year with its salary's income amounts; the salary and the row are
+    // written together, so a row without its salary shows as a gap in the figures.
+    const QStringList yearColumns{u"THR"_s, u"BrutoSetahun"_s, u"BiayaJabatan"_s, u"IuranPensiun"_s, u"Neto"_s,
+        u"PTKP"_s, u"PKP"_s, u"PajakSetahun"_s, u"DipotongSebelumnya"_s};
+    const QStringList salaryColumns{
+        u"GajiPokok"_s, u"Absensi"_s, u"Tunjangan"_s, u"Transport"_s, u"Insentif"_s, u"MasukLain"_s, u"Bonus"_s};
+    QString statement = u"SELECT s.NIP, s.Periode, s.Kantor, s.StatusPTKP, s.BulanTerakhir, "_s
+        + columns(u"s"_s, MonthColumns) + u", "_s + columns(u"s"_s, yearColumns) + u", "_s
+        + columns(u"g"_s, salaryColumns)
+        + u" FROM Gaji_Statutory s LEFT JOIN Gaji g ON g.NIP = s.NIP AND g.Periode = s.Periode AND g.Tahun = s.Tahun"
+          " WHERE s.Tahun = ?"_s;
+    QVariantList values{tahun};
+    if (nip) {
+        statement += u" AND s.NIP = ?"_s;
+        values.append(*nip);
+    }
+    statement += u" ORDER BY s.NIP"_s;
+
+    QList<TahunPajak> years;
+    QHash<QString, qsizetype> index;
+    QSqlQuery q = db::exec(statement, values);
+    while (q.next()) {
+        const QString rowNip = q.value(0).toString();
+        const payroll::Periode periode = payroll::Periode::fromText(q.value(1).toString(), tahun);
+        if (!periode.isValid())
+            throw db::DbError(u"Periode \"%1\" pegawai %2 bukan nama bulan."_s.arg(q.value(1).toString(), rowNip));
+        auto at = index.constFind(rowNip);
+        if (at == index.cend()) {
+            at = index.insert(rowNip, years.size());
+            TahunPajak year;
+            year.nip = rowNip;
+            year.masaAwal = periode.month;
+            year.masaAkhir = periode.month;
+            years.append(year);
+        }
+        TahunPajak& year = years[*at];
+
+        int c = 5;
+        const auto next = [&](const QString& what) { return amountAt(q, c++, what); };
+        c += 4; // the month's gross and the employee's shares: the monthly report's
+        const qint64 kesehatanPemberi = next(u"KesehatanPemberi"_s);
+        c += 2; // the employer's JHT and JP are not income
+        const qint64 jkk = next(u"JKKPemberi"_s);
+        const qint64 jkm = next(u"JKMPemberi"_s);
+        const qint64 pph21 = next(u"PPh21"_s);
+        const qint64 pph21Kembali = next(u"PPh21Kembali"_s);
+        const qint64 thr = next(u"THR"_s);
+
+        year.jumlahBulan += 1;
+        year.masaAwal = std::min(year.masaAwal, periode.month);
+        year.premiAsuransi += kesehatanPemberi + jkk + jkm;
+        year.bonusThr += thr;
+        year.pph21Dipotong += pph21;
+        year.pph21Kembali += pph21Kembali;
+
+        const bool terakhir = q.value(4).toInt() != 0;
+        if (periode.month >= year.masaAkhir) {
+            year.masaAkhir = periode.month;
+            year.kantor = q.value(2).toString();
+            year.statusPtkp = q.value(3).toString();
+        }
+        if (terakhir && (!year.akhir || periode.month > year.akhir->bulan)) {
+            TahunPajak::Akhir akhir;
+            akhir.bulan = periode.month;
+            akhir.bruto = next(u"BrutoSetahun"_s);
+            akhir.biayaJabatan = next(u"BiayaJabatan"_s);
+            akhir.iuranPensiun = next(u"IuranPensiun"_s);
+            akhir.neto = next(u"Neto"_s);
+            akhir.ptkp = next(u"PTKP"_s);
+            akhir.pkp = next(u"PKP"_s);
+            akhir.pajakSetahun = next(u"PajakSetahun"_s);
+            akhir.dipotongSebelumnya = next(u"DipotongSebelumnya"_s);
+            akhir.pph21 = pph21;
+            akhir.pph21Kembali = pph21Kembali;
+            year.akhir = akhir;
+        } else {
+            c += 8;
+        }
+
+        if (q.isNull(c)) {
+            throw db::DbError(u"Gaji %1 %2 pegawai %3 tidak ada, padahal potongannya tercatat."_s.arg(
+                periode.bulan(), tahun, rowNip));
+        }
+        const qint64 gajiPokok = next(u"GajiPokok"_s);
+        const qint64 absensi = next(u"Absensi"_s);
+        year.gaji += gajiPokok - absensi;
+        year.tunjanganLain += next(u"Tunjangan"_s) + next(u"Transport"_s) + next(u"Insentif"_s) + next(u"MasukLain"_s);
+        year.bonusThr += next(u"Bonus"_s);
+    }
+
+    // Who each employee is, as the records hold it now.
+    for (TahunPajak& year : years) {
+        db::select(u"SELECT p.NamaPegawai, p.Alamat, p.JK, p.Jabatan, t.NPWP, t.NIK "
+                   "FROM QPegawai p LEFT JOIN Pegawai_Pajak t ON t.NIP = p.NIP WHERE p.NIP = ?"_s,
+            {year.nip}, [&year](const QSqlQuery& row) {
+                year.namaPegawai = row.value(0).toString();
+                year.alamat = row.value(1).toString();
+                year.jenisKelamin = row.value(2).toString();
+                year.jabatan = row.value(3).toString();
+                year.npwp = row.value(4).toString();
+                year.nik = row.value(5).toString();
+            });
+    }
+    return years;
+}
+
+QStringList daftarTahun()
+{
+    QStringList years;
+    QSqlQuery q = db::exec(u"SELECT DISTINCT Tahun FROM Gaji_Statutory ORDER BY Tahun DESC"_s);
+    while (q.next())
+        years.append(q.value(0).toString());
+    return years;
+}
+
+QStringList daftarKantor()
+{
+    QStringList offices;
+    QSqlQuery q = db::exec(u"SELECT DISTINCT Kantor FROM Gaji_Statutory ORDER BY Kantor"_s);
+    while (q.next()) {
+        if (const QString name = q.value(0).toString(); !name.isEmpty())
+            offices.append(name);
+    }
+    return offices;
+}
+
+QStringList daftarPegawai(const QString& tahun)
+{
+    QStringList employees;
+    QSqlQuery q = db::exec(u"SELECT DISTINCT s.NIP, p.NamaPegawai FROM Gaji_Statutory s LEFT JOIN Pegawai p "
+                           "ON p.NIP = s.NIP WHERE s.Tahun = ? ORDER BY s.NIP"_s,
+        {tahun});
+    while (q.next())
+        employees.append(q.value(0).toString() + u" - "_s + q.value(1).toString());
+    return employees;
+}
+
+} // namespace pg::reports::statutory
