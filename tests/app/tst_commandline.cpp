@@ -422,7 +422,7 @@ private Q_SLOTS:
                u"server PostgreSQL sedang berjalan. Tidak ada yang disalin.\n"_s;
         QTest::newRow("copy to a port that is none")
             << QStringList{u"--copy-to-server"_s, u"--data-dir"_s, u"%1/data"_s, u"--db-port"_s, u"0"_s} << 1
-            << u"--db-port harus angka 1 sampai 65535.\n"_s;
+            << u"--db-port bukan nomor port: \"0\".\n"_s;
     }
     void backupCommandsRefuse()
     {
