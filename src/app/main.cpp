@@ -1,12 +1,16 @@
 #include "AuditCommand.h"
+#include "CopyCommand.h"
 #include "backup/BackupScreens.h"
 #include "backup/Copy.h"
 #include "backup/Restore.h"
+#include "backup/ServerBackup.h"
 #include "core/AppPaths.h"
 #include "core/Clock.h"
+#include "db/ConnectionSettings.h"
 #include "db/Database.h"
 #include "db/DbError.h"
 #include "db/DemoData.h"
+#include "db/ServerConnection.h"
 #include "employees/EmployeeScreens.h"
 #include "import/ImportCommand.h"
 #include "import/ImportScreens.h"
@@ -34,6 +38,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <optional>
 
 #include <unistd.h>
 
@@ -64,6 +69,9 @@ struct CommandLine
         u"restore"_s, u"Ganti database dengan backup FILE (database lama disimpan) lalu keluar."_s, u"FILE"_s};
     QCommandLineOption verifyBackup{u"verify-backup"_s, u"Periksa backup FILE lalu keluar."_s, u"FILE"_s};
     QCommandLineOption verifyAudit{u"verify-audit"_s, u"Periksa keutuhan jejak audit database lalu keluar."_s};
+    QCommandLineOption copyToServer{u"copy-to-server"_s,
+        u"Salin database folder data ke database PostgreSQL yang kosong (server dari Setting Database atau opsi "
+        u"--db-*) lalu keluar."_s};
     // The database server, over the settings store's choice; the password never on the command line
     // (PostgreSQL's password file or service file gives it).
     QCommandLineOption dbEngine{u"db-engine"_s, u"Mesin database: sqlite atau postgresql."_s, u"MESIN"_s};
@@ -77,8 +85,8 @@ struct CommandLine
     {
         // "-platform xcb" is one option of the window system, not eight letters.
         parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-        parser.addOptions({help, version, dataDir, initDb, demo, backup, restore, verifyBackup, verifyAudit, dbEngine,
-            dbHost, dbPort, dbName, dbUser});
+        parser.addOptions({help, version, dataDir, initDb, demo, backup, restore, verifyBackup, verifyAudit,
+            copyToServer, dbEngine, dbHost, dbPort, dbName, dbUser});
     }
 
     // Whether the window system may take the options not known here: its own are written with
@@ -91,6 +99,28 @@ struct CommandLine
                 || std::any_of(arguments.cbegin(), arguments.cend(),
                     [&name](const QString& argument) { return argument.startsWith(u"-"_s + name + u'='); });
         });
+    }
+
+    // The server the settings record names, with what the --db-* options change; a server
+    // whenever an option names one. None when --db-port is no port.
+    std::optional<pg::db::ConnectionSettings> server() const
+    {
+        pg::db::ConnectionSettings settings = pg::db::ConnectionSettings::load();
+        if (parser.isSet(dbHost) || parser.isSet(dbPort) || parser.isSet(dbName) || parser.isSet(dbUser))
+            settings.engine = pg::db::ConnectionSettings::Engine::Postgres;
+        if (parser.isSet(dbHost))
+            settings.host = parser.value(dbHost);
+        if (parser.isSet(dbPort)) {
+            bool read = false;
+            settings.port = parser.value(dbPort).toInt(&read);
+            if (!read || settings.port < 1 || settings.port > 65535)
+                return std::nullopt;
+        }
+        if (parser.isSet(dbName))
+            settings.database = parser.value(dbName);
+        if (parser.isSet(dbUser))
+            settings.user = parser.value(dbUser);
+        return settings;
     }
 
     // What is wrong with the arguments, or an empty text.
@@ -110,7 +140,7 @@ struct CommandLine
         QList<std::pair<QString, QString>> lines;
         qsizetype width = 0;
         for (const QCommandLineOption* option : {&help, &version, &dataDir, &initDb, &demo, &backup, &restore,
-                 &verifyBackup, &verifyAudit, &dbEngine, &dbHost, &dbPort, &dbName, &dbUser}) {
+                 &verifyBackup, &verifyAudit, &copyToServer, &dbEngine, &dbHost, &dbPort, &dbName, &dbUser}) {
             QStringList names;
             for (const QString& name : option->names())
                 names << (name.size() == 1 ? u"-"_s : u"--"_s) + name;
@@ -228,10 +258,19 @@ enum BackupStatus
     TablesRefused = 15, // the statutory tables compiled into the program do not read
 };
 
+// Whether the file is a dump of a server's database (pg_dump's custom format) rather than a copy
+// of the database file.
+bool isServerDump(const QString& file)
+{
+    QFile dump(file);
+    return dump.open(QIODevice::ReadOnly) && dump.read(5) == "PGDMP";
+}
+
 // --verify-backup: the backup's facts on standard output, or why it cannot be used.
 int verifyBackup(const QString& file)
 {
-    const pg::backup::BackupFacts facts = pg::backup::inspectBackup(file);
+    const pg::backup::BackupFacts facts
+        = isServerDump(file) ? pg::backup::server::inspectDump(file) : pg::backup::inspectBackup(file);
     if (!facts.usable) {
         say(stderr, u"Backup %1 tidak dapat dipakai: %2"_s.arg(file, facts.reason));
         qCInfo(lcInit, "%s", qPrintable(facts.detail));
@@ -243,8 +282,20 @@ int verifyBackup(const QString& file)
 
 // --backup: the database copied as it stood at its last commit; an existing file is replaced, so
 // that a nightly run may use the same name every night.
-int backupDatabase(const QString& file)
+int backupDatabase(const QString& file, const pg::db::ConnectionSettings& server)
 {
+    if (server.isServer()) {
+        const pg::backup::server::DumpResult result = pg::backup::server::dump(server, file);
+        if (!result.done) {
+            QString text = u"Backup ke %1 gagal: %2"_s.arg(file, result.reason);
+            if (!result.detail.isEmpty())
+                text += u" ("_s + result.detail + u')';
+            say(stderr, text);
+            return BackupFailed;
+        }
+        say(stdout, QFileInfo(file).absoluteFilePath());
+        return 0;
+    }
     const QString database = QFileInfo(pg::AppPaths::databaseFile()).absoluteFilePath();
     if (!QFileInfo(database).isFile()) {
         say(stderr, u"Database %1 tidak ditemukan; backup tidak dibuat."_s.arg(database));
@@ -266,7 +317,7 @@ int backupDatabase(const QString& file)
 
 // --restore: the backup put in the place of the database, which no running copy of the program
 // may hold open meanwhile.
-int restoreDatabase(const QString& file)
+int restoreDatabase(const QString& file, const pg::db::ConnectionSettings& server)
 {
     const QString database = QFileInfo(pg::AppPaths::databaseFile()).absoluteFilePath();
     pg::CekAplikasi running(pg::AppPaths::dataDir());
@@ -276,8 +327,10 @@ int restoreDatabase(const QString& file)
                 pg::AppPaths::dataDir()));
         return RestoreFailed;
     }
-    const pg::backup::RestoreResult result
-        = pg::backup::restoreDatabase(file, database, {pg::Clock::now(), pg::backup::recordRestore(file)});
+    const pg::backup::RestoreOptions options{pg::Clock::now(), pg::backup::recordRestore(file)};
+    const pg::backup::RestoreResult result = server.isServer()
+        ? pg::backup::server::restoreDump(server, file, pg::AppPaths::dataDir(), options)
+        : pg::backup::restoreDatabase(file, database, options);
     if (!result.restored) {
         QString text = u"Restore dari %1 gagal: %2"_s.arg(file, result.reason);
         if (!result.detail.isEmpty())
@@ -285,9 +338,11 @@ int restoreDatabase(const QString& file)
         say(stderr, text);
         return result.facts.usable ? int(RestoreFailed) : int(BackupUnusable);
     }
+    const QString restored
+        = server.isServer() ? u"%1 di %2"_s.arg(server.database, pg::db::server::serverName(server)) : database;
     QString text = (result.keptCopy.isEmpty() ? u"Database %1 dibuat dari backup %2.\n"_s
                                               : u"Database %1 diganti dengan backup %2.\n"_s)
-                       .arg(database, file)
+                       .arg(restored, file)
         + result.facts.summary();
     if (!result.keptCopy.isEmpty())
         text += u"\nDatabase lama disimpan sebagai %1"_s.arg(result.keptCopy);
@@ -334,10 +389,11 @@ int main(int argc, char** argv)
 
     const int commands = int(line.parser.isSet(line.initDb)) + int(line.parser.isSet(line.backup))
         + int(line.parser.isSet(line.restore)) + int(line.parser.isSet(line.verifyBackup))
-        + int(line.parser.isSet(line.verifyAudit));
+        + int(line.parser.isSet(line.verifyAudit)) + int(line.parser.isSet(line.copyToServer));
     if (commands > 1) {
         say(stderr,
-            u"Hanya satu dari --init-db, --backup, --restore, --verify-backup dan --verify-audit boleh diberikan."_s);
+            u"Hanya satu dari --init-db, --backup, --restore, --verify-backup, --verify-audit dan "
+            u"--copy-to-server boleh diberikan."_s);
         return 1;
     }
 
@@ -364,10 +420,19 @@ int main(int argc, char** argv)
             say(stderr, *refused);
             return TablesRefused;
         }
+        // The copy and the backup commands work on the server the settings record or the --db-*
+        // options name; the backup commands on the data directory's file when none is named.
+        const std::optional<pg::db::ConnectionSettings> server = line.server();
+        if (!server) {
+            say(stderr, u"--db-port harus angka 1 sampai 65535."_s);
+            return 1;
+        }
+        if (line.parser.isSet(line.copyToServer))
+            return pg::app::copyToServer(*server);
         if (line.parser.isSet(line.backup))
-            return backupDatabase(line.parser.value(line.backup));
+            return backupDatabase(line.parser.value(line.backup), *server);
         if (line.parser.isSet(line.restore))
-            return restoreDatabase(line.parser.value(line.restore));
+            return restoreDatabase(line.parser.value(line.restore), *server);
         if (line.parser.isSet(line.verifyBackup))
             return verifyBackup(line.parser.value(line.verifyBackup));
         if (pg::db::chosenDatabase().isServer()) {

@@ -2,6 +2,7 @@
 #include "ui_FrmRestore.h"
 
 #include "backup/Restore.h"
+#include "backup/ServerBackup.h"
 #include "core/AppPaths.h"
 #include "core/Clock.h"
 #include "db/Database.h"
@@ -22,6 +23,23 @@ namespace pg::backup {
 namespace {
 
 const QString Title = u"Restore Database"_s;
+
+// The server the program works on; none while it works on the file of the data directory.
+std::optional<db::ConnectionSettings> currentServer()
+{
+    try {
+        return server::serverOf(db::connection());
+    } catch (const db::DbError&) {
+        return std::nullopt;
+    }
+}
+
+// A backup of the engine the program works on: a dump of the server's database, or a copy of
+// the database file.
+BackupFacts inspect(const QString& file)
+{
+    return currentServer() ? server::inspectDump(file) : inspectBackup(file);
+}
 
 } // namespace
 
@@ -49,11 +67,12 @@ void FrmRestore::PilihFile()
 {
     const QString start
         = m_ui->txtFile->text().isEmpty() ? QDir::homePath() : QFileInfo(m_ui->txtFile->text()).absolutePath();
-    const QString file = dialogs().openFile(this, u"Pilih File Backup"_s, start, backupFileFilter());
+    const QString file = dialogs().openFile(
+        this, u"Pilih File Backup"_s, start, currentServer() ? server::dumpFileFilter() : backupFileFilter());
     if (file.isEmpty())
         return;
     clear();
-    const BackupFacts facts = inspectBackup(file);
+    const BackupFacts facts = inspect(file);
     if (!facts.usable) {
         QString text = u"File %1 tidak dapat di-restore.\n"_s.arg(QDir::toNativeSeparators(file)) + facts.reason;
         if (!facts.detail.isEmpty())
@@ -79,7 +98,7 @@ void FrmRestore::Restore()
         return;
     }
     // Read again: the file may have changed since it was picked.
-    const BackupFacts facts = inspectBackup(file);
+    const BackupFacts facts = inspect(file);
     if (!facts.usable) {
         dialogs().message(this,
             u"File %1 tidak dapat di-restore.\n"_s.arg(QDir::toNativeSeparators(file)) + facts.reason, Icon::Critical,
@@ -95,12 +114,18 @@ void FrmRestore::Restore()
         return;
 
     RestoreResult result;
-    {
+    const RestoreOptions options{Clock::now(), recordRestore(file)};
+    if (const std::optional<db::ConnectionSettings> server = currentServer()) {
+        // pg_restore replaces the tables on the server; the program's connection stays, as does
+        // every other clerk's.
+        const Hourglass hourglass;
+        result = server::restoreDump(*server, file, AppPaths::dataDir(), options);
+    } else {
         const Hourglass hourglass;
         // The file is replaced under the program's own connection, which goes first and comes
         // back on the restored database (or on the old one, when the restore failed).
         db::closeConnection();
-        result = restoreDatabase(file, AppPaths::databaseFile(), {Clock::now(), recordRestore(file)});
+        result = restoreDatabase(file, AppPaths::databaseFile(), options);
         try {
             db::BukaKoneksi();
         } catch (const db::DbError& e) {

@@ -1,7 +1,7 @@
 #include "backup/Restore.h"
 
-#include "core/DiskSync.h"
 #include "core/AppPaths.h"
+#include "core/DiskSync.h"
 #include "db/Audit.h"
 #include "db/Database.h"
 #include "db/DbError.h"
@@ -170,9 +170,14 @@ private:
 QString BackupFacts::summary() const
 {
     QLocale indonesian(QLocale::Indonesian, QLocale::Indonesia);
-    return u"Jumlah pegawai: %1\nJumlah gaji: %2\nPeriode gaji terakhir: %3\nVersi skema: %4"_s.arg(
-        indonesian.toString(employees), indonesian.toString(salaries), latestPeriod.isEmpty() ? u"-"_s : latestPeriod,
-        QString::number(schemaVersion));
+    QString text
+        = u"Jumlah pegawai: %1\nJumlah gaji: %2"_s.arg(indonesian.toString(employees), indonesian.toString(salaries));
+    // A server's dump says neither without reading all of its data.
+    if (!latestPeriod.isEmpty() || schemaVersion > 0)
+        text += u"\nPeriode gaji terakhir: %1"_s.arg(latestPeriod.isEmpty() ? u"-"_s : latestPeriod);
+    if (schemaVersion > 0)
+        text += u"\nVersi skema: %1"_s.arg(schemaVersion);
+    return text;
 }
 
 bool isPartialCopy(const QString& path)

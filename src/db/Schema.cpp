@@ -24,8 +24,6 @@ using namespace Qt::StringLiterals;
 
 namespace pg::db::schema {
 
-namespace {
-
 QList<TableInfo> tables()
 {
     return {kantor::table().info(), bagian::table().info(), golongan::table().info(), jabatan::table().info(),
@@ -37,6 +35,8 @@ QList<TableInfo> tables()
         tutup::history().info(), audit::table().info(), pegawaiPajak::table().info(), tarifBpjs::table().info(),
         pengaturan::tableInfo(), gajiStatutory::table().info()};
 }
+
+namespace {
 
 QString createTable(const QSqlDatabase& db, const TableInfo& table)
 {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "db/Table.h"
+
 #include <QList>
 #include <QSqlDatabase>
 #include <QString>
@@ -14,6 +16,9 @@ namespace pg::db::schema {
 // Marks the file as ours in the SQLite header (PRAGMA application_id), so that another
 // program's SQLite file with a user_version of its own is not mistaken for a payroll file.
 inline constexpr int ApplicationId = 0x50474A31; // "PGJ1"
+
+// Every table of the current version, in the order create() makes them.
+QList<TableInfo> tables();
 
 // Creates every table, index and view of the current version and sets the version and the
 // application id. Runs on an empty file inside the caller's transaction.

@@ -119,6 +119,24 @@ public:
         return maxLength > 0 ? dialog.textValue().left(maxLength) : dialog.textValue();
     }
 
+    std::optional<QString> password(QWidget* parent, const QString& prompt, const QString& title) override
+    {
+        QInputDialog dialog(parent);
+        dialog.setInputMode(QInputDialog::TextInput);
+        dialog.setTextEchoMode(QLineEdit::Password);
+        dialog.setWindowTitle(titleOrDefault(title));
+        dialog.setLabelText(prompt);
+        dialog.setOkButtonText(QStringLiteral("OK"));
+        dialog.setCancelButtonText(QStringLiteral("Batal"));
+        if (auto* edit = dialog.findChild<QLineEdit*>()) {
+            const QMargins margins = dialog.layout() ? dialog.layout()->contentsMargins() : QMargins();
+            edit->setMinimumWidth(widthForTitle(dialog.windowTitle()) - margins.left() - margins.right());
+        }
+        if (dialog.exec() != QDialog::Accepted)
+            return std::nullopt;
+        return dialog.textValue();
+    }
+
     QString openFile(QWidget* parent, const QString& title, const QString& dir, const QString& filter) override
     {
         return QFileDialog::getOpenFileName(parent, title, dir, filter);

@@ -54,6 +54,12 @@ public:
     virtual std::optional<QString> input(QWidget* parent, const QString& prompt, const QString& title = {},
         const QString& initial = {}, int maxLength = 0)
         = 0;
+    // An input box that hides what is typed, for a password used once and never kept; none when
+    // the user cancels. A service that cannot hide text asks through input().
+    virtual std::optional<QString> password(QWidget* parent, const QString& prompt, const QString& title = {})
+    {
+        return input(parent, prompt, title);
+    }
     // File dialogs; an empty text when the user cancels.
     virtual QString openFile(QWidget* parent, const QString& title, const QString& dir, const QString& filter) = 0;
     virtual QString saveFile(QWidget* parent, const QString& title, const QString& path, const QString& filter) = 0;

@@ -132,4 +132,12 @@ QWidget* openScreen(const QString& formName)
     return openChild(formName, create);
 }
 
+QWidget* createScreen(const QString& formName)
+{
+    if (!hasScreen(formName))
+        return nullptr;
+    const ScreenFactory create = screens().value(formName);
+    return create();
+}
+
 } // namespace pg::frame

@@ -62,5 +62,9 @@ void registerScreen(const QString& formName, ScreenFactory create);
 bool hasScreen(const QString& formName);
 // Opens the registered screen as a child window (openChild); nullptr when none is registered.
 QWidget* openScreen(const QString& formName);
+// Builds the registered screen without placing it anywhere, for a screen that runs as a modal
+// window of its own (also before any main window exists); the caller owns it. nullptr when none
+// is registered.
+QWidget* createScreen(const QString& formName);
 
 } // namespace pg::frame

@@ -3,6 +3,7 @@
 #include "screens/MainFrame.h"
 #include "setup/FrmKantor.h"
 #include "setup/FrmPassword.h"
+#include "setup/FrmSettingDatabase.h"
 #include "setup/FrmSetup.h"
 #include "setup/FrmTutupPeriode.h"
 #include "setup/FrmUser.h"
@@ -18,6 +19,8 @@ void registerScreens()
     frame::registerScreen(u"FrmUser"_s, [] { return new FrmUser; });
     frame::registerScreen(u"FrmPassword"_s, [] { return new FrmPassword; });
     frame::registerScreen(u"FrmTutupPeriode"_s, [] { return new FrmTutupPeriode; });
+    // A modal window, built by whoever runs it (the setup menu, the failed start-up).
+    frame::registerScreen(u"FrmSettingDatabase"_s, [] { return new FrmSettingDatabase; });
 }
 
 } // namespace pg::setup

@@ -3,7 +3,7 @@
 namespace pg::setup {
 
 // Registers the organisation and user screens (FrmKantor, FrmSetup, FrmUser, FrmPassword)
-// with the main window's menu.
+// and the database setting (FrmSettingDatabase) with the main window's menu.
 void registerScreens();
 
 } // namespace pg::setup

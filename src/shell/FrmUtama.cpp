@@ -12,12 +12,14 @@
 #include "shell/FrmTentang.h"
 
 #include <QCloseEvent>
+#include <QDialog>
 #include <QGuiApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QStatusBar>
 #include <QTimer>
 
+#include <memory>
 #include <optional>
 
 #if defined(Q_OS_UNIX)
@@ -205,6 +207,14 @@ void FrmUtama::hubungkanMenu()
         FrmRegional regional(this);
         dialogs().exec(&regional);
     });
+    // A modal window of its own, as it also opens before any main window (KoneksiAwal).
+    connect(ui->mnuSettingDatabase, &QAction::triggered, this, [this] {
+        const std::unique_ptr<QWidget> screen(frame::createScreen(u"FrmSettingDatabase"_s));
+        if (auto* dialog = qobject_cast<QDialog*>(screen.get())) {
+            dialog->setParent(this, dialog->windowFlags());
+            dialogs().exec(dialog);
+        }
+    });
 }
 
 QWidget* FrmUtama::buka(const QString& formName, bool hourglass)
@@ -246,7 +256,7 @@ void FrmUtama::setLoggedIn(const db::User& user)
 {
     const bool menejer = user.level == db::LevelManager;
     for (QAction* entry : {ui->mnuPegawai, ui->mnuKantor, ui->mnuPegawaiSetup, ui->mnuUser, ui->mnuTutupPeriode,
-             ui->mnuRegional, ui->mnuRestore, ui->mnuLogPerubahan})
+             ui->mnuRegional, ui->mnuSettingDatabase, ui->mnuRestore, ui->mnuLogPerubahan})
         entry->setEnabled(menejer);
     ui->mnuLog->setText(u"Logout"_s);
     m_userName = user.userName;

@@ -3,11 +3,16 @@
 #include "core/AppPaths.h"
 #include "db/Database.h"
 #include "db/DbError.h"
+#include "screens/DialogService.h"
+#include "screens/MainFrame.h"
+
+#include <QDialog>
 
 #include <QFile>
 #include <QFileInfo>
 
 #include <cerrno>
+#include <memory>
 
 #include <unistd.h>
 
@@ -71,6 +76,28 @@ std::optional<QString> bukaKoneksiAwal()
     }
     db::closeConnection();
     return u"Database %1 hanya dapat dibaca%2; perubahan tidak dapat disimpan."_s.arg(path, sebabHanyaBaca(path));
+}
+
+} // namespace pg
+
+namespace pg {
+
+void pesanKoneksiGagal(QWidget* parent)
+{
+    const QString text = u"Koneksi Database Penggajian Gagal.., Coba Periksa Setting Database.."_s;
+    const QString title = u"Connection Database Error.."_s;
+    const QString window = u"FrmSettingDatabase"_s;
+    if (!frame::hasScreen(window)) {
+        dialogs().message(parent, text, Icon::Information, Buttons::Ok, title);
+        return;
+    }
+    if (dialogs().message(
+            parent, text + u"\n\nBuka Setting Database sekarang ?"_s, Icon::Question, Buttons::YesNo, title)
+        != Answer::Yes)
+        return;
+    const std::unique_ptr<QWidget> screen(frame::createScreen(window));
+    if (auto* dialog = qobject_cast<QDialog*>(screen.get()))
+        dialogs().exec(dialog);
 }
 
 } // namespace pg

@@ -13,3 +13,14 @@ namespace pg {
 std::optional<QString> bukaKoneksiAwal();
 
 } // namespace pg
+
+class QWidget;
+
+namespace pg {
+
+// The message of a database that could not be opened (start-up, login). Where the program has
+// its "Setting Database" window, the box offers to open it, so that the clerk can put right the
+// setting that keeps the program from its database.
+void pesanKoneksiGagal(QWidget* parent);
+
+} // namespace pg

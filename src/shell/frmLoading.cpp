@@ -114,8 +114,7 @@ void frmLoading::koneksiGagal(const QString& sebab)
     for (QTimer* timer : {m_timer1, m_timer2, m_timer3, m_timer4})
         timer->stop();
     setStatus(u"Koneksi Gagal; Periksa Setting Database..."_s);
-    dialogs().message(this, u"Koneksi Database Penggajian Gagal.., Coba Periksa Setting Database.."_s,
-        Icon::Information, Buttons::Ok, u"Connection Database Error.."_s);
+    pesanKoneksiGagal(this);
     emit gagal();
 }
 

@@ -11,6 +11,7 @@
 #include "shell/AppInfo.h"
 #include "shell/FrmAkunPertama.h"
 #include "shell/FrmRegional.h"
+#include "shell/KoneksiAwal.h"
 
 #include <QCloseEvent>
 #include <QPointer>
@@ -258,8 +259,7 @@ void frmSecurity::tawarkanAkunPertama()
 
 void frmSecurity::koneksiGagal()
 {
-    dialogs().message(this, u"Koneksi Database Penggajian Gagal.., Coba Periksa Setting Database.."_s,
-        Icon::Information, Buttons::Ok, u"Connection Database Error.."_s);
+    pesanKoneksiGagal(this);
 }
 
 void frmSecurity::akhir(KodeKeluar kode)

@@ -1,3 +1,4 @@
+#include "PgTestServer.h"
 #include "TestRegistry.h"
 
 #include "core/AppPaths.h"
@@ -25,6 +26,7 @@
 #include <limits>
 
 using namespace pg;
+using namespace pg::test;
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -406,7 +408,21 @@ private Q_SLOTS:
             << u"Database %1/kosong/QLV.Mdb tidak ditemukan; backup tidak dibuat.\n"_s;
         QTest::newRow("two commands")
             << QStringList{u"--backup"_s, u"%1/a.Mdb"_s, u"--verify-backup"_s, u"%1/a.Mdb"_s} << 1
-            << u"Hanya satu dari --init-db, --backup, --restore, --verify-backup dan --verify-audit boleh diberikan.\n"_s;
+            << u"Hanya satu dari --init-db, --backup, --restore, --verify-backup, --verify-audit dan --copy-to-server "
+               u"boleh diberikan.\n"_s;
+        QTest::newRow("copy to no server named")
+            << QStringList{u"--copy-to-server"_s, u"--data-dir"_s, u"%1/data"_s} << 16
+            << u"Server tujuan belum ditentukan: isi \"Setting Database\" atau beri "
+               u"--db-name (dan --db-host, --db-port, --db-user).\n"_s;
+        QTest::newRow("copy to a server that does not answer")
+            << QStringList{u"--copy-to-server"_s, u"--data-dir"_s, u"%1/data"_s, u"--db-host"_s, u"%1"_s,
+                   u"--db-name"_s, u"payroll"_s, u"--db-user"_s, u"kasir"_s}
+            << 16
+            << u"Server %1 (port 5432) tidak dapat dihubungi. Periksa nama server dan port, jaringan, dan apakah "
+               u"server PostgreSQL sedang berjalan. Tidak ada yang disalin.\n"_s;
+        QTest::newRow("copy to a port that is none")
+            << QStringList{u"--copy-to-server"_s, u"--data-dir"_s, u"%1/data"_s, u"--db-port"_s, u"0"_s} << 1
+            << u"--db-port bukan nomor port: \"0\".\n"_s;
     }
     void backupCommandsRefuse()
     {
@@ -430,6 +446,72 @@ private Q_SLOTS:
         QVERIFY2(result.err.endsWith(message.replace(u"%1"_s, dir.path())), qPrintable(result.err));
         QCOMPARE(contentOf(database), before);
         QVERIFY(!QFileInfo::exists(dir.filePath(u"usb"_s)));
+    }
+
+    // A company copied to a PostgreSQL database: refused into one that holds anything, and into
+    // an empty one copied and checked, table by table.
+    void copyToServer()
+    {
+        const std::optional<db::ConnectionSettings> server = testServer();
+        if (!server)
+            QSKIP(serverMissing);
+        QTemporaryDir dir;
+        const QString data = dir.filePath(u"data"_s);
+        QCOMPARE(run({u"--init-db"_s, u"--demo"_s, u"--data-dir"_s, data}).exitCode, 0);
+        const auto arguments = [&data](const db::ConnectionSettings& target) {
+            return QStringList{u"--copy-to-server"_s, u"--data-dir"_s, data, u"--db-host"_s, target.host,
+                u"--db-port"_s, QString::number(target.port), u"--db-name"_s, target.database, u"--db-user"_s,
+                target.user};
+        };
+
+        ServerDatabase used(*server);
+        QVERIFY2(used.error().isEmpty(), qPrintable(used.error()));
+        QVERIFY(used.exec(u"CREATE TABLE catatan (isi text)"_s));
+        Run result = run(arguments(used.settings()));
+        QCOMPARE(result.exitCode, 16);
+        QVERIFY2(result.err.contains(u"database tujuan tidak kosong (sudah berisi 1 tabel)"_s), qPrintable(result.err));
+
+        ServerDatabase empty(*server);
+        QVERIFY2(empty.error().isEmpty(), qPrintable(empty.error()));
+        result = run(arguments(empty.settings()));
+        QVERIFY2(result.exitCode == 0, qPrintable(result.err));
+        QVERIFY2(result.out.contains(u"Pegawai: "_s), qPrintable(result.out));
+        QVERIFY2(result.out.trimmed().endsWith(u"utuh."_s), qPrintable(result.out));
+    }
+
+    // With a server named, --backup writes a dump of its database that --verify-backup reads,
+    // and a database file is still checked as a file.
+    void backupOfTheServer()
+    {
+        const std::optional<db::ConnectionSettings> server = testServer();
+        if (!server)
+            QSKIP(serverMissing);
+        ServerDatabase database(*server);
+        QVERIFY2(database.error().isEmpty(), qPrintable(database.error()));
+        QVERIFY(database.makePayrollTables());
+        QVERIFY(database.exec(u"INSERT INTO \"Pegawai\" (\"NIP\") VALUES ('07230001'), ('07230002')"_s));
+        QTemporaryDir dir;
+        const QString data = dir.filePath(u"data"_s);
+        const QString dump = dir.filePath(u"penggajian-Sen.dump"_s);
+        const db::ConnectionSettings& target = database.settings();
+        Run result = run({u"--backup"_s, dump, u"--data-dir"_s, data, u"--db-host"_s, target.host, u"--db-port"_s,
+            QString::number(target.port), u"--db-name"_s, target.database, u"--db-user"_s, target.user});
+        QVERIFY2(result.exitCode == 0, qPrintable(result.err));
+        QCOMPARE(result.out, dump + u'\n');
+        result = run({u"--verify-backup"_s, dump});
+        QVERIFY2(result.exitCode == 0, qPrintable(result.err));
+        QCOMPARE(result.out, u"Backup %1 dapat dipakai.\nJumlah pegawai: 2\nJumlah gaji: 0\n"_s.arg(dump));
+
+        result = run({u"--backup"_s, dir.filePath(u"tiada/x.dump"_s), u"--data-dir"_s, data, u"--db-host"_s,
+            target.host, u"--db-name"_s, target.database + u"_tiada"_s});
+        QCOMPARE(result.exitCode, 9);
+        QVERIFY2(result.err.contains(u"Direktori tujuan tidak ditemukan."_s), qPrintable(result.err));
+        result = run({u"--backup"_s, dir.filePath(u"x.dump"_s), u"--data-dir"_s, data, u"--db-host"_s, target.host,
+            u"--db-name"_s, target.database + u"_tiada"_s});
+        QCOMPARE(result.exitCode, 9);
+        QVERIFY2(result.err.contains(u"pg_dump gagal membuat backup database %1_tiada."_s.arg(target.database)),
+            qPrintable(result.err));
+        QVERIFY(QDir(dir.path()).entryList({u"x.dump*"_s}).isEmpty());
     }
 
     // The program running on the data directory holds its database open: no restore under it.

@@ -166,9 +166,8 @@ void TestLogin::levelDecidesTheFourEntries()
     QVERIFY(main->isVisible());
     QVERIFY(!login || !login->isVisible());
     QCOMPARE(main->windowTitle(), u"PT. QLV"_s);
-    for (const char* name :
-        {"mnuPegawai", "mnuKantor", "mnuPegawaiSetup", "mnuUser", "mnuTutupPeriode", "mnuRegional", "mnuRestore",
-            "mnuLogPerubahan"})
+    for (const char* name : {"mnuPegawai", "mnuKantor", "mnuPegawaiSetup", "mnuUser", "mnuTutupPeriode", "mnuRegional",
+             "mnuSettingDatabase", "mnuRestore", "mnuLogPerubahan"})
         QVERIFY2(action(main, name)->isEnabled() == managerEntries, name);
     for (const char* name : {"mnuPinjaman", "mnuKasbon", "mnuKendaraan", "mnuSlip", "mnuPassword", "mnuBackup"})
         QVERIFY2(action(main, name)->isEnabled(), name);

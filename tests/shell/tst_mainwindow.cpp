@@ -130,6 +130,7 @@ void TestMainWindow::menuHasEveryEntry()
         {"mnuPassword", u"Setup Password"_s},
         {"mnuTutupPeriode", u"Tutup Periode"_s},
         {"mnuRegional", u"Setting Regional dan Perusahaan"_s},
+        {"mnuSettingDatabase", u"Setting Database"_s},
         {"mnuLogPerubahan", u"Log Perubahan"_s},
         {"mnuLapPegawai", u"Laporan Pegawai"_s},
         {"mnuLapMutPegawai", u"Laporan Mutasi Pegawai"_s},
@@ -160,7 +161,7 @@ void TestMainWindow::menuHasEveryEntry()
             u"mnuBackup"_s, u"mnuRestore"_s, u"mnuexit"_s}));
     QCOMPARE(layout("mnuSetup"),
         (QStringList{u"mnuKantor"_s, u"mnuPegawaiSetup"_s, u"-"_s, u"mnuUser"_s, u"mnuPassword"_s, u"-"_s,
-            u"mnuTutupPeriode"_s, u"-"_s, u"mnuRegional"_s, u"mnuLogPerubahan"_s}));
+            u"mnuTutupPeriode"_s, u"-"_s, u"mnuRegional"_s, u"mnuSettingDatabase"_s, u"mnuLogPerubahan"_s}));
     QCOMPARE(layout("mnuReport"),
         (QStringList{u"mnuLapPegawai"_s, u"mnuLapMutPegawai"_s, u"-"_s, u"mnuLapPinjaman"_s, u"mnuLapKendaraan"_s,
             u"-"_s, u"mnuSlipGajiPeg"_s, u"mnuSlipTHRPeg"_s, u"mnuLapBpjsPph21"_s}));

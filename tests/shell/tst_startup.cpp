@@ -3,14 +3,17 @@
 #include "core/Timing.h"
 #include "db/Database.h"
 #include "screens/DialogService.h"
+#include "screens/MainFrame.h"
 #include "shell/CekAplikasi.h"
 #include "shell/frmLoading.h"
 
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLocalServer>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -164,6 +167,8 @@ private slots:
     void splashLeadsToLogin();
     void missingDatabaseEndsTheProgram_data();
     void missingDatabaseEndsTheProgram();
+    void failedConnectionOffersTheDatabaseSetting_data();
+    void failedConnectionOffersTheDatabaseSetting();
     void secondCopyOnSameDataDirectoryEnds();
     void copiesOnDifferentDataDirectoriesRun();
     void staleSocketDoesNotBlock();
@@ -272,6 +277,49 @@ void TestStartup::missingDatabaseEndsTheProgram()
     QVERIFY(!program.app.loginWindow());
     // The connection step never creates the file it looks for.
     QVERIFY(!QFile::exists(program.dir.databaseFile()));
+}
+
+void TestStartup::failedConnectionOffersTheDatabaseSetting_data()
+{
+    QTest::addColumn<bool>("open");
+    QTest::newRow("opened") << true;
+    QTest::newRow("declined") << false;
+}
+
+// Where the program has its database setting window, the failure message offers it; the program
+// still ends, as the setting takes effect at the next start.
+void TestStartup::failedConnectionOffersTheDatabaseSetting()
+{
+    QFETCH(bool, open);
+    const QString window = u"FrmSettingDatabase"_s;
+    int built = 0;
+    frame::registerScreen(window, [&built, &window] {
+        ++built;
+        auto* dialog = new QDialog;
+        dialog->setObjectName(window);
+        return dialog;
+    });
+    const auto unregister = qScopeGuard([&window] { frame::registerScreen(window, {}); });
+
+    Program program(TempDataDir::Empty);
+    const QString text = u"Koneksi Database Penggajian Gagal.., Coba Periksa Setting Database..\n\n"
+                         u"Buka Setting Database sekarang ?"_s;
+    program.dialogs.answer(text, open ? Answer::Yes : Answer::No);
+    bool shown = false;
+    if (open)
+        program.dialogs.answerWindow(window, [&shown](QDialog* dialog) {
+            shown = dialog->isVisible();
+            dialog->accept();
+        });
+    CapturedStderr errors;
+    program.app.start();
+
+    QCOMPARE(program.dialogs.shown.first().icon, Icon::Question);
+    QCOMPARE(program.dialogs.shown.first().buttons, Buttons::YesNo);
+    QCOMPARE(program.dialogs.shown.first().title, u"Connection Database Error.."_s);
+    QCOMPARE(built, open ? 1 : 0);
+    QCOMPARE(shown, open);
+    QCOMPARE(program.exitCode(), int(KodeKeluar::KoneksiGagal));
 }
 
 void TestStartup::secondCopyOnSameDataDirectoryEnds()

@@ -163,6 +163,19 @@ std::optional<QString> ScriptedDialogs::input(
     return std::nullopt;
 }
 
+std::optional<QString> ScriptedDialogs::password(QWidget*, const QString& prompt, const QString& title)
+{
+    ShownBox box{ShownBox::Input, prompt, Icon::None, Buttons::OkCancel, title.isEmpty() ? applicationTitle() : title};
+    box.hidden = true;
+    shown.append(box);
+    if (onShow)
+        onShow(box);
+    if (const std::optional<std::optional<QString>> scripted = take(m_inputs, box))
+        return *scripted;
+    noteUnscripted(box);
+    return std::nullopt;
+}
+
 QString ScriptedDialogs::fileDialog(ShownBox::Kind kind, const QString& title, const QString& path)
 {
     shown.append({kind, title, Icon::None, Buttons::OkCancel, title, 0, path});

@@ -31,6 +31,7 @@ struct ShownBox
     QString title; // as shown: an untitled box carries the application title
     int maxLength = 0; // input boxes: the most characters the box takes, 0 for no limit
     QString path{}; // file dialogs: the folder or the file they start with
+    bool hidden = false; // input boxes: what is typed is not shown (a password)
 };
 
 // A dialog service for tests: installs itself while it lives, answers every box from the
@@ -81,6 +82,8 @@ public:
     Answer message(QWidget* parent, const QString& text, Icon icon, Buttons buttons, const QString& title) override;
     std::optional<QString> input(
         QWidget* parent, const QString& prompt, const QString& title, const QString& initial, int maxLength) override;
+    // Answered from the input answers, and shown as an input box that hides what is typed.
+    std::optional<QString> password(QWidget* parent, const QString& prompt, const QString& title) override;
     QString openFile(QWidget* parent, const QString& title, const QString& dir, const QString& filter) override;
     QString saveFile(QWidget* parent, const QString& title, const QString& path, const QString& filter) override;
     QString chooseFolder(QWidget* parent, const QString& title, const QString& dir) override;

@@ -1,0 +1,174 @@
+#include "PgTestServer.h"
+#include "TestRegistry.h"
+
+#include "backup/ServerBackup.h"
+#include "db/ServerConnection.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace pg;
+using namespace pg::test;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+bool addEmployee(const ServerDatabase& database, const QString& nip)
+{
+    return database.exec(u"INSERT INTO \"Pegawai\" (\"NIP\", \"NamaPegawai\") VALUES ('%1', 'SITI')"_s.arg(nip));
+}
+
+// The employees' NIPs in the server's database, through psql as a person would look.
+QStringList employees(const db::ConnectionSettings& settings)
+{
+    QProcess psql;
+    psql.start(backup::server::toolPath(u"psql"_s),
+        backup::server::connectionArguments(settings)
+            << u"--dbname"_s << settings.database << u"--tuples-only"_s << u"--no-align"_s << u"--command"_s
+            << u"SELECT \"NIP\" FROM \"Pegawai\" ORDER BY 1"_s);
+    psql.waitForFinished();
+    return QString::fromUtf8(psql.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+}
+
+} // namespace
+
+class TestServerBackup : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init()
+    {
+        m_server = testServer();
+        if (!m_server)
+            QSKIP(serverMissing);
+        QVERIFY2(!backup::server::toolPath(u"pg_dump"_s).isEmpty(), "pg_dump is not installed");
+    }
+
+    // A dump of the server's database reads back as a payroll backup with its counts.
+    void dumpReadsBackAsABackup()
+    {
+        ServerDatabase database(*m_server);
+        QVERIFY2(database.error().isEmpty(), qPrintable(database.error()));
+        QVERIFY(database.makePayrollTables());
+        QVERIFY(addEmployee(database, u"07230001"_s));
+        QVERIFY(addEmployee(database, u"07230002"_s));
+        QVERIFY(database.exec(u"INSERT INTO \"Gaji\" (\"NIP\") VALUES ('07230001')"_s));
+        QTemporaryDir dir;
+        const QString file = dir.filePath(u"BackUp_server.dump"_s);
+        QFile old(file);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("lama");
+        old.close();
+
+        const backup::server::DumpResult dumped = backup::server::dump(database.settings(), file);
+        QVERIFY2(dumped.done, qPrintable(dumped.reason + u' ' + dumped.detail));
+        // Only the dump itself is left: no temporary file beside it.
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{u"BackUp_server.dump"_s});
+        const backup::BackupFacts facts = backup::server::inspectDump(file);
+        QVERIFY2(facts.usable, qPrintable(facts.reason + u' ' + facts.detail));
+        QCOMPARE(facts.employees, 2);
+        QCOMPARE(facts.salaries, 1);
+    }
+
+    // What is no backup of a payroll database is refused before anything is changed, with the
+    // reason.
+    void refusesWhatIsNoPayrollDump_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("missing") << u"missing"_s << u"File tidak ditemukan."_s;
+        QTest::newRow("a text file") << u"text"_s
+                                     << u"File ini bukan backup database server (format custom pg_dump)."_s;
+        QTest::newRow("another database")
+            << u"other"_s << u"Backup ini bukan database Penggajian: tabel Gaji, Audit tidak ada."_s;
+    }
+    void refusesWhatIsNoPayrollDump()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, reason);
+        QTemporaryDir dir;
+        const QString file = dir.filePath(u"backup.dump"_s);
+        ServerDatabase database(*m_server);
+        QVERIFY2(database.error().isEmpty(), qPrintable(database.error()));
+        if (kind == u"text") {
+            QFile text(file);
+            QVERIFY(text.open(QIODevice::WriteOnly));
+            text.write("PGDMP bukan backup\n");
+        } else if (kind == u"other") {
+            QVERIFY(database.makePayrollTables({u"Gaji"_s, u"Audit"_s}));
+            QVERIFY(backup::server::dump(database.settings(), file).done);
+        }
+        const backup::BackupFacts facts = backup::server::inspectDump(file);
+        QVERIFY(!facts.usable);
+        QCOMPARE(facts.reason, reason);
+
+        if (kind != u"other")
+            QVERIFY(database.makePayrollTables());
+        QVERIFY(addEmployee(database, u"07230009"_s));
+        const backup::RestoreResult result = backup::server::restoreDump(database.settings(), file, dir.path(), {});
+        QVERIFY(!result.restored);
+        QCOMPARE(result.reason, reason);
+        QCOMPARE(employees(database.settings()), QStringList{u"07230009"_s});
+        QVERIFY(QDir(dir.path()).entryList({u"SebelumRestore_*"_s}).isEmpty());
+    }
+
+    // The restore brings back the dumped rows, keeps the database as it was in a dated dump first,
+    // which restores in turn.
+    void restoreKeepsTheCurrentDatabaseFirst()
+    {
+        ServerDatabase database(*m_server);
+        QVERIFY2(database.error().isEmpty(), qPrintable(database.error()));
+        QVERIFY(database.makePayrollTables());
+        QVERIFY(addEmployee(database, u"07230001"_s));
+        QTemporaryDir dir;
+        const QString file = dir.filePath(u"BackUp.dump"_s);
+        QVERIFY(backup::server::dump(database.settings(), file).done);
+        QVERIFY(database.exec(u"DELETE FROM \"Pegawai\""_s));
+        QVERIFY(addEmployee(database, u"07230005"_s));
+
+        const QDateTime now(QDate(2024, 8, 5), QTime(9, 30));
+        const backup::RestoreResult result
+            = backup::server::restoreDump(database.settings(), file, dir.path(), {now, {}});
+        QVERIFY2(result.restored, qPrintable(result.reason + u' ' + result.detail));
+        QCOMPARE(employees(database.settings()), QStringList{u"07230001"_s});
+        QCOMPARE(result.keptCopy,
+            dir.filePath(u"SebelumRestore_05-Agu-2024_093000_%1.dump"_s.arg(database.settings().database)));
+        QCOMPARE(backup::server::inspectDump(result.keptCopy).employees, 1);
+
+        const backup::RestoreResult undo
+            = backup::server::restoreDump(database.settings(), result.keptCopy, dir.path(), {now.addSecs(60), {}});
+        QVERIFY2(undo.restored, qPrintable(undo.reason + u' ' + undo.detail));
+        QCOMPARE(employees(database.settings()), QStringList{u"07230005"_s});
+    }
+
+    // The restore screen works on the server the program's connection is open on, reached by
+    // the tools as that connection reaches it.
+    void theServerOfAConnection()
+    {
+        ServerDatabase database(*m_server);
+        QVERIFY2(database.error().isEmpty(), qPrintable(database.error()));
+        const QString name = u"server-of"_s;
+        {
+            db::server::Attempt attempt;
+            const QSqlDatabase connection = db::server::open(database.settings(), name, {}, &attempt);
+            QVERIFY2(attempt.ok(), qPrintable(attempt.detail));
+            QCOMPARE(backup::server::serverOf(connection), std::optional(database.settings()));
+        }
+        QSqlDatabase::removeDatabase(name);
+        {
+            QSqlDatabase file = QSqlDatabase::addDatabase(u"QSQLITE"_s, name);
+            QCOMPARE(backup::server::serverOf(file), std::nullopt);
+        }
+        QSqlDatabase::removeDatabase(name);
+    }
+
+private:
+    std::optional<db::ConnectionSettings> m_server;
+};
+
+PG_TEST(TestServerBackup)
+#include "tst_serverbackup.moc"
