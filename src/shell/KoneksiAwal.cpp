@@ -72,6 +72,9 @@ std::optional<QString> bukaKoneksiAwal()
             return std::nullopt;
     } catch (const db::DbError& error) {
         db::closeConnection();
+        // A server's database is no file of the data folder: the server's own words say why.
+        if (db::chosenDatabase().isServer())
+            return u"Database %1 tidak dapat dibuka: %2"_s.arg(db::chosenDatabaseName(), error.text());
         return sebabGagal(path, error);
     }
     db::closeConnection();

@@ -167,6 +167,7 @@ private slots:
     void splashLeadsToLogin();
     void missingDatabaseEndsTheProgram_data();
     void missingDatabaseEndsTheProgram();
+    void unreachableServerIsNamedAsSuch();
     void failedConnectionOffersTheDatabaseSetting_data();
     void failedConnectionOffersTheDatabaseSetting();
     void secondCopyOnSameDataDirectoryEnds();
@@ -277,6 +278,33 @@ void TestStartup::missingDatabaseEndsTheProgram()
     QVERIFY(!program.app.loginWindow());
     // The connection step never creates the file it looks for.
     QVERIFY(!QFile::exists(program.dir.databaseFile()));
+}
+
+// A server that cannot be reached is named as the server's database, not as a file of the data
+// folder, and the server's reason follows.
+void TestStartup::unreachableServerIsNamedAsSuch()
+{
+    Program program(TempDataDir::Empty);
+    const QTemporaryDir noServer;
+    db::ConnectionSettings server;
+    server.engine = db::ConnectionSettings::Engine::Postgres;
+    server.host = noServer.path();
+    server.database = u"kantorpusat"_s;
+    server.user = u"kasir"_s;
+    const db::ConnectionSettings before = db::chosenDatabase();
+    db::chooseDatabase(server);
+    const auto restore = qScopeGuard([&before] { db::chooseDatabase(before); });
+
+    CapturedStderr errors;
+    program.app.start();
+
+    QCOMPARE(program.dialogs.shown.size(), 1);
+    QCOMPARE(program.dialogs.last().text, u"Koneksi Database Penggajian Gagal.., Coba Periksa Setting Database.."_s);
+    QCOMPARE(program.exitCode(), int(KodeKeluar::KoneksiGagal));
+    const QString said = errors.text();
+    QVERIFY2(said.startsWith(u"Database %1 tidak dapat dibuka: "_s.arg(db::chosenDatabaseName())), qPrintable(said));
+    QVERIFY2(said.contains(u"kantorpusat"_s), qPrintable(said));
+    QVERIFY2(!said.contains(u"File database"_s), qPrintable(said));
 }
 
 void TestStartup::failedConnectionOffersTheDatabaseSetting_data()
