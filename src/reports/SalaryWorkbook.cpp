@@ -1,6 +1,7 @@
 #include "reports/SalaryWorkbook.h"
 
 #include "core/Amount.h"
+#include "reports/WorkbookCells.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -17,43 +18,13 @@ namespace pg::reports::salaryWorkbook {
 
 namespace {
 
+using workbookCells::columnLetter;
+using workbookCells::displayWidth;
+using workbookCells::grouped;
+
 const int ColumnCount = int(salaryExport::headings().size()); // NO to GajiBersih
 constexpr int NipColumn = 1;
 constexpr int TotalLabelColumn = 2; // NamaPegawai
-
-// How wide a text shows in the default font, in the widths of a digit, which is the unit of a
-// column's width. Capitals are wider than digits, separators and blanks narrower.
-double displayWidth(const QString& text)
-{
-    double width = 0;
-    for (const QChar c : text) {
-        if (c.isUpper() || c == u'W' || c == u'M')
-            width += 1.2;
-        else if (c.isDigit() || c.isLower())
-            width += 1.0;
-        else
-            width += 0.6;
-    }
-    return width;
-}
-
-// An amount as "#,##0" shows it.
-QString grouped(qint64 value)
-{
-    QString digits = QString::number(value < 0 ? -value : value);
-    for (qsizetype i = digits.size() - 3; i > 0; i -= 3)
-        digits.insert(i, u',');
-    return value < 0 ? u'-' + digits : digits;
-}
-
-// "H" for column 7 (from 0).
-QString columnLetter(int column)
-{
-    QString letters;
-    for (int n = column + 1; n > 0; n = (n - 1) / 26)
-        letters.prepend(QChar(u'A' + (n - 1) % 26));
-    return letters;
-}
 
 class Workbook
 {

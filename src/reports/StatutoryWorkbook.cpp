@@ -1,6 +1,7 @@
 #include "reports/StatutoryWorkbook.h"
 
 #include "core/Amount.h"
+#include "reports/WorkbookCells.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -19,6 +20,10 @@ namespace pg::reports::statutoryWorkbook {
 
 namespace {
 
+using workbookCells::columnLetter;
+using workbookCells::displayWidth;
+using workbookCells::grouped;
+
 // A cell: text, an amount, or nothing.
 using Cell = std::variant<std::monostate, QString, qint64>;
 
@@ -29,37 +34,6 @@ struct Sheet
     int totalLabelColumn = 2;
     QList<QList<Cell>> rows;
 };
-
-// How wide a text shows in the default font, in the widths of a digit.
-double displayWidth(const QString& text)
-{
-    double width = 0;
-    for (const QChar c : text) {
-        if (c.isUpper())
-            width += 1.2;
-        else if (c.isDigit() || c.isLower())
-            width += 1.0;
-        else
-            width += 0.6;
-    }
-    return width;
-}
-
-QString grouped(qint64 value)
-{
-    QString digits = QString::number(value < 0 ? -value : value);
-    for (qsizetype i = digits.size() - 3; i > 0; i -= 3)
-        digits.insert(i, u',');
-    return value < 0 ? u'-' + digits : digits;
-}
-
-QString columnLetter(int column)
-{
-    QString letters;
-    for (int n = column + 1; n > 0; n = (n - 1) / 26)
-        letters.prepend(QChar(u'A' + (n - 1) % 26));
-    return letters;
-}
 
 bool write(const QString& path, const Sheet& sheetData, const QString& title, QString* error)
 {
