@@ -5,11 +5,15 @@
 #include "reports/ReportPreview.h"
 #include "reports/engine/ReportDocument.h"
 #include "reports/engine/ReportError.h"
+#include "screens/DesktopFiles.h"
+#include "screens/DialogService.h"
 #include "screens/KeyRules.h"
 #include "screens/PeriodPicker.h"
 #include "screens/ScreenRoutines.h"
 
 #include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QLoggingCategory>
 #include <QMdiSubWindow>
@@ -21,6 +25,8 @@ using namespace Qt::StringLiterals;
 Q_LOGGING_CATEGORY(lcReportScreen, "penggajian.reports.screen")
 
 namespace pg::reports {
+
+namespace desktop = screens::desktop;
 
 namespace {
 const QString InformasiSystem = u"Informasi System"_s;
@@ -144,6 +150,29 @@ void ReportScreen::showReport(const std::optional<ReportChoice>& choice)
 void ReportScreen::showBox(const QString& text, Icon icon)
 {
     dialogs().message(this, text, icon, Buttons::Ok, InformasiSystem);
+}
+
+void ReportScreen::saveWorkbook(const QString& dialogTitle, const QString& proposed, const QString& savedText,
+    const std::function<bool(const QString& path, QString* failure)>& write)
+{
+    QString path = dialogs().saveFile(this, dialogTitle, proposed, u"File Excel (*.xlsx)"_s);
+    if (path.isEmpty())
+        return;
+    if (QFileInfo(path).suffix().isEmpty())
+        path += u".xlsx"_s;
+    desktop::rememberFolder(path);
+
+    QString failure;
+    bool written = false;
+    {
+        Hourglass hourglass;
+        written = write(path, &failure);
+    }
+    if (!written)
+        return showBox(failure, Icon::Critical);
+    // The file is where the clerk put it, whether or not the desktop has a program to show it.
+    showBox(savedText.arg(QDir::toNativeSeparators(path)), Icon::Information);
+    desktop::openFile(path);
 }
 
 void ReportScreen::closeScreen()

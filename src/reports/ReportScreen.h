@@ -55,6 +55,12 @@ protected:
     // A box of the report screens: "Informasi System".
     void showBox(const QString& text, Icon icon);
 
+    // Asks where to save a workbook (proposed: folder and name; ".xlsx" added to a name without
+    // one), writes it through `write` under the hourglass, then says where it went, "savedText"
+    // with the path for %1, and opens it where the desktop can; a failure says `write`'s reason.
+    void saveWorkbook(const QString& dialogTitle, const QString& proposed, const QString& savedText,
+        const std::function<bool(const QString& path, QString* failure)>& write);
+
     void closeScreen();
 
 private:

@@ -115,25 +115,12 @@ void TampilBpjsPph21::Excel(const QString& kantor, const QString& periode, const
     if (rows.isEmpty())
         return showBox(u"Data tidak ditemukan."_s, Icon::Information);
 
-    const QString proposed
-        = QDir(desktop::startFolder()).filePath(u"BPJS_PPh21_%1_%2_%3.xlsx"_s.arg(filePart(kantor), periode, tahun));
-    const QString path = withSuffix(
-        dialogs().saveFile(this, u"Simpan BPJS dan PPh 21 ke Excel"_s, proposed, u"File Excel (*.xlsx)"_s), u"xlsx"_s);
-    if (path.isEmpty())
-        return;
-    desktop::rememberFolder(path);
-
-    QString failure;
-    bool written = false;
-    {
-        Hourglass hourglass;
-        written = statutoryWorkbook::tulisBulan(
-            path, rows, u"BPJS dan PPh 21 %1 %2 %3"_s.arg(kantor, periode, tahun), &failure);
-    }
-    if (!written)
-        return showBox(failure, Icon::Critical);
-    showBox(u"File BPJS dan PPh 21 berhasil disimpan di:\n%1"_s.arg(QDir::toNativeSeparators(path)), Icon::Information);
-    desktop::openFile(path);
+    saveWorkbook(u"Simpan BPJS dan PPh 21 ke Excel"_s,
+        QDir(desktop::startFolder()).filePath(u"BPJS_PPh21_%1_%2_%3.xlsx"_s.arg(filePart(kantor), periode, tahun)),
+        u"File BPJS dan PPh 21 berhasil disimpan di:\n%1"_s, [&](const QString& path, QString* failure) {
+            return statutoryWorkbook::tulisBulan(
+                path, rows, u"BPJS dan PPh 21 %1 %2 %3"_s.arg(kantor, periode, tahun), failure);
+        });
 }
 
 void TampilBpjsPph21::cmdBuktiPotong_Click()
@@ -244,23 +231,12 @@ void TampilBpjsPph21::cmdDaftarTahunan_Click()
     if (years.isEmpty())
         return showBox(u"Data tidak ditemukan."_s, Icon::Information);
 
-    const QString proposed = QDir(desktop::startFolder()).filePath(u"Daftar_PPh21_%1.xlsx"_s.arg(filePart(tahun)));
-    const QString path = withSuffix(
-        dialogs().saveFile(this, u"Simpan Daftar PPh 21 Tahunan"_s, proposed, u"File Excel (*.xlsx)"_s), u"xlsx"_s);
-    if (path.isEmpty())
-        return;
-    desktop::rememberFolder(path);
-    QString failure;
-    bool written = false;
-    {
-        Hourglass hourglass;
-        written = statutoryWorkbook::tulisTahun(path, years, u"Daftar PPh 21 Tahun %1"_s.arg(tahun), &failure);
-    }
-    if (!written)
-        return showBox(failure, Icon::Critical);
-    showBox(u"Daftar PPh 21 tahun %1 berhasil disimpan di:\n%2"_s.arg(tahun, QDir::toNativeSeparators(path)),
-        Icon::Information);
-    desktop::openFile(path);
+    saveWorkbook(u"Simpan Daftar PPh 21 Tahunan"_s,
+        QDir(desktop::startFolder()).filePath(u"Daftar_PPh21_%1.xlsx"_s.arg(filePart(tahun))),
+        u"Daftar PPh 21 tahun %1 berhasil disimpan di:\n%2"_s.arg(tahun, u"%1"_s),
+        [&](const QString& path, QString* failure) {
+            return statutoryWorkbook::tulisTahun(path, years, u"Daftar PPh 21 Tahun %1"_s.arg(tahun), failure);
+        });
 }
 
 } // namespace pg::reports

@@ -63,25 +63,10 @@ void TampilGaji::Excel(const QString& kantor, const QString& periode, const QStr
     if (rows.isEmpty())
         return showBox(u"Data tidak ditemukan"_s, Icon::Information);
 
-    const QString proposed = salaryExport::freeFile(desktop::startFolder(), kantor, periode, tahun);
-    QString path = dialogs().saveFile(this, u"Simpan Gaji ke Excel"_s, proposed, u"File Excel (*.xlsx)"_s);
-    if (path.isEmpty())
-        return;
-    if (QFileInfo(path).suffix().isEmpty())
-        path += u".xlsx"_s;
-    desktop::rememberFolder(path);
-
-    QString failure;
-    bool written = false;
-    {
-        Hourglass hourglass;
-        written = salaryWorkbook::write(path, rows, u"Gaji Pegawai %1 %2 %3"_s.arg(kantor, periode, tahun), &failure);
-    }
-    if (!written)
-        return showBox(failure, Icon::Critical);
-    // The file is where the clerk put it, whether or not the desktop has a program to show it.
-    showBox(u"File gaji berhasil disimpan di:\n%1"_s.arg(QDir::toNativeSeparators(path)), Icon::Information);
-    desktop::openFile(path);
+    saveWorkbook(u"Simpan Gaji ke Excel"_s, salaryExport::freeFile(desktop::startFolder(), kantor, periode, tahun),
+        u"File gaji berhasil disimpan di:\n%1"_s, [&](const QString& path, QString* failure) {
+            return salaryWorkbook::write(path, rows, u"Gaji Pegawai %1 %2 %3"_s.arg(kantor, periode, tahun), failure);
+        });
 }
 
 } // namespace pg::reports
