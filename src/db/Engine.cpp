@@ -493,6 +493,8 @@ void Prepared::bindText(int at, QStringView text)
 
 void Prepared::bindUtf8(int at, QByteArrayView text)
 {
+    if (m_query)
+        return m_query->bind(at, QString::fromUtf8(text));
     // Empty, and never a null pointer, which would bind NULL.
     const char* data = text.isEmpty() ? "" : text.data();
     if (sqlite3_bind_text(m_stmt, at, data, int(text.size()), SQLITE_TRANSIENT) != SQLITE_OK)
