@@ -58,10 +58,11 @@ void company()
 void addRow(const QString& table, const QString& nip = Nip)
 {
     if (table == u"Pinjaman"_s || table == u"Kendaraan"_s)
-        db::exec(u"INSERT INTO \"%1\" (Kode, NIP, Periode, Tahun) VALUES ('K-0001', ?, 'Januari', '2022')"_s.arg(table),
+        db::exec(u"INSERT INTO %1 (Kode, NIP, Periode, Tahun) VALUES ('K-0001', ?, 'Januari', '2022')"_s.arg(
+                     db::quoted(table)),
             {nip});
     else
-        db::exec(u"INSERT INTO \"%1\" (NIP, Periode, Tahun) VALUES (?, 'Januari', '2022')"_s.arg(table), {nip});
+        db::exec(u"INSERT INTO %1 (NIP, Periode, Tahun) VALUES (?, 'Januari', '2022')"_s.arg(db::quoted(table)), {nip});
 }
 
 } // namespace
@@ -302,7 +303,7 @@ private:
         QList<QVariantList> rows;
         for (const QString& table : {u"Pegawai"_s, u"Gaji"_s, u"THR"_s, u"Pinjaman"_s, u"Kendaraan"_s, u"Kasbon"_s,
                  u"Mutasi_Peg"_s, u"Riwayat_Mutasi"_s, u"Resign"_s}) {
-            QSqlQuery query = db::exec(u"SELECT * FROM \"%1\" ORDER BY 1"_s.arg(table));
+            QSqlQuery query = db::exec(u"SELECT * FROM %1 ORDER BY 1"_s.arg(db::quoted(table)));
             while (query.next()) {
                 QVariantList row{table};
                 for (int i = 0; i < query.record().count(); ++i)

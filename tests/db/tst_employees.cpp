@@ -7,6 +7,7 @@
 #include "db/Organisation.h"
 #include "db/Schema.h"
 #include "db/Sql.h"
+#include "db/Table.h"
 #include "db/Transaction.h"
 
 #include <QTest>
@@ -18,7 +19,7 @@ namespace {
 
 int countOf(const QString& table, const QString& nip)
 {
-    QSqlQuery query = db::exec(u"SELECT COUNT(*) FROM \"%1\" WHERE NIP = ?"_s.arg(table), {nip});
+    QSqlQuery query = db::exec(u"SELECT COUNT(*) FROM %1 WHERE NIP = ?"_s.arg(db::quoted(table)), {nip});
     return query.next() ? query.value(0).toInt() : -1;
 }
 

@@ -9,6 +9,7 @@
 #include "db/PeriodClose.h"
 #include "db/Schema.h"
 #include "db/Sql.h"
+#include "db/Table.h"
 #include "db/Transaction.h"
 #include "db/Users.h"
 
@@ -33,7 +34,7 @@ QStringList columnsOf(const QString& table)
 
 QStringList fieldsOf(const QString& view)
 {
-    const QSqlRecord record = db::exec(u"SELECT * FROM \"%1\" LIMIT 0"_s.arg(view)).record();
+    const QSqlRecord record = db::exec(u"SELECT * FROM %1 LIMIT 0"_s.arg(db::quoted(view))).record();
     QStringList names;
     for (int i = 0; i < record.count(); ++i)
         names.append(record.fieldName(i));

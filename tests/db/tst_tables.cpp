@@ -11,6 +11,7 @@
 #include "db/Organisation.h"
 #include "db/Payroll.h"
 #include "db/Sql.h"
+#include "db/Table.h"
 #include "db/Thr.h"
 #include "db/Transaction.h"
 #include "db/Users.h"
@@ -28,7 +29,7 @@ namespace {
 
 int countOf(const QString& table)
 {
-    QSqlQuery query = db::exec(u"SELECT COUNT(*) FROM \"%1\""_s.arg(table));
+    QSqlQuery query = db::exec(u"SELECT COUNT(*) FROM %1"_s.arg(db::quoted(table)));
     return query.next() ? query.value(0).toInt() : -1;
 }
 

@@ -7,6 +7,7 @@
 #include "db/Employees.h"
 #include "db/Organisation.h"
 #include "db/Sql.h"
+#include "db/Table.h"
 #include "employees/frmPegawai.h"
 #include "screens/ScreenRoutines.h"
 
@@ -76,7 +77,7 @@ db::Pegawai employee(const QString& nip, const QString& nama = u"BUDI SANTOSO"_s
 
 int countOf(const QString& table, const QString& nip)
 {
-    QSqlQuery query = db::exec(u"SELECT COUNT(*) FROM \"%1\" WHERE NIP = ?"_s.arg(table), {nip});
+    QSqlQuery query = db::exec(u"SELECT COUNT(*) FROM %1 WHERE NIP = ?"_s.arg(db::quoted(table)), {nip});
     return query.next() ? query.value(0).toInt() : -1;
 }
 

@@ -3,6 +3,7 @@
 #include "db/Employees.h"
 #include "db/Organisation.h"
 #include "db/Sql.h"
+#include "db/Table.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -70,7 +71,7 @@ qint64 advanceOf(const QString& nip, const QString& periode, const QString& tahu
 
 int countOf(const QString& table)
 {
-    QSqlQuery query = db::exec(u"SELECT COUNT(*) FROM \"%1\""_s.arg(table));
+    QSqlQuery query = db::exec(u"SELECT COUNT(*) FROM %1"_s.arg(db::quoted(table)));
     return query.next() ? query.value(0).toInt() : -1;
 }
 
@@ -133,7 +134,7 @@ QList<QVariantList> rowsOf(const QStringList& tables)
     QList<QVariantList> rows;
     for (const QString& table : tables) {
         QList<QVariantList> ofTable;
-        db::select(u"SELECT * FROM \"%1\""_s.arg(table), {}, [&ofTable, &table](const QSqlQuery& query) {
+        db::select(u"SELECT * FROM %1"_s.arg(db::quoted(table)), {}, [&ofTable, &table](const QSqlQuery& query) {
             QVariantList row{table};
             const int columns = query.record().count();
             for (int i = 0; i < columns; ++i)

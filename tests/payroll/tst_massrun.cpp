@@ -9,6 +9,7 @@
 #include "db/Engine.h"
 #include "db/Organisation.h"
 #include "db/Sql.h"
+#include "db/Table.h"
 #include "db/Transaction.h"
 #include "payroll/MassRun.h"
 #include "payroll/SalaryPosting.h"
@@ -61,7 +62,7 @@ Employee employee(const QString& nip, const QString& nama)
 qint64 instalmentsOf(const QString& table, const QString& kode)
 {
     QSqlQuery query
-        = db::exec(u"SELECT COALESCE(SUM(Jml_Angsuran), 0) FROM \"%1\" WHERE Kode = ?"_s.arg(table), {kode});
+        = db::exec(u"SELECT COALESCE(SUM(Jml_Angsuran), 0) FROM %1 WHERE Kode = ?"_s.arg(db::quoted(table)), {kode});
     return query.next() ? std::llround(query.value(0).toDouble()) : -1;
 }
 

@@ -5,6 +5,7 @@
 #include "db/DbError.h"
 #include "db/Employees.h"
 #include "db/Sql.h"
+#include "db/Table.h"
 #include "db/Transaction.h"
 #include "loans/posting/LoanPosting.h"
 #include "payroll/SalaryPosting.h"
@@ -597,7 +598,7 @@ private Q_SLOTS:
         db::change(u"DELETE FROM Gaji WHERE Periode = 'Juli'"_s, {});
         for (const QString& other : {u"Pot_Pinjaman"_s, u"Pot_Kendaraan"_s, u"Pot_Kasbon"_s}) {
             if (other != table)
-                db::change(u"DELETE FROM \"%1\" WHERE Periode = 'Juli'"_s.arg(other), {});
+                db::change(u"DELETE FROM %1 WHERE Periode = 'Juli'"_s.arg(db::quoted(other)), {});
         }
         const QList<QVariantList> before = debtRows();
         const db::Gaji july = salary(Nip, u"Juli"_s, u"2024"_s, 400000, 300000, 1);
