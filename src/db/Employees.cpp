@@ -213,8 +213,8 @@ QList<Use> historyOf(const QString& nip)
     return countUses(u"SELECT (SELECT COUNT(*) FROM Gaji WHERE NIP = ?), (SELECT COUNT(*) FROM THR WHERE NIP = ?), "
                      "(SELECT COUNT(*) FROM Pinjaman WHERE NIP = ?), (SELECT COUNT(*) FROM Kendaraan WHERE NIP = ?), "
                      "(SELECT COUNT(*) FROM Kasbon WHERE NIP = ?), "
-                     "MAX((SELECT COUNT(*) FROM Riwayat_Mutasi WHERE NIP = ?), "
-                     "(SELECT COUNT(*) FROM Mutasi_Peg WHERE NIP = ?))"_s,
+                     "(SELECT MAX(n) FROM (SELECT COUNT(*) AS n FROM Riwayat_Mutasi WHERE NIP = ? "
+                     "UNION ALL SELECT COUNT(*) FROM Mutasi_Peg WHERE NIP = ?) AS mutasi)"_s,
         {nip, nip, nip, nip, nip, nip, nip},
         {u"data gaji"_s, u"data THR"_s, u"data pinjaman"_s, u"data pinjaman kendaraan"_s, u"data kasbon"_s,
             u"data mutasi"_s});
