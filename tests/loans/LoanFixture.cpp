@@ -1,13 +1,13 @@
 #include "LoanFixture.h"
 
+#include "SecondCopy.h"
+
 #include "core/Format.h"
+#include "db/DbError.h"
 #include "db/Employees.h"
 #include "db/Organisation.h"
 #include "db/Payroll.h"
 
-#include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QTest>
 
 #include <algorithm>
@@ -98,26 +98,19 @@ QList<db::Kasbon> advancesOf(const QString& nip)
 
 bool asOtherClerk(const QString& databaseFile, const Statements& statements)
 {
-    const QString name = u"other clerk"_s;
-    bool done = true;
-    {
-        QSqlDatabase other = QSqlDatabase::addDatabase(u"QSQLITE"_s, name);
-        other.setDatabaseName(databaseFile);
-        done = other.open();
-        for (const auto& [statement, bound] : statements) {
-            QSqlQuery query(other);
-            if (!done || !query.prepare(statement))
-                break;
-            for (const QVariant& value : bound)
-                query.addBindValue(value);
-            done = query.exec() && query.numRowsAffected() == 1;
-            if (!done)
-                QTest::qFail(qPrintable(statement + u": "_s + query.lastError().text()), __FILE__, __LINE__);
+    SecondCopy other(databaseFile);
+    for (const auto& [statement, bound] : statements) {
+        try {
+            if (other.run(statement, bound) != 1) {
+                QTest::qFail(qPrintable(statement + u": not one row changed"_s), __FILE__, __LINE__);
+                return false;
+            }
+        } catch (const db::DbError& e) {
+            QTest::qFail(qPrintable(statement + u": "_s + e.text()), __FILE__, __LINE__);
+            return false;
         }
-        other.close();
     }
-    QSqlDatabase::removeDatabase(name);
-    return done;
+    return true;
 }
 
 Statements otherSalaryDeducts(db::JenisPinjaman jenis, const QString& kode, qint64 amount, const QDate& month)
