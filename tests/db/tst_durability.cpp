@@ -62,7 +62,9 @@ class TestDurability : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase() { SKIP_ON_SERVER("about the database file: its log, its mark, its copies"); }
+    // Skipped function by function: a class skipped whole in initTestCase leaves every class the
+    // executable runs after it without a single test.
+    void init() { SKIP_ON_SERVER("about the database file: its log, its mark, its copies"); }
 
     // Every commit waits for the disk unless a transaction relaxes it, and only that transaction:
     // the connection waits again for whatever it commits next. Without the write-ahead log

@@ -60,7 +60,9 @@ class TestSchema : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase() { SKIP_ON_SERVER("about the database file: its log, its mark, its copies"); }
+    // Skipped function by function: a class skipped whole in initTestCase leaves every class the
+    // executable runs after it without a single test.
+    void init() { SKIP_ON_SERVER("about the database file: its log, its mark, its copies"); }
 
     void tableColumns_data()
     {
