@@ -1,4 +1,5 @@
 #include "PayrollFixture.h"
+#include "RefuseWrites.h"
 #include "TempDataDir.h"
 #include "TestRegistry.h"
 
@@ -153,7 +154,7 @@ private Q_SLOTS:
     {
         QFETCH(bool, insideCallers);
         // The loan's balance is the last write of the save: the salary's entry is written by then.
-        db::exec(u"CREATE TRIGGER no_loans BEFORE UPDATE ON Pinjaman BEGIN SELECT RAISE(ABORT, 'refused'); END"_s);
+        test::refuseWrites(u"Pinjaman"_s, u"UPDATE"_s);
         {
             std::optional<db::Transaction> callers;
             if (insideCallers)
@@ -184,7 +185,7 @@ private Q_SLOTS:
             stage(line);
         }
         addLoan(JenisPinjaman::Kendaraan, u"KDR-0001"_s, u"07230002"_s, 900000, 3, 900000);
-        db::exec(u"CREATE TRIGGER no_vehicle BEFORE UPDATE ON Kendaraan BEGIN SELECT RAISE(ABORT, 'refused'); END"_s);
+        test::refuseWrites(u"Kendaraan"_s, u"UPDATE"_s);
         {
             MassRun run(u"Juni"_s, u"2024"_s, NamaKantor, QDate(2024, 6, 25));
             while (!run.atEnd())

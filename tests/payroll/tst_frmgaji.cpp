@@ -1,5 +1,6 @@
 #include "PayrollFixture.h"
 #include "PdfText.h"
+#include "RefuseWrites.h"
 #include "ScreenTestCase.h"
 #include "ScreenUnderTest.h"
 #include "SecondCopy.h"
@@ -657,7 +658,7 @@ private Q_SLOTS:
     {
         addEmployee({});
         addDebts();
-        db::exec(u"CREATE TRIGGER no_loans BEFORE UPDATE ON Pinjaman BEGIN SELECT RAISE(ABORT, 'refused'); END"_s);
+        refuseWrites(u"Pinjaman"_s, u"UPDATE"_s);
         const QList<QVariantList> before = debtRows();
         ScreenUnderTest s(new FrmGaji);
         QSignalSpy stored(screenOf(s), &FrmGaji::salaryStored);
@@ -676,7 +677,7 @@ private Q_SLOTS:
     {
         addEmployee({});
         pg::payroll::saveSalary(salary(Nip, u"Juni"_s));
-        db::exec(u"CREATE TRIGGER keep_salaries BEFORE DELETE ON Gaji BEGIN SELECT RAISE(ABORT, 'refused'); END"_s);
+        refuseWrites(u"Gaji"_s, u"DELETE"_s);
         ScreenUnderTest s(new FrmGaji);
         m_dialogs->answerInput(u"Masukkan NIP yang akan di cari.."_s, Nip);
         s.click("cmdCari");

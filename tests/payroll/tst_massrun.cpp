@@ -1,4 +1,5 @@
 #include "PayrollFixture.h"
+#include "RefuseWrites.h"
 #include "TempDataDir.h"
 #include "TestRegistry.h"
 
@@ -267,10 +268,9 @@ private Q_SLOTS:
         elsewhere.kantor = u"CABANG BANDUNG"_s;
         stage(elsewhere);
         stage(stagedLine(u"07230006"_s, u"Juli"_s));
-        db::exec(u"CREATE TRIGGER refuse BEFORE INSERT ON Gaji WHEN NEW.NIP = '07230005' "
-                 "BEGIN SELECT RAISE(ABORT, 'refused'); END"_s);
+        test::refuseWrites(u"Gaji"_s, u"INSERT"_s, u"NEW.NIP = '07230005'"_s);
         const QList<QVariantList> before = debtRows();
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"salary of 07230005 not saved: refused"_s));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"salary of 07230005 not saved: .*refused"_s));
 
         const MassRun run = runAll();
         const RunCounts c = run.counts();

@@ -1,4 +1,5 @@
 #include "PayrollFixture.h"
+#include "RefuseWrites.h"
 #include "TempDataDir.h"
 #include "TestRegistry.h"
 
@@ -548,7 +549,7 @@ private Q_SLOTS:
     {
         QFETCH(bool, insideCallers);
         addDebts();
-        db::exec(u"CREATE TRIGGER no_loans BEFORE UPDATE ON Pinjaman BEGIN SELECT RAISE(ABORT, 'refused'); END"_s);
+        test::refuseWrites(u"Pinjaman"_s, u"UPDATE"_s);
         const QList<QVariantList> before = debtRows();
         const qint64 base = employeeBase(u"GajiPokok"_s);
         db::Gaji asked = salary(Nip, u"Juni"_s, u"2024"_s, 400000, 300000, 1);
