@@ -5,8 +5,10 @@
 #include "core/RegionalSettings.h"
 #include "db/Database.h"
 #include "db/DbError.h"
+#include "db/Pengaturan.h"
 
 #include <QCoreApplication>
+#include <QScopeGuard>
 #include <QtGlobal>
 
 using namespace Qt::StringLiterals;
@@ -63,6 +65,11 @@ const QString& emptyTemplate()
         const QString name = u"%1_%2_kosong"_s.arg(prefix()).arg(QCoreApplication::applicationPid());
         // One a killed run left behind.
         db::dropServerDatabase(serverOf(name));
+        // Without the shipped BPJS rates: which ones a new database starts with is set by the
+        // test that runs, and each copy gets them as a new database does.
+        const QList<db::TarifBpjs> shipped = db::tarifBpjs::bawaan();
+        db::tarifBpjs::setBawaan({});
+        const auto restore = qScopeGuard([&shipped] { db::tarifBpjs::setBawaan(shipped); });
         db::createServerDatabase(serverOf(name));
         templateName() = name;
         qAddPostRoutine(dropTemplate);
@@ -97,9 +104,11 @@ TempDataDir::TempDataDir(Content content)
         db::copyServerDatabase(server, emptyTemplate());
         m_server = server.database;
         db::chooseDatabase(server);
-    } else {
-        db::createDatabase(AppPaths::databaseFile());
+        db::BukaKoneksi();
+        db::tarifBpjs::tambahBawaan(db::connection());
+        return;
     }
+    db::createDatabase(AppPaths::databaseFile());
     db::BukaKoneksi();
 }
 
