@@ -2,11 +2,15 @@
 #include "PayrollFixture.h"
 #include "ScreenTestCase.h"
 #include "ScreenUnderTest.h"
+#include "TempDataDir.h"
 #include "TestRegistry.h"
 
 #include "core/AppPaths.h"
 #include "core/Clock.h"
+#include "db/CopyTables.h"
 #include "db/Database.h"
+#include "db/Engine.h"
+#include "db/Schema.h"
 #include "db/Sql.h"
 #include "payroll/FrmGaji.h"
 #include "payroll/MassRun.h"
@@ -14,6 +18,8 @@
 #include <QDir>
 #include <QFile>
 #include <QHash>
+#include <QScopeGuard>
+#include <QSqlDatabase>
 #include <QTemporaryDir>
 
 using namespace pg;
@@ -45,6 +51,39 @@ const Field Chain[] = {{"txtGajiPokok", &db::Gaji::gajiPokok}, {"txtTunjangan", 
 const QStringList Tables{u"Gaji"_s, u"Pinjaman"_s, u"Kendaraan"_s, u"Kasbon"_s, u"Pot_Pinjaman"_s, u"Pot_Kendaraan"_s,
     u"Pot_Kasbon"_s, u"Pegawai"_s};
 
+// The company generated in `file` becomes the test's database: the file itself, or on a server
+// its tables and rows copied into the test's database, made anew.
+void useCompany(const QString& file)
+{
+    db::closeConnection();
+    if (!onServer()) {
+        QFile::remove(AppPaths::databaseFile());
+        QVERIFY(QFile::copy(file, AppPaths::databaseFile()));
+        return;
+    }
+    const db::ConnectionSettings server = db::chosenDatabase();
+    db::dropServerDatabase(server);
+    db::ConnectionSettings maintenance = server;
+    maintenance.database = u"postgres"_s;
+    db::onServerDatabase(maintenance, [&server](const QSqlDatabase& db) {
+        db::execOn(db, db::engine::Engine::postgres().createDatabase(server.database));
+    });
+    const QString name = u"generated company"_s;
+    {
+        QSqlDatabase source = QSqlDatabase::addDatabase(u"QSQLITE"_s, name);
+        source.setDatabaseName(file);
+        QVERIFY(source.open());
+        db::onServerDatabase(server, [&source](const QSqlDatabase& target) {
+            const db::transfer::CopyResult copied
+                = db::transfer::copyTables(source, target, db::schema::tables(), db::schema::create);
+            QVERIFY2(
+                copied.outcome == db::transfer::CopyResult::Outcome::Copied, qPrintable(copied.reason + copied.detail));
+        });
+        source.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+}
+
 } // namespace
 
 // The same office paid twice from the same company: once by the mass run from lines whose loan
@@ -59,9 +98,6 @@ private Q_SLOTS:
     {
         startTest();
         Clock::setFixed(QDateTime(QDate(2024, 6, 20), QTime(9, 0)));
-        // The generated company in place of the empty database.
-        db::closeConnection();
-        QVERIFY(QFile::remove(AppPaths::databaseFile()));
     }
     void cleanup()
     {
@@ -71,7 +107,13 @@ private Q_SLOTS:
 
     void massRunAndSingleScreenAgree()
     {
-        const QString kantor = bench::generateMassCompany(AppPaths::databaseFile(), Lines, 5).kantor;
+        // The generated company in place of the empty database.
+        QTemporaryDir generated;
+        const QString company = QDir(generated.path()).filePath(AppPaths::DatabaseFileName);
+        const QString kantor = bench::generateMassCompany(company, Lines, 5).kantor;
+        useCompany(company);
+        if (QTest::currentTestFailed())
+            return;
         db::BukaKoneksi();
         // The instalments are left to the loans; some lines leave a base amount to the employee.
         db::exec(u"UPDATE Gaji_temp SET Pinjaman = 0, PotonganKendaraan = 0"_s);
@@ -84,8 +126,24 @@ private Q_SLOTS:
         QVERIFY(owing.next() && owing.value(0).toInt() >= Lines / 3);
         db::closeConnection();
 
+        // The same company a second time for the single screen: a copy of the file, or of the
+        // server database, dropped at the end.
         QTemporaryDir single;
-        QVERIFY(QFile::copy(AppPaths::databaseFile(), QDir(single.path()).filePath(AppPaths::DatabaseFileName)));
+        const db::ConnectionSettings massServer = db::chosenDatabase();
+        db::ConnectionSettings singleServer = massServer;
+        if (onServer()) {
+            singleServer.database = massServer.database + u"_satu"_s;
+            db::copyServerDatabase(singleServer, massServer.database);
+        } else {
+            QVERIFY(QFile::copy(AppPaths::databaseFile(), QDir(single.path()).filePath(AppPaths::DatabaseFileName)));
+        }
+        const auto dropSingle = qScopeGuard([&] {
+            if (!onServer())
+                return;
+            db::closeConnection();
+            db::chooseDatabase(massServer);
+            db::dropServerDatabase(singleServer);
+        });
 
         // The mass run.
         db::BukaKoneksi();
@@ -97,7 +155,10 @@ private Q_SLOTS:
         db::closeConnection();
 
         // The single screen, one employee after another.
-        AppPaths::setDataDir(single.path());
+        if (onServer())
+            db::chooseDatabase(singleServer);
+        else
+            AppPaths::setDataDir(single.path());
         db::BukaKoneksi();
         {
             ScreenUnderTest s(new pg::payroll::FrmGaji);
