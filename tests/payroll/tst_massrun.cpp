@@ -420,9 +420,12 @@ private Q_SLOTS:
         }
         MassRun run(Juni, Tahun, NamaKantor, Tanggal);
         QVERIFY(run.next());
-        db::exec(u"DROP VIEW QPegawai"_s);
-        QTest::ignoreMessage(
-            QtWarningMsg, QRegularExpression(u"mass run stopped at 07230002 : no such table: QPegawai"_s));
+        // The salary views are made from QPegawai: they go first.
+        for (const QString& view : {u"QGaji_temp"_s, u"QGaji"_s, u"QPegawai"_s})
+            db::exec(u"DROP VIEW "_s + view);
+        QTest::ignoreMessage(QtWarningMsg,
+            QRegularExpression(
+                u"mass run stopped at 07230002 : .*QPegawai"_s, QRegularExpression::CaseInsensitiveOption));
         QVERIFY(!run.next());
         QVERIFY(run.atEnd());
         QCOMPARE(run.end(), MassRun::End::Stopped);
