@@ -89,7 +89,12 @@ QList<TableFigures> figures(const QSqlDatabase& db, const QList<TableInfo>& tabl
                 figures.sums.append({column.name, 0});
             }
         }
-        QSqlQuery query = execOn(db, u"SELECT %1 FROM %2"_s.arg(parts.join(u", "_s), quoted(table.name)));
+        // Read exactly: the server's numeric sums would otherwise come back as doubles, whose
+        // text ("7e+06") is no whole number.
+        QSqlQuery query(db);
+        query.setNumericalPrecisionPolicy(QSql::HighPrecision);
+        if (!query.exec(u"SELECT %1 FROM %2"_s.arg(parts.join(u", "_s), quoted(table.name))))
+            throw DbError(u"%1: %2"_s.arg(table.name, query.lastError().text()));
         if (!query.next())
             throw DbError(u"no count of %1"_s.arg(table.name));
         figures.rows = sumOf(query.value(0), table.name);

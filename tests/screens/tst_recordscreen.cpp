@@ -4,6 +4,7 @@
 
 #include "core/AppPaths.h"
 #include "db/Database.h"
+#include "db/DbError.h"
 #include "db/Organisation.h"
 #include "db/Sql.h"
 #include "db/TextRows.h"
@@ -52,6 +53,9 @@ public:
         // "&Tutup" usable while working.
         bool closesWhileWorking = false;
         QString deleteRefused;
+        // The delete fails after it removed the row and wrote a line to the table Jejak, as a
+        // step of several statements that breaks half-way.
+        bool deleteBreaksHalfWay = false;
         // The list read as text rows into a model behind a QTreeView.
         bool modelList = false;
     };
@@ -154,6 +158,14 @@ protected:
         if (m_options.deleteRefused.isEmpty())
             return std::nullopt;
         return screens::Box{m_options.deleteRefused, Icon::Information, Info};
+    }
+    void removeRow() override
+    {
+        screens::RecordScreen::removeRow();
+        if (!m_options.deleteBreaksHalfWay)
+            return;
+        db::exec(u"INSERT INTO Jejak (x) VALUES (?)"_s, {1});
+        throw db::DbError(u"gagal"_s);
     }
 
 private:
@@ -340,19 +352,16 @@ private Q_SLOTS:
         QFETCH(bool, transaction);
         TestScreen::Options options;
         options.deleteInTransaction = transaction;
+        options.deleteBreaksHalfWay = true;
         db::bagian::insert({u"BAG001"_s, u"GUDANG"_s});
-        // The delete fails after it removed the row: a trigger refuses it at the end.
-        db::exec(u"CREATE TABLE Jejak (x)"_s);
-        db::exec(u"CREATE TRIGGER gagal AFTER DELETE ON Bagian BEGIN INSERT INTO Jejak VALUES (1); "
-                 u"SELECT RAISE(FAIL, 'gagal'); END"_s);
+        db::exec(u"CREATE TABLE Jejak (x INTEGER)"_s);
         ScreenUnderTest s(new TestScreen(options));
         m_dialogs->answerInput(SearchPrompt, u"BAG001"_s);
         m_dialogs->answer(u"Hapus GUDANG?"_s, Answer::Yes);
         s.click("cmdFind");
         s.click("cmdHapus");
         QCOMPARE(m_dialogs->last().text, u"Data tidak dapat di hapus.., coba periksa kembali.."_s);
-        // RAISE(FAIL) keeps what the statement did before it failed; only the transaction undoes
-        // that part.
+        // Without the transaction the statements that ran before the failure stay done.
         QCOMPARE(db::bagian::find(u"BAG001"_s).has_value(), transaction);
         QSqlQuery trail = db::exec(u"SELECT COUNT(*) FROM Jejak"_s);
         QVERIFY(trail.next());
@@ -555,12 +564,23 @@ private Q_SLOTS:
     {
         ScreenUnderTest s(new TestScreen);
         db::closeConnection();
-        QVERIFY(QFile::rename(AppPaths::databaseFile(), AppPaths::databaseFile() + u".weg"_s));
+        // The database goes: the file is moved away, or the server is asked for one it lacks.
+        const db::ConnectionSettings chosen = db::chosenDatabase();
+        if (chosen.isServer()) {
+            db::ConnectionSettings gone = chosen;
+            gone.database += u"_weg"_s;
+            db::chooseDatabase(gone);
+        } else {
+            QVERIFY(QFile::rename(AppPaths::databaseFile(), AppPaths::databaseFile() + u".weg"_s));
+        }
         s.click("cmdTambah");
         QCOMPARE(m_dialogs->last().text, u"Koneksi Database Penggajian Gagal.., Coba Periksa Setting Database.."_s);
         QCOMPARE(m_dialogs->last().title, u"Connection Database Error.."_s);
         verifyIdle(s);
-        QVERIFY(QFile::rename(AppPaths::databaseFile() + u".weg"_s, AppPaths::databaseFile()));
+        if (chosen.isServer())
+            db::chooseDatabase(chosen);
+        else
+            QVERIFY(QFile::rename(AppPaths::databaseFile() + u".weg"_s, AppPaths::databaseFile()));
     }
 
     // A list read as text rows: the same running number, cells through their column's format, the

@@ -6,6 +6,7 @@
 #include "db/Database.h"
 #include "db/Organisation.h"
 #include "db/Sql.h"
+#include "db/Table.h"
 #include "db/Users.h"
 #include "screens/ScreenRoutines.h"
 #include "setup/FrmBagian.h"
@@ -526,7 +527,8 @@ private Q_SLOTS:
                 return;
             }
             SecondCopy other(m_data->databaseFile());
-            QCOMPARE(other.run(u"INSERT INTO %1 (\"%2\") VALUES (?)"_s.arg(kind.table, kind.keyColumn), {id}), 1);
+            QCOMPARE(
+                other.run(u"INSERT INTO %1 (%2) VALUES (?)"_s.arg(kind.table, db::quoted(kind.keyColumn)), {id}), 1);
         };
         ScreenUnderTest s(kind.create());
         s.click("cmdTambah");
@@ -544,7 +546,7 @@ private Q_SLOTS:
         const QString before = kind.stored(id);
         const auto rowsOfId = [&] {
             QSqlQuery count
-                = db::exec(u"SELECT COUNT(*) FROM %1 WHERE \"%2\" = ?"_s.arg(kind.table, kind.keyColumn), {id});
+                = db::exec(u"SELECT COUNT(*) FROM %1 WHERE %2 = ?"_s.arg(kind.table, db::quoted(kind.keyColumn)), {id});
             return count.next() ? count.value(0).toInt() : -1;
         };
         QCOMPARE(rowsOfId(), 1);
@@ -654,18 +656,19 @@ private Q_SLOTS:
         const QString id = sampleId(screen, kind);
         kind.insert(id);
         ScreenUnderTest s(kind.create());
-        const auto dropTable = [&table] { db::exec(u"DROP TABLE "_s + table); };
+        // The table goes out of the screen's reach: renamed, as views on the server hold on to it.
+        const auto takeTableAway = [&table] { db::exec(u"ALTER TABLE %1 RENAME TO %1_weg"_s.arg(table)); };
 
         m_dialogs->answerInput(SearchPrompt, id);
         if (step == u"show"_s)
-            dropTable();
+            takeTableAway();
         s.click("cmdFind");
         if (step == u"edit"_s) {
             s.click("cmdEdit");
-            dropTable();
+            takeTableAway();
             s.click("cmdSimpan");
         } else if (step == u"delete"_s) {
-            dropTable();
+            takeTableAway();
             m_dialogs->answer(Info, Answer::Yes);
             s.click("cmdHapus");
         }

@@ -244,6 +244,8 @@ void TestStartup::missingDatabaseEndsTheProgram_data()
 void TestStartup::missingDatabaseEndsTheProgram()
 {
     QFETCH(bool, removedAfterStart);
+    if (removedAfterStart)
+        SKIP_ON_SERVER("the database file of the data folder is removed; a server database is no file");
     Program program(removedAfterStart ? TempDataDir::WithDatabase : TempDataDir::Empty);
     QString statusDuringMessage;
     program.dialogs.onShow = [&statusDuringMessage](const ShownBox&) {
@@ -440,6 +442,7 @@ void TestStartup::socketOfAnotherUserCountsAsAbsent()
 // A database that can only be read would open without a word and refuse every save later.
 void TestStartup::readOnlyDatabaseEndsTheProgramWithItsReason()
 {
+    SKIP_ON_SERVER("the database file is made read-only; a server database is no file");
     Program program;
     db::closeConnection();
     const ReadOnlyFile readOnly(program.dir.databaseFile());

@@ -9,7 +9,11 @@
 
 #include <QCoreApplication>
 #include <QScopeGuard>
+#include <QSqlQuery>
 #include <QtGlobal>
+
+#include <cerrno>
+#include <csignal>
 
 using namespace Qt::StringLiterals;
 
@@ -57,13 +61,53 @@ void dropTemplate()
     templateName().clear();
 }
 
+// Whether the process `pid` of this machine still runs (a process of another user counts).
+bool processRuns(qint64 pid)
+{
+    return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
+}
+
+// The databases of this prefix that earlier runs left behind: a test that crashed or was killed
+// never came to drop its own. The names carry the pid of the run that made them (PREFIX_PID_...),
+// so those of a run that is still going (another test executable beside this one) are kept.
+void dropLeftovers()
+{
+    const QString start = prefix() + u'_';
+    QStringList leftovers;
+    db::onServerDatabase(serverOf(u"postgres"_s), [&](const QSqlDatabase& server) {
+        // The server's catalogue of databases: this harness only ever runs on PostgreSQL.
+        QSqlQuery query(server);
+        query.setForwardOnly(true);
+        if (!query.exec(u"SELECT datname FROM pg_database"_s))
+            return;
+        while (query.next()) {
+            const QString name = query.value(0).toString();
+            if (!name.startsWith(start))
+                continue;
+            const QString rest = name.mid(start.size());
+            bool read = false;
+            const qint64 pid = rest.section(u'_', 0, 0).toLongLong(&read);
+            if (read && pid > 0 && rest.contains(u'_') && !processRuns(pid))
+                leftovers << name;
+        }
+    });
+    for (const QString& name : std::as_const(leftovers)) {
+        try {
+            db::dropServerDatabase(serverOf(name));
+        } catch (const db::DbError& e) {
+            qWarning("the leftover test database %s was not dropped: %s", qPrintable(name), qPrintable(e.text()));
+        }
+    }
+}
+
 // An empty payroll database made once per run; every test's database is a copy of it, which the
 // server makes far faster than the schema's statements.
 const QString& emptyTemplate()
 {
     if (templateName().isEmpty()) {
+        dropLeftovers();
         const QString name = u"%1_%2_kosong"_s.arg(prefix()).arg(QCoreApplication::applicationPid());
-        // One a killed run left behind.
+        // One an earlier run of the same pid left behind.
         db::dropServerDatabase(serverOf(name));
         // Without the shipped BPJS rates: which ones a new database starts with is set by the
         // test that runs, and each copy gets them as a new database does.
