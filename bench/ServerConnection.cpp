@@ -152,7 +152,7 @@ void ServerStatement::execute()
     for (const QByteArray& value : m_values)
         values.push_back(value.constData());
     const int count = int(values.size());
-    if (++m_runs == 2) {
+    if (++m_runs == PrepareFromRun) {
         static std::atomic<int> counter = 0;
         m_name = "bench_" + QByteArray::number(++counter);
         PGresult* prepared = PQprepare(m_conn, m_name.constData(), m_sql.constData(), 0, nullptr);

@@ -54,10 +54,12 @@ void copyCompanyToServer(const QString& file, const QString& database);
 [[noreturn]] void throwServerError(PGconn* conn, const char* doing);
 
 // A statement of the bare side, with the calls of SqliteStatement, so that one replay of a
-// scenario's statements runs on both engines. Written with ? as the program writes it. The
-// first run sends it with its values in one round trip (as an unnamed statement); a statement
-// run a second time is prepared on the server once and from then on only its values travel.
-// Every value goes as text, which the server reads in the type of its column.
+// scenario's statements runs on both engines. Written with ? as the program writes it. Each run
+// sends it with its values in one round trip (as an unnamed statement); a statement that runs
+// again and again (a statement of every line of a run) is prepared on the server at its
+// PrepareFromRun-th run, and from then on only its values travel. A statement run two or three
+// times in one save is cheaper unprepared: preparing and deallocating it would take two round
+// trips more. Every value goes as text, which the server reads in the type of its column.
 class ServerStatement
 {
 public:
@@ -107,6 +109,8 @@ public:
     {
         return QString::fromUtf8(PQgetvalue(m_result, m_row, column), PQgetlength(m_result, m_row, column));
     }
+
+    static constexpr int PrepareFromRun = 4;
 
 private:
     QByteArray& slot(int index)
