@@ -28,6 +28,9 @@ QList<Scenario> allScenarios()
         salarySave(10'000, true),
         massPayroll(5'000),
         massPayroll(5'000, true),
+        // The two on a PostgreSQL server over its socket; skipped when none is named.
+        salarySaveOnServer(10'000),
+        massPayrollOnServer(5'000),
         officeScreenOpen(),
         loanScreenOpen(10'000),
         salaryReportPreview(),

@@ -1,6 +1,7 @@
 #include "Runner.h"
 
 #include "BenchDialogs.h"
+#include "ServerConnection.h"
 #include "SqliteConnection.h"
 
 #include "core/AppPaths.h"
@@ -20,6 +21,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <exception>
+#include <optional>
 #include <vector>
 
 #include <sys/resource.h>
@@ -34,6 +36,9 @@ namespace {
 
 // A phase that hangs (a window waiting for a hand) ends instead of stalling the whole table.
 constexpr unsigned PhaseTimeoutSeconds = 90;
+// A line on the server waits for a round trip per statement, on a machine whose cores the
+// server shares: it gets longer.
+constexpr unsigned ServerPhaseTimeoutSeconds = 300;
 
 struct Outcome
 {
@@ -192,6 +197,14 @@ int runTable(const QList<Scenario>& scenarios, const QStringList& arguments)
     bool allOk = true;
     print(stdout, u"scenario\tsize\tprogram_ms\tbaseline_ms\tratio\tpeak_mb\n"_s);
     for (const Scenario& s : std::as_const(chosen)) {
+        if (s.onServer && !serverNamed()) {
+            print(stdout, u"%1\t%2\tskipped\tskipped\tskipped\t-\n"_s.arg(s.name).arg(s.size));
+            print(stderr,
+                u"# %1 %2: skipped, no PostgreSQL server named (set PGHOST, PGPORT, PGUSER, or run "
+                u"under scripts/pg-test-cluster)\n"_s.arg(s.name)
+                    .arg(s.size));
+            continue;
+        }
         QTemporaryDir dir(QDir::tempPath() + u"/penggajian-bench-XXXXXX"_s);
         const QStringList common{
             u"--scenario"_s, s.name, u"--size"_s, QString::number(s.size), u"--data-dir"_s, dir.path()};
@@ -215,6 +228,15 @@ int runTable(const QList<Scenario>& scenarios, const QStringList& arguments)
             program = runChild(QStringList{u"--phase"_s, u"program"_s, u"--times"_s, programTimes} + common);
             if (!program.ok)
                 problem = u"program: "_s + program.problem;
+        }
+        if (s.onServer) {
+            try {
+                dropServerDatabase(serverDatabaseName(s.name, s.size));
+            } catch (const std::exception& e) {
+                print(stderr,
+                    u"# %1 %2: the server's database stays: %3\n"_s.arg(s.name).arg(s.size).arg(
+                        QString::fromUtf8(e.what())));
+            }
         }
         const QList<double> baselineRuns = readTimes(baselineTimes);
         const QList<double> programRuns = readTimes(programTimes);
@@ -268,7 +290,7 @@ int runPhase(const QList<Scenario>& scenarios, int argc, char** argv)
     }
     const Scenario& scenario = *found;
 
-    alarm(PhaseTimeoutSeconds);
+    alarm(scenario.onServer ? ServerPhaseTimeoutSeconds : PhaseTimeoutSeconds);
     // Deliberate pauses (animation and progress windows) are waits, not work.
     Timing::setScale(0);
     Clock::setFixed(QDateTime(CompanyOptions().today, QTime(9, 0)));
@@ -279,6 +301,8 @@ int runPhase(const QList<Scenario>& scenarios, int argc, char** argv)
     context.databaseFile = AppPaths::databaseFile();
     context.size = size;
     context.dialogs = &dialogs;
+    if (scenario.onServer)
+        context.serverDatabase = serverDatabaseName(scenario.name, scenario.size);
 
     try {
         if (phase == u"setup"_s) {
@@ -290,9 +314,19 @@ int runPhase(const QList<Scenario>& scenarios, int argc, char** argv)
         // The bare side commits as the program's connections commit (db/Engine.h): waiting for
         // the disk, unless a scenario's baseline relaxes it where the program does.
         raw.run(db::engine::durabilityStatement(db::engine::Durability::Durable).toUtf8().constData());
+        std::optional<ServerConnection> server;
+        if (scenario.onServer) {
+            server.emplace(context.serverDatabase);
+            context.server = server->handle();
+            // Committed as the program's connections commit, waiting for the server's log.
+            server->run("SET synchronous_commit = on");
+        }
         context.programSide = phase == u"program"_s;
-        if (context.programSide)
+        if (context.programSide) {
+            if (scenario.onServer)
+                db::chooseDatabase(serverSettings(context.serverDatabase));
             db::BukaKoneksi();
+        }
         const Step& work = context.programSide ? scenario.program : scenario.baseline;
         QByteArray times;
         for (context.run = 0; context.run <= scenario.repetitions; ++context.run) {

@@ -11,6 +11,7 @@
 class QSqlQuery;
 
 struct sqlite3;
+typedef struct pg_conn PGconn;
 
 namespace pg::bench {
 
@@ -28,6 +29,11 @@ struct Context
     bool programSide = false; // true in the process of the program's runs, false in the baseline's
     // A C-API connection to the database: open for the baseline, program and restore steps.
     sqlite3* raw = nullptr;
+    // The lines on a PostgreSQL server (Scenario::onServer): the scenario's database there, which
+    // the program's shared connection opens, and a libpq connection to it for the baseline,
+    // program and restore steps.
+    QString serverDatabase;
+    PGconn* server = nullptr;
     // Answers the program's message and input boxes (program and restore steps).
     BenchDialogs* dialogs = nullptr;
 };
@@ -55,6 +61,10 @@ struct Scenario
     // open window), so that every run starts from the same state.
     Step restore = {};
     int repetitions = 7;
+    // On a PostgreSQL server, as libpq's variables name it (PGHOST, PGPORT, PGUSER): the setup
+    // fills context.serverDatabase (copyCompanyToServer), the program works on it and the
+    // baseline replays its statements through context.server. Skipped when no server is named.
+    bool onServer = false;
 };
 
 // A setup step that generates the company of `options` into the scenario's database.

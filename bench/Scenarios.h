@@ -25,6 +25,9 @@ Scenario salaryInsert(int lines);
 // With `statutory`, in a company whose BPJS and PPh 21 are computed with every salary.
 Scenario massPayroll(int lines, bool statutory = false);
 Scenario salarySave(int employees, bool statutory = false);
+// The same on a PostgreSQL server (Scenario::onServer), against a libpq replay.
+Scenario massPayrollOnServer(int lines);
+Scenario salarySaveOnServer(int employees);
 Scenario officeScreenOpen();
 Scenario loanScreenOpen(int employees);
 Scenario salaryReportPreview();

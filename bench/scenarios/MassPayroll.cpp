@@ -1,7 +1,6 @@
 #include "MassCompany.h"
 #include "Scenarios.h"
-#include "SqliteConnection.h"
-#include "SqliteStatement.h"
+#include "Sides.h"
 #include "StatutoryBench.h"
 #include "Wait.h"
 
@@ -20,6 +19,7 @@
 #include <memory>
 #include <optional>
 #include <stdexcept>
+#include <type_traits>
 
 using namespace Qt::StringLiterals;
 
@@ -45,16 +45,16 @@ QString tahun()
     return tahunOf(CompanyOptions().today);
 }
 
-QString officeOf(sqlite3* db)
+template <typename Side> QString officeOf(typename Side::Handle db)
 {
-    SqliteStatement select(db, "SELECT DISTINCT Kantor FROM Gaji_temp");
+    typename Side::Statement select(db, "SELECT DISTINCT Kantor FROM Gaji_temp");
     if (!select.step())
         throw std::runtime_error("no staged lines");
     return select.text(0);
 }
 
 // A loan or vehicle loan as the bare replay reads it.
-std::optional<payroll::Loan> outstanding(SqliteStatement& select, const QString& nip)
+template <typename Statement> std::optional<payroll::Loan> outstanding(Statement& select, const QString& nip)
 {
     select.bindAll(nip);
     std::optional<payroll::Loan> found;
@@ -67,16 +67,18 @@ std::optional<payroll::Loan> outstanding(SqliteStatement& select, const QString&
     return found;
 }
 
-class BareRun
+template <typename Side> class BareRun
 {
+    using Statement = typename Side::Statement;
+
 public:
-    // With `statutory`, the run of a company whose statutory setting is on.
-    BareRun(sqlite3* db, BareStatutory* statutory)
+    // With `statutory`, the run of a company whose statutory setting is on (on the file only).
+    BareRun(typename Side::Handle db, BareStatutory* statutory)
         : m_db(db)
         , m_statutory(statutory)
-        , m_relaxed(db, db::engine::durabilityStatement(db::engine::Durability::Relaxed).toUtf8().constData())
-        , m_durable(db, db::engine::durabilityStatement(db::engine::Durability::Durable).toUtf8().constData())
-        , m_begin(db, "BEGIN IMMEDIATE")
+        , m_relaxed(db, Side::commitsRelaxed().constData())
+        , m_durable(db, Side::commitsDurable().constData())
+        , m_begin(db, Side::Begin)
         , m_commit(db, "COMMIT")
         , m_line(db, "SAVEPOINT pg_2")
         , m_lineDone(db, "RELEASE pg_2")
@@ -152,7 +154,7 @@ public:
                 open = false;
             }
         }
-        db::engine::syncLog(m_db);
+        Side::syncLog(m_db);
         return saved;
     }
 
@@ -247,37 +249,37 @@ private:
         return true;
     }
 
-    sqlite3* m_db;
+    typename Side::Handle m_db;
     BareStatutory* m_statutory;
-    SqliteStatement m_relaxed;
-    SqliteStatement m_durable;
-    SqliteStatement m_begin;
-    SqliteStatement m_commit;
-    SqliteStatement m_line;
-    SqliteStatement m_lineDone;
-    SqliteStatement m_savepoint;
-    SqliteStatement m_release;
-    SqliteStatement m_lines;
-    SqliteStatement m_saved;
-    SqliteStatement m_employee;
-    SqliteStatement m_grade;
-    SqliteStatement m_position;
-    SqliteStatement m_loans;
-    SqliteStatement m_vehicles;
-    SqliteStatement m_advances;
-    SqliteStatement m_leftovers;
-    SqliteStatement m_insert;
-    SqliteStatement m_pegawai;
-    SqliteStatement m_months;
-    SqliteStatement m_base;
-    SqliteStatement m_loanBalance;
-    SqliteStatement m_loanInsert;
-    SqliteStatement m_vehicleBalance;
-    SqliteStatement m_vehicleInsert;
-    SqliteStatement m_clear;
-    SqliteStatement m_forget;
-    SqliteStatement m_record;
-    SqliteStatement m_unstage;
+    Statement m_relaxed;
+    Statement m_durable;
+    Statement m_begin;
+    Statement m_commit;
+    Statement m_line;
+    Statement m_lineDone;
+    Statement m_savepoint;
+    Statement m_release;
+    Statement m_lines;
+    Statement m_saved;
+    Statement m_employee;
+    Statement m_grade;
+    Statement m_position;
+    Statement m_loans;
+    Statement m_vehicles;
+    Statement m_advances;
+    Statement m_leftovers;
+    Statement m_insert;
+    Statement m_pegawai;
+    Statement m_months;
+    Statement m_base;
+    Statement m_loanBalance;
+    Statement m_loanInsert;
+    Statement m_vehicleBalance;
+    Statement m_vehicleInsert;
+    Statement m_clear;
+    Statement m_forget;
+    Statement m_record;
+    Statement m_unstage;
 };
 
 template <typename T> T* child(QWidget* screen, const char* name)
@@ -288,14 +290,62 @@ template <typename T> T* child(QWidget* screen, const char* name)
     return found;
 }
 
-} // namespace
-
-Scenario massPayroll(int lines, bool statutory)
+// Checks what a run saved and puts back what it changed.
+template <typename Side> void undoRun(typename Side::Handle db, int lines, bool statutory)
 {
+    using Statement = typename Side::Statement;
+    {
+        // Each salary kept its statutory row: the run did compute them.
+        Statement computed(db, "SELECT COUNT(*) FROM Gaji_Statutory WHERE Periode = ? AND Tahun = ?");
+        computed.bindAll(periode(), tahun());
+        computed.step();
+        expectRows("statutory rows", computed.integer(0), statutory ? lines : 0);
+        Statement count(db, "SELECT COUNT(*) FROM Gaji WHERE Periode = ? AND Tahun = ?");
+        count.bindAll(periode(), tahun());
+        count.step();
+        expectRows("salaries saved", count.integer(0), lines);
+        Statement left(db, "SELECT COUNT(*) FROM Gaji_temp");
+        left.step();
+        expectRows("lines left staged", left.integer(0), 0);
+    }
+    // The month's salaries and instalment rows go, and every balance, advance, base amount and
+    // staged line is as the setup left it.
+    Side::run(db, Side::Begin);
+    for (const char* sql : {"DELETE FROM Gaji", "DELETE FROM Gaji_Statutory", "DELETE FROM Pot_Kasbon",
+             "DELETE FROM Gaji_temp", "INSERT INTO Gaji_temp SELECT * FROM Bench_Gaji_temp",
+             "UPDATE Pegawai SET GajiPokok = b.GajiPokok, Tunjangan = b.Tunjangan, Transport = b.Transport "
+             "FROM Bench_Pegawai b WHERE b.NIP = Pegawai.NIP",
+             "UPDATE Kasbon SET Jml_Kasbon = b.Jml_Kasbon FROM Bench_Kasbon b WHERE b.NIP = Kasbon.NIP "
+             "AND b.Periode = Kasbon.Periode AND b.Tahun = Kasbon.Tahun",
+             "UPDATE Pinjaman SET Sisa_Pinjaman = b.Sisa_Pinjaman FROM Bench_Pinjaman b WHERE b.Kode = "
+             "Pinjaman.Kode",
+             "UPDATE Kendaraan SET Sisa_Kendaraan = b.Sisa_Kendaraan FROM Bench_Kendaraan b "
+             "WHERE b.Kode = Kendaraan.Kode"})
+        Side::run(db, sql);
+    // The company's instalment rows are of earlier months.
+    Statement loanRows(db, "DELETE FROM Pot_Pinjaman WHERE Periode = ? AND Tahun = ?");
+    loanRows.run(periode(), tahun());
+    Statement vehicleRows(db, "DELETE FROM Pot_Kendaraan WHERE Periode = ? AND Tahun = ?");
+    vehicleRows.run(periode(), tahun());
+    Side::run(db, "COMMIT");
+    if constexpr (std::is_same_v<Side, FileSide>)
+        Side::run(db, "PRAGMA wal_checkpoint(TRUNCATE)");
+    else
+        Side::run(db, "VACUUM ANALYZE");
+}
+
+// The line on the database file, or, on `Side` ServerSide, the same company copied to a
+// PostgreSQL database and the same statements replayed through libpq.
+template <typename Side> Scenario massPayrollOn(int lines, bool statutory)
+{
+    constexpr bool OnServer = std::is_same_v<Side, ServerSide>;
     auto screen = std::make_shared<std::unique_ptr<payroll::FrmGajiMasal>>();
     auto kantor = std::make_shared<QString>();
     Scenario s;
     s.name = statutory ? u"mass-payroll-statutory"_s : u"mass-payroll"_s;
+    if (OnServer)
+        s.name += u"-pg"_s;
+    s.onServer = OnServer;
     s.size = lines;
     s.setup = [lines, statutory](Context& context) {
         const MassCompany company = generateMassCompany(context.databaseFile, lines);
@@ -311,9 +361,19 @@ Scenario massPayroll(int lines, bool statutory)
         connection.run("CREATE TABLE Bench_Pinjaman AS SELECT Kode, Sisa_Pinjaman FROM Pinjaman");
         connection.run("CREATE TABLE Bench_Kendaraan AS SELECT Kode, Sisa_Kendaraan FROM Kendaraan");
         connection.run("PRAGMA wal_checkpoint(TRUNCATE)");
+        if (OnServer) {
+            copyCompanyToServer(context.databaseFile, context.serverDatabase);
+            const ServerConnection server(context.serverDatabase);
+            server.run("CREATE TABLE Bench_Gaji_temp AS SELECT * FROM Gaji_temp");
+            server.run("CREATE TABLE Bench_Pegawai AS SELECT NIP, GajiPokok, Tunjangan, Transport FROM Pegawai");
+            server.run("CREATE TABLE Bench_Kasbon AS SELECT NIP, Periode, Tahun, Jml_Kasbon FROM Kasbon");
+            server.run("CREATE TABLE Bench_Pinjaman AS SELECT Kode, Sisa_Pinjaman FROM Pinjaman");
+            server.run("CREATE TABLE Bench_Kendaraan AS SELECT Kode, Sisa_Kendaraan FROM Kendaraan");
+            server.run("VACUUM ANALYZE");
+        }
     };
     s.prepare = [screen, kantor, statutory](Context& context) {
-        *kantor = officeOf(context.raw);
+        *kantor = officeOf<Side>(Side::of(context));
         if (statutory)
             loadStatutoryTables();
         if (!context.programSide)
@@ -336,59 +396,28 @@ Scenario massPayroll(int lines, bool statutory)
         std::optional<BareStatutory> bare;
         if (statutory)
             bare.emplace(context.raw);
-        BareRun run(context.raw, bare ? &*bare : nullptr);
+        BareRun<Side> run(Side::of(context), bare ? &*bare : nullptr);
         expectRows("salaries saved", run.run(*kantor), lines);
     };
     s.restore = [screen, lines, statutory](Context& context) {
         screen->reset();
-        sqlite3* db = context.raw;
-        {
-            // Each salary kept its statutory row: the run did compute them.
-            SqliteStatement computed(db, "SELECT COUNT(*) FROM Gaji_Statutory WHERE Periode = ? AND Tahun = ?");
-            computed.bindAll(periode(), tahun());
-            computed.step();
-            expectRows("statutory rows", computed.integer(0), statutory ? lines : 0);
-            SqliteStatement count(db, "SELECT COUNT(*) FROM Gaji WHERE Periode = ? AND Tahun = ?");
-            count.bindAll(periode(), tahun());
-            count.step();
-            expectRows("salaries saved", count.integer(0), lines);
-            SqliteStatement left(db, "SELECT COUNT(*) FROM Gaji_temp");
-            left.step();
-            expectRows("lines left staged", left.integer(0), 0);
-        }
-        // The month's salaries and instalment rows go, and every balance, advance, base amount and
-        // staged line is as the setup left it.
-        const auto run = [db](const char* sql) {
-            char* error = nullptr;
-            if (sqlite3_exec(db, sql, nullptr, nullptr, &error) != SQLITE_OK) {
-                const std::string message = std::string(sql) + ": " + (error ? error : "failed");
-                sqlite3_free(error);
-                throw std::runtime_error(message);
-            }
-        };
-        run("BEGIN IMMEDIATE");
-        for (const char* sql : {"DELETE FROM Gaji", "DELETE FROM Gaji_Statutory", "DELETE FROM Pot_Kasbon",
-                 "DELETE FROM Gaji_temp", "INSERT INTO Gaji_temp SELECT * FROM Bench_Gaji_temp",
-                 "UPDATE Pegawai SET GajiPokok = b.GajiPokok, Tunjangan = b.Tunjangan, Transport = b.Transport "
-                 "FROM Bench_Pegawai b WHERE b.NIP = Pegawai.NIP",
-                 "UPDATE Kasbon SET Jml_Kasbon = b.Jml_Kasbon FROM Bench_Kasbon b WHERE b.NIP = Kasbon.NIP "
-                 "AND b.Periode = Kasbon.Periode AND b.Tahun = Kasbon.Tahun",
-                 "UPDATE Pinjaman SET Sisa_Pinjaman = b.Sisa_Pinjaman FROM Bench_Pinjaman b WHERE b.Kode = "
-                 "Pinjaman.Kode",
-                 "UPDATE Kendaraan SET Sisa_Kendaraan = b.Sisa_Kendaraan FROM Bench_Kendaraan b "
-                 "WHERE b.Kode = Kendaraan.Kode"})
-            run(sql);
-        // The company's instalment rows are of earlier months.
-        SqliteStatement loanRows(db, "DELETE FROM Pot_Pinjaman WHERE Periode = ? AND Tahun = ?");
-        loanRows.run(periode(), tahun());
-        SqliteStatement vehicleRows(db, "DELETE FROM Pot_Kendaraan WHERE Periode = ? AND Tahun = ?");
-        vehicleRows.run(periode(), tahun());
-        run("COMMIT");
-        run("PRAGMA wal_checkpoint(TRUNCATE)");
+        undoRun<Side>(Side::of(context), lines, statutory);
     };
     // Each run saves thousands of salaries; a few runs show the fastest well enough.
-    s.repetitions = 3;
+    s.repetitions = OnServer ? 1 : 3;
     return s;
+}
+
+} // namespace
+
+Scenario massPayroll(int lines, bool statutory)
+{
+    return massPayrollOn<FileSide>(lines, statutory);
+}
+
+Scenario massPayrollOnServer(int lines)
+{
+    return massPayrollOn<ServerSide>(lines, false);
 }
 
 } // namespace pg::bench

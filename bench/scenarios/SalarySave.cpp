@@ -1,6 +1,5 @@
 #include "Scenarios.h"
-#include "SqliteConnection.h"
-#include "SqliteStatement.h"
+#include "Sides.h"
 #include "StatutoryBench.h"
 
 #include "payroll/SalaryPosting.h"
@@ -11,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <stdexcept>
+#include <type_traits>
 
 using namespace Qt::StringLiterals;
 
@@ -48,9 +48,9 @@ struct Employee
     qint64 transport = 0;
 };
 
-Employee employeeWithTheLoans(sqlite3* db)
+template <typename Side> Employee employeeWithTheLoans(typename Side::Handle db)
 {
-    SqliteStatement select(db,
+    typename Side::Statement select(db,
         "SELECT p.NIP, p.GajiPokok, p.Tunjangan, p.Transport FROM Pegawai p JOIN Pinjaman l ON l.NIP = p.NIP "
         "WHERE l.Kode = ?");
     select.bindAll(LoanCode);
@@ -60,29 +60,29 @@ Employee employeeWithTheLoans(sqlite3* db)
 }
 
 // The statements of the save, as the bare engine runs them; with the statutory setting's when
-// `statutory` is given.
-void bareSave(sqlite3* db, const Employee& e, BareStatutory* statutory)
+// `statutory` is given (on the file only).
+template <typename Side> void bareSave(typename Side::Handle db, const Employee& e, BareStatutory* statutory)
 {
+    using Statement = typename Side::Statement;
     const QString date = CompanyOptions().today.toString(u"dd-MM-yyyy"_s);
-    if (sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
-        throwSqliteError(db, "begin");
+    Side::run(db, Side::Begin);
 
     // What the employee owes and what this salary took already (nothing, for a new one).
-    SqliteStatement loans(db, "SELECT Kode, Sisa_Pinjaman, Jml_Angsuran, Tenor FROM Pinjaman WHERE NIP = ?");
+    Statement loans(db, "SELECT Kode, Sisa_Pinjaman, Jml_Angsuran, Tenor FROM Pinjaman WHERE NIP = ?");
     loans.bindAll(e.nip);
     qint64 loanBalance = 0;
     while (loans.step()) {
         if (loans.text(0) == LoanCode)
             loanBalance = loans.integer(1);
     }
-    SqliteStatement vehicles(db, "SELECT Kode, Sisa_Kendaraan, Jml_Angsuran, Tenor FROM Kendaraan WHERE NIP = ?");
+    Statement vehicles(db, "SELECT Kode, Sisa_Kendaraan, Jml_Angsuran, Tenor FROM Kendaraan WHERE NIP = ?");
     vehicles.bindAll(e.nip);
     qint64 vehicleBalance = 0;
     while (vehicles.step()) {
         if (vehicles.text(0) == VehicleCode)
             vehicleBalance = vehicles.integer(1);
     }
-    SqliteStatement advances(db, "SELECT Periode, Tahun, Jml_Kasbon FROM Kasbon WHERE NIP = ?");
+    Statement advances(db, "SELECT Periode, Tahun, Jml_Kasbon FROM Kasbon WHERE NIP = ?");
     advances.bindAll(e.nip);
     QList<QPair<QString, qint64>> due;
     while (advances.step()) {
@@ -92,7 +92,7 @@ void bareSave(sqlite3* db, const Employee& e, BareStatutory* statutory)
     for (const char* sql : {"SELECT * FROM Pot_Pinjaman WHERE NIP = ? AND Periode = ? AND Tahun = ?",
              "SELECT * FROM Pot_Kendaraan WHERE NIP = ? AND Periode = ? AND Tahun = ?",
              "SELECT * FROM Pot_Kasbon WHERE NIP = ? AND Periode = ? AND Tahun = ?"}) {
-        SqliteStatement saved(db, sql);
+        Statement saved(db, sql);
         saved.bindAll(e.nip, periode(), tahun());
         if (saved.step())
             throw std::runtime_error("the salary was saved before");
@@ -116,59 +116,88 @@ void bareSave(sqlite3* db, const Employee& e, BareStatutory* statutory)
         statutory->readSetting();
         amounts = statutory->decide(e.nip, periode(), tahun(), CompanyOptions().today.month(), amounts);
     }
-    SqliteStatement salary(
-        db, "INSERT INTO Gaji VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    Statement salary(db, "INSERT INTO Gaji VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
     salary.bindAll(e.nip, date, periode(), tahun(), u"KANTOR PUSAT"_s);
     const std::array<qint64, SalaryAmounts::Count> values = amounts.values();
     for (int i = 0; i < SalaryAmounts::Count; ++i)
         salary.bind(6 + i, values.at(size_t(i)));
     while (salary.step()) { }
     salary.reset();
-    SqliteStatement employee(db, "SELECT * FROM Pegawai WHERE NIP = ?");
+    Statement employee(db, "SELECT * FROM Pegawai WHERE NIP = ?");
     employee.bindAll(e.nip);
     if (!employee.step())
         throw std::runtime_error("no employee");
-    SqliteStatement months(db, "SELECT Periode, Tahun FROM Gaji WHERE NIP = ?");
+    Statement months(db, "SELECT Periode, Tahun FROM Gaji WHERE NIP = ?");
     months.bindAll(e.nip);
     while (months.step()) { }
-    SqliteStatement base(db, "UPDATE Pegawai SET GajiPokok = ?, Tunjangan = ?, Transport = ? WHERE NIP = ?");
+    Statement base(db, "UPDATE Pegawai SET GajiPokok = ?, Tunjangan = ?, Transport = ? WHERE NIP = ?");
     base.run(e.gajiPokok, e.tunjangan, e.transport, e.nip);
 
-    SqliteStatement loanUpdate(
+    Statement loanUpdate(
         db, "UPDATE Pinjaman SET Sisa_Pinjaman = Sisa_Pinjaman + ? WHERE Kode = ? AND NIP = ? AND Sisa_Pinjaman = ?");
     loanUpdate.run(-loan, LoanCode, e.nip, loanBalance);
-    SqliteStatement loanRow(db, "INSERT INTO Pot_Pinjaman VALUES (?, ?, ?, ?, ?, ?, ?)");
+    Statement loanRow(db, "INSERT INTO Pot_Pinjaman VALUES (?, ?, ?, ?, ?, ?, ?)");
     loanRow.run(LoanCode, e.nip, date, periode(), tahun(), double(loan), loanBalance - loan);
-    SqliteStatement vehicleUpdate(db,
+    Statement vehicleUpdate(db,
         "UPDATE Kendaraan SET Sisa_Kendaraan = Sisa_Kendaraan + ? WHERE Kode = ? AND NIP = ? AND Sisa_Kendaraan = ?");
     vehicleUpdate.run(-vehicle, VehicleCode, e.nip, vehicleBalance);
-    SqliteStatement vehicleRow(db, "INSERT INTO Pot_Kendaraan VALUES (?, ?, ?, ?, ?, ?, ?)");
+    Statement vehicleRow(db, "INSERT INTO Pot_Kendaraan VALUES (?, ?, ?, ?, ?, ?, ?)");
     vehicleRow.run(VehicleCode, e.nip, date, periode(), tahun(), double(vehicle), vehicleBalance - vehicle);
 
-    SqliteStatement clear(db,
+    Statement clear(db,
         "UPDATE Kasbon SET Jml_Kasbon = Jml_Kasbon + ? WHERE NIP = ? AND Periode = ? AND Tahun = ? AND Jml_Kasbon = ?");
     for (const auto& [month, amount] : due)
         clear.run(-amount, e.nip, month, tahun(), amount);
-    SqliteStatement forget(db, "DELETE FROM Pot_Kasbon WHERE NIP = ? AND Periode = ? AND Tahun = ?");
+    Statement forget(db, "DELETE FROM Pot_Kasbon WHERE NIP = ? AND Periode = ? AND Tahun = ?");
     forget.run(e.nip, periode(), tahun());
-    SqliteStatement record(db, "INSERT INTO Pot_Kasbon VALUES (?, ?, ?, ?, ?, ?)");
+    Statement record(db, "INSERT INTO Pot_Kasbon VALUES (?, ?, ?, ?, ?, ?)");
     for (const auto& [month, amount] : due)
         record.run(e.nip, periode(), tahun(), month, tahun(), amount);
     if (statutory)
         statutory->write(e.nip, periode(), tahun(), u"KANTOR PUSAT"_s);
 
-    if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
-        throwSqliteError(db, "commit");
+    Side::run(db, "COMMIT");
     expectRows("advances cleared", due.size(), AdvanceMonths.size());
 }
 
-} // namespace
-
-Scenario salarySave(int employees, bool statutory)
+// Puts back what a save changed, after checking what it computed.
+template <typename Side> void undoSave(typename Side::Handle db, const Employee& employee, bool statutory)
 {
+    using Statement = typename Side::Statement;
+    {
+        // The save computed the salary's statutory amounts, or, with the setting off, none.
+        Statement computed(db, "SELECT COUNT(*) FROM Gaji_Statutory WHERE NIP = ? AND Periode = ? AND Tahun = ?");
+        computed.bindAll(employee.nip, periode(), tahun());
+        computed.step();
+        expectRows("statutory rows", computed.integer(0), statutory ? 1 : 0);
+    }
+    for (const char* sql : {"DELETE FROM Gaji WHERE NIP = ? AND Periode = ? AND Tahun = ?",
+             "DELETE FROM Pot_Pinjaman WHERE NIP = ? AND Periode = ? AND Tahun = ?",
+             "DELETE FROM Pot_Kendaraan WHERE NIP = ? AND Periode = ? AND Tahun = ?",
+             "DELETE FROM Pot_Kasbon WHERE NIP = ? AND Periode = ? AND Tahun = ?",
+             "DELETE FROM Gaji_Statutory WHERE NIP = ? AND Periode = ? AND Tahun = ?"}) {
+        Statement remove(db, sql);
+        remove.run(employee.nip, periode(), tahun());
+    }
+    Statement loan(db, "UPDATE Pinjaman SET Sisa_Pinjaman = ? WHERE Kode = ?");
+    loan.run(LoanAmount, LoanCode);
+    Statement vehicle(db, "UPDATE Kendaraan SET Sisa_Kendaraan = ? WHERE Kode = ?");
+    vehicle.run(VehicleAmount, VehicleCode);
+    Statement advances(db, "UPDATE Kasbon SET Jml_Kasbon = ? WHERE NIP = ?");
+    advances.run(Advance, employee.nip);
+}
+
+// The line on the database file, or, on `Side` ServerSide, the same company copied to a
+// PostgreSQL database and the same statements replayed through libpq.
+template <typename Side> Scenario salarySaveOn(int employees, bool statutory)
+{
+    constexpr bool OnServer = std::is_same_v<Side, ServerSide>;
     auto employee = std::make_shared<Employee>();
     Scenario s;
     s.name = statutory ? u"salary-save-statutory"_s : u"salary-save"_s;
+    if (OnServer)
+        s.name += u"-pg"_s;
+    s.onServer = OnServer;
     s.size = employees;
     s.setup = [employees, statutory](Context& context) {
         generateCompany(context.databaseFile, {.employees = employees, .salaryMonths = 2});
@@ -197,9 +226,11 @@ Scenario salarySave(int employees, bool statutory)
         for (int month = 0; month < AdvanceMonths.size(); ++month)
             advance.run(nip, QDate(CompanyOptions().today.year(), month + 1, 10).toString(Qt::ISODate),
                 AdvanceMonths.at(month), tahun(), Advance);
+        if (OnServer)
+            copyCompanyToServer(context.databaseFile, context.serverDatabase);
     };
     s.prepare = [employee, statutory](Context& context) {
-        *employee = employeeWithTheLoans(context.raw);
+        *employee = employeeWithTheLoans<Side>(Side::of(context));
         if (statutory && context.programSide)
             loadStatutoryTables();
     };
@@ -227,36 +258,24 @@ Scenario salarySave(int employees, bool statutory)
             loadStatutoryTables();
             bare.emplace(context.raw);
         }
-        bareSave(context.raw, *employee, bare ? &*bare : nullptr);
+        bareSave<Side>(Side::of(context), *employee, bare ? &*bare : nullptr);
     };
     // One save is about a millisecond: more runs, so that the fastest is not a matter of luck.
     s.repetitions = 30;
-    s.restore = [employee, statutory](Context& context) {
-        sqlite3* db = context.raw;
-        {
-            // The save computed the salary's statutory amounts, or, with the setting off, none.
-            SqliteStatement computed(
-                db, "SELECT COUNT(*) FROM Gaji_Statutory WHERE NIP = ? AND Periode = ? AND Tahun = ?");
-            computed.bindAll(employee->nip, periode(), tahun());
-            computed.step();
-            expectRows("statutory rows", computed.integer(0), statutory ? 1 : 0);
-        }
-        for (const char* sql : {"DELETE FROM Gaji WHERE NIP = ? AND Periode = ? AND Tahun = ?",
-                 "DELETE FROM Pot_Pinjaman WHERE NIP = ? AND Periode = ? AND Tahun = ?",
-                 "DELETE FROM Pot_Kendaraan WHERE NIP = ? AND Periode = ? AND Tahun = ?",
-                 "DELETE FROM Pot_Kasbon WHERE NIP = ? AND Periode = ? AND Tahun = ?",
-                 "DELETE FROM Gaji_Statutory WHERE NIP = ? AND Periode = ? AND Tahun = ?"}) {
-            SqliteStatement remove(db, sql);
-            remove.run(employee->nip, periode(), tahun());
-        }
-        SqliteStatement loan(db, "UPDATE Pinjaman SET Sisa_Pinjaman = ? WHERE Kode = ?");
-        loan.run(LoanAmount, LoanCode);
-        SqliteStatement vehicle(db, "UPDATE Kendaraan SET Sisa_Kendaraan = ? WHERE Kode = ?");
-        vehicle.run(VehicleAmount, VehicleCode);
-        SqliteStatement advances(db, "UPDATE Kasbon SET Jml_Kasbon = ? WHERE NIP = ?");
-        advances.run(Advance, employee->nip);
-    };
+    s.restore = [employee, statutory](Context& context) { undoSave<Side>(Side::of(context), *employee, statutory); };
     return s;
+}
+
+} // namespace
+
+Scenario salarySave(int employees, bool statutory)
+{
+    return salarySaveOn<FileSide>(employees, statutory);
+}
+
+Scenario salarySaveOnServer(int employees)
+{
+    return salarySaveOn<ServerSide>(employees, false);
 }
 
 } // namespace pg::bench

@@ -24,8 +24,8 @@ QStringList columnList(const TableInfo& table)
     return names;
 }
 
-// The sums come back as the engine's widest integer or as an exact decimal text (PostgreSQL
-// sums big integers as numeric); either reads into 64 bits, or the copy does not go on.
+// The counts and sums come back as the engine's widest integer; a sum beyond it fails its
+// statement on both engines, and the copy does not go on.
 qint64 sumOf(const QVariant& value, const QString& where)
 {
     if (value.isNull())
@@ -85,7 +85,9 @@ QList<TableFigures> figures(const QSqlDatabase& db, const QList<TableInfo>& tabl
         QStringList parts{u"COUNT(*)"_s};
         for (const Column& column : table.columns) {
             if (column.type == ColumnType::Amount) {
-                parts << u"SUM(%1)"_s.arg(quoted(column.name));
+                // As a whole number on both engines: PostgreSQL adds big integers up as decimals,
+                // which its driver would hand over as a double, rounded beyond 15 digits.
+                parts << u"CAST(SUM(%1) AS BIGINT)"_s.arg(quoted(column.name));
                 figures.sums.append({column.name, 0});
             }
         }

@@ -214,7 +214,9 @@ private Q_SLOTS:
 
     void refusesAnExistingFile()
     {
-        test::TempDataDir dir;
+        // The generator writes a file whichever engine the suite runs on: the file is made here.
+        test::TempDataDir dir(test::TempDataDir::Empty);
+        db::createDatabase(dir.databaseFile());
         QVERIFY_THROWS_EXCEPTION(db::DbError, bench::generateCompany(dir.databaseFile(), Small));
     }
 };
