@@ -29,23 +29,6 @@ QString numberText(double value)
     return text;
 }
 
-// The value of a text of 1 to 12 digits and nothing else, which is always an amount within
-// amount::Max; none for any other text, which the general reading takes.
-static_assert(amount::Max >= 999'999'999'999, "twelve digits are always an amount");
-std::optional<qint64> plainAmount(QStringView text)
-{
-    if (text.isEmpty() || text.size() > 12)
-        return std::nullopt;
-    qint64 value = 0;
-    for (const QChar c : text) {
-        const char16_t digit = c.unicode();
-        if (digit < u'0' || digit > u'9')
-            return std::nullopt;
-        value = value * 10 + (digit - u'0');
-    }
-    return value;
-}
-
 } // namespace
 
 bool isDigits(QStringView text)
@@ -165,10 +148,6 @@ std::optional<qint64> amountOf(const Cell& cell, AmountFault* why)
         return static_cast<qint64>(whole);
     }
     case Cell::Kind::Text: {
-        // Digits alone, as a .csv holds every amount: read straight from them, without the
-        // copies and the general reading a text with separators needs.
-        if (const std::optional<qint64> plain = plainAmount(cell.textValue()))
-            return plain;
         if (cell.textValue().trimmed().isEmpty())
             return 0;
         const amount::Reading reading = amount::read(cell.textValue());
