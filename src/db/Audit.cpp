@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 
 using namespace Qt::StringLiterals;
 
@@ -105,9 +106,13 @@ void appendValue(QString& out, const QVariant& value)
     case QMetaType::Int:
     case QMetaType::LongLong:
     case QMetaType::UInt:
-    case QMetaType::ULongLong:
-        out += QString::number(value.toLongLong());
+    case QMetaType::ULongLong: {
+        // Written in place: a text made for each amount of each entry cost more than the rest.
+        std::array<char, 24> digits{};
+        const auto written = std::to_chars(digits.data(), digits.data() + digits.size(), value.toLongLong());
+        out += QLatin1StringView(digits.data(), written.ptr - digits.data());
         break;
+    }
     case QMetaType::Double:
         out += QString::number(value.toDouble(), 'f', QLocale::FloatingPointShortest);
         break;
