@@ -37,6 +37,42 @@ bool grouped(const QList<QStringView>& runs, const QList<QChar>& separators, qsi
     return true;
 }
 
+// The value of digits alone, or of digits grouped in threes by one separator throughout
+// ("4.238.000", "1,500,000"), when that is certain: at most twelve digits after the leading
+// zeros, and a single group joined by '.' or ',' only under that regional separator ("1,500"
+// under '.' is left to the full reading, which refuses it). Read in one pass, as most cells of a
+// sheet are, without taking the text apart; none for every other text.
+std::optional<qint64> plainValue(QStringView text, QChar regional)
+{
+    constexpr int MostDigits = 12; // Max is twelve nines
+    qint64 value = 0;
+    int significant = 0;
+    qsizetype run = 0; // digits of the run being read
+    qsizetype runs = 1;
+    QChar separator;
+    for (const QChar c : text) {
+        if (isDigit(c)) {
+            if (value != 0 || c != u'0') {
+                if (++significant > MostDigits)
+                    return std::nullopt;
+            }
+            value = value * 10 + (c.unicode() - u'0');
+            ++run;
+            continue;
+        }
+        if (!isSeparator(c, regional) || run == 0 || (runs == 1 ? run > 3 : run != 3 || c != separator))
+            return std::nullopt;
+        separator = c;
+        ++runs;
+        run = 0;
+    }
+    if (run == 0 || (runs > 1 && run != 3))
+        return std::nullopt;
+    if (runs == 2 && separator != regional && (separator == u'.' || separator == u','))
+        return std::nullopt;
+    return value;
+}
+
 Reading refused(Fault fault)
 {
     return {std::nullopt, fault};
@@ -72,10 +108,15 @@ Reading read(QStringView text, Sign sign)
         negative = true;
         rest = rest.mid(1);
     }
-    // Digits alone, as most cells of a sheet hold them: one run, nothing to take apart.
+    const QChar regional = RegionalSettings::current().thousandsSeparator;
+    if (const std::optional<qint64> plain = plainValue(rest, regional)) {
+        if (negative && sign == Sign::Positive && *plain != 0)
+            return refused(Fault::Negative);
+        return {negative ? -*plain : *plain, Fault::None};
+    }
+    // Digits alone past twelve: too large, unless all but twelve are leading zeros.
     if (!rest.isEmpty() && std::all_of(rest.begin(), rest.end(), isDigit))
         return valueOf(rest, {}, negative, sign);
-    const QChar regional = RegionalSettings::current().thousandsSeparator;
 
     // Runs of digits, each pair joined by exactly one separator.
     QList<QStringView> runs;

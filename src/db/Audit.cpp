@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 
 using namespace Qt::StringLiterals;
 
@@ -94,6 +95,35 @@ void appendString(QString& out, QStringView text)
     out += u'"';
 }
 
+// A column's value as JSON.
+void appendValue(QString& out, const QVariant& value)
+{
+    switch (value.metaType().id()) {
+    case QMetaType::UnknownType:
+    case QMetaType::Nullptr:
+        out += u"null"_s;
+        break;
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong: {
+        // Written in place: a text made for each amount of each entry cost more than the rest.
+        std::array<char, 24> digits{};
+        const auto written = std::to_chars(digits.data(), digits.data() + digits.size(), value.toLongLong());
+        out += QLatin1StringView(digits.data(), written.ptr - digits.data());
+        break;
+    }
+    case QMetaType::Double:
+        out += QString::number(value.toDouble(), 'f', QLocale::FloatingPointShortest);
+        break;
+    case QMetaType::Bool:
+        out += value.toBool() ? u"true"_s : u"false"_s;
+        break;
+    default:
+        appendString(out, value.toString());
+    }
+}
+
 QString jsonOf(const QStringList& columns, const QVariantList& values, const QList<qsizetype>& picked)
 {
     if (picked.isEmpty())
@@ -107,27 +137,7 @@ QString jsonOf(const QStringList& columns, const QVariantList& values, const QLi
             out += u',';
         appendString(out, columns[i]);
         out += u':';
-        const QVariant& value = values[i];
-        switch (value.metaType().id()) {
-        case QMetaType::UnknownType:
-        case QMetaType::Nullptr:
-            out += u"null"_s;
-            break;
-        case QMetaType::Int:
-        case QMetaType::LongLong:
-        case QMetaType::UInt:
-        case QMetaType::ULongLong:
-            out += QString::number(value.toLongLong());
-            break;
-        case QMetaType::Double:
-            out += QString::number(value.toDouble(), 'f', QLocale::FloatingPointShortest);
-            break;
-        case QMetaType::Bool:
-            out += value.toBool() ? u"true"_s : u"false"_s;
-            break;
-        default:
-            appendString(out, value.toString());
-        }
+        appendValue(out, values[i]);
     }
     out += u'}';
     return out;
@@ -403,6 +413,39 @@ void addRowChange(Change& into, const QString& table, const QString& key, const 
     };
     add(into.before, row.before);
     add(into.after, row.after);
+}
+
+NewRowChange::NewRowChange(const QStringList& columns)
+    : m_columns(columns.size())
+{
+    for (qsizetype i = 0; i < columns.size(); ++i) {
+        m_order.append(i);
+        QString name;
+        appendString(name, columns[i]);
+        m_names.append(name + u':');
+    }
+    std::sort(m_order.begin(), m_order.end(), [&columns](qsizetype a, qsizetype b) { return columns[a] < columns[b]; });
+}
+
+Change NewRowChange::operator()(const QVariantList& after) const
+{
+    if (after.isEmpty())
+        return {};
+    if (after.size() != m_columns)
+        throw DbError(u"An audit change needs a value for every column"_s);
+    Change change;
+    QString& out = change.after;
+    out.reserve(32 * m_columns);
+    for (const qsizetype i : m_order) {
+        if (!hasValue(after[i]))
+            continue;
+        out += out.isEmpty() ? u'{' : u',';
+        out += m_names[i];
+        appendValue(out, after[i]);
+    }
+    if (!out.isEmpty())
+        out += u'}';
+    return change;
 }
 
 QString keyText(const QStringList& parts)

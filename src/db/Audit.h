@@ -88,6 +88,22 @@ Change changeOf(const Table<Row>& table, const std::optional<Row>& before, const
         columns, before ? table.values(*before) : QVariantList(), after ? table.values(*after) : QVariantList());
 }
 
+// The change changeOf gives for a new row of these columns, for work that records thousands of
+// new rows of one table (an import): the columns are put in order and written as JSON names once,
+// not again for each row.
+class NewRowChange
+{
+public:
+    explicit NewRowChange(const QStringList& columns);
+    // The row's values in the order of the columns given.
+    Change operator()(const QVariantList& after) const;
+
+private:
+    qsizetype m_columns = 0;
+    QList<qsizetype> m_order; // the columns by name
+    QStringList m_names; // each column's name as a JSON member starts: "Name":
+};
+
 // The change of the named columns only (a password hash, for one, is never recorded).
 Change changeOf(
     const QStringList& columns, const QVariantList& before, const QVariantList& after, const QStringList& only);

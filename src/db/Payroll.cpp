@@ -299,10 +299,13 @@ Import::Import()
     : m_staged(table().name(), {u"Periode"_s, u"Tahun"_s}, u"NIP"_s)
     , m_exists(table(), SalaryKey)
     , m_insert(table())
-{
-    for (const auto& field : table().fields())
-        m_columns.append(field.name);
-}
+    , m_change([] {
+        QStringList columns;
+        for (const auto& field : table().fields())
+            columns.append(field.name);
+        return columns;
+    }())
+{ }
 
 bool Import::exists(const QString& nip, const QString& periode, const QString& tahun)
 {
@@ -317,10 +320,10 @@ void Import::insert(const Gaji& row)
     m_open.ensureSalaryOpen(row.periode, row.tahun, row.kantor);
     m_insert.insert(row);
     m_inserted.insert(lineKey(row.nip, row.periode, row.tahun));
-    // The entry recordRow writes, from the columns named once for the whole list: an import
+    // The entry recordRow writes, from the columns ordered once for the whole list: an import
     // writes one for each of thousands of lines.
     audit::record({audit::Action::Import, table().name(), audit::keyText({row.nip, row.periode, row.tahun}), row.nip,
-        audit::changeOf(m_columns, {}, table().values(row))});
+        m_change(table().values(row))});
     transaction.commit();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/SalaryAmounts.h"
+#include "db/Audit.h"
 #include "db/KeySet.h"
 #include "db/Loans.h"
 #include "db/PeriodClose.h"
@@ -190,7 +191,7 @@ private:
     RowTest m_exists;
     Inserter<Gaji> m_insert;
     tutup::OpenPeriods m_open;
-    QStringList m_columns; // of the table, as each line's audit entry names them
+    audit::NewRowChange m_change; // each line's columns as its audit entry names them
 };
 } // namespace gajiTemp
 

@@ -89,6 +89,14 @@ private Q_SLOTS:
         row("negative digits", dot, "-5", 0, Fault::Negative);
         row("minus alone", dot, "-", 0, Fault::NotANumber);
 
+        // Groups of one separator throughout, read in one pass, on either side of the bound.
+        row("zeros before groups", dot, "0.001.500", 1500, Fault::None);
+        row("zeros before the bound in groups", dot, "000.999.999.999.999", amount::Max, Fault::None);
+        row("one group of zeros", dot, "0.000", 0, Fault::None);
+        row("groups of a sheet made elsewhere at the bound", dot, "999,999,999,999", amount::Max, Fault::None);
+        row("groups past the bound of a sheet made elsewhere", dot, "1,000,000,000,000", 0, Fault::TooLarge);
+        row("point then comma groups", dot, "1.500,000,000", 0, Fault::NotANumber);
+
         row("negative", dot, "-250.000", 0, Fault::Negative);
         row("minus zero", dot, "-0", 0, Fault::None);
 

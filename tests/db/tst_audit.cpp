@@ -116,6 +116,44 @@ private Q_SLOTS:
         QCOMPARE(change.after, expectedAfter);
     }
 
+    // A new row's change written from columns ordered once names what changeOf names, in the
+    // same text: the import's entries read and verify as any other.
+    void newRowChangeIsChangeOf_data()
+    {
+        QTest::addColumn<QVariantList>("after");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("every kind of value")
+            << QVariantList{u"Budi \"B\"\\\n"_s, qlonglong(0), 2.5, true, qlonglong(999999999999), u"x"_s}
+            << u"{\"Alamat\":2.5,\"Gaji\":0,\"Jml\":999999999999,\"Nama\":\"Budi \\\"B\\\"\\\\\\u000a\","
+               u"\"aktif\":true,\"zona\":\"x\"}"_s;
+        QTest::newRow("empty texts and nulls left out") << QVariantList{QString(), qlonglong(5), QVariant(),
+            QVariant(false), qlonglong(-1), u""_s} << u"{\"Gaji\":5,\"Jml\":-1,\"aktif\":false}"_s;
+        QTest::newRow("nothing but empty texts") << QVariantList{QString(), QVariant(), QVariant(),
+            QVariant(QMetaType(QMetaType::QString)), QVariant(), u""_s}
+                                                 << QString();
+        QTest::newRow("no row") << QVariantList{} << QString();
+    }
+    void newRowChangeIsChangeOf()
+    {
+        QFETCH(QVariantList, after);
+        QFETCH(QString, expected);
+        // Not in the order of their names, which the change follows.
+        const QStringList columns{u"Nama"_s, u"Gaji"_s, u"Alamat"_s, u"aktif"_s, u"Jml"_s, u"zona"_s};
+        const db::audit::NewRowChange newRow(columns);
+        const db::audit::Change change = newRow(after);
+        QCOMPARE(change.after, expected);
+        QVERIFY(change.before.isEmpty());
+        const db::audit::Change reference = db::audit::changeOf(columns, {}, after);
+        QCOMPARE(change.after, reference.after);
+        QCOMPARE(change.before, reference.before);
+    }
+
+    void newRowChangeNeedsEveryColumn()
+    {
+        const db::audit::NewRowChange newRow({u"NIP"_s, u"Gaji"_s});
+        QVERIFY_THROWS_EXCEPTION(db::DbError, newRow({u"A1"_s}));
+    }
+
     // The hash is the SHA-256 of the entry's parts in UTF-8 joined by a unit separator, the
     // previous hash last: entries written by any version verify under it. The expected values
     // were computed apart from the program.

@@ -144,6 +144,15 @@ private Q_SLOTS:
         QTest::newRow("text above the bound")
             << u"t:9000000000000000000"_s << u"."_s << qint64(-1) << int(AmountFault::TooLarge);
         QTest::newRow("plain digits") << u"t: 2750000 "_s << u"."_s << qint64(2750000) << ok;
+        // Texts of digits alone, as a .csv holds every amount, on either side of twelve digits.
+        QTest::newRow("digits alone") << u"t:2750000"_s << u"."_s << qint64(2750000) << ok;
+        QTest::newRow("zero as text") << u"t:0"_s << u"."_s << qint64(0) << ok;
+        QTest::newRow("largest text") << u"t:999999999999"_s << u"."_s << qint64(999999999999) << ok;
+        QTest::newRow("text just above the bound")
+            << u"t:1000000000000"_s << u"."_s << qint64(-1) << int(AmountFault::TooLarge);
+        QTest::newRow("twelve digits with leading zeros") << u"t:000001500000"_s << u"."_s << qint64(1500000) << ok;
+        QTest::newRow("thirteen digits with leading zeros") << u"t:0000001500000"_s << u"."_s << qint64(1500000) << ok;
+        QTest::newRow("digits then a letter") << u"t:150000O"_s << u"."_s << qint64(-1) << int(AmountFault::NotANumber);
         QTest::newRow("decimal comma refused") << u"t:1.500,50"_s << u"."_s << qint64(-1) << int(AmountFault::Fraction);
         QTest::newRow("words refused") << u"t:Rp 1.500"_s << u"."_s << qint64(-1) << int(AmountFault::NotANumber);
         QTest::newRow("negative text") << u"t:-1.500"_s << u"."_s << qint64(-1) << int(AmountFault::Negative);
