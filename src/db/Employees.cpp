@@ -109,6 +109,14 @@ std::optional<Pegawai> find(const QString& nip)
     return table().find({nip});
 }
 
+std::optional<QString> nameOf(const QString& nip)
+{
+    std::optional<QString> name;
+    selectRows(u"SELECT NamaPegawai FROM Pegawai WHERE NIP = ?"_s, {nip},
+        [&name](const RowView& row) { name = row.value(0).toString(); });
+    return name;
+}
+
 std::optional<QString> proposeNip(const QDate& today, const QStringList& nipsInUse)
 {
     int highest = 0;
@@ -361,9 +369,9 @@ TextRows listColumns(const QStringList& columns)
 std::optional<PegawaiLengkap> forSalary(const QString& nip)
 {
     std::optional<PegawaiLengkap> found;
-    select(u"SELECT NIP, NamaPegawai, StatusPegawai, GajiPokok, Tunjangan, Transport, IDGolongan, IDJabatan, "
-           "Jabatan, Bagian, NamaKantor FROM QPegawai WHERE NIP = ?"_s,
-        {nip}, [&found](const QSqlQuery& q) {
+    selectRows(u"SELECT NIP, NamaPegawai, StatusPegawai, GajiPokok, Tunjangan, Transport, IDGolongan, IDJabatan, "
+               "Jabatan, Bagian, NamaKantor FROM QPegawai WHERE NIP = ?"_s,
+        {nip}, [&found](const RowView& q) {
             PegawaiLengkap e;
             e.nip = q.value(0).toString();
             e.namaPegawai = q.value(1).toString();

@@ -138,6 +138,9 @@ inline const QString StatusKeluar = QStringLiteral("Keluar");
 
 const Table<Pegawai>& table();
 std::optional<Pegawai> find(const QString& nip);
+// The employee's name alone, for a save that names the employee in its messages; none for an NIP
+// of no employee.
+std::optional<QString> nameOf(const QString& nip);
 
 // The number proposed for a new employee on `today`: MMYY of today, then the running number
 // one above the highest in use, shared by all months and years. The running number of a NIP is

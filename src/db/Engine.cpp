@@ -108,6 +108,26 @@ public:
         return QByteArrayView(text, text ? sqlite3_column_bytes(m_statement, column) : 0);
     }
     qint64 integer(int column) const override { return sqlite3_column_int64(m_statement, column); }
+    // As Qt's SQLite driver converts a column: by the value's storage class, NULL as a null text,
+    // a number with a fraction as a double.
+    QVariant value(int column) const override
+    {
+        switch (sqlite3_column_type(m_statement, column)) {
+        case SQLITE_INTEGER:
+            return qlonglong(sqlite3_column_int64(m_statement, column));
+        case SQLITE_FLOAT:
+            return sqlite3_column_double(m_statement, column);
+        case SQLITE_BLOB:
+            return QByteArray(static_cast<const char*>(sqlite3_column_blob(m_statement, column)),
+                sqlite3_column_bytes(m_statement, column));
+        case SQLITE_NULL:
+            return QVariant(QMetaType::fromType<QString>());
+        default: {
+            const auto* text = static_cast<const char16_t*>(sqlite3_column_text16(m_statement, column));
+            return QString(reinterpret_cast<const QChar*>(text), sqlite3_column_bytes16(m_statement, column) / 2);
+        }
+        }
+    }
 
 private:
     sqlite3_stmt* m_statement;

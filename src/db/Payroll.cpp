@@ -1,6 +1,7 @@
 #include "db/Payroll.h"
 
 #include "db/Audit.h"
+#include "db/RowReader.h"
 #include "db/Transaction.h"
 
 #include "core/Format.h"
@@ -92,8 +93,8 @@ QStringList officesOfMonth(const QString& periode, const QString& tahun)
 bool exists(const QString& nip, const QString& periode, const QString& tahun)
 {
     bool found = false;
-    select(u"SELECT 1 FROM Gaji WHERE NIP = ? AND Periode = ? AND Tahun = ?"_s, {nip, periode, tahun},
-        [&found](const QSqlQuery&) { found = true; });
+    selectRows(u"SELECT 1 FROM Gaji WHERE NIP = ? AND Periode = ? AND Tahun = ?"_s, {nip, periode, tahun},
+        [&found](const RowView&) { found = true; });
     return found;
 }
 
@@ -108,8 +109,8 @@ void remove(const QString& nip, const QString& periode, const QString& tahun)
 QList<std::pair<QString, QString>> periodsOfEmployee(const QString& nip)
 {
     QList<std::pair<QString, QString>> periods;
-    select(u"SELECT Periode, Tahun FROM Gaji WHERE NIP = ?"_s, {nip}, [&periods](const QSqlQuery& query) {
-        periods.append({query.value(0).toString(), query.value(1).toString()});
+    selectRows(u"SELECT Periode, Tahun FROM Gaji WHERE NIP = ?"_s, {nip}, [&periods](const RowView& row) {
+        periods.append({row.value(0).toString(), row.value(1).toString()});
     });
     return periods;
 }
@@ -125,9 +126,10 @@ void setEmployeeBase(const QString& nip, qint64 gajiPokok, qint64 tunjangan, qin
 std::optional<EmployeeBase> employeeBase(const QString& nip)
 {
     std::optional<EmployeeBase> base;
-    select(u"SELECT GajiPokok, Tunjangan, Transport FROM Pegawai WHERE NIP = ?"_s, {nip}, [&base](const QSqlQuery& q) {
-        base = EmployeeBase{q.value(0).toLongLong(), q.value(1).toLongLong(), q.value(2).toLongLong()};
-    });
+    selectRows(
+        u"SELECT GajiPokok, Tunjangan, Transport FROM Pegawai WHERE NIP = ?"_s, {nip}, [&base](const RowView& row) {
+            base = EmployeeBase{row.value(0).toLongLong(), row.value(1).toLongLong(), row.value(2).toLongLong()};
+        });
     return base;
 }
 
@@ -396,10 +398,10 @@ void removeOfSalary(const QString& nip, const QString& periode, const QString& t
 bool deductionRecordsExist(const QString& nip, const QString& periode, const QString& tahun)
 {
     bool found = false;
-    select(u"SELECT 1 FROM Pot_Pinjaman WHERE NIP = ? AND Periode = ? AND Tahun = ? "
-           "UNION ALL SELECT 1 FROM Pot_Kendaraan WHERE NIP = ? AND Periode = ? AND Tahun = ? "
-           "UNION ALL SELECT 1 FROM Pot_Kasbon WHERE NIP = ? AND Periode = ? AND Tahun = ?"_s,
-        {nip, periode, tahun, nip, periode, tahun, nip, periode, tahun}, [&found](const QSqlQuery&) { found = true; });
+    selectRows(u"SELECT 1 FROM Pot_Pinjaman WHERE NIP = ? AND Periode = ? AND Tahun = ? "
+               "UNION ALL SELECT 1 FROM Pot_Kendaraan WHERE NIP = ? AND Periode = ? AND Tahun = ? "
+               "UNION ALL SELECT 1 FROM Pot_Kasbon WHERE NIP = ? AND Periode = ? AND Tahun = ?"_s,
+        {nip, periode, tahun, nip, periode, tahun, nip, periode, tahun}, [&found](const RowView&) { found = true; });
     return found;
 }
 

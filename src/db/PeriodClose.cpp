@@ -6,6 +6,7 @@
 #include "db/DbError.h"
 #include "db/Loans.h"
 #include "db/Payroll.h"
+#include "db/RowReader.h"
 #include "db/Transaction.h"
 #include "db/Users.h"
 
@@ -30,9 +31,9 @@ bool sameText(const QString& a, const QString& b)
 QList<Penutupan> closuresOf(const QString& buku, const QString& periode, const QString& tahun)
 {
     QList<Penutupan> rows;
-    select(u"SELECT Buku, Periode, Tahun, Kantor, Oleh, Pada FROM Tutup_Periode WHERE Buku = ? AND Periode = ? "
-           "AND Tahun = ?"_s,
-        {buku, periode, tahun}, [&rows](const QSqlQuery& query) {
+    selectRows(u"SELECT Buku, Periode, Tahun, Kantor, Oleh, Pada FROM Tutup_Periode WHERE Buku = ? AND Periode = ? "
+               "AND Tahun = ?"_s,
+        {buku, periode, tahun}, [&rows](const RowView& query) {
             rows.append({query.value(0).toString(), query.value(1).toString(), query.value(2).toString(),
                 query.value(3).toString(), query.value(4).toString(), query.value(5).toString()});
         });

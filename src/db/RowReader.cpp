@@ -36,6 +36,11 @@ qint64 QueryRow::integer(int column) const
     return m_query.value(column).toLongLong();
 }
 
+QVariant QueryRow::value(int column) const
+{
+    return m_query.value(column);
+}
+
 qint64 forEachRow(const QString& statement, const QVariantList& values, const std::function<void(const RowView&)>& each)
 {
     const QSqlDatabase db = connection();

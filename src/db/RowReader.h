@@ -4,6 +4,7 @@
 #include <QList>
 #include <QSqlQuery>
 #include <QString>
+#include <QVariant>
 #include <QVariantList>
 
 #include <functional>
@@ -23,6 +24,9 @@ public:
     // until the next call for the same column or the next row.
     virtual QByteArrayView utf8(int column) const = 0;
     virtual qint64 integer(int column) const = 0;
+    // The value as the engine's Qt driver gives it (QSqlQuery::value): the same type and the
+    // same content, for code that reads a row either way.
+    virtual QVariant value(int column) const = 0;
 
     QString text(int column) const { return QString::fromUtf8(utf8(column)); }
 
@@ -42,6 +46,7 @@ public:
     bool isNull(int column) const override;
     QByteArrayView utf8(int column) const override;
     qint64 integer(int column) const override;
+    QVariant value(int column) const override;
 
 private:
     const QSqlQuery& m_query;

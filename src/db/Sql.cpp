@@ -78,6 +78,20 @@ std::shared_ptr<engine::Prepared> keptWriteOf(const QSqlDatabase& db, const QStr
     return kept;
 }
 
+// Reads kept as the engine's statements, by connection name, then by statement text, with whether
+// a caller is reading one right now.
+struct KeptRead
+{
+    std::unique_ptr<engine::Prepared> prepared;
+    bool busy = false;
+};
+
+QHash<QString, QHash<QString, std::shared_ptr<KeptRead>>>& keptReads()
+{
+    static QHash<QString, QHash<QString, std::shared_ptr<KeptRead>>> kept;
+    return kept;
+}
+
 int write(const QSqlDatabase& db, const QString& statement, const QVariantList& values)
 {
     const std::shared_ptr<engine::Prepared> kept = keptWriteOf(db, statement);
@@ -152,6 +166,31 @@ void select(const QString& statement, const QVariantList& values, const std::fun
     });
 }
 
+void selectRows(const QString& statement, const QVariantList& values, const std::function<void(const RowView&)>& row)
+{
+    const QSqlDatabase db = connection();
+    QHash<QString, std::shared_ptr<KeptRead>>& ofConnection = keptReads()[db.connectionName()];
+    std::shared_ptr<KeptRead> kept = ofConnection.value(statement);
+    // A read of the same text from inside `row` runs on a statement of its own.
+    if (!kept || kept->busy) {
+        auto fresh = std::make_shared<KeptRead>(KeptRead{std::make_unique<engine::Prepared>(db, statement), false});
+        if (!kept) {
+            if (ofConnection.size() >= MostKept)
+                ofConnection.clear();
+            ofConnection.insert(statement, fresh);
+        }
+        kept = fresh;
+    }
+    kept->busy = true;
+    const auto done = qScopeGuard([&kept] { kept->busy = false; });
+    try {
+        kept->prepared->forEach(values, row);
+    } catch (const DbError& e) {
+        qCWarning(lcSql).noquote() << "statement failed:" << e.text();
+        throw;
+    }
+}
+
 engine::Prepared& keptWrite(const QSqlDatabase& db, const QString& statement)
 {
     return *keptWriteOf(db, statement);
@@ -161,6 +200,7 @@ void dropKeptStatements(const QString& connectionName)
 {
     keptStatements().remove(connectionName);
     keptWrites().remove(connectionName);
+    keptReads().remove(connectionName);
 }
 
 QSqlQuery execOn(const QSqlDatabase& db, const QString& statement, const QVariantList& values)

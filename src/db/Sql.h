@@ -16,6 +16,7 @@ namespace pg::db {
 namespace engine {
 class Prepared;
 }
+class RowView;
 
 // Prepares the statement on the shared connection, binds the values in order and runs it.
 // Any failure throws DbError with the statement and the engine's text, and is logged under the
@@ -37,6 +38,10 @@ int change(const QString& statement, const QVariantList& values = {});
 // The same on another connection; its owner drops what is kept for it before closing it.
 int changeOn(const QSqlDatabase& db, const QString& statement, const QVariantList& values = {});
 void select(const QString& statement, const QVariantList& values, const std::function<void(const QSqlQuery&)>& row);
+// The same, the rows read the engine's fastest way (engine::Prepared): on the file engine
+// straight from its own statement, without the driver's account of the columns on every run. For
+// the reads a save repeats for every employee of a run of thousands.
+void selectRows(const QString& statement, const QVariantList& values, const std::function<void(const RowView&)>& row);
 // The kept statement of a write on the connection, as changeOn keeps it, for a write that binds its
 // values one by one without a QVariant for each (bindText, bindInteger) and then runs. Valid until
 // the connection's kept statements are dropped.

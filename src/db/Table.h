@@ -1,6 +1,7 @@
 #pragma once
 
 #include "db/DbError.h"
+#include "db/RowReader.h"
 #include "db/Sql.h"
 #include "db/Statement.h"
 
@@ -299,7 +300,9 @@ private:
     QList<Row> selected(const QString& statement, const QVariantList& bound) const
     {
         QList<Row> rows;
-        db::select(statement, bound, [this, &rows](const QSqlQuery& query) { rows.append(readAt(query, m_inOrder)); });
+        db::selectRows(statement, bound, [this, &rows](const RowView& row) {
+            rows.append(readWith([&row](int column) { return row.value(column); }, m_inOrder));
+        });
         return rows;
     }
 
@@ -363,11 +366,17 @@ private:
 
     Row readAt(const QSqlQuery& query, const QList<int>& columns) const
     {
+        return readWith([&query](int column) { return query.value(column); }, columns);
+    }
+
+    // The row out of the values `valueAt` gives by column position.
+    template <typename ValueAt> Row readWith(const ValueAt& valueAt, const QList<int>& columns) const
+    {
         Row row{};
         for (qsizetype i = 0; i < m_fields.size(); ++i) {
             if (columns[i] < 0)
                 continue;
-            const QVariant value = query.value(columns[i]);
+            const QVariant value = valueAt(columns[i]);
             const Field& field = m_fields[i];
             std::visit(
                 [&row, &value, &field](auto member) {

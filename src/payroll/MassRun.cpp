@@ -283,8 +283,11 @@ LineResult MassRun::work(const db::Gaji& line) const
     asked.tahun = m_tahun;
     asked.tglGaji = m_tglGaji;
     try {
+        // The batch found the month open for the run's office when it began, in this transaction;
+        // a line of an office spelt otherwise is asked about again.
+        const MonthOpen open = line.kantor == m_kantor ? MonthOpen::CheckedByCaller : MonthOpen::CheckHere;
         const PostingResult posted = saveImportedSalary(
-            asked, {employee->gajiPokok, employee->tunjangan, employee->transport}, reference, m_statutory);
+            asked, {employee->gajiPokok, employee->tunjangan, employee->transport}, reference, m_statutory, open);
         db::gajiTemp::removeOfEmployee(line.nip, m_periode, m_tahun, m_kantor);
         transaction.commit();
         result.outcome = LineOutcome::Saved;

@@ -195,12 +195,13 @@ QDate dateOf(const db::Gaji& salary)
 // `setting`, when given, is the company's statutory setting as the caller's transaction read it (the
 // mass run reads it once for each batch); otherwise it is read here.
 PostingResult save(const db::Gaji& given, const std::function<db::Gaji(const EmployeeDebts&)>& fill, Action action,
-    const StatutorySetting* setting)
+    const StatutorySetting* setting, MonthOpen open)
 {
     const SalaryKey key = keyOf(given);
     const int year = periodeOf(key).year;
     db::Transaction transaction;
-    db::tutup::ensureSalaryOpen(key.periode, key.tahun, given.kantor);
+    if (open == MonthOpen::CheckHere)
+        db::tutup::ensureSalaryOpen(key.periode, key.tahun, given.kantor);
     const EmployeeDebts debts = EmployeeDebts::readOwed(key.nip);
     const db::Gaji asked = fill ? fill(debts) : given;
 
@@ -236,11 +237,11 @@ PostingResult save(const db::Gaji& given, const std::function<db::Gaji(const Emp
 
 PostingResult saveSalary(const db::Gaji& asked)
 {
-    return save(asked, {}, Action::Save, nullptr);
+    return save(asked, {}, Action::Save, nullptr, MonthOpen::CheckHere);
 }
 
-PostingResult saveImportedSalary(
-    const db::Gaji& line, const BaseAmounts& employee, const BaseAmounts& reference, const StatutorySetting& setting)
+PostingResult saveImportedSalary(const db::Gaji& line, const BaseAmounts& employee, const BaseAmounts& reference,
+    const StatutorySetting& setting, MonthOpen openChecked)
 {
     return save(
         line,
@@ -252,7 +253,7 @@ PostingResult saveImportedSalary(
                     .salary);
             return asked;
         },
-        Action::MassRun, &setting);
+        Action::MassRun, &setting, openChecked);
 }
 
 PostingResult editSalary(const db::Gaji& asked)

@@ -56,8 +56,17 @@ PostingResult saveSalary(const db::Gaji& salary);
 // with `setting`, which the caller read inside the transaction this save runs in (the mass run's
 // batch), so that a run reads the company's setting and tables once for each batch; the
 // year-to-date is still read in the save's own savepoint.
-PostingResult saveImportedSalary(
-    const db::Gaji& line, const BaseAmounts& employee, const BaseAmounts& reference, const StatutorySetting& setting);
+//
+// `openChecked` says the caller has found the salary's month open for the salary's office inside
+// the transaction this save runs in (the mass run asks once for each batch, holding the write
+// lock to its commit); otherwise the save asks itself.
+enum class MonthOpen
+{
+    CheckHere,
+    CheckedByCaller,
+};
+PostingResult saveImportedSalary(const db::Gaji& line, const BaseAmounts& employee, const BaseAmounts& reference,
+    const StatutorySetting& setting, MonthOpen openChecked = MonthOpen::CheckHere);
 
 // A saved salary changed: the Gaji row (every column but NIP, TglGaji, Periode and Tahun; exactly
 // one row), the employee's base amounts, then the loan, vehicle loan and advances from the

@@ -163,9 +163,7 @@ std::optional<StatutoryDecision> decideStatutory(const db::Gaji& salary, const S
     gaji.sebelumnya = statutory::sampaiSebelum(gaji.bulan, tersimpan);
 
     const statutory::DataPegawai data = dataPegawai(salary.nip);
-    QString nama;
-    if (const std::optional<db::Pegawai> employee = db::pegawai::find(salary.nip))
-        nama = employee->namaPegawai;
+    const QString nama = db::pegawai::nameOf(salary.nip).value_or(QString());
     QString error;
     const std::optional<statutory::GajiStatutoryDiputuskan> decided
         = statutory::putuskan(salary.nip, nama, gaji, data, *setting.tables, &error);

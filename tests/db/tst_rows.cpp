@@ -77,6 +77,66 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(db::DbError, db::forEachRow(statement, values, [](const db::RowView&) {}));
     }
 
+    // The kept reads of a save give each value exactly as the driver's query gives it: the same
+    // type and content for every kind a column holds, NULL as a null text, a fraction in full.
+    void keptReadGivesWhatTheDriverGives_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QVariant>("stored");
+        QTest::newRow("amount") << u"INTEGER"_s << QVariant(qlonglong(1500000));
+        QTest::newRow("negative amount") << u"INTEGER"_s << QVariant(qlonglong(-7));
+        QTest::newRow("beyond 32 bits") << u"BIGINT"_s << QVariant(qlonglong(900000000000000LL));
+        QTest::newRow("instalment fraction") << u"DOUBLE PRECISION"_s << QVariant(1000000.0 / 3.0);
+        QTest::newRow("text") << u"TEXT"_s << QVariant(u"JL. KH. O'NEIL № 5\nBLOK Ä"_s);
+        QTest::newRow("empty text") << u"TEXT"_s << QVariant(u""_s);
+        QTest::newRow("null text") << u"TEXT"_s << QVariant();
+        QTest::newRow("null amount") << u"INTEGER"_s << QVariant();
+    }
+    void keptReadGivesWhatTheDriverGives()
+    {
+        QFETCH(QString, type);
+        QFETCH(QVariant, stored);
+        test::TempDataDir dir;
+        db::exec(u"CREATE TABLE t (k TEXT, v %1)"_s.arg(type));
+        db::exec(u"INSERT INTO t VALUES (?, ?)"_s, {u"a"_s, stored});
+        QSqlQuery driver = db::exec(u"SELECT v FROM t WHERE k = ?"_s, {u"a"_s});
+        QVERIFY(driver.next());
+        const QVariant expected = driver.value(0);
+        driver.finish();
+
+        QList<QVariant> kept;
+        // Twice: the second run is on the kept statement.
+        for (int run = 0; run < 2; ++run)
+            db::selectRows(u"SELECT v FROM t WHERE k = ?"_s, {u"a"_s},
+                [&kept](const db::RowView& row) { kept.append(row.value(0)); });
+        QCOMPARE(kept.size(), 2);
+        for (const QVariant& value : std::as_const(kept)) {
+            QCOMPARE(value.metaType(), expected.metaType());
+            QCOMPARE(value.isNull(), expected.isNull());
+            QCOMPARE(value, expected);
+        }
+        if (!stored.isNull())
+            QCOMPARE(kept.first().toString(), stored.toString());
+    }
+
+    // A kept read whose handler stops it with an exception lets go of its statement: the next
+    // read of the same text runs from the first row with its own values.
+    void keptReadFreeAfterAFailedHandler()
+    {
+        test::TempDataDir dir;
+        db::exec(u"CREATE TABLE t (k TEXT, v INTEGER)"_s);
+        for (const QVariantList& row : {QVariantList{u"a"_s, 1}, QVariantList{u"a"_s, 2}, QVariantList{u"b"_s, 3}})
+            db::exec(u"INSERT INTO t VALUES (?, ?)"_s, row);
+        const QString statement = u"SELECT v FROM t WHERE k = ? ORDER BY v"_s;
+        QVERIFY_THROWS_EXCEPTION(
+            db::DbError, db::selectRows(statement, {u"a"_s}, [](const db::RowView&) { throw db::DbError(u"stop"_s); }));
+        QList<qint64> seen;
+        const auto collect = [&seen](const db::RowView& row) { seen.append(row.value(0).toLongLong()); };
+        db::selectRows(statement, {u"a"_s}, collect);
+        db::selectRows(statement, {u"b"_s}, collect);
+        QCOMPARE(seen, (QList<qint64>{1, 2, 3}));
+    }
+
     // The same connection: a list read while a save is in progress sees the save's rows.
     void readsInsideTheOpenTransaction()
     {
