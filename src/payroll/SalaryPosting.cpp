@@ -201,6 +201,8 @@ PostingResult save(const db::Gaji& given, const std::function<db::Gaji(const Emp
     const int year = periodeOf(key).year;
     db::Transaction transaction;
     db::tutup::ensureSalaryOpen(key.periode, key.tahun, given.kantor);
+    // The loans and advances read next are the ones this save deducts from until its commit.
+    db::holdMoneyOf(key.nip);
     const EmployeeDebts debts = EmployeeDebts::readOwed(key.nip);
     const db::Gaji asked = fill ? fill(debts) : given;
 
@@ -232,11 +234,14 @@ PostingResult save(const db::Gaji& given, const std::function<db::Gaji(const Emp
     return result;
 }
 
+PostingResult editStored(const db::Gaji& asked);
+PostingResult removeStored(const SalaryKey& key);
+
 } // namespace
 
 PostingResult saveSalary(const db::Gaji& asked)
 {
-    return save(asked, {}, Action::Save, nullptr);
+    return db::retried([&] { return save(asked, {}, Action::Save, nullptr); });
 }
 
 PostingResult saveImportedSalary(
@@ -257,9 +262,22 @@ PostingResult saveImportedSalary(
 
 PostingResult editSalary(const db::Gaji& asked)
 {
+    return db::retried([&] { return editStored(asked); });
+}
+
+PostingResult deleteSalary(const SalaryKey& key)
+{
+    return db::retried([&] { return removeStored(key); });
+}
+
+namespace {
+
+PostingResult editStored(const db::Gaji& asked)
+{
     const SalaryKey key = keyOf(asked);
     const int year = periodeOf(key).year;
     db::Transaction transaction;
+    db::holdMoneyOf(key.nip);
     const std::optional<db::Gaji> stored = db::gaji::find(key.nip, key.periode, key.tahun);
     if (!stored)
         throw db::DbError(u"No salary of %1 in %2 %3 to edit"_s.arg(key.nip, key.periode, key.tahun));
@@ -288,9 +306,10 @@ PostingResult editSalary(const db::Gaji& asked)
     return result;
 }
 
-PostingResult deleteSalary(const SalaryKey& key)
+PostingResult removeStored(const SalaryKey& key)
 {
     db::Transaction transaction;
+    db::holdMoneyOf(key.nip);
     const std::optional<db::Gaji> stored = db::gaji::find(key.nip, key.periode, key.tahun);
     if (!stored)
         throw db::DbError(u"No salary of %1 in %2 %3 to delete"_s.arg(key.nip, key.periode, key.tahun));
@@ -308,6 +327,8 @@ PostingResult deleteSalary(const SalaryKey& key)
     transaction.commit();
     return result;
 }
+
+} // namespace
 
 Salary amountsOf(const db::Gaji& row)
 {
