@@ -50,6 +50,9 @@ const QString TipText = u"SELECT Id, Hash FROM Audit ORDER BY Id DESC LIMIT 1"_s
 
 Tip readTip(const QSqlDatabase& db, bool shared)
 {
+    // Without it two connections on a server would both read the same last entry and both chain
+    // from it (the file engine's write transaction holds the whole file already).
+    engine::holdLock(db, engine::NamedLock::AuditChain);
     Tip tip;
     if (shared) {
         select(TipText, {}, [&tip](const QSqlQuery& query) {
@@ -548,6 +551,11 @@ QStringList users()
 {
     return readRows(exec(u"SELECT DISTINCT Pengguna FROM Audit WHERE Pengguna <> '' ORDER BY Pengguna"_s),
         [](const QSqlQuery& query) { return query.value(0).toString(); });
+}
+
+void holdChain()
+{
+    engine::holdLock(connection(), engine::NamedLock::AuditChain);
 }
 
 void forgetTip(const QString& connectionName)

@@ -136,6 +136,12 @@ QString keyText(const QStringList& parts);
 void record(const Record& write);
 void recordOn(const QSqlDatabase& db, const Record& write);
 
+// Holds the end of the chain for the open transaction on the shared connection until it ends: no
+// other connection adds an entry meanwhile, so the next entry follows the last one committed.
+// Taken by the first entry a transaction adds; a write that reads and decides before it adds
+// takes it first, so that it waits for the chain before it holds rows (see db::retrying).
+void holdChain();
+
 // The entry of a row written through its table: the row's key from its key columns (of the row
 // before the write, when there was one); nothing when no column changed.
 template <typename Row>

@@ -22,6 +22,15 @@ private:
     QString m_text;
 };
 
+// The engine gave up the transaction so that another connection's could go on (a deadlock, a
+// serialization failure on the server). Nothing of it is stored; the same work run again from its
+// start may well succeed (db::retrying does that).
+class Conflict : public DbError
+{
+public:
+    using DbError::DbError;
+};
+
 // A write that the data does not allow, found inside the write's own transaction: another copy
 // of the program on the same database may have changed the data since the screen checked it and
 // asked its question. Nothing of the write is stored.

@@ -401,9 +401,10 @@ public:
 private:
     [[noreturn]] void fail()
     {
-        const QString why = m_query.lastError().text();
+        const QSqlError error = m_query.lastError();
         m_query.finish();
-        throw DbError(u"%1\n[%2]"_s.arg(why, m_text));
+        // Only the server's statements come here.
+        throwFailure(Engine::postgres(), error, u"%1\n[%2]"_s.arg(error.text(), m_text));
     }
 
     QSqlQuery m_query;
@@ -750,6 +751,18 @@ public:
     QString beginReading() const override { return u"BEGIN DEFERRED"_s; }
     // The write transaction holds the whole file already.
     QString lockRows() const override { return QString(); }
+    QString holdLock(bool) const override { return QString(); }
+    // SQLITE_BUSY: the file's write lock stayed with other writers for the whole busy timeout.
+    // A write transaction takes it at its begin, before it reads or writes anything, so the work
+    // can start again as it is. Under many writers at once SQLite does not hand the lock over in
+    // turn, and one of them can wait out the timeout.
+    bool isConflict(const QSqlError& error) const override
+    {
+        constexpr int Busy = 5;
+        bool number = false;
+        const int code = error.nativeErrorCode().toInt(&number);
+        return number && (code & 0xff) == Busy;
+    }
 
     int schemaVersion(const QSqlDatabase& db) const override { return pragma(db, u"user_version"_s); }
     void setSchemaVersion(const QSqlDatabase& db, int version) const override
@@ -867,6 +880,17 @@ public:
     QString beginTransaction() const override { return u"BEGIN ISOLATION LEVEL READ COMMITTED"_s; }
     QString beginReading() const override { return u"BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY"_s; }
     QString lockRows() const override { return u" FOR UPDATE"_s; }
+    // An advisory lock of the transaction, released by its commit or rollback.
+    QString holdLock(bool shared) const override
+    {
+        return shared ? u"SELECT pg_advisory_xact_lock_shared(?)"_s : u"SELECT pg_advisory_xact_lock(?)"_s;
+    }
+    // deadlock_detected, serialization_failure.
+    bool isConflict(const QSqlError& error) const override
+    {
+        const QString state = error.nativeErrorCode();
+        return state == u"40P01"_s || state == u"40001"_s;
+    }
 
     int schemaVersion(const QSqlDatabase& db) const override { return mark(db, u"Versi"_s); }
     void setSchemaVersion(const QSqlDatabase& db, int version) const override { setMark(db, u"Versi"_s, version); }
@@ -989,6 +1013,29 @@ const Engine& Engine::of(const QSqlDatabase& db)
     if (driver == postgres().driver())
         return postgres();
     throw DbError(u"No database engine for the driver \"%1\""_s.arg(driver));
+}
+
+void holdLock(const QSqlDatabase& db, NamedLock lock, bool shared)
+{
+    const QString statement = Engine::of(db).holdLock(shared);
+    if (!statement.isEmpty())
+        execOn(db, statement, {qlonglong(lock)});
+}
+
+void throwFailure(const Engine& engine, const QSqlError& error, const QString& text)
+{
+    if (engine.isConflict(error))
+        throw Conflict(text);
+    throw DbError(text);
+}
+
+void throwFailure(const QSqlDatabase& db, const QSqlError& error, const QString& text)
+{
+    for (const Engine* engine : {&Engine::sqlite(), &Engine::postgres()}) {
+        if (db.driverName() == engine->driver())
+            throwFailure(*engine, error, text);
+    }
+    throw DbError(text);
 }
 
 QString Engine::unlessKeyTaken() const

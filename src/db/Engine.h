@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -123,6 +124,13 @@ public:
     virtual QString beginReading() const = 0;
     // The end of a SELECT in a write transaction that holds the rows it reads until the commit.
     virtual QString lockRows() const = 0;
+    // The statement that takes the named lock (NamedLock, bound as its one value) until the
+    // transaction ends, shared with other holders of the shared kind or alone; empty where a write
+    // transaction holds the whole database already.
+    virtual QString holdLock(bool shared) const = 0;
+    // Whether the engine gave up the statement's transaction so that another one could go on (a
+    // deadlock, a serialization failure): the same work run again from its start may succeed.
+    virtual bool isConflict(const QSqlError& error) const = 0;
     // The end of an INSERT that stores nothing, instead of failing, when a row with the same key
     // exists: the rows changed then tell that the key was taken.
     QString unlessKeyTaken() const;
@@ -163,6 +171,26 @@ protected:
     Engine() = default;
     Q_DISABLE_COPY_MOVE(Engine)
 };
+
+// Locks of the whole database that no row stands for, each taken with holdLock.
+enum class NamedLock
+{
+    // The closures of the pay periods: a closure or reopening holds it alone, every write that
+    // asks whether its period is open holds it shared. A save that found its month open is
+    // committed before a close of the month reads what it closes, and a save that comes after
+    // the close sees it.
+    Closures = 1,
+    // The end of the audit chain: the writer that holds it adds the next entry after the last
+    // committed one, and no other writer takes the same previous hash.
+    AuditChain = 2,
+};
+
+// Takes the lock on the connection until its transaction ends (nothing on SQLite).
+void holdLock(const QSqlDatabase& db, NamedLock lock, bool shared = false);
+// Throws the failure of a statement: Conflict when the engine gave up the transaction for another
+// one (Engine::isConflict), DbError otherwise.
+[[noreturn]] void throwFailure(const QSqlDatabase& db, const QSqlError& error, const QString& text);
+[[noreturn]] void throwFailure(const Engine& engine, const QSqlError& error, const QString& text);
 
 // The engine's calls for a connection, as free functions: each goes to Engine::of(db).
 void setCommitDurability(const QSqlDatabase& db, Durability durability = Durability::Durable);

@@ -5,6 +5,9 @@
 #include "db/Transaction.h"
 
 #include "core/Format.h"
+#include "db/Database.h"
+#include "db/Engine.h"
+#include "db/Sql.h"
 
 #include <algorithm>
 
@@ -403,6 +406,28 @@ bool deductionRecordsExist(const QString& nip, const QString& periode, const QSt
                "UNION ALL SELECT 1 FROM Pot_Kasbon WHERE NIP = ? AND Periode = ? AND Tahun = ?"_s,
         {nip, periode, tahun, nip, periode, tahun, nip, periode, tahun}, [&found](const RowView&) { found = true; });
     return found;
+}
+
+void holdMoneyOf(const QString& nip)
+{
+    holdMoneyOf(QStringList{nip});
+}
+
+void holdMoneyOf(QStringList nips)
+{
+    const QSqlDatabase db = connection();
+    engine::holdLock(db, engine::NamedLock::Closures, true);
+    audit::holdChain();
+    // By NIP, so that two writers of the same employees never each hold one the other waits for.
+    for (QString& nip : nips)
+        nip = nip.toUpper();
+    std::sort(nips.begin(), nips.end());
+    nips.erase(std::unique(nips.begin(), nips.end()), nips.end());
+    const QString lock = u"SELECT NIP FROM Pegawai WHERE NIP = ?"_s + engine::Engine::of(db).lockRows();
+    for (const QString& nip : std::as_const(nips)) {
+        if (!nip.isEmpty())
+            select(lock, {nip}, [](const QSqlQuery&) {});
+    }
 }
 
 } // namespace pg::db

@@ -216,6 +216,16 @@ void insert(const PotKasbon& row);
 void removeOfSalary(const QString& nip, const QString& periode, const QString& tahun);
 } // namespace potKasbon
 
+// Holds, for the open write transaction, what a write of an employee's money decides from, in the
+// one order every such write takes its locks in: the closures of the periods (shared), the audit
+// chain, then the employee's row. Every writer of an employee's salaries, loans, vehicle loans,
+// advances and THR holds the employee's row first, so the rows of those tables read after it are
+// the committed ones and stay so until the commit. Throws DbError when no employee has the NIP
+// (nothing of a write for no employee is decided anyway: the caller's own check refuses it).
+void holdMoneyOf(const QString& nip);
+// holdMoneyOf for several employees, in the order of their NIPs.
+void holdMoneyOf(QStringList nips);
+
 // Whether an instalment row or a cleared-advance record names the salary of the employee and
 // month: one question for the three tables, asked before every new salary.
 bool deductionRecordsExist(const QString& nip, const QString& periode, const QString& tahun);

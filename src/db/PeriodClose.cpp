@@ -3,7 +3,9 @@
 #include "core/Clock.h"
 #include "core/Format.h"
 #include "db/Audit.h"
+#include "db/Database.h"
 #include "db/DbError.h"
+#include "db/Engine.h"
 #include "db/Loans.h"
 #include "db/Payroll.h"
 #include "db/RowReader.h"
@@ -42,6 +44,9 @@ QList<Penutupan> closuresOf(const QString& buku, const QString& periode, const Q
 
 void refuseIfClosed(const QString& buku, const QString& periode, const QString& tahun, const QString& kantor)
 {
+    // Shared with every other write that asks, held to the commit: a close (which holds it alone)
+    // waits until this write is committed, and this write waits for a close under way.
+    engine::holdLock(connection(), engine::NamedLock::Closures, true);
     const std::optional<Penutupan> closed
         = tutup::covering(closuresOf(buku, periode, tahun), buku, periode, tahun, kantor);
     if (closed) {
@@ -259,6 +264,8 @@ void OpenPeriods::ensureAdvanceOpen(const QString& nip, const QString& periode, 
 Penutupan close(const Penutupan& asked, const QString& user)
 {
     Transaction transaction;
+    // Alone: every write that found its period open is committed, none starts until this ends.
+    engine::holdLock(connection(), engine::NamedLock::Closures);
     if (const std::optional<QString> refusal
         = closeRefusal(closuresOf(asked.buku, asked.periode, asked.tahun), asked, isManager(user))) {
         throw Refused(*refusal);
@@ -275,6 +282,7 @@ Penutupan close(const Penutupan& asked, const QString& user)
 void reopen(const Penutupan& asked, const QString& user, const QString& alasan)
 {
     Transaction transaction;
+    engine::holdLock(connection(), engine::NamedLock::Closures);
     const QList<Penutupan> closures = closuresOf(asked.buku, asked.periode, asked.tahun);
     if (const std::optional<QString> refusal = reopenRefusal(closures, asked, isManager(user), alasan))
         throw Refused(*refusal);

@@ -121,7 +121,7 @@ template <typename Use> auto runKept(const QString& statement, const QVariantLis
         // Every caller reads its rows once, front to back: no cache of the rows read.
         fresh->query.setForwardOnly(true);
         if (!fresh->query.prepare(statement))
-            throw DbError(describe(statement, fresh->query.lastError()));
+            engine::throwFailure(db, fresh->query.lastError(), describe(statement, fresh->query.lastError()));
         if (!kept) {
             if (ofConnection.size() >= MostKept)
                 ofConnection.clear();
@@ -136,7 +136,7 @@ template <typename Use> auto runKept(const QString& statement, const QVariantLis
         kept->busy = false;
     });
     if (!kept->query.exec())
-        throw DbError(describe(statement, kept->query.lastError()));
+        engine::throwFailure(db, kept->query.lastError(), describe(statement, kept->query.lastError()));
     return use(kept->query);
 }
 
@@ -210,15 +210,15 @@ QSqlQuery execOn(const QSqlDatabase& db, const QString& statement, const QVarian
     // (a definition, a transaction's begin) runs as it is.
     if (values.isEmpty() && engine::Engine::of(db).kind() != engine::Engine::Kind::Sqlite) {
         if (!query.exec(statement))
-            throw DbError(describe(statement, query.lastError()));
+            engine::throwFailure(db, query.lastError(), describe(statement, query.lastError()));
         return query;
     }
     if (!query.prepare(statement))
-        throw DbError(describe(statement, query.lastError()));
+        engine::throwFailure(db, query.lastError(), describe(statement, query.lastError()));
     for (const QVariant& value : values)
         query.addBindValue(bindable(value));
     if (!query.exec())
-        throw DbError(describe(statement, query.lastError()));
+        engine::throwFailure(db, query.lastError(), describe(statement, query.lastError()));
     return query;
 }
 

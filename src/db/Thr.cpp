@@ -1,7 +1,8 @@
 #include "db/Thr.h"
 
-#include "db/PeriodClose.h"
 #include "db/Audit.h"
+#include "db/Payroll.h"
+#include "db/PeriodClose.h"
 #include "db/Sql.h"
 #include "db/Transaction.h"
 
@@ -27,6 +28,7 @@ const Table<Thr>& table()
 void insert(const Thr& row)
 {
     Transaction transaction;
+    holdMoneyOf(row.nip);
     tutup::ensureThrOpen(row.tahun, row.kantor);
     table().insert(row);
     audit::recordRow<Thr>(audit::Action::Save, table(), row.nip, std::nullopt, row);
@@ -36,6 +38,7 @@ void insert(const Thr& row)
 void update(const Thr& row)
 {
     Transaction transaction;
+    holdMoneyOf(row.nip);
     const std::optional<Thr> before = table().find(table().keyValues(row));
     if (before)
         tutup::ensureThrOpen(before->tahun, before->kantor);
@@ -48,6 +51,7 @@ void update(const Thr& row)
 void remove(const QString& nip)
 {
     Transaction transaction;
+    holdMoneyOf(nip);
     const QList<Thr> rows = table().where(u"NIP = ?"_s, {nip});
     exec(u"DELETE FROM THR WHERE NIP = ?"_s, {nip});
     for (const Thr& row : rows)
@@ -58,6 +62,7 @@ void remove(const QString& nip)
 void removeOfYear(const QString& nip, const QString& tahun)
 {
     Transaction transaction;
+    holdMoneyOf(nip);
     const std::optional<Thr> before = table().find({nip, tahun});
     if (before)
         tutup::ensureThrOpen(before->tahun, before->kantor);

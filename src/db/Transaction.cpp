@@ -7,12 +7,16 @@
 #include "db/Sql.h"
 
 #include <QHash>
+#include <QLoggingCategory>
+#include <QThread>
 
 using namespace Qt::StringLiterals;
 
 namespace pg::db {
 
 namespace {
+
+Q_LOGGING_CATEGORY(lcTransaction, "penggajian.transaction", QtWarningMsg)
 
 // How many transactions are open on each connection. SQLite has no nested BEGIN, so the inner
 // ones are savepoints.
@@ -145,6 +149,27 @@ void Transaction::commit()
 bool Transaction::isOpen(const QString& connectionName)
 {
     return depths().value(connectionName) > 0;
+}
+
+void retrying(const std::function<void()>& work)
+{
+    if (Transaction::isOpen(connection().connectionName())) {
+        work();
+        return;
+    }
+    constexpr int Attempts = 5;
+    for (int attempt = 1;; ++attempt) {
+        try {
+            work();
+            return;
+        } catch (const Conflict& e) {
+            if (attempt == Attempts)
+                throw;
+            qCInfo(lcTransaction).noquote() << "transaction given up for another, run again:" << e.text();
+            // The other transaction has the time to end before this one asks again.
+            QThread::msleep(10 * attempt);
+        }
+    }
 }
 
 OwnTransaction::OwnTransaction()

@@ -7,7 +7,10 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <functional>
 #include <memory>
+#include <optional>
+#include <type_traits>
 
 namespace pg::db {
 
@@ -61,6 +64,31 @@ private:
     // The connection commits without waiting until this transaction ends.
     bool m_relaxed = false;
 };
+
+// Runs `work`, a function that opens its own write transaction and commits it, again from its
+// start when the engine gave the transaction up for another connection's (Conflict: a deadlock or a
+// serialization failure on the server), up to a few times, and then throws the last Conflict.
+// Inside a transaction the caller opened, the work runs once: only the outermost transaction can
+// be run again, and its own caller's retrying does that.
+//
+// Every write that reads, decides and writes money runs under it. Such a write takes its locks in
+// one order, so that two of them wait for each other rather than both for the other: the closures
+// of the periods (shared; a close alone), then the audit chain, then the employee's row, then the
+// rows of that employee it decides from. The server still gives one up now and then (a lock
+// taken by a statement's index check, another order of another tool); this is where it is run again.
+void retrying(const std::function<void()>& work);
+
+template <typename Work> auto retried(Work work) -> decltype(work())
+{
+    using Result = decltype(work());
+    if constexpr (std::is_void_v<Result>) {
+        retrying(work);
+    } else {
+        std::optional<Result> result;
+        retrying([&] { result.emplace(work()); });
+        return std::move(*result);
+    }
+}
 
 // A transaction only when the caller has none open on the shared connection, for a write that
 // goes with its audit entry and is mostly run inside the caller's transaction, many rows at a

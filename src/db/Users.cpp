@@ -114,6 +114,9 @@ void update(const QString& userName, const QString& password, const QString& lev
 {
     checkLevel(level);
     Transaction transaction;
+    // Every change of a user adds to the audit chain: holding it first, two sessions do not both
+    // count the other as the manager who stays.
+    audit::holdChain();
     std::optional<LoginRow> row = stored(userName);
     if (!row)
         throw DbError(u"No user \"%1\""_s.arg(userName));
@@ -144,6 +147,9 @@ void setPassword(const QString& userName, const QString& newPassword)
 void remove(const QString& userName)
 {
     Transaction transaction;
+    // Every change of a user adds to the audit chain: holding it first, two sessions do not both
+    // count the other as the manager who stays.
+    audit::holdChain();
     refuseLastManager(userName);
     const std::optional<LoginRow> before = stored(userName);
     table().remove({userName.toUpper()});

@@ -7,6 +7,7 @@
 #include "db/Engine.h"
 #include "db/Organisation.h"
 #include "db/PeriodClose.h"
+#include "db/Payroll.h"
 #include "db/Transaction.h"
 #include "payroll/SalaryPosting.h"
 #include "payroll/calc/Salary.h"
@@ -253,6 +254,8 @@ LineResult MassRun::work(const db::Gaji& line) const
     // The line is read and saved in its own savepoint of the batch, under the write lock, so that
     // what it is decided on is what it is saved against, and a failure undoes this line only.
     db::Transaction transaction;
+    // Another run of the month may be saving the employee: the check below waits for its commit.
+    db::holdMoneyOf(line.nip);
     // A salary is only ever saved for an employee on record, so a line of an unknown NIP has none.
     const std::optional<db::PegawaiLengkap> employee = db::qpegawai::forSalary(line.nip);
     if (!employee) {

@@ -202,6 +202,8 @@ PostingResult save(const db::Gaji& given, const std::function<db::Gaji(const Emp
     db::Transaction transaction;
     if (open == MonthOpen::CheckHere)
         db::tutup::ensureSalaryOpen(key.periode, key.tahun, given.kantor);
+    // The loans and advances read next are the ones this save deducts from until its commit.
+    db::holdMoneyOf(key.nip);
     const EmployeeDebts debts = EmployeeDebts::readOwed(key.nip);
     const db::Gaji asked = fill ? fill(debts) : given;
 
@@ -233,11 +235,14 @@ PostingResult save(const db::Gaji& given, const std::function<db::Gaji(const Emp
     return result;
 }
 
+PostingResult editStored(const db::Gaji& asked);
+PostingResult removeStored(const SalaryKey& key);
+
 } // namespace
 
 PostingResult saveSalary(const db::Gaji& asked)
 {
-    return save(asked, {}, Action::Save, nullptr, MonthOpen::CheckHere);
+    return db::retried([&] { return save(asked, {}, Action::Save, nullptr, MonthOpen::CheckHere); });
 }
 
 PostingResult saveImportedSalary(const db::Gaji& line, const BaseAmounts& employee, const BaseAmounts& reference,
@@ -258,9 +263,22 @@ PostingResult saveImportedSalary(const db::Gaji& line, const BaseAmounts& employ
 
 PostingResult editSalary(const db::Gaji& asked)
 {
+    return db::retried([&] { return editStored(asked); });
+}
+
+PostingResult deleteSalary(const SalaryKey& key)
+{
+    return db::retried([&] { return removeStored(key); });
+}
+
+namespace {
+
+PostingResult editStored(const db::Gaji& asked)
+{
     const SalaryKey key = keyOf(asked);
     const int year = periodeOf(key).year;
     db::Transaction transaction;
+    db::holdMoneyOf(key.nip);
     const std::optional<db::Gaji> stored = db::gaji::find(key.nip, key.periode, key.tahun);
     if (!stored)
         throw db::DbError(u"No salary of %1 in %2 %3 to edit"_s.arg(key.nip, key.periode, key.tahun));
@@ -289,9 +307,10 @@ PostingResult editSalary(const db::Gaji& asked)
     return result;
 }
 
-PostingResult deleteSalary(const SalaryKey& key)
+PostingResult removeStored(const SalaryKey& key)
 {
     db::Transaction transaction;
+    db::holdMoneyOf(key.nip);
     const std::optional<db::Gaji> stored = db::gaji::find(key.nip, key.periode, key.tahun);
     if (!stored)
         throw db::DbError(u"No salary of %1 in %2 %3 to delete"_s.arg(key.nip, key.periode, key.tahun));
@@ -309,6 +328,8 @@ PostingResult deleteSalary(const SalaryKey& key)
     transaction.commit();
     return result;
 }
+
+} // namespace
 
 Salary amountsOf(const db::Gaji& row)
 {

@@ -3,6 +3,7 @@
 #include "db/Audit.h"
 #include "db/DbError.h"
 #include "db/Employees.h"
+#include "db/Payroll.h"
 #include "db/PeriodClose.h"
 #include "db/Transaction.h"
 
@@ -54,20 +55,32 @@ StoredAdvanceFacts storedAdvance(const QString& nip, const Period& period, const
     return facts;
 }
 
+// The employee a stored loan is of, read without a lock: only to know whose rows to hold.
+QString ownerOf(db::JenisPinjaman jenis, const QString& kode)
+{
+    const std::optional<db::Pinjaman> stored = db::loans::table(jenis).find({kode});
+    return stored ? stored->nip : QString();
+}
+
 // Reads and decides; with Step::Write in one transaction whose reads the decision rests on, and
-// writes what was decided.
+// writes what was decided. The transaction first holds the money of the employees `whose` names,
+// so that no salary deducts from the rows read while the decision is written.
 template <typename Decision>
-Decision run(Step step, const std::function<Decision()>& decide, const std::function<void(const Decision&)>& write)
+Decision run(Step step, const std::function<QStringList()>& whose, const std::function<Decision()>& decide,
+    const std::function<void(const Decision&)>& write)
 {
     if (step == Step::Check)
         return decide();
-    db::Transaction transaction;
-    Decision decision = decide();
-    if (decision.ok()) {
-        write(decision);
-        transaction.commit();
-    }
-    return decision;
+    return db::retried([&] {
+        db::Transaction transaction;
+        db::holdMoneyOf(whose());
+        Decision decision = decide();
+        if (decision.ok()) {
+            write(decision);
+            transaction.commit();
+        }
+        return decision;
+    });
 }
 
 } // namespace
@@ -80,7 +93,7 @@ std::optional<QString> proposeLoanCode(db::JenisPinjaman jenis)
 LoanDecision newLoan(db::JenisPinjaman jenis, const LoanRequest& request, Step step)
 {
     return run<LoanDecision>(
-        step,
+        step, [&] { return QStringList{request.nip}; },
         [&] {
             NewLoanFacts facts;
             if (const std::optional<db::Pinjaman> owed = db::loans::outstanding(jenis, request.nip))
@@ -102,6 +115,9 @@ LoanDecision editLoan(db::JenisPinjaman jenis, const LoanRequest& request, Step 
     return run<LoanDecision>(
         step,
         [&] {
+            return QStringList{ownerOf(jenis, request.kode), request.nip};
+        },
+        [&] {
             const StoredLoanFacts facts = storedLoan(jenis, request.kode);
             stored = facts.stored;
             return decideLoanEdit(facts, request);
@@ -122,7 +138,8 @@ LoanDecision editLoan(db::JenisPinjaman jenis, const LoanRequest& request, Step 
 LoanDecision deleteLoan(db::JenisPinjaman jenis, const QString& kode, Step step)
 {
     return run<LoanDecision>(
-        step, [&] { return decideLoanDelete(storedLoan(jenis, kode)); },
+        step, [&] { return QStringList{ownerOf(jenis, kode)}; },
+        [&] { return decideLoanDelete(storedLoan(jenis, kode)); },
         [&](const LoanDecision& decision) {
             const db::Table<db::Pinjaman>& table = db::loans::table(jenis);
             const std::optional<db::Pinjaman> stored = table.find({decision.row.kode});
@@ -135,7 +152,7 @@ LoanDecision deleteLoan(db::JenisPinjaman jenis, const QString& kode, Step step)
 AdvanceDecision newAdvance(const QString& nip, const QDate& tanggal, qint64 jumlah, Step step)
 {
     return run<AdvanceDecision>(
-        step,
+        step, [&] { return QStringList{nip}; },
         [&] {
             NewAdvanceFacts facts;
             facts.employeeExists = employeeExists(nip);
@@ -160,7 +177,7 @@ AdvanceDecision newAdvance(const QString& nip, const QDate& tanggal, qint64 juml
 AdvanceDecision editAdvance(const db::Kasbon& shown, const QDate& tanggal, qint64 jumlah, Step step)
 {
     return run<AdvanceDecision>(
-        step,
+        step, [&] { return QStringList{shown.nip}; },
         [&] {
             return decideAdvanceEdit(
                 storedAdvance(shown.nip, {shown.periode, shown.tahun}, tanggal), shown.jmlKasbon, tanggal, jumlah);
@@ -181,7 +198,7 @@ AdvanceDecision editAdvance(const db::Kasbon& shown, const QDate& tanggal, qint6
 AdvanceDecision deleteAdvance(const db::Kasbon& shown, Step step)
 {
     return run<AdvanceDecision>(
-        step,
+        step, [&] { return QStringList{shown.nip}; },
         [&] {
             return decideAdvanceDelete(storedAdvance(shown.nip, {shown.periode, shown.tahun}, {}));
         },
