@@ -169,7 +169,7 @@ private Q_SLOTS:
     void readTextRowsTakesEveryColumn()
     {
         test::TempDataDir dir;
-        const db::TextRows none = db::readTextRows(u"SELECT 1, 2 WHERE 0"_s);
+        const db::TextRows none = db::readTextRows(u"SELECT 1, 2 WHERE 1 = 0"_s);
         QCOMPARE(none.rowCount(), 0);
         const db::TextRows rows = db::readTextRows(u"SELECT ?, 'x' UNION ALL SELECT 'y', ?"_s, {u"a"_s, 5});
         QCOMPARE(rows.columnCount(), 2);

@@ -447,6 +447,7 @@ private Q_SLOTS:
     }
     void runEndsOnTheDisk()
     {
+        SKIP_ON_SERVER("watches the database file's log");
         QFETCH(QString, ending);
         for (int i = 1; i <= 3; ++i) {
             const QString nip = u"0723000%1"_s.arg(i);
