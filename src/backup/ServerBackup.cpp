@@ -67,10 +67,18 @@ BackupFacts unusable(const QString& reason, const QString& detail = {})
     return facts;
 }
 
+// A table's name as the server keeps it: the schema writes names bare, which PostgreSQL folds to
+// lower case, and the dump's entries and pg_restore's --table match that name exactly.
+QString nameOnServer(const QString& table)
+{
+    return table.toLower();
+}
+
 // The rows of one table in the dump's data: the lines of its COPY block.
 qint64 rowsInDump(const QString& file, const QString& table)
 {
-    const ToolRun run = runTool(u"pg_restore"_s, {u"--data-only"_s, u"--table="_s + table, u"--file=-"_s, file});
+    const ToolRun run
+        = runTool(u"pg_restore"_s, {u"--data-only"_s, u"--table="_s + nameOnServer(table), u"--file=-"_s, file});
     if (!run.ok())
         return 0;
     qint64 rows = 0;
@@ -203,7 +211,7 @@ BackupFacts inspectDump(const QString& file)
     }
     QStringList missing;
     for (const db::TableInfo& table : db::schema::tables()) {
-        if (!tables.contains(table.name))
+        if (!tables.contains(nameOnServer(table.name)))
             missing << table.name;
     }
     if (!missing.isEmpty())

@@ -18,7 +18,7 @@ namespace {
 
 bool addEmployee(const ServerDatabase& database, const QString& nip)
 {
-    return database.exec(u"INSERT INTO \"Pegawai\" (\"NIP\", \"NamaPegawai\") VALUES ('%1', 'SITI')"_s.arg(nip));
+    return database.exec(u"INSERT INTO Pegawai (NIP, NamaPegawai) VALUES ('%1', 'SITI')"_s.arg(nip));
 }
 
 // The employees' NIPs in the server's database, through psql as a person would look.
@@ -28,7 +28,7 @@ QStringList employees(const db::ConnectionSettings& settings)
     psql.start(backup::server::toolPath(u"psql"_s),
         backup::server::connectionArguments(settings)
             << u"--dbname"_s << settings.database << u"--tuples-only"_s << u"--no-align"_s << u"--command"_s
-            << u"SELECT \"NIP\" FROM \"Pegawai\" ORDER BY 1"_s);
+            << u"SELECT NIP FROM Pegawai ORDER BY 1"_s);
     psql.waitForFinished();
     return QString::fromUtf8(psql.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
 }
@@ -56,7 +56,7 @@ private Q_SLOTS:
         QVERIFY(database.makePayrollTables());
         QVERIFY(addEmployee(database, u"07230001"_s));
         QVERIFY(addEmployee(database, u"07230002"_s));
-        QVERIFY(database.exec(u"INSERT INTO \"Gaji\" (\"NIP\") VALUES ('07230001')"_s));
+        QVERIFY(database.exec(u"INSERT INTO Gaji (NIP) VALUES ('07230001')"_s));
         QTemporaryDir dir;
         const QString file = dir.filePath(u"BackUp_server.dump"_s);
         QFile old(file);
@@ -127,7 +127,7 @@ private Q_SLOTS:
         QTemporaryDir dir;
         const QString file = dir.filePath(u"BackUp.dump"_s);
         QVERIFY(backup::server::dump(database.settings(), file).done);
-        QVERIFY(database.exec(u"DELETE FROM \"Pegawai\""_s));
+        QVERIFY(database.exec(u"DELETE FROM Pegawai"_s));
         QVERIFY(addEmployee(database, u"07230005"_s));
 
         const QDateTime now(QDate(2024, 8, 5), QTime(9, 30));

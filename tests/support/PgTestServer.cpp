@@ -2,6 +2,7 @@
 
 #include "db/Schema.h"
 #include "db/ServerConnection.h"
+#include "db/Table.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -90,10 +91,11 @@ bool ServerDatabase::makePayrollTables(const QStringList& leaveOut) const
     for (const db::TableInfo& table : db::schema::tables()) {
         if (leaveOut.contains(table.name))
             continue;
+        // Named as the schema names them: bare, which the server folds to lower case.
         QStringList columns;
         for (const db::Column& column : table.columns)
-            columns << u"\"%1\" text"_s.arg(column.name);
-        if (!exec(u"CREATE TABLE \"%1\" (%2)"_s.arg(table.name, columns.join(u", "_s))))
+            columns << u"%1 text"_s.arg(db::quoted(column.name));
+        if (!exec(u"CREATE TABLE %1 (%2)"_s.arg(db::quoted(table.name), columns.join(u", "_s))))
             return false;
     }
     return true;
