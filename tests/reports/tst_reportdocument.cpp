@@ -423,8 +423,7 @@ private Q_SLOTS:
 
         const auto joined = run(u"\\Lap Pinjaman.rpt"_s, u"{Pinjaman.Sisa_Pinjaman}>0"_s, OfficeText);
         QCOMPARE(joined->rowCount(), 2);
-        QVERIFY(joined->query().from().contains(
-            u"INNER JOIN \"Kantor\" ON \"Pegawai\".\"IDKantor\" = \"Kantor\".\"IDKantor\""_s));
+        QVERIFY(joined->query().from().contains(u"INNER JOIN Kantor ON Pegawai.IDKantor = Kantor.IDKantor"_s));
 
         const auto bandung = run(u"\\Lap Pinjaman.rpt"_s,
             u"{Kantor.NamaKantor}='CABANG BANDUNG' and {Pinjaman.Sisa_Pinjaman}>0"_s, OfficeText);
@@ -591,13 +590,15 @@ private Q_SLOTS:
         QCOMPARE(errorOf([&] { run(file, formula); }), error);
     }
 
-    void resolvedFieldsAreQuotedIdentifiers()
+    // A field of the formula, in whatever case, becomes the database's own identifier, written bare
+    // as the schema wrote it (the server gives the columns' names in lower case).
+    void resolvedFieldsAreTheDatabaseIdentifiers()
     {
         test::TempDataDir dir;
         const auto transfers = run(u"\\Lap All Mutasi.rpt"_s, u"{qpegawai.cab_mut_1}<>''"_s);
-        QCOMPARE(transfers->query().condition().sql, u"\"Mutasi_Peg\".\"Cab_Mut_1\" <> ?"_s);
+        QCOMPARE(transfers->query().condition().sql.toLower(), u"mutasi_peg.cab_mut_1 <> ?"_s);
         const auto salaries = run(u"\\Lap Gaji All.rpt"_s, u"{qgaji.TAHUN}='2024'"_s);
-        QCOMPARE(salaries->query().condition().sql, u"\"QGaji\".\"Tahun\" = ?"_s);
+        QCOMPARE(salaries->query().condition().sql.toLower(), u"qgaji.tahun = ?"_s);
         QCOMPARE(salaries->query().condition().values, QVariantList{u"2024"_s});
     }
 

@@ -33,8 +33,8 @@ const QByteArray Advances = R"({
             "format": "#,###,##0", "total": true}]
 })";
 
-const QString From = u"\"Kasbon\" LEFT JOIN \"Pegawai\" ON \"Kasbon\".\"NIP\" = \"Pegawai\".\"NIP\" "
-                     "LEFT JOIN \"Kantor\" ON \"Pegawai\".\"IDKantor\" = \"Kantor\".\"IDKantor\""_s;
+const QString From = u"Kasbon LEFT JOIN Pegawai ON Kasbon.NIP = Pegawai.NIP "
+                     "LEFT JOIN Kantor ON Pegawai.IDKantor = Kantor.IDKantor"_s;
 
 QString errorOf(const std::function<void()>& work)
 {
@@ -60,16 +60,16 @@ private Q_SLOTS:
         const ReportDefinition definition = ReportDefinition::fromJson(Advances, u"k.rpt"_s);
         const Formula formula = Formula::parse(u"{Kasbon.Jml_Kasbon}>0 and {KANTOR.NAMAKANTOR}='CABANG MEDAN'"_s);
         const ReportQuery query(definition, std::nullopt, formula, Catalog);
-        const QString where = u" WHERE (\"Kasbon\".\"Jml_Kasbon\" > ? AND \"Kantor\".\"NamaKantor\" = ?)"_s;
+        const QString where = u" WHERE (Kasbon.Jml_Kasbon > ? AND Kantor.NamaKantor = ?)"_s;
         const QVariantList values{qint64(0), u"CABANG MEDAN"_s};
 
         const Statement rows = query.rows(40, 20);
         QCOMPARE(rows.sql,
-            u"SELECT \"Kasbon\".\"NIP\", \"Pegawai\".\"NamaPegawai\", \"Kasbon\".\"Jml_Kasbon\", "
-            "(COALESCE(\"Kasbon\".\"Jml_Kasbon\", 0) - COALESCE(\"Kasbon\".\"Jml_Kasbon\", 0)) FROM "_s
+            u"SELECT Kasbon.NIP, Pegawai.NamaPegawai, Kasbon.Jml_Kasbon, "
+            "(COALESCE(Kasbon.Jml_Kasbon, 0) - COALESCE(Kasbon.Jml_Kasbon, 0)) FROM "_s
                 + From + where
-                + u" ORDER BY \"Kantor\".\"NamaKantor\", \"Kasbon\".\"Tgl_Kasbon\" DESC, \"Kasbon\".\"NIP\", "
-                  "\"Pegawai\".\"NamaPegawai\", \"Kasbon\".\"Jml_Kasbon\" LIMIT ? OFFSET ?"_s);
+                + u" ORDER BY Kantor.NamaKantor, Kasbon.Tgl_Kasbon DESC, Kasbon.NIP, "
+                  "Pegawai.NamaPegawai, Kasbon.Jml_Kasbon LIMIT ? OFFSET ?"_s);
         QCOMPARE(rows.values, (values + QVariantList{qint64(20), qint64(40)}));
         QCOMPARE(query.resultIndex(0), -1);
         QCOMPARE(query.resultIndex(1), 0);
@@ -77,9 +77,9 @@ private Q_SLOTS:
 
         const Statement groups = query.groups();
         QCOMPARE(groups.sql,
-            u"SELECT \"Kantor\".\"NamaKantor\", COUNT(*), SUM(\"Kasbon\".\"Jml_Kasbon\"), "
-            "SUM((COALESCE(\"Kasbon\".\"Jml_Kasbon\", 0) - COALESCE(\"Kasbon\".\"Jml_Kasbon\", 0))) FROM "_s
-                + From + where + u" GROUP BY \"Kantor\".\"NamaKantor\" ORDER BY \"Kantor\".\"NamaKantor\""_s);
+            u"SELECT Kantor.NamaKantor, COUNT(*), SUM(Kasbon.Jml_Kasbon), "
+            "SUM((COALESCE(Kasbon.Jml_Kasbon, 0) - COALESCE(Kasbon.Jml_Kasbon, 0))) FROM "_s
+                + From + where + u" GROUP BY Kantor.NamaKantor ORDER BY Kantor.NamaKantor"_s);
         QCOMPARE(groups.values, values);
     }
 
@@ -90,8 +90,8 @@ private Q_SLOTS:
             u"Select Kantor.NamaKantor From Kantor INNER JOIN Pegawai ON Kantor.IDKantor=Pegawai.IDKantor"_s);
         const ReportQuery query(definition, office, std::nullopt, Catalog);
         QCOMPARE(query.from(),
-            u"\"Kasbon\" LEFT JOIN \"Pegawai\" ON \"Kasbon\".\"NIP\" = \"Pegawai\".\"NIP\" "
-            "INNER JOIN \"Kantor\" ON \"Pegawai\".\"IDKantor\" = \"Kantor\".\"IDKantor\""_s);
+            u"Kasbon LEFT JOIN Pegawai ON Kasbon.NIP = Pegawai.NIP "
+            "INNER JOIN Kantor ON Pegawai.IDKantor = Kantor.IDKantor"_s);
     }
 
     // A source that reads one of the two tables gets the other joined.
@@ -104,8 +104,7 @@ private Q_SLOTS:
         const QueryJoin office = QueryJoin::fromText(
             u"Select Kantor.NamaKantor From Kantor INNER JOIN Pegawai ON Kantor.IDKantor=Pegawai.IDKantor"_s);
         const ReportQuery query(definition, office, Formula::parse(u"{Kantor.NamaKantor}='CABANG MEDAN'"_s), Catalog);
-        QCOMPARE(
-            query.from(), u"\"Pegawai\" INNER JOIN \"Kantor\" ON \"Kantor\".\"IDKantor\" = \"Pegawai\".\"IDKantor\""_s);
+        QCOMPARE(query.from(), u"Pegawai INNER JOIN Kantor ON Kantor.IDKantor = Pegawai.IDKantor"_s);
         QCOMPARE(ReportQuery::tablesRead(definition, office), (QStringList{u"Pegawai"_s, u"Kantor"_s}));
         // Without the query text the report does not read Kantor, and the formula may not name it.
         QCOMPARE(errorOf([&] {

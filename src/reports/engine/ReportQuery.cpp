@@ -3,6 +3,7 @@
 #include "db/Database.h"
 #include "reports/engine/ReportError.h"
 
+#include <QRegularExpression>
 #include <QSqlRecord>
 
 using namespace Qt::StringLiterals;
@@ -13,8 +14,13 @@ namespace {
 
 QString quoted(const QString& identifier)
 {
-    // Identifiers reach here only after they were checked against the catalog, which holds
-    // plain names; the doubling keeps that true even for a catalog from elsewhere.
+    // A plain name is written bare, as the schema made it: the server folds a bare name to lower
+    // case, and a quoted mixed-case name would meet no table there.
+    static const QRegularExpression Plain(u"^[A-Za-z_][A-Za-z0-9_]*$"_s);
+    if (Plain.match(identifier).hasMatch())
+        return identifier;
+    // Identifiers reach here only after they were checked against the catalog; the doubling
+    // keeps any other name one identifier even for a catalog from elsewhere.
     QString text = identifier;
     text.replace(u"\""_s, u"\"\""_s);
     return u"\""_s + text + u"\""_s;
@@ -74,7 +80,9 @@ ReportQuery::Catalog ReportQuery::catalogOf(const QStringList& tables)
     Catalog catalog;
     const QSqlDatabase db = pg::db::connection();
     for (const QString& table : tables) {
-        const QSqlRecord record = db.record(table);
+        // Asked by its name in lower case: the server keeps the bare names of the schema folded
+        // so and the driver looks the name up as given; the file engine ignores the case.
+        const QSqlRecord record = db.record(table.toLower());
         if (record.isEmpty())
             throw ReportError(u"Tabel atau query \"%1\" tidak ada di database."_s.arg(table));
         QStringList columns;
