@@ -2,6 +2,7 @@
 #include "TestRegistry.h"
 
 #include "backup/BackupScreens.h"
+#include "backup/ServerBackup.h"
 #include "core/Clock.h"
 #include "db/Database.h"
 #include "db/Sql.h"
@@ -30,6 +31,7 @@
 #include <QTimer>
 
 #include <memory>
+#include <optional>
 
 using namespace pg;
 using namespace pg::test;
@@ -342,8 +344,16 @@ private Q_SLOTS:
     void restoreWaitsForTheOtherScreens()
     {
         QTemporaryDir folder;
-        const QString backup = folder.filePath(u"BackUp_01-Agu-2024_QLV.Mdb"_s);
-        db::createDatabase(backup);
+        // A backup of the engine the program works on: a copy of the file, or a server's dump.
+        QString backup;
+        if (const std::optional<db::ConnectionSettings> server = ::pg::backup::server::serverOf(db::connection())) {
+            backup = folder.filePath(u"penggajian-Kam.dump"_s);
+            const ::pg::backup::server::DumpResult dumped = ::pg::backup::server::dump(*server, backup);
+            QVERIFY2(dumped.done, qPrintable(dumped.reason + u' ' + dumped.detail));
+        } else {
+            backup = folder.filePath(u"BackUp_01-Agu-2024_QLV.Mdb"_s);
+            db::createDatabase(backup);
+        }
         QPointer<QWidget> other = frame::openScreen(u"FrmBackup"_s);
         QVERIFY(other);
         auto* entry = m_main->findChild<QAction*>(u"mnuRestore"_s);
