@@ -4,6 +4,7 @@
 
 #include "core/AppPaths.h"
 #include "core/SalaryAmounts.h"
+#include "db/Database.h"
 #include "db/Organisation.h"
 #include "db/Payroll.h"
 #include "db/Sql.h"
@@ -20,7 +21,9 @@
 #include "reports/engine/ReportDefinition.h"
 
 #include <QLabel>
+#include <QSqlField>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTest>
 
 #include <algorithm>
@@ -148,19 +151,27 @@ private Q_SLOTS:
     void tablesHoldTheAmountsInOrder()
     {
         QFETCH(QString, table);
-        QSqlQuery info = db::exec(u"SELECT name, type FROM pragma_table_info(?) ORDER BY cid"_s, {table});
+        // The columns as the driver describes them, in their order; a server takes and gives the
+        // names in lower case.
+        const QSqlRecord record = db::connection().record(table.toLower());
         QStringList names;
-        QStringList types;
-        while (info.next()) {
-            names.append(info.value(0).toString());
-            types.append(info.value(1).toString());
+        QList<int> types;
+        for (int i = 0; i < record.count(); ++i) {
+            names.append(record.fieldName(i).toLower());
+            types.append(record.field(i).metaType().id());
         }
+        const auto lower = [](QStringList list) {
+            for (QString& name : list)
+                name = name.toLower();
+            return list;
+        };
         QCOMPARE(names.size(), 5 + qsizetype(salaryCatalogue.size()));
-        QCOMPARE(names.mid(0, 5), (QStringList{u"NIP"_s, u"TglGaji"_s, u"Periode"_s, u"Tahun"_s, u"Kantor"_s}));
-        QCOMPARE(names.mid(5), catalogueColumns());
-        const QString amountType = types.at(5);
-        QVERIFY(amountType != types.at(0)); // not the text of the NIP
-        for (const QString& type : types.mid(5))
+        QCOMPARE(names.mid(0, 5), lower({u"NIP"_s, u"TglGaji"_s, u"Periode"_s, u"Tahun"_s, u"Kantor"_s}));
+        QCOMPARE(names.mid(5), lower(catalogueColumns()));
+        const int amountType = types.at(5);
+        QVERIFY2(amountType == QMetaType::Int || amountType == QMetaType::LongLong,
+            QMetaType(amountType).name()); // whole numbers, not the text of the NIP
+        for (const int type : types.mid(5))
             QCOMPARE(type, amountType);
     }
 

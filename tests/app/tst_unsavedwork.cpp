@@ -2,7 +2,9 @@
 #include "TestRegistry.h"
 
 #include "db/Database.h"
+#include "db/DemoData.h"
 #include "db/Employees.h"
+#include "db/Transaction.h"
 #include "db/Users.h"
 #include "employees/EmployeeScreens.h"
 #include "loans/LoanScreens.h"
@@ -127,7 +129,11 @@ private Q_SLOTS:
     void init()
     {
         startTest();
-        db::fillDemoData(m_data->databaseFile());
+        {
+            db::Transaction demo;
+            db::writeDemoData(db::connection());
+            demo.commit();
+        }
         for (const db::PegawaiLengkap& employee : db::qpegawai::view().list()) {
             if (!db::pegawai::hasLeft(employee.statusPegawai)) {
                 m_nip = employee.nip;
