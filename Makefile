@@ -1,6 +1,7 @@
 # Two commands set up a fresh Debian machine:
 #   make run   installs what is missing, builds, creates the database when none exists and starts the program
-#   make test  installs what is missing, builds and runs the whole suite headless
+#   make test  installs what is missing, builds and runs the whole suite headless, on SQLite and
+#              again on a throwaway PostgreSQL server
 # and `make bench` builds and runs the benchmark table (SCENARIOS="employee-list" runs only that).
 
 BUILD_DIR ?= build
@@ -26,12 +27,17 @@ run: build
 	fi
 	$(BUILD_DIR)/penggajian --data-dir $(DATA_DIR)
 
+# The suite on SQLite, then again on a throwaway PostgreSQL server (skipped with a message where
+# PostgreSQL is not installed). Both runs always run; the target fails when either failed.
 test: build
-	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+	@status=0; \
+	echo "== Uji pada SQLite"; \
+	(cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)) || status=1; \
+	echo "== Uji pada PostgreSQL"; \
+	(cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen $(CURDIR)/scripts/pg-test-cluster ctest --output-on-failure -j $(JOBS)) || status=1; \
+	exit $$status
 
-# The suite again on a throwaway PostgreSQL server of its own (skipped with a message where
-# PostgreSQL is not installed). Not yet part of `make test`: the suite does not pass on the
-# server engine yet.
+# The server run alone.
 test-postgres: build
 	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen $(CURDIR)/scripts/pg-test-cluster ctest --output-on-failure -j $(JOBS)
 
