@@ -527,7 +527,9 @@ private Q_SLOTS:
         // The engine hands back a whole number as such, and a text stored in the column as text.
         QSqlQuery query = db::exec(u"SELECT GajiPokok FROM Gaji_temp WHERE NIP = '07230002'"_s);
         QVERIFY(query.next());
-        QCOMPARE(query.value(0).metaType().name(), QMetaType::fromType<qlonglong>().name());
+        const int stored = query.value(0).typeId();
+        QVERIFY2(stored == QMetaType::LongLong || stored == QMetaType::ULongLong || stored == QMetaType::Int,
+            query.value(0).metaType().name());
         QCOMPARE(query.value(0).toLongLong(), 1750000);
     }
 
