@@ -4,11 +4,13 @@
 #include "backup/Copy.h"
 #include "backup/Drives.h"
 #include "backup/FolderTree.h"
+#include "backup/ServerBackup.h"
 #include "backup/TargetName.h"
 #include "core/AppPaths.h"
 #include "core/Clock.h"
 #include "db/Database.h"
 #include "db/DbError.h"
+#include "db/ServerConnection.h"
 #include "screens/DialogService.h"
 #include "screens/MainFrame.h"
 #include "screens/ScreenRoutines.h"
@@ -46,6 +48,14 @@ void showDrive(QComboBox* list, const QString& rootPath)
     const int row = list->findData(rootPath);
     if (row >= 0)
         list->setCurrentIndex(row);
+}
+
+// Asks before an earlier copy is replaced.
+bool replaceAllowed(QWidget* parent, const QString& existing)
+{
+    const QString question
+        = u"File %1 sudah ada.\nApakah file tersebut akan diganti ?"_s.arg(QDir::toNativeSeparators(existing));
+    return dialogs().message(parent, question, Icon::Question, Buttons::YesNo, Informasi) == Answer::Yes;
 }
 
 } // namespace
@@ -91,10 +101,21 @@ FrmBackup::FrmBackup(QWidget* parent)
     TengahForm(this);
     try {
         db::BukaKoneksi();
+        m_server = server::serverOf(db::connection());
     } catch (const db::DbError&) {
         // The copy opens the file it copies on its own connection.
     }
+    if (m_server) {
+        for (QWidget* list : std::initializer_list<QWidget*>{m_ui->Drive1, m_ui->Dir1, m_ui->File1})
+            list->setEnabled(false);
+        showServerSource();
+    }
     m_ui->cmdBatal->setText(CaptionTutup);
+}
+
+void FrmBackup::showServerSource()
+{
+    m_ui->Text1->setText(u"%1 di %2"_s.arg(m_server->database, db::server::serverName(*m_server)));
 }
 
 FrmBackup::~FrmBackup() = default;
@@ -156,6 +177,8 @@ void FrmBackup::fileChosen(const QModelIndex& index)
 
 QString FrmBackup::chosenFileName() const
 {
+    if (m_server)
+        return m_server->database + u".dump"_s;
     const QModelIndex index = m_ui->File1->currentIndex();
     return index.isValid() ? m_files->fileName(index) : QString();
 }
@@ -180,6 +203,8 @@ void FrmBackup::BatalClicked()
         m_ui->File1->setCurrentIndex(QModelIndex());
         m_ui->Text1->clear();
         m_ui->Text2->clear();
+        if (m_server)
+            showServerSource();
         m_ui->cmdBatal->setText(CaptionTutup);
         return;
     }
@@ -208,16 +233,14 @@ void FrmBackup::BackUp()
     const QString panel2 = frame::panel(2);
     frame::setStatus(u"Copy file.."_s, Title);
     CopyResult result;
-    {
+    if (m_server) {
+        result = dumpServer(target);
+    } else {
         // Both come with the copy itself, after the question whether to replace the target.
         std::optional<Hourglass> hourglass;
         std::unique_ptr<QProgressDialog> progress;
         CopyHooks hooks;
-        hooks.confirmReplace = [this](const QString& existing) {
-            const QString question
-                = u"File %1 sudah ada.\nApakah file tersebut akan diganti ?"_s.arg(QDir::toNativeSeparators(existing));
-            return dialogs().message(this, question, Icon::Question, Buttons::YesNo, Informasi) == Answer::Yes;
-        };
+        hooks.confirmReplace = [this](const QString& existing) { return replaceAllowed(this, existing); };
         hooks.progress = [&](qint64 done, qint64 total) {
             if (!hourglass)
                 hourglass.emplace();
@@ -239,6 +262,24 @@ void FrmBackup::BackUp()
     report(result);
     m_ui->Text1->clear();
     m_ui->Text2->clear();
+    if (m_server)
+        showServerSource();
+}
+
+CopyResult FrmBackup::dumpServer(const QString& target)
+{
+    const QFileInfo to(target);
+    if (!QFileInfo(to.absolutePath()).isDir())
+        return {CopyResult::Failed, u"Direktori tujuan tidak ditemukan."_s, {}};
+    if (to.isDir())
+        return {CopyResult::Failed, u"Tujuan adalah sebuah direktori, bukan file."_s, {}};
+    if (to.exists() && !replaceAllowed(this, to.absoluteFilePath()))
+        return {CopyResult::Cancelled, u"File tujuan sudah ada dan tidak diganti."_s, {}};
+    const Hourglass hourglass;
+    const server::DumpResult dumped = server::dump(*m_server, to.absoluteFilePath());
+    if (!dumped.done)
+        return {CopyResult::Failed, dumped.reason, dumped.detail};
+    return {CopyResult::Copied, {}, {}};
 }
 
 void FrmBackup::report(const CopyResult& result)

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "db/ConnectionSettings.h"
+
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 
 class QComboBox;
 class QFileSystemModel;
@@ -18,7 +21,8 @@ class FolderTree;
 struct CopyResult;
 
 // Copies a database file into a chosen folder under a dated name: the source picked from a
-// drive, folder and file list, the target folder from a drive and folder list.
+// drive, folder and file list, the target folder from a drive and folder list. While the program
+// works on a server, the source is the server's database, written into the folder as a dump.
 class FrmBackup : public QWidget
 {
     Q_OBJECT
@@ -41,6 +45,10 @@ private:
     void BackUp();
     void BatalClicked();
     void report(const CopyResult& result);
+    // The server's database dumped into `target`, asking before an earlier file is replaced.
+    CopyResult dumpServer(const QString& target);
+    // Text1 shows the server's database, the only source there is while one is open.
+    void showServerSource();
     void showFiles(const QString& folder);
     QString chosenFileName() const;
     void setCaptionBatal();
@@ -51,6 +59,8 @@ private:
     FolderTree* m_source = nullptr;
     FolderTree* m_target = nullptr;
     bool m_shown = false;
+    // The server the program works on; none while it works on a database file.
+    std::optional<db::ConnectionSettings> m_server;
 };
 
 } // namespace pg::backup

@@ -180,6 +180,12 @@ QString BackupFacts::summary() const
     return text;
 }
 
+QString newerSchemaReason(int schemaVersion)
+{
+    return u"Backup ini dibuat oleh versi program yang lebih baru (skema %1, program ini skema %2)."_s.arg(
+        QString::number(schemaVersion), QString::number(db::SchemaVersion));
+}
+
 bool isPartialCopy(const QString& path)
 {
     static const QRegularExpression unfinished(
@@ -220,8 +226,7 @@ BackupFacts inspectBackup(const QString& file)
     if (application != db::schema::ApplicationId || facts.schemaVersion <= 0 || !complete)
         return refused(u"File ini bukan database Penggajian."_s);
     if (facts.schemaVersion > db::SchemaVersion)
-        return refused(u"Backup ini dibuat oleh versi program yang lebih baru (skema %1, program ini skema %2)."_s.arg(
-            QString::number(facts.schemaVersion), QString::number(db::SchemaVersion)));
+        return refused(newerSchemaReason(facts.schemaVersion));
     facts.usable = true;
     return facts;
 }

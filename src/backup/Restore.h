@@ -23,6 +23,9 @@ struct BackupFacts
     QString summary() const;
 };
 
+// Why a backup written by a newer program, with the schema version it holds, is refused.
+QString newerSchemaReason(int schemaVersion);
+
 // Whether the file is a copy that was never finished: a backup or a restore stopped half-way
 // (killed, or the drive pulled out) leaves its work under the target's name with a random ending
 // ("BackUp_05-Agu-2024_QLV.Mdb.aB3xYz", "QLV.Mdb.pulih-aB3xYz"). Such a file is never a backup.

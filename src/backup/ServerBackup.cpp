@@ -1,5 +1,8 @@
 #include "backup/ServerBackup.h"
 
+#include "core/AppPaths.h"
+#include "core/DiskSync.h"
+#include "db/Database.h"
 #include "db/DbError.h"
 #include "db/Schema.h"
 #include "db/ServerConnection.h"
@@ -8,17 +11,23 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QLocale>
 #include <QProcess>
-#include <QSet>
 #include <QStandardPaths>
 #include <QUuid>
+
+#include <cstdio>
 
 using namespace Qt::StringLiterals;
 
 namespace pg::backup::server {
 
 namespace {
+
+// The table of one row in which the server database keeps its schema version and the program's
+// mark, as the server names it.
+const QString MarkTable = u"skema"_s;
 
 // A dump of a large company takes minutes; a tool that hangs longer than this is stopped.
 constexpr int ToolTimeoutMs = 60 * 60 * 1000;
@@ -67,32 +76,47 @@ BackupFacts unusable(const QString& reason, const QString& detail = {})
     return facts;
 }
 
-// A table's name as the server keeps it: the schema writes names bare, which PostgreSQL folds to
-// lower case, and the dump's entries and pg_restore's --table match that name exactly.
-QString nameOnServer(const QString& table)
+// The data lines of one table in the dump: the lines of its COPY block, and the block's column
+// names ("COPY public.skema (applicationid, versi) FROM stdin;"), folded to lower case.
+struct TableData
 {
-    return table.toLower();
-}
+    QStringList columns;
+    QList<QByteArray> lines;
+};
 
-// The rows of one table in the dump's data: the lines of its COPY block.
-qint64 rowsInDump(const QString& file, const QString& table)
+TableData dataInDump(const QString& file, const QString& table)
 {
-    const ToolRun run
-        = runTool(u"pg_restore"_s, {u"--data-only"_s, u"--table="_s + nameOnServer(table), u"--file=-"_s, file});
+    TableData data;
+    const ToolRun run = runTool(u"pg_restore"_s, {u"--data-only"_s, u"--table="_s + table, u"--file=-"_s, file});
     if (!run.ok())
-        return 0;
-    qint64 rows = 0;
+        return data;
     bool inCopy = false;
     for (const QByteArray& line : run.output.split('\n')) {
         if (!inCopy) {
             inCopy = line.startsWith("COPY ");
+            const qsizetype open = line.indexOf('(');
+            const qsizetype close = line.indexOf(')', open);
+            if (inCopy && open > 0 && close > open) {
+                for (const QByteArray& column : line.mid(open + 1, close - open - 1).split(','))
+                    data.columns << QString::fromUtf8(column.trimmed()).remove(u'"').toLower();
+            }
         } else if (line == "\\.") {
             inCopy = false;
         } else {
-            ++rows;
+            data.lines << line;
         }
     }
-    return rows;
+    return data;
+}
+
+// The whole number in `column` of the table's one row; 0 when there is none.
+int markInDump(const TableData& data, const QString& column)
+{
+    const qsizetype at = data.columns.indexOf(column.toLower());
+    if (data.lines.size() != 1 || at < 0)
+        return 0;
+    const QList<QByteArray> fields = data.lines.first().split('\t');
+    return at < fields.size() ? fields.at(at).toInt() : 0;
 }
 
 RestoreResult failedRestore(const BackupFacts& facts, const QString& reason, const QString& detail = {})
@@ -180,12 +204,27 @@ DumpResult dump(const db::ConnectionSettings& settings, const QString& file)
         result.detail = run.errors;
         return result;
     }
-    QFile::remove(target.absoluteFilePath());
-    if (!QFile::rename(partial, target.absoluteFilePath())) {
+    // The dump is read back whole before it takes its name, as a copied file is.
+    const ToolRun check = runTool(u"pg_restore"_s, {u"--list"_s, partial});
+    if (!check.ok()) {
+        QFile::remove(partial);
+        result.reason = u"Salinan tidak dapat dibaca kembali sebagai backup yang utuh."_s;
+        result.detail = check.errors;
+        return result;
+    }
+    if (!QFile::setPermissions(partial, AppPaths::PrivateFile)) {
+        QFile::remove(partial);
+        result.reason = u"Hak akses salinan tidak dapat diatur."_s;
+        return result;
+    }
+    // One rename replaces an earlier backup: the folder holds the old one or the new one.
+    if (std::rename(QFile::encodeName(partial).constData(), QFile::encodeName(target.absoluteFilePath()).constData())
+        != 0) {
         QFile::remove(partial);
         result.reason = u"Backup tidak dapat diberi nama %1."_s.arg(target.fileName());
         return result;
     }
+    disk::sync(target.absolutePath());
     result.done = true;
     return result;
 }
@@ -199,27 +238,36 @@ BackupFacts inspectDump(const QString& file)
         return unusable(u"Program pg_restore tidak dapat dijalankan (paket postgresql-client)."_s, list.errors);
     if (!list.ok())
         return unusable(u"File ini bukan backup database server (format custom pg_dump)."_s, list.errors);
-    // Entries read "215; 1259 16390 TABLE public Pegawai postgres".
-    QSet<QString> tables;
+    // Entries read "215; 1259 16390 TABLE public pegawai postgres". The server folds the bare
+    // names the program writes to lower case; the tools want them as the dump spells them.
+    QHash<QString, QString> tables;
     for (const QByteArray& line : list.output.split('\n')) {
         if (line.startsWith(';'))
             continue;
         const QList<QByteArray> words = line.simplified().split(' ');
         const qsizetype at = words.indexOf("TABLE");
-        if (at > 0 && at + 2 < words.size() && words.at(at - 1) != "DATA")
-            tables.insert(QString::fromUtf8(words.at(at + 2)));
+        if (at > 0 && at + 2 < words.size() && words.at(at - 1) != "DATA") {
+            const QString name = QString::fromUtf8(words.at(at + 2));
+            tables.insert(name.toLower(), name);
+        }
     }
     QStringList missing;
     for (const db::TableInfo& table : db::schema::tables()) {
-        if (!tables.contains(nameOnServer(table.name)))
+        if (!tables.contains(table.name.toLower()))
             missing << table.name;
     }
     if (!missing.isEmpty())
         return unusable(u"Backup ini bukan database Penggajian: tabel %1 tidak ada."_s.arg(missing.join(u", "_s)));
+    const TableData mark = dataInDump(file, tables.value(MarkTable, MarkTable));
     BackupFacts facts;
+    facts.schemaVersion = markInDump(mark, u"Versi"_s);
+    if (markInDump(mark, u"ApplicationId"_s) != db::schema::ApplicationId || facts.schemaVersion <= 0)
+        return unusable(u"Backup ini bukan database Penggajian."_s);
+    if (facts.schemaVersion > db::SchemaVersion)
+        return unusable(newerSchemaReason(facts.schemaVersion));
     facts.usable = true;
-    facts.employees = rowsInDump(file, u"Pegawai"_s);
-    facts.salaries = rowsInDump(file, u"Gaji"_s);
+    facts.employees = dataInDump(file, tables.value(u"pegawai"_s)).lines.size();
+    facts.salaries = dataInDump(file, tables.value(u"gaji"_s)).lines.size();
     return facts;
 }
 
@@ -253,30 +301,46 @@ RestoreResult restoreDump(const db::ConnectionSettings& settings, const QString&
     RestoreResult result;
     result.facts = facts;
     result.keptCopy = kept;
-    if (options.record) {
-        const QString name = u"restore-record-"_s + QUuid::createUuid().toString(QUuid::WithoutBraces);
-        QString error;
-        {
-            db::server::Attempt attempt;
-            const QSqlDatabase restored = db::server::open(settings, name, {}, &attempt);
-            if (!attempt.ok()) {
-                error = attempt.detail;
-            } else {
+    // A dump of an older program is brought up to this program's schema, as a restored file is;
+    // then the restore records itself in the database it brought back.
+    const QString name = u"restore-settle-"_s + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    QString upgradeError;
+    QString recordError;
+    {
+        db::server::Attempt attempt;
+        const QSqlDatabase restored = db::server::open(settings, name, {}, &attempt);
+        if (!attempt.ok()) {
+            upgradeError = attempt.detail;
+        } else {
+            try {
+                const int version = db::schema::userVersion(restored);
+                if (version < db::SchemaVersion)
+                    db::schema::upgrade(restored, version, db::SchemaVersion, db::schema::steps());
+            } catch (const db::DbError& e) {
+                upgradeError = e.text();
+            }
+            if (upgradeError.isEmpty() && options.record) {
                 try {
                     db::Transaction transaction(restored);
                     options.record(restored);
                     transaction.commit();
                 } catch (const db::DbError& e) {
-                    error = e.text();
+                    recordError = e.text();
                 }
             }
         }
-        QSqlDatabase::removeDatabase(name);
-        if (!error.isEmpty()) {
-            result.reason = u"Database sudah dipulihkan, tetapi restore ini tidak dapat dicatat di jejak audit."_s;
-            result.detail = error;
-            return result;
-        }
+    }
+    QSqlDatabase::removeDatabase(name);
+    if (!upgradeError.isEmpty()) {
+        result.reason = u"Database sudah dipulihkan, tetapi skemanya tidak dapat diperbarui ke versi %1."_s.arg(
+            db::SchemaVersion);
+        result.detail = upgradeError;
+        return result;
+    }
+    if (!recordError.isEmpty()) {
+        result.reason = u"Database sudah dipulihkan, tetapi restore ini tidak dapat dicatat di jejak audit."_s;
+        result.detail = recordError;
+        return result;
     }
     result.restored = true;
     return result;

@@ -38,17 +38,21 @@ struct DumpResult
 };
 
 // Writes the server's database into `file` (replaced when it exists). The dump is written under a
-// temporary name beside it and takes the name only once pg_dump finished without fault.
+// temporary name beside it, read back by pg_restore, made readable by its owner only, and takes
+// the name in one rename only then; a dump that fails is removed.
 DumpResult dump(const db::ConnectionSettings& settings, const QString& file);
 
 // Reads the dump without touching any database: pg_restore reads its table of contents, which
-// must hold every table of the program; the number of employees and salaries come from its data.
+// must hold every table of the program; the program's mark and a schema version not newer than
+// this program's (an older one is upgraded on restore), and the number of employees and
+// salaries, come from its data.
 BackupFacts inspectDump(const QString& file);
 
 // Puts the dump in the place of the server's database: checked first; the current database kept
 // as a dump in `keptFolder` ("SebelumRestore_05-Agu-2024_093000_<database>.dump"); then
 // pg_restore replaces every table in one transaction, so a failure leaves the database as it was;
-// finally `options.record` writes the restore into the restored database's audit trail.
+// then a dump of an older schema is brought up to this program's, and finally `options.record`
+// writes the restore into the restored database's audit trail.
 RestoreResult restoreDump(const db::ConnectionSettings& settings, const QString& file, const QString& keptFolder,
     const RestoreOptions& options);
 

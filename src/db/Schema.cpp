@@ -219,18 +219,19 @@ QList<Step> steps()
         // Closed pay periods and the history of their closes and reopens. Made only where missing:
         // the step is safe on a file that has them already, as a file stamped with an older
         // version by hand may.
+        // A server lists the tables under the lower-case names it folded them to.
         {5,
             [](const QSqlDatabase& db) {
                 const QStringList existing = db.tables();
                 for (const TableInfo& table : {tutup::table().info(), tutup::history().info()}) {
-                    if (!existing.contains(table.name))
+                    if (!existing.contains(table.name, Qt::CaseInsensitive))
                         execOn(db, createTable(db, table));
                 }
             }},
         // The audit trail, added to from now on. Made only where missing, as step 5.
         {6,
             [](const QSqlDatabase& db) {
-                if (!db.tables().contains(audit::table().info().name)) {
+                if (!db.tables().contains(audit::table().info().name, Qt::CaseInsensitive)) {
                     execOn(db, createTable(db, audit::table().info()));
                     createAuditGuards(db);
                 }
@@ -242,10 +243,10 @@ QList<Step> steps()
             [](const QSqlDatabase& db) {
                 const QStringList existing = db.tables();
                 for (const TableInfo& table : {pegawaiPajak::table().info(), pengaturan::tableInfo()}) {
-                    if (!existing.contains(table.name))
+                    if (!existing.contains(table.name, Qt::CaseInsensitive))
                         execOn(db, createTable(db, table));
                 }
-                if (!existing.contains(tarifBpjs::table().info().name)) {
+                if (!existing.contains(tarifBpjs::table().info().name, Qt::CaseInsensitive)) {
                     execOn(db, createTable(db, tarifBpjs::table().info()));
                     tarifBpjs::tambahBawaan(db);
                 }
@@ -257,7 +258,9 @@ QList<Step> steps()
         {8,
             [](const QSqlDatabase& db) {
                 for (const QString& table : {gaji::table().name(), gajiTemp::table().name()}) {
-                    const QSqlRecord have = db.record(table);
+                    // The columns as the statement reads them: the driver's own list of a table
+                    // misses the server's lower-case folding of a bare name.
+                    const QSqlRecord have = execOn(db, u"SELECT * FROM %1 WHERE 1 = 0"_s.arg(quoted(table))).record();
                     for (const SalaryAmountInfo& amount : salaryCatalogue) {
                         const QString column = amount.column.toString();
                         if (!have.contains(column))
@@ -270,7 +273,7 @@ QList<Step> steps()
                 execOn(db, u"DROP VIEW QGaji_temp"_s);
                 execOn(db, salaryView(u"QGaji"_s, u"Gaji"_s));
                 execOn(db, salaryView(u"QGaji_temp"_s, u"Gaji_temp"_s));
-                if (!db.tables().contains(gajiStatutory::table().name()))
+                if (!db.tables().contains(gajiStatutory::table().name(), Qt::CaseInsensitive))
                     execOn(db, createTable(db, gajiStatutory::table().info()));
             }},
     };

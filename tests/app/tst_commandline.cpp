@@ -489,7 +489,8 @@ private Q_SLOTS:
         ServerDatabase database(*server);
         QVERIFY2(database.error().isEmpty(), qPrintable(database.error()));
         QVERIFY(database.makePayrollTables());
-        QVERIFY(database.exec(u"INSERT INTO Pegawai (NIP) VALUES ('07230001'), ('07230002')"_s));
+        QVERIFY(database.exec(
+            u"INSERT INTO Pegawai (NIP, NamaPegawai) VALUES ('07230001', 'SITI'), ('07230002', 'BUDI')"_s));
         QTemporaryDir dir;
         const QString data = dir.filePath(u"data"_s);
         const QString dump = dir.filePath(u"penggajian-Sen.dump"_s);

@@ -115,6 +115,7 @@ private Q_SLOTS:
     // and nothing of the save, opens cleanly, and opens as the program opens its database.
     void openDatabaseWhileSalaryIsSaved()
     {
+        SKIP_ON_SERVER("copies the database file of the data directory, which a server has none of");
         const QString source = m_data->databaseFile();
         {
             db::Transaction committed;
@@ -155,6 +156,7 @@ private Q_SLOTS:
     // from the state it started with instead of mixing old and new pages.
     void copyKeepsItsSnapshotWhileAnotherProgramCommits()
     {
+        SKIP_ON_SERVER("copies the database file of the data directory, which a server has none of");
         const QString source = m_data->databaseFile();
         {
             db::Transaction committed;
@@ -193,6 +195,7 @@ private Q_SLOTS:
     // replaces it with a sound one.
     void replaceOnlyWhenAnsweredYes()
     {
+        SKIP_ON_SERVER("copies the database file of the data directory, which a server has none of");
         db::Transaction committed;
         addSalaries(db::connection(), 1, 3);
         committed.commit();
@@ -231,6 +234,7 @@ private Q_SLOTS:
 
     void readOnlyTargetFails()
     {
+        SKIP_ON_SERVER("copies the database file of the data directory, which a server has none of");
         const QString folder = readOnlyFolder(m_folder->path());
         const QString target = QDir(folder).filePath(u"BackUp_QLV.Mdb"_s);
         const CopyResult result = copyFile(m_data->databaseFile(), target);
@@ -249,15 +253,16 @@ private Q_SLOTS:
         QTest::addColumn<QString>("reason");
         QTest::newRow("no source") << u"tidak-ada.mdb"_s << u"BackUp_x.mdb"_s << u"File sumber tidak ditemukan."_s;
         QTest::newRow("no target folder")
-            << u"QLV.Mdb"_s << u"tidak-ada/BackUp_x.mdb"_s << u"Direktori tujuan tidak ditemukan."_s;
+            << u"arsip.mdb"_s << u"tidak-ada/BackUp_x.mdb"_s << u"Direktori tujuan tidak ditemukan."_s;
         QTest::newRow("target is a folder")
-            << u"QLV.Mdb"_s << u"."_s << u"Tujuan adalah sebuah direktori, bukan file."_s;
+            << u"arsip.mdb"_s << u"."_s << u"Tujuan adalah sebuah direktori, bukan file."_s;
     }
     void refused()
     {
         QFETCH(QString, source);
         QFETCH(QString, target);
         QFETCH(QString, reason);
+        writeFile(QDir(m_data->path()).filePath(u"arsip.mdb"_s), "arsip");
         const CopyResult result
             = copyFile(QDir(m_data->path()).filePath(source), QDir(m_folder->path()).filePath(target));
         QCOMPARE(result.outcome, CopyResult::Failed);
@@ -267,6 +272,7 @@ private Q_SLOTS:
 
     void sourceIsTarget()
     {
+        SKIP_ON_SERVER("copies the database file of the data directory, which a server has none of");
         CopyHooks hooks;
         hooks.confirmReplace = [](const QString&) { return true; };
         const CopyResult result = copyFile(m_data->databaseFile(), m_data->databaseFile(), hooks);
@@ -290,6 +296,8 @@ private Q_SLOTS:
     {
         QFETCH(bool, database);
         QFETCH(bool, whileChecked);
+        if (database)
+            SKIP_ON_SERVER("copies the database file of the data directory, which a server has none of");
         QString source = m_data->databaseFile();
         if (!database) {
             source = QDir(m_data->path()).filePath(u"arsip.mdb"_s);

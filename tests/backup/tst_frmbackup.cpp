@@ -5,8 +5,10 @@
 
 #include "backup/Drives.h"
 #include "backup/FrmBackup.h"
+#include "backup/ServerBackup.h"
 #include "core/Clock.h"
 #include "db/Database.h"
+#include "db/ServerConnection.h"
 #include "db/Sql.h"
 #include "db/Transaction.h"
 
@@ -24,6 +26,21 @@ using namespace pg;
 using namespace pg::test;
 using namespace Qt::StringLiterals;
 
+namespace {
+
+// A folder of a folder list chosen with the keys, which change the list's current entry.
+void chooseFolder(const ScreenUnderTest& s, const char* list, const QString& path)
+{
+    auto* view = s.get<QTreeView>(list);
+    auto* folders = qobject_cast<QSortFilterProxyModel*>(view->model());
+    auto* files = qobject_cast<QFileSystemModel*>(folders->sourceModel());
+    const QModelIndex index = folders->mapFromSource(files->index(path));
+    QVERIFY2(index.isValid(), qPrintable(path));
+    view->setCurrentIndex(index);
+}
+
+} // namespace
+
 // The backup screen driven through its lists and buttons, on the fifth of August 2024.
 class TestFrmBackup : public ScreenTestCase
 {
@@ -39,17 +56,6 @@ private:
         return path;
     }
     QString dataFile(const QString& name) const { return QDir(m_data->path()).filePath(name); }
-
-    // A folder of a folder list chosen with the keys, which change the list's current entry.
-    static void chooseFolder(const ScreenUnderTest& s, const char* list, const QString& path)
-    {
-        auto* view = s.get<QTreeView>(list);
-        auto* folders = qobject_cast<QSortFilterProxyModel*>(view->model());
-        auto* files = qobject_cast<QFileSystemModel*>(folders->sourceModel());
-        const QModelIndex index = folders->mapFromSource(files->index(path));
-        QVERIFY2(index.isValid(), qPrintable(path));
-        view->setCurrentIndex(index);
-    }
 
     // The files File1 offers, once it has read its folder.
     static QStringList offered(const ScreenUnderTest& s)
@@ -104,6 +110,7 @@ private Q_SLOTS:
     // "&Tutup" once the screen has loaded.
     void startsAtTheDatabase()
     {
+        SKIP_ON_SERVER("the screen offers database files only while the program works on one");
         ScreenUnderTest s(new backup::FrmBackup);
         QCOMPARE(s.widget()->windowTitle(), u"Back Up Database"_s);
         QCOMPARE(s.text("cmdBatal"), u"&Tutup"_s);
@@ -117,6 +124,7 @@ private Q_SLOTS:
 
     void offersDatabaseFilesWhateverTheCase()
     {
+        SKIP_ON_SERVER("the screen offers database files only while the program works on one");
         for (const QString& name : {u"lama.MDB"_s, u"arsip.mdb"_s, u"catatan.txt"_s, u"QLV.Mdb.bak"_s, u"mdb"_s})
             QFile(dataFile(name)).open(QIODevice::WriteOnly);
         ScreenUnderTest s(new backup::FrmBackup);
@@ -135,6 +143,7 @@ private Q_SLOTS:
     // chosen afterwards leaves it, a new target folder or drive takes the file's name.
     void targetNameBuiltOnTargetChange()
     {
+        SKIP_ON_SERVER("the screen offers database files only while the program works on one");
         ScreenUnderTest s(new backup::FrmBackup);
         const QString first = folder(u"pertama"_s);
         chooseFolder(s, "Dir2", first);
@@ -163,6 +172,7 @@ private Q_SLOTS:
     }
     void missingField()
     {
+        SKIP_ON_SERVER("the screen offers database files only while the program works on one");
         QFETCH(bool, chooseSource);
         QFETCH(QString, message);
         ScreenUnderTest s(new backup::FrmBackup);
@@ -178,6 +188,7 @@ private Q_SLOTS:
     // the same folder: the question comes, No keeps the morning's copy, Yes replaces it.
     void backUpTwiceOnTheSameDay()
     {
+        SKIP_ON_SERVER("the screen offers database files only while the program works on one");
         {
             db::Transaction committed;
             addSalaries(db::connection(), 1, 20);
@@ -226,6 +237,7 @@ private Q_SLOTS:
 
     void failedCopyReportedAsFailed()
     {
+        SKIP_ON_SERVER("the screen offers database files only while the program works on one");
         const QString target = readOnlyFolder(m_folder->path());
         ScreenUnderTest s(new backup::FrmBackup);
         clickFile(s, u"QLV.Mdb"_s);
@@ -242,6 +254,7 @@ private Q_SLOTS:
     // instead of going elsewhere. A folder chosen afterwards is the target again.
     void targetFolderGoneBeforeTheClick()
     {
+        SKIP_ON_SERVER("the screen offers database files only while the program works on one");
         const QString stick = folder(u"usb/arsip"_s);
         const QString other = folder(u"usb/lain"_s);
         const QString copy = stick + u"/BackUp_05-Agu-2024_QLV.Mdb"_s;
@@ -268,6 +281,7 @@ private Q_SLOTS:
     // "&Batal" empties the boxes and turns back into "&Tutup", which closes the screen.
     void batalThenTutup()
     {
+        SKIP_ON_SERVER("the screen offers database files only while the program works on one");
         ScreenUnderTest s(new backup::FrmBackup);
         clickFile(s, u"QLV.Mdb"_s);
         chooseFolder(s, "Dir2", folder(u"tujuan"_s));
@@ -283,4 +297,151 @@ private Q_SLOTS:
 };
 
 PG_TEST(TestFrmBackup)
+
+// The backup screen while the program works on a server: the source is the server's database,
+// dumped into the chosen folder with the questions and messages of a copied file.
+class TestFrmBackupServer : public ScreenTestCase
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<QTemporaryDir> m_folder;
+    // Stand-ins for the server's tools, found first on the search path.
+    std::unique_ptr<QTemporaryDir> m_tools;
+    QByteArray m_path;
+
+    QString server() const
+    {
+        const db::ConnectionSettings open = *backup::server::serverOf(db::connection());
+        return u"%1 di %2"_s.arg(open.database, db::server::serverName(open));
+    }
+    QString dumpName() const { return u"BackUp_05-Agu-2024_%1.dump"_s.arg(db::connection().databaseName()); }
+
+    // A pg_dump that writes `content` where it was told to and ends with `status`.
+    void fakeDump(const QByteArray& content, int status)
+    {
+        m_tools = std::make_unique<QTemporaryDir>();
+        const QString script = m_tools->filePath(u"pg_dump"_s);
+        QFile file(script);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("#!/bin/sh\nwhile [ $# -gt 0 ]; do [ \"$1\" = --file ] && out=\"$2\"; shift; done\n"
+                   "printf '%s' '"
+            + content + "' > \"$out\"\necho kaput >&2\nexit " + QByteArray::number(status) + "\n");
+        file.close();
+        QVERIFY(file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        qputenv("PATH", m_tools->path().toLocal8Bit() + ':' + m_path);
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        if (!onServer())
+            QSKIP("the program works on a database file in this run");
+        startTest();
+        m_folder = std::make_unique<QTemporaryDir>();
+        m_path = qgetenv("PATH");
+        Clock::setFixed(QDateTime(QDate(2024, 8, 5), QTime(9, 30)));
+    }
+    void cleanup()
+    {
+        if (!onServer())
+            return;
+        qputenv("PATH", m_path);
+        m_tools.reset();
+        Clock::reset();
+        m_folder.reset();
+        endTest();
+    }
+
+    // The server's database is the source; the dump goes to the exact path shown, whole and for
+    // its owner only; a second one the same day asks first: No keeps the first, Yes replaces it.
+    void backedUpIntoTheChosenFolder()
+    {
+        {
+            db::Transaction committed;
+            addSalaries(db::connection(), 1, 3);
+            committed.commit();
+        }
+        ScreenUnderTest s(new backup::FrmBackup);
+        QCOMPARE(s.text("Text1"), server());
+        for (const char* list : {"Drive1", "Dir1", "File1"})
+            QVERIFY2(!s.get<QWidget>(list)->isEnabled(), list);
+        QCOMPARE(s.text("cmdBatal"), u"&Tutup"_s);
+
+        const QString target = QDir(m_folder->path()).filePath(u"arsip"_s);
+        QVERIFY(QDir().mkpath(target));
+        const QString copy = target + u'/' + dumpName();
+        chooseFolder(s, "Dir2", target);
+        QCOMPARE(s.text("Text2"), copy);
+        s.click("cmdBackUp");
+        verifyLastBox(u"File berhasil di copy"_s, Icon::Information, u"Information"_s);
+        QCOMPARE(entriesOf(target), QStringList{dumpName()});
+        QVERIFY(ownerOnly(copy));
+        QCOMPARE(backup::server::inspectDump(copy).salaries, 3);
+        // The source stays the server, ready for the next backup.
+        QCOMPARE(s.text("Text1"), server());
+        QCOMPARE(s.text("Text2"), QString());
+
+        {
+            db::Transaction committed;
+            addSalaries(db::connection(), 4, 1);
+            committed.commit();
+        }
+        const QString question = u"File %1 sudah ada.\nApakah file tersebut akan diganti ?"_s.arg(copy);
+        const auto backUpAgain = [&] {
+            chooseFolder(s, "Dir2", m_folder->path());
+            chooseFolder(s, "Dir2", target);
+            QCOMPARE(s.text("Text2"), copy);
+            s.click("cmdBackUp");
+        };
+        m_dialogs->answer(question, Answer::No);
+        backUpAgain();
+        verifyLastBox(
+            u"File tidak di copy.\nFile tujuan sudah ada dan tidak diganti."_s, Icon::Information, u"Information"_s);
+        QCOMPARE(backup::server::inspectDump(copy).salaries, 3);
+
+        m_dialogs->answer(question, Answer::Yes);
+        backUpAgain();
+        verifyLastBox(u"File berhasil di copy"_s, Icon::Information, u"Information"_s);
+        QCOMPARE(entriesOf(target), QStringList{dumpName()});
+        QCOMPARE(backup::server::inspectDump(copy).salaries, 4);
+    }
+
+    // A dump that fails, or that does not read back, is reported with its reason and leaves
+    // nothing in the folder; so does a target folder that went away.
+    void failedDumpLeavesNothing_data()
+    {
+        QTest::addColumn<QString>("failure");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("pg_dump fails") << u"fails"_s
+                                       << u"File gagal di copy.\npg_dump gagal membuat backup database %1.\n(kaput)"_s;
+        QTest::newRow("dump unreadable")
+            << u"unreadable"_s
+            << u"File gagal di copy.\nSalinan tidak dapat dibaca kembali sebagai backup yang utuh."_s;
+        QTest::newRow("folder gone") << u"gone"_s << u"File gagal di copy.\nDirektori tujuan tidak ditemukan."_s;
+    }
+    void failedDumpLeavesNothing()
+    {
+        QFETCH(QString, failure);
+        QFETCH(QString, message);
+        if (failure == u"fails"_s)
+            fakeDump("PGDMP setengah", 1);
+        else if (failure == u"unreadable"_s)
+            fakeDump("bukan backup", 0);
+        const QString target = QDir(m_folder->path()).filePath(u"arsip"_s);
+        QVERIFY(QDir().mkpath(target));
+        ScreenUnderTest s(new backup::FrmBackup);
+        chooseFolder(s, "Dir2", target);
+        if (failure == u"gone"_s)
+            QVERIFY(QDir(target).removeRecursively());
+        s.click("cmdBackUp");
+        QVERIFY(m_dialogs->last().text.startsWith(message.arg(db::connection().databaseName())));
+        verifyLastBox(m_dialogs->last().text, Icon::Critical, u"Information"_s);
+        QCOMPARE(entriesOf(m_folder->path()), failure == u"gone"_s ? QStringList() : QStringList{u"arsip"_s});
+        if (failure != u"gone"_s)
+            QCOMPARE(entriesOf(target), QStringList());
+    }
+};
+
+PG_TEST(TestFrmBackupServer)
 #include "tst_frmbackup.moc"

@@ -2,6 +2,7 @@
 #include "TestRegistry.h"
 
 #include "backup/ServerBackup.h"
+#include "db/Database.h"
 #include "db/ServerConnection.h"
 
 #include <QDir>
@@ -21,16 +22,21 @@ bool addEmployee(const ServerDatabase& database, const QString& nip)
     return database.exec(u"INSERT INTO Pegawai (NIP, NamaPegawai) VALUES ('%1', 'SITI')"_s.arg(nip));
 }
 
-// The employees' NIPs in the server's database, through psql as a person would look.
-QStringList employees(const db::ConnectionSettings& settings)
+// What a query finds in the server's database, through psql as a person would look.
+QStringList psqlRows(const db::ConnectionSettings& settings, const QString& statement)
 {
     QProcess psql;
     psql.start(backup::server::toolPath(u"psql"_s),
-        backup::server::connectionArguments(settings)
-            << u"--dbname"_s << settings.database << u"--tuples-only"_s << u"--no-align"_s << u"--command"_s
-            << u"SELECT NIP FROM Pegawai ORDER BY 1"_s);
+        backup::server::connectionArguments(settings) << u"--dbname"_s << settings.database << u"--tuples-only"_s
+                                                      << u"--no-align"_s << u"--command"_s << statement);
     psql.waitForFinished();
     return QString::fromUtf8(psql.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+}
+
+// The employees' NIPs in the server's database.
+QStringList employees(const db::ConnectionSettings& settings)
+{
+    return psqlRows(settings, u"SELECT NIP FROM Pegawai ORDER BY 1"_s);
 }
 
 } // namespace
@@ -143,6 +149,59 @@ private Q_SLOTS:
             = backup::server::restoreDump(database.settings(), result.keptCopy, dir.path(), {now.addSecs(60), {}});
         QVERIFY2(undo.restored, qPrintable(undo.reason + u' ' + undo.detail));
         QCOMPARE(employees(database.settings()), QStringList{u"07230005"_s});
+    }
+
+    // A dump carries the schema version of the program that wrote it: a newer one is refused
+    // before anything is replaced; an older one is brought up to this program's schema by the
+    // restore, as a restored file is.
+    void restoreChecksTheDumpsSchema_data()
+    {
+        QTest::addColumn<int>("version");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("newer")
+            << db::SchemaVersion + 1
+            << u"Backup ini dibuat oleh versi program yang lebih baru (skema %1, program ini skema %2)."_s
+                   .arg(db::SchemaVersion + 1)
+                   .arg(db::SchemaVersion);
+        QTest::newRow("older") << db::SchemaVersion - 1 << QString();
+        QTest::newRow("current") << db::SchemaVersion << QString();
+    }
+    void restoreChecksTheDumpsSchema()
+    {
+        QFETCH(int, version);
+        QFETCH(QString, reason);
+        ServerDatabase database(*m_server);
+        QVERIFY2(database.error().isEmpty(), qPrintable(database.error()));
+        QVERIFY(database.makePayrollTables());
+        QVERIFY(addEmployee(database, u"07230001"_s));
+        QVERIFY(database.exec(u"UPDATE Skema SET Versi = %1"_s.arg(version)));
+        QTemporaryDir dir;
+        const QString file = dir.filePath(u"BackUp.dump"_s);
+        QVERIFY(backup::server::dump(database.settings(), file).done);
+        QVERIFY(database.exec(u"UPDATE Skema SET Versi = %1"_s.arg(db::SchemaVersion)));
+        QVERIFY(database.exec(u"DELETE FROM Pegawai"_s));
+        QVERIFY(addEmployee(database, u"07230005"_s));
+
+        const backup::BackupFacts facts = backup::server::inspectDump(file);
+        const backup::RestoreResult result = backup::server::restoreDump(
+            database.settings(), file, dir.path(), {QDateTime(QDate(2024, 8, 5), QTime(9, 30)), {}});
+        if (!reason.isEmpty()) {
+            QVERIFY(!facts.usable);
+            QCOMPARE(facts.reason, reason);
+            QVERIFY(!result.restored);
+            QCOMPARE(result.reason, reason);
+            QCOMPARE(employees(database.settings()), QStringList{u"07230005"_s});
+            QVERIFY(QDir(dir.path()).entryList({u"SebelumRestore_*"_s}).isEmpty());
+            return;
+        }
+        QVERIFY2(facts.usable, qPrintable(facts.reason));
+        QCOMPARE(facts.schemaVersion, version);
+        QVERIFY2(result.restored, qPrintable(result.reason + u' ' + result.detail));
+        QCOMPARE(employees(database.settings()), QStringList{u"07230001"_s});
+        QCOMPARE(psqlRows(database.settings(), u"SELECT Versi FROM Skema"_s),
+            QStringList{QString::number(db::SchemaVersion)});
+        // The upgraded database is one the program opens as its own.
+        QCOMPARE(psqlRows(database.settings(), u"SELECT count(*) FROM Gaji_Statutory"_s), QStringList{u"0"_s});
     }
 
     // The restore screen works on the server the program's connection is open on, reached by

@@ -1,6 +1,7 @@
 #include "ImportFixture.h"
 
 #include "db/Sql.h"
+#include "db/Table.h"
 #include "import/ImportList.h"
 
 #include <QFile>
@@ -108,7 +109,7 @@ QList<QStringList> ImportTestCase::listed(const ScreenUnderTest& screen)
 
 int ImportTestCase::countOf(const QString& table)
 {
-    QSqlQuery query = db::exec(u"SELECT COUNT(*) FROM \"%1\""_s.arg(table));
+    QSqlQuery query = db::exec(u"SELECT COUNT(*) FROM "_s + db::quoted(table));
     return query.next() ? query.value(0).toInt() : -1;
 }
 

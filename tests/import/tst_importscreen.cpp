@@ -524,9 +524,13 @@ private Q_SLOTS:
         QCOMPARE(b.transport, 200000);
         QCOMPARE(b.keluarLain, 0);
         // The amounts are stored as numbers, not as the text the list shows.
-        QSqlQuery query = db::exec(u"SELECT typeof(GajiPokok), GajiPokok FROM Gaji_temp WHERE NIP = '07230002'"_s);
+        // The engine hands back a whole number as such, and a text stored in the column as text.
+        QSqlQuery query = db::exec(u"SELECT GajiPokok FROM Gaji_temp WHERE NIP = '07230002'"_s);
         QVERIFY(query.next());
-        QCOMPARE(query.value(0).toString(), u"integer"_s);
+        const int stored = query.value(0).typeId();
+        QVERIFY2(stored == QMetaType::LongLong || stored == QMetaType::ULongLong || stored == QMetaType::Int,
+            query.value(0).metaType().name());
+        QCOMPARE(query.value(0).toLongLong(), 1750000);
     }
 
     // Lines of employees who have left may be staged, but the check names them: the mass run will

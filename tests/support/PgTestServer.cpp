@@ -1,9 +1,11 @@
 #include "PgTestServer.h"
 
+#include "db/Database.h"
+#include "db/DbError.h"
 #include "db/Schema.h"
 #include "db/ServerConnection.h"
-#include "db/Table.h"
 
+#include <QDebug>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -88,14 +90,15 @@ bool ServerDatabase::execAdmin(const QString& statement) const
 
 bool ServerDatabase::makePayrollTables(const QStringList& leaveOut) const
 {
-    for (const db::TableInfo& table : db::schema::tables()) {
-        if (leaveOut.contains(table.name))
-            continue;
-        // Named as the schema names them: bare, which the server folds to lower case.
-        QStringList columns;
-        for (const db::Column& column : table.columns)
-            columns << u"%1 text"_s.arg(db::quoted(column.name));
-        if (!exec(u"CREATE TABLE %1 (%2)"_s.arg(db::quoted(table.name), columns.join(u", "_s))))
+    try {
+        db::createServerDatabase(m_settings);
+    } catch (const db::DbError& e) {
+        qWarning().noquote() << "the payroll tables were not made:" << e.text();
+        return false;
+    }
+    for (const QString& table : leaveOut) {
+        // The views over a salary table go with it.
+        if (!exec(u"DROP TABLE %1 CASCADE"_s.arg(table)))
             return false;
     }
     return true;

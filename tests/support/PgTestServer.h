@@ -33,8 +33,8 @@ public:
     bool exec(const QString& statement) const;
     // Runs statements on the server's maintenance database ("postgres"), for roles and rights.
     bool execAdmin(const QString& statement) const;
-    // The program's tables, made plainly (every column text) with the names the program gives
-    // them and without the ones left out: a database a dump of which is a payroll backup.
+    // The program's schema, as the program makes it on a server, without the tables left out:
+    // a database a dump of which is a payroll backup.
     bool makePayrollTables(const QStringList& leaveOut = {}) const;
 
 private:
