@@ -423,10 +423,14 @@ void holdMoneyOf(QStringList nips)
         nip = nip.toUpper();
     std::sort(nips.begin(), nips.end());
     nips.erase(std::unique(nips.begin(), nips.end()), nips.end());
-    const QString lock = u"SELECT NIP FROM Pegawai WHERE NIP = ?"_s + engine::Engine::of(db).lockRows();
+    // An engine without row locks (one writer at a time) has nothing more to take.
+    const QString lockRows = engine::Engine::of(db).lockRows();
+    if (lockRows.isEmpty())
+        return;
+    const QString lock = u"SELECT NIP FROM Pegawai WHERE NIP = ?"_s + lockRows;
     for (const QString& nip : std::as_const(nips)) {
         if (!nip.isEmpty())
-            select(lock, {nip}, [](const QSqlQuery&) {});
+            selectRows(lock, {nip}, [](const RowView&) {});
     }
 }
 
