@@ -102,16 +102,7 @@ void createServerDatabase(const QString& database)
 
 db::ConnectionSettings serverSettings(const QString& database)
 {
-    db::ConnectionSettings settings;
-    settings.engine = db::ConnectionSettings::Engine::Postgres;
-    settings.host = qEnvironmentVariable("PGHOST");
-    bool portRead = false;
-    const int port = qEnvironmentVariableIntValue("PGPORT", &portRead);
-    if (portRead)
-        settings.port = port;
-    settings.user = qEnvironmentVariable("PGUSER");
-    settings.database = database;
-    return settings;
+    return db::ConnectionSettings::fromLibpqEnvironment(database);
 }
 
 void copyCompanyToServer(const QString& file, const QString& database)

@@ -40,4 +40,18 @@ bool ConnectionSettings::save() const
             {u"Name"_s, database}, {u"User"_s, user}});
 }
 
+ConnectionSettings ConnectionSettings::fromLibpqEnvironment(const QString& database)
+{
+    ConnectionSettings settings;
+    settings.engine = Engine::Postgres;
+    settings.host = qEnvironmentVariable("PGHOST");
+    bool portRead = false;
+    const int port = qEnvironmentVariableIntValue("PGPORT", &portRead);
+    if (portRead)
+        settings.port = port;
+    settings.user = qEnvironmentVariable("PGUSER");
+    settings.database = database;
+    return settings;
+}
+
 } // namespace pg::db

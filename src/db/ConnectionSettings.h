@@ -30,6 +30,9 @@ struct ConnectionSettings
     static ConnectionSettings load();
     // False when the settings file could not be written.
     bool save() const;
+    // The server libpq's own environment names (PGHOST, PGPORT, PGUSER), with this database: what
+    // tests and the benchmark run on, never what the program is set to.
+    static ConnectionSettings fromLibpqEnvironment(const QString& database);
 
     friend bool operator==(const ConnectionSettings&, const ConnectionSettings&) = default;
 };

@@ -44,15 +44,7 @@ void say(const QString& line)
 
 db::ConnectionSettings serverOf(const QString& database)
 {
-    db::ConnectionSettings settings;
-    settings.engine = db::ConnectionSettings::Engine::Postgres;
-    settings.host = qEnvironmentVariable("PGHOST");
-    bool ok = false;
-    if (const int port = qEnvironmentVariableIntValue("PGPORT", &ok); ok)
-        settings.port = port;
-    settings.user = qEnvironmentVariable("PGUSER");
-    settings.database = database;
-    return settings;
+    return db::ConnectionSettings::fromLibpqEnvironment(database);
 }
 
 QString outcomeOf(bool saved)

@@ -48,15 +48,9 @@ std::optional<db::ConnectionSettings> testServer()
         = qEnvironmentVariable("PENGGAJIAN_TEST_ENGINE").compare(u"postgresql"_s, Qt::CaseInsensitive) == 0;
     if (!asked && !qEnvironmentVariableIsSet("PGHOST"))
         return std::nullopt;
-    db::ConnectionSettings server;
-    server.engine = db::ConnectionSettings::Engine::Postgres;
-    server.host = qEnvironmentVariable("PGHOST");
-    bool read = false;
-    const int port = qEnvironmentVariable("PGPORT").toInt(&read);
-    if (read)
-        server.port = port;
-    server.user = qEnvironmentVariable("PGUSER", u"postgres"_s);
-    server.database = u"postgres"_s;
+    db::ConnectionSettings server = db::ConnectionSettings::fromLibpqEnvironment(u"postgres"_s);
+    if (server.user.isEmpty())
+        server.user = u"postgres"_s;
     return server;
 }
 

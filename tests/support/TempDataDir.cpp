@@ -25,16 +25,7 @@ namespace {
 // name it; the databases made there start with PENGGAJIAN_TEST_DB_PREFIX.
 db::ConnectionSettings serverOf(const QString& database)
 {
-    db::ConnectionSettings settings;
-    settings.engine = db::ConnectionSettings::Engine::Postgres;
-    settings.host = qEnvironmentVariable("PGHOST");
-    bool portRead = false;
-    const int port = qEnvironmentVariableIntValue("PGPORT", &portRead);
-    if (portRead)
-        settings.port = port;
-    settings.user = qEnvironmentVariable("PGUSER");
-    settings.database = database;
-    return settings;
+    return db::ConnectionSettings::fromLibpqEnvironment(database);
 }
 
 QString prefix()
