@@ -282,17 +282,22 @@ int verifyBackup(const QString& file)
 
 // --backup: the database copied as it stood at its last commit; an existing file is replaced, so
 // that a nightly run may use the same name every night.
+// A backup that failed, said with its reason; the status of a failed backup.
+int backupFailed(const QString& file, const QString& reason, const QString& detail)
+{
+    QString text = u"Backup ke %1 gagal: %2"_s.arg(file, reason);
+    if (!detail.isEmpty())
+        text += u" ("_s + detail + u')';
+    say(stderr, text);
+    return BackupFailed;
+}
+
 int backupDatabase(const QString& file, const pg::db::ConnectionSettings& server)
 {
     if (server.isServer()) {
         const pg::backup::server::DumpResult result = pg::backup::server::dump(server, file);
-        if (!result.done) {
-            QString text = u"Backup ke %1 gagal: %2"_s.arg(file, result.reason);
-            if (!result.detail.isEmpty())
-                text += u" ("_s + result.detail + u')';
-            say(stderr, text);
-            return BackupFailed;
-        }
+        if (!result.done)
+            return backupFailed(file, result.reason, result.detail);
         say(stdout, QFileInfo(file).absoluteFilePath());
         return 0;
     }
@@ -304,13 +309,8 @@ int backupDatabase(const QString& file, const pg::db::ConnectionSettings& server
     pg::backup::CopyHooks hooks;
     hooks.confirmReplace = [](const QString&) { return true; };
     const pg::backup::CopyResult result = pg::backup::copyFile(database, file, hooks);
-    if (result.outcome != pg::backup::CopyResult::Copied) {
-        QString text = u"Backup ke %1 gagal: %2"_s.arg(file, result.reason);
-        if (!result.detail.isEmpty())
-            text += u" ("_s + result.detail + u')';
-        say(stderr, text);
-        return BackupFailed;
-    }
+    if (result.outcome != pg::backup::CopyResult::Copied)
+        return backupFailed(file, result.reason, result.detail);
     say(stdout, QFileInfo(file).absoluteFilePath());
     return 0;
 }

@@ -22,6 +22,16 @@ QString titleOrDefault(const QString& title)
     return title.isEmpty() ? DialogService::applicationTitle() : title;
 }
 
+// The input dialog's layout sets its least size from its contents; a text box as wide as the
+// title makes it keep the whole title.
+void keepWholeTitle(QInputDialog& dialog)
+{
+    if (auto* edit = dialog.findChild<QLineEdit*>()) {
+        const QMargins margins = dialog.layout() ? dialog.layout()->contentsMargins() : QMargins();
+        edit->setMinimumWidth(DialogService::widthForTitle(dialog.windowTitle()) - margins.left() - margins.right());
+    }
+}
+
 QMessageBox::Icon boxIcon(Icon icon)
 {
     switch (icon) {
@@ -108,12 +118,7 @@ public:
         dialog.setTextValue(initial);
         dialog.setOkButtonText(QStringLiteral("OK"));
         dialog.setCancelButtonText(QStringLiteral("Batal"));
-        // The dialog's layout sets its least size from its contents; a box as wide as the title
-        // makes it keep the whole title.
-        if (auto* edit = dialog.findChild<QLineEdit*>()) {
-            const QMargins margins = dialog.layout() ? dialog.layout()->contentsMargins() : QMargins();
-            edit->setMinimumWidth(widthForTitle(dialog.windowTitle()) - margins.left() - margins.right());
-        }
+        keepWholeTitle(dialog);
         if (dialog.exec() != QDialog::Accepted)
             return std::nullopt;
         return maxLength > 0 ? dialog.textValue().left(maxLength) : dialog.textValue();
@@ -128,10 +133,7 @@ public:
         dialog.setLabelText(prompt);
         dialog.setOkButtonText(QStringLiteral("OK"));
         dialog.setCancelButtonText(QStringLiteral("Batal"));
-        if (auto* edit = dialog.findChild<QLineEdit*>()) {
-            const QMargins margins = dialog.layout() ? dialog.layout()->contentsMargins() : QMargins();
-            edit->setMinimumWidth(widthForTitle(dialog.windowTitle()) - margins.left() - margins.right());
-        }
+        keepWholeTitle(dialog);
         if (dialog.exec() != QDialog::Accepted)
             return std::nullopt;
         return dialog.textValue();
