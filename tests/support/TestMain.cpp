@@ -44,12 +44,30 @@ int main(int argc, char** argv)
         args.erase(args.begin() + 1);
     }
 
+    // QtTest installs its handler of fatal signals on every qExec and does not take the first one
+    // off again: a crash or abort in any class after the first then re-enters the handler without
+    // end, printing "Received signal" until the disk or memory is full. Only the first class runs
+    // with it; the later ones die at once and the runner reports the signal.
+    std::vector<char*> laterArgs = args;
+    static char noCrashHandler[] = "-nocrashhandler";
+    laterArgs.insert(laterArgs.begin() + 1, noCrashHandler);
+
     int failures = 0;
+    bool first = true;
     for (const auto& [name, factory] : pg::test::registry()) {
         if (!only.isEmpty() && name != only)
             continue;
+        std::vector<char*>& classArgs = first ? args : laterArgs;
+        first = false;
         std::unique_ptr<QObject> test(factory());
-        failures += QTest::qExec(test.get(), int(args.size()), args.data());
+        try {
+            failures += QTest::qExec(test.get(), int(classArgs.size()), classArgs.data());
+        } catch (...) {
+            // QtTest has reported the exception that left a test function as that function's
+            // failure and ended the class; it passes the exception on, which would end the whole
+            // run with an abort. The other classes still run.
+            ++failures;
+        }
     }
     return failures == 0 ? 0 : 1;
 }
