@@ -943,10 +943,13 @@ public:
     }
     void forgetConnection(const QSqlDatabase& db) const override { durabilities().remove(db.connectionName()); }
 
-    std::optional<qint64> forEachRow(const QSqlDatabase&, const QString&, const QVariantList&,
-        const std::function<void(const RowView&)>&) const override
+    // Through a statement prepared on the server, which refuses values it has no parameter for
+    // as the file engine does.
+    std::optional<qint64> forEachRow(const QSqlDatabase& db, const QString& statement, const QVariantList& values,
+        const std::function<void(const RowView&)>& each) const override
     {
-        return std::nullopt;
+        Prepared prepared(db, statement);
+        return prepared.forEach(values, each);
     }
 
 private:

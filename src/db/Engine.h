@@ -288,7 +288,8 @@ private:
 // Engine::of(db).forEachRow. On SQLite through the engine's own statement, on the handle the
 // connection's driver holds: the rows are read where the engine keeps them, without a QVariant
 // for every value. None when the driver gives no handle of this engine, or one of another copy of
-// its library, and on PostgreSQL: the caller then reads through a forward-only QSqlQuery.
+// its library: the caller then reads through a forward-only QSqlQuery. On PostgreSQL through a
+// statement prepared on the server (Prepared).
 // Failures throw DbError.
 std::optional<qint64> forEachRow(const QSqlDatabase& db, const QString& statement, const QVariantList& values,
     const std::function<void(const RowView&)>& each);

@@ -9,6 +9,8 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include <cmath>
+
 using namespace Qt::StringLiterals;
 
 namespace pg::db {
@@ -24,10 +26,31 @@ bool QueryRow::isNull(int column) const
     return m_query.isNull(column);
 }
 
+namespace {
+
+// A real number as the file engine writes it as text (15 significant digits, a whole number with
+// ".0"), so that a fraction reads the same from either engine.
+QByteArray realText(double value)
+{
+    QByteArray text = QByteArray::number(value, 'g', 15);
+    if (!std::isfinite(value))
+        return text;
+    const qsizetype exponent = text.indexOf('e');
+    const qsizetype mantissaEnd = exponent < 0 ? text.size() : exponent;
+    if (!text.left(mantissaEnd).contains('.'))
+        text.insert(mantissaEnd, ".0");
+    return text;
+}
+
+} // namespace
+
 QByteArrayView QueryRow::utf8(int column) const
 {
     QByteArray& cell = m_cells[column];
-    cell = m_query.value(column).toString().toUtf8();
+    const QVariant value = m_query.value(column);
+    const int type = value.typeId();
+    cell = type == QMetaType::Double || type == QMetaType::Float ? realText(value.toDouble())
+                                                                 : value.toString().toUtf8();
     return cell;
 }
 

@@ -47,6 +47,32 @@ private Q_SLOTS:
         QCOMPARE(stored.value(0).toInt(), 1);
     }
 
+    // A fraction reads as the same text from either engine: what the file engine writes for it.
+    void fractionTextAsTheFileWritesIt_data()
+    {
+        QTest::addColumn<double>("stored");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("zero") << 0.0 << u"0.0"_s;
+        QTest::newRow("whole") << 100.0 << u"100.0"_s;
+        QTest::newRow("negative") << -7.25 << u"-7.25"_s;
+        QTest::newRow("third") << 1.0 / 3.0 << u"0.333333333333333"_s;
+        QTest::newRow("instalment") << 1000000.0 / 3.0 << u"333333.333333333"_s;
+        QTest::newRow("large") << 1e20 << u"1.0e+20"_s;
+        QTest::newRow("small") << 1e-5 << u"1.0e-05"_s;
+    }
+    void fractionTextAsTheFileWritesIt()
+    {
+        QFETCH(double, stored);
+        QFETCH(QString, text);
+        test::TempDataDir dir;
+        db::exec(u"CREATE TABLE t (v DOUBLE PRECISION)"_s);
+        db::exec(u"INSERT INTO t VALUES (?)"_s, {stored});
+        QStringList seen;
+        db::forEachRow(u"SELECT v FROM t"_s, {}, [&seen](const db::RowView& row) { seen << row.text(0); });
+        db::selectRows(u"SELECT v FROM t"_s, {}, [&seen](const db::RowView& row) { seen << row.text(0); });
+        QCOMPARE(seen, (QStringList{text, text}));
+    }
+
     void bindsValuesLikeExec()
     {
         test::TempDataDir dir;
