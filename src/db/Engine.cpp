@@ -359,8 +359,11 @@ public:
         , m_values(countMarks(statement))
     {
         m_query.setForwardOnly(true);
-        // A statement without values may be one the server does not prepare (a savepoint).
-        if (!m_values.isEmpty() && !m_query.prepare(statement))
+        // A statement without values may be one the server does not prepare (a savepoint); one
+        // that reads or writes rows is prepared all the same, so that a missing table or column is
+        // refused here, as the file engine refuses it.
+        m_prepared = !m_values.isEmpty() || readsOrWritesRows(statement);
+        if (m_prepared && !m_query.prepare(statement))
             fail();
     }
 
@@ -380,7 +383,7 @@ public:
     QSqlQuery& run()
     {
         bool ran = false;
-        if (m_values.isEmpty()) {
+        if (!m_prepared) {
             ran = m_query.exec(m_text);
         } else {
             for (int i = 0; i < m_values.size(); ++i)
@@ -407,9 +410,18 @@ private:
         throwFailure(Engine::postgres(), error, u"%1\n[%2]"_s.arg(error.text(), m_text));
     }
 
+    // The statements the server prepares: those that read or write rows.
+    static bool readsOrWritesRows(const QString& statement)
+    {
+        static const QRegularExpression RowStatement(
+            u"^\\s*\\(*\\s*(SELECT|INSERT|UPDATE|DELETE|WITH|VALUES)\\b"_s, QRegularExpression::CaseInsensitiveOption);
+        return RowStatement.match(statement).hasMatch();
+    }
+
     QSqlQuery m_query;
     QString m_text;
     QVariantList m_values;
+    bool m_prepared = false;
 };
 
 Prepared::Prepared(const QSqlDatabase& db, const QString& statement)
