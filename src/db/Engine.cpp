@@ -732,6 +732,7 @@ public:
     QString fractionType() const override { return u"REAL"_s; }
     QString countType() const override { return u"INTEGER"_s; }
     QString hashType() const override { return u"TEXT"_s; }
+    CaseFold caseFold(const QSqlDatabase&) const override { return CaseFold::AsciiLetters; }
     QStringList prepareSchema() const override { return {}; }
     QString createDatabase(const QString&, const QString&) const override { return {}; }
     QString dropDatabase(const QString&) const override { return {}; }
@@ -848,6 +849,13 @@ public:
     QString fractionType() const override { return u"DOUBLE PRECISION"_s; }
     QString countType() const override { return u"BIGINT"_s; }
     QString hashType() const override { return u"TEXT"_s; }
+    // citext compares the lower() of both sides, which folds what the database's character type
+    // (LC_CTYPE) takes for letters: every letter under a UTF-8 one, the ASCII ones under "C".
+    CaseFold caseFold(const QSqlDatabase& db) const override
+    {
+        QSqlQuery query = execOn(db, u"SELECT lower(CAST(? AS TEXT)) = CAST(? AS TEXT)"_s, {u"\u00C9"_s, u"\u00E9"_s});
+        return query.next() && query.value(0).toBool() ? CaseFold::AllLetters : CaseFold::AsciiLetters;
+    }
     // citext is a trusted extension: the database's owner may create it without a superuser.
     QStringList prepareSchema() const override { return {u"CREATE EXTENSION IF NOT EXISTS citext"_s}; }
     QString createDatabase(const QString& name, const QString& copyOf) const override

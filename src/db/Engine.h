@@ -97,6 +97,15 @@ public:
     virtual QString fractionType() const = 0;
     virtual QString countType() const = 0;
     virtual QString hashType() const = 0;
+    // Which letters the case-insensitive text type folds, for code that compares such values in
+    // memory as the engine compares them: SQLite's NOCASE folds the 26 ASCII letters only, citext
+    // on a server of a UTF-8 character type every letter.
+    enum class CaseFold
+    {
+        AsciiLetters,
+        AllLetters,
+    };
+    virtual CaseFold caseFold(const QSqlDatabase& db) const = 0;
     // What a new database needs before its first table (the case-insensitive text type).
     virtual QStringList prepareSchema() const = 0;
     // The statements that create and drop a whole database on a server, run on another database of

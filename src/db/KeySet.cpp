@@ -1,5 +1,7 @@
 #include "db/KeySet.h"
 
+#include "db/Database.h"
+#include "db/Engine.h"
 #include "db/RowReader.h"
 #include "db/Table.h"
 
@@ -18,6 +20,17 @@ void foldAscii(QByteArray& bytes)
     }
 }
 
+// What citext folds on a server of a UTF-8 character type: every letter to its lower case, one
+// character for one, as the C library's towlower does.
+QByteArray foldLetters(QStringView text)
+{
+    QString lower;
+    lower.reserve(text.size());
+    for (const char32_t c : text.toUcs4())
+        lower.append(QStringView(QChar::fromUcs4(QChar::toLower(c))));
+    return lower.toUtf8();
+}
+
 } // namespace
 
 KeySet::KeySet(QString table, QStringList scope, QString key, QString condition, QVariantList bound)
@@ -33,8 +46,19 @@ KeySet::KeySet(QString table, QStringList scope, QString key, QString condition,
         m_statement += u" WHERE "_s + parts.join(u" AND "_s);
 }
 
+bool KeySet::foldsAllLetters()
+{
+    if (!m_allLetters) {
+        const QSqlDatabase db = connection();
+        m_allLetters = engine::Engine::of(db).caseFold(db) == engine::Engine::CaseFold::AllLetters;
+    }
+    return *m_allLetters;
+}
+
 QByteArray KeySet::folded(QStringView text)
 {
+    if (foldsAllLetters())
+        return foldLetters(text);
     QByteArray bytes = text.toUtf8();
     foldAscii(bytes);
     return bytes;
@@ -50,10 +74,15 @@ QSet<QByteArray>& KeySet::part(const QStringList& scope)
     for (const QString& value : scope)
         bound << value;
     bound += m_bound;
-    forEachRow(m_statement, bound, [&values](const RowView& row) {
+    const bool allLetters = foldsAllLetters();
+    forEachRow(m_statement, bound, [&values, allLetters](const RowView& row) {
         // NULL equals nothing.
         if (row.isNull(0))
             return;
+        if (allLetters) {
+            values.insert(foldLetters(row.text(0)));
+            return;
+        }
         QByteArray value = row.utf8(0).toByteArray();
         foldAscii(value);
         values.insert(value);

@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <QVariantList>
 
+#include <optional>
+
 namespace pg::db {
 
 // Which values one column of a table holds, read into memory for work that asks it of thousands
@@ -21,8 +23,9 @@ namespace pg::db {
 //     db::KeySet paid(u"Gaji"_s, {u"Periode"_s, u"Tahun"_s}, u"NIP"_s);
 //     if (paid.holds({periode, tahun}, nip)) ...
 //
-// Values compare as the text columns compare them: ASCII letters without regard to case, every
-// other character exactly. A part stays as it was read: read it inside the transaction whose
+// Values compare as the engine's text columns compare them (engine::Engine::caseFold): letters
+// without regard to case (on the file engine the ASCII ones only), every other character
+// exactly. A part stays as it was read: read it inside the transaction whose
 // writes it must see, and ask the table itself of rows written or removed since. Throws DbError.
 class KeySet
 {
@@ -32,13 +35,16 @@ public:
     // Whether the part named by `scope` (one value per scope column) holds `key`.
     bool holds(const QStringList& scope, const QString& key);
 
-    // How a value is compared, for a hash of one's own.
-    static QByteArray folded(QStringView text);
+    // How a value is compared, for a hash of one's own; asks the shared connection's engine once.
+    QByteArray folded(QStringView text);
 
 private:
     QSet<QByteArray>& part(const QStringList& scope);
+    bool foldsAllLetters();
 
     QString m_statement;
+    // Whether the engine folds letters beyond ASCII; asked at the first comparison.
+    std::optional<bool> m_allLetters;
     QVariantList m_bound;
     QHash<QStringList, QSet<QByteArray>> m_parts;
 };

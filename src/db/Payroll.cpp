@@ -291,15 +291,6 @@ void insert(const Gaji& row)
     table().insert(row);
 }
 
-namespace {
-
-QByteArray lineKey(const QString& nip, const QString& periode, const QString& tahun)
-{
-    return KeySet::folded(nip) + '\x1f' + KeySet::folded(periode) + '\x1f' + KeySet::folded(tahun);
-}
-
-} // namespace
-
 Import::Import()
     : m_staged(table().name(), {u"Periode"_s, u"Tahun"_s}, u"NIP"_s)
     , m_exists(table(), SalaryKey)
@@ -311,6 +302,11 @@ Import::Import()
         return columns;
     }())
 { }
+
+QByteArray Import::lineKey(const QString& nip, const QString& periode, const QString& tahun)
+{
+    return m_staged.folded(nip) + '\x1f' + m_staged.folded(periode) + '\x1f' + m_staged.folded(tahun);
+}
 
 bool Import::exists(const QString& nip, const QString& periode, const QString& tahun)
 {

@@ -184,6 +184,9 @@ public:
     void insert(const Gaji& row);
 
 private:
+    // A line's key, folded as the table compares it.
+    QByteArray lineKey(const QString& nip, const QString& periode, const QString& tahun);
+
     KeySet m_staged;
     // The lines inserted through this access. Each may have been undone since with its row's
     // savepoint, so the table itself is asked of them.

@@ -163,7 +163,9 @@ private Q_SLOTS:
         QTest::newRow("other month") << u"April"_s << u"07230001"_s << false;
         QTest::newRow("without the leading zero") << u"Maret"_s << u"7230001"_s << false;
         QTest::newRow("blank after") << u"Maret"_s << u"07230001 "_s << false;
-        QTest::newRow("other letter beyond ASCII in other case") << u"Maret"_s << u"ÉLA"_s << false;
+        // SQLite's NOCASE folds the ASCII letters only; citext on the test server (a UTF-8
+        // character type) folds every letter.
+        QTest::newRow("other letter beyond ASCII in other case") << u"Maret"_s << u"ÉLA"_s << test::onServer();
         QTest::newRow("letter beyond ASCII as stored") << u"Maret"_s << u"éla"_s << true;
         QTest::newRow("stored as NULL is no empty key") << u"Maret"_s << QString() << false;
         QTest::newRow("of the other year only") << u"Maret"_s << u"07230009"_s << false;
@@ -222,6 +224,27 @@ private Q_SLOTS:
         QVERIFY(!staged.holds({u"April"_s, u"2024"_s}, u"07230002"_s));
         QVERIFY(db::KeySet(u"Gaji_temp"_s, {u"Periode"_s, u"Tahun"_s}, u"NIP"_s)
                     .holds({u"April"_s, u"2024"_s}, u"07230002"_s));
+    }
+
+    // A line the import wrote itself is found again as the table finds it, whichever letters
+    // the engine folds (see keySetAnswersAsTheTable).
+    void importFindsItsOwnLinesAsTheTable()
+    {
+        test::TempDataDir dir;
+        db::gajiTemp::Import lines;
+        // Asked before the line is written: the staged month is read empty.
+        QVERIFY(!lines.exists(u"éla"_s, u"Maret"_s, u"2024"_s));
+        db::Gaji row;
+        row.nip = u"éla"_s;
+        row.periode = u"Maret"_s;
+        row.tahun = u"2024"_s;
+        lines.insert(row);
+        const bool foldsBeyondAscii = test::onServer();
+        QCOMPARE(db::RowTest(db::gajiTemp::table(), {u"NIP"_s, u"Periode"_s, u"Tahun"_s})
+                     .holds({u"ÉLA"_s, u"Maret"_s, u"2024"_s}),
+            foldsBeyondAscii);
+        QCOMPARE(lines.exists(u"ÉLA"_s, u"MARET"_s, u"2024"_s), foldsBeyondAscii);
+        QVERIFY(lines.exists(u"éLA"_s, u"maret"_s, u"2024"_s));
     }
 
     // Inside a transaction a failed row under its savepoint leaves the others.
