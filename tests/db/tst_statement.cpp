@@ -1,3 +1,4 @@
+#include "SecondCopy.h"
 #include "TempDataDir.h"
 #include "TestRegistry.h"
 
@@ -297,21 +298,16 @@ private Q_SLOTS:
     {
         test::TempDataDir dir;
         db::kantor::insert({u"KTR001"_s, u"PUSAT"_s, QString()});
-        QSqlDatabase other = QSqlDatabase::addDatabase(u"QSQLITE"_s, u"other"_s);
-        other.setDatabaseName(dir.databaseFile());
-        QVERIFY(other.open());
+        test::SecondCopy other(dir.databaseFile());
         {
             db::Transaction snapshot(db::Transaction::Access::Read);
             db::RowTest named(db::kantor::table(), {u"NamaKantor"_s});
             QVERIFY(!named.holds({u"CABANG"_s}));
-            db::execOn(other, u"PRAGMA busy_timeout = 0"_s);
-            db::execOn(other, u"INSERT INTO Kantor VALUES ('KTR002', 'CABANG', '')"_s);
+            // Committed by the other copy while the read is open: it did not wait for the read.
+            QCOMPARE(other.run(u"INSERT INTO Kantor VALUES (?, ?, ?)"_s, {u"KTR002"_s, u"CABANG"_s, u""_s}), 1);
             QVERIFY(!named.holds({u"CABANG"_s}));
             snapshot.commit();
         }
-        other.close();
-        other = QSqlDatabase();
-        QSqlDatabase::removeDatabase(u"other"_s);
         QVERIFY(db::RowTest(db::kantor::table(), {u"NamaKantor"_s}).holds({u"CABANG"_s}));
     }
 
