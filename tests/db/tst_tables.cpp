@@ -159,8 +159,13 @@ private Q_SLOTS:
         }
         db::golongan::insert({u"2A"_s, db::amountOf(text)});
         QCOMPARE(db::golongan::find(u"2A"_s)->gajiPokok, value);
-        // Stored as a number, so that sums and comparisons in reports work.
-        QCOMPARE(rowOf(u"SELECT typeof(GajiPokok) FROM Golongan"_s).value(0).toString(), u"integer"_s);
+        // Stored as a number, so that sums and comparisons in reports work: it compares below the
+        // next rupiah, where a text would compare above every number (on SQLite) or be refused.
+        QCOMPARE(rowOf(u"SELECT COUNT(*) FROM Golongan WHERE GajiPokok < ? AND GajiPokok + 0 = ?"_s,
+                     {qlonglong(value + 1), qlonglong(value)})
+                     .value(0)
+                     .toInt(),
+            1);
     }
 
     // The last line of defence behind the boxes and the import check: an amount column never
