@@ -358,7 +358,9 @@ public:
         , m_text(statement)
         , m_values(countMarks(statement))
     {
-        m_query.setForwardOnly(true);
+        // Its rows are handed to code that may run statements of its own (a list that reads each
+        // row's details): the driver takes them whole first (see streamsForwardOnlyReads).
+        m_query.setForwardOnly(!Engine::of(db).streamsForwardOnlyReads());
         // A statement without values may be one the server does not prepare (a savepoint); one
         // that reads or writes rows is prepared all the same, so that a missing table or column is
         // refused here, as the file engine refuses it.
@@ -806,6 +808,9 @@ public:
     void syncLog(const QSqlDatabase& db) const override { engine::syncLog(handleOf(db)); }
     void forgetConnection(const QSqlDatabase& db) const override { forgetFile(db); }
 
+    // Each of the engine's statements steps on its own.
+    bool streamsForwardOnlyReads() const override { return false; }
+
     std::optional<qint64> forEachRow(const QSqlDatabase& db, const QString& statement, const QVariantList& values,
         const std::function<void(const RowView&)>& each) const override
     {
@@ -962,6 +967,10 @@ public:
             setCommitDurability(db, was);
     }
     void forgetConnection(const QSqlDatabase& db) const override { durabilities().remove(db.connectionName()); }
+
+    // Qt's driver reads a forward-only query in libpq's single-row mode, and the connection runs
+    // one query at a time.
+    bool streamsForwardOnlyReads() const override { return true; }
 
     // Through a statement prepared on the server, which refuses values it has no parameter for
     // as the file engine does.

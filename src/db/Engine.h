@@ -172,6 +172,13 @@ public:
     // Drops what the engine layer keeps about a connection about to close.
     virtual void forgetConnection(const QSqlDatabase& db) const = 0;
 
+    // Whether a forward-only read through the engine's Qt driver takes its rows from the engine one
+    // by one as the caller steps, so that another statement run on the connection before the last
+    // row drops the rest of them (PostgreSQL's driver, "Query results lost"). A read whose rows are
+    // handed to code that may run statements of its own is then not forward-only: the driver
+    // takes the whole result before the first row is handed on.
+    virtual bool streamsForwardOnlyReads() const = 0;
+
     // Reads rows the engine's fastest way; none when the caller reads through QSqlQuery itself.
     virtual std::optional<qint64> forEachRow(const QSqlDatabase& db, const QString& statement,
         const QVariantList& values, const std::function<void(const RowView&)>& each) const = 0;

@@ -118,8 +118,9 @@ template <typename Use> auto runKept(const QString& statement, const QVariantLis
     std::shared_ptr<Kept> kept = ofConnection.value(statement);
     if (!kept || kept->busy) {
         auto fresh = std::make_shared<Kept>(Kept{QSqlQuery(db), false});
-        // Every caller reads its rows once, front to back: no cache of the rows read.
-        fresh->query.setForwardOnly(true);
+        // Every caller reads its rows once, front to back: no cache of the rows read, unless the
+        // engine's driver would then lose them to a statement the caller runs among them.
+        fresh->query.setForwardOnly(!engine::Engine::of(db).streamsForwardOnlyReads());
         if (!fresh->query.prepare(statement))
             engine::throwFailure(db, fresh->query.lastError(), describe(statement, fresh->query.lastError()));
         if (!kept) {
