@@ -456,7 +456,11 @@ private Q_SLOTS:
 
         const auto joined = run(u"\\Lap Pinjaman.rpt"_s, u"{Pinjaman.Sisa_Pinjaman}>0"_s, OfficeText);
         QCOMPARE(joined->rowCount(), 2);
-        QVERIFY(joined->query().from().contains(u"INNER JOIN Kantor ON Pegawai.IDKantor = Kantor.IDKantor"_s));
+        // Bare names, in the letter case the database's catalogue gives them (lower case on the
+        // server): the same columns either way.
+        QVERIFY2(joined->query().from().contains(
+                     u"INNER JOIN Kantor ON Pegawai.IDKantor = Kantor.IDKantor"_s, Qt::CaseInsensitive),
+            qPrintable(joined->query().from()));
 
         const auto bandung = run(u"\\Lap Pinjaman.rpt"_s,
             u"{Kantor.NamaKantor}='CABANG BANDUNG' and {Pinjaman.Sisa_Pinjaman}>0"_s, OfficeText);
