@@ -70,18 +70,8 @@ bool readCounts(const QSqlDatabase& db, BackupFacts& facts)
     facts.salaries = query.value(0).toLongLong();
     if (!query.exec(u"SELECT DISTINCT Periode, Tahun FROM Gaji"_s))
         return false;
-    int latest = -1;
-    while (query.next()) {
-        const int month = int(MonthNames.indexOf(query.value(0).toString().trimmed()));
-        bool isYear = false;
-        const int year = query.value(1).toString().trimmed().toInt(&isYear);
-        if (month < 0 || !isYear)
-            continue;
-        if (year * 12 + month > latest) {
-            latest = year * 12 + month;
-            facts.latestPeriod = MonthNames.at(month) + u' ' + QString::number(year);
-        }
-    }
+    while (query.next())
+        facts.notePeriod(query.value(0).toString(), query.value(1).toString());
     return true;
 }
 
@@ -172,12 +162,22 @@ QString BackupFacts::summary() const
     QLocale indonesian(QLocale::Indonesian, QLocale::Indonesia);
     QString text
         = u"Jumlah pegawai: %1\nJumlah gaji: %2"_s.arg(indonesian.toString(employees), indonesian.toString(salaries));
-    // A server's dump says neither without reading all of its data.
-    if (!latestPeriod.isEmpty() || schemaVersion > 0)
+    if (schemaVersion > 0)
         text += u"\nPeriode gaji terakhir: %1"_s.arg(latestPeriod.isEmpty() ? u"-"_s : latestPeriod);
     if (schemaVersion > 0)
         text += u"\nVersi skema: %1"_s.arg(schemaVersion);
     return text;
+}
+
+void BackupFacts::notePeriod(const QString& periode, const QString& tahun)
+{
+    const int month = int(MonthNames.indexOf(periode.trimmed()));
+    bool isYear = false;
+    const int year = tahun.trimmed().toInt(&isYear);
+    if (month < 0 || !isYear || year * 12 + month <= latestMonth)
+        return;
+    latestMonth = year * 12 + month;
+    latestPeriod = MonthNames.at(month) + u' ' + QString::number(year);
 }
 
 QString newerSchemaReason(int schemaVersion)

@@ -19,8 +19,17 @@ struct BackupFacts
     qint64 salaries = 0;
     QString latestPeriod; // "Maret 2024"; empty when the file holds no salary
 
+    // Takes the salary period (a month name and a year, as the Gaji table holds them) as the
+    // latest when it comes after the latest so far; a period of neither a month nor a year is
+    // left out.
+    void notePeriod(const QString& periode, const QString& tahun);
+
     // The facts in Indonesian, one a line: what the user is asked about before a restore.
     QString summary() const;
+
+private:
+    // latestPeriod as year * 12 + month, -1 before the first.
+    int latestMonth = -1;
 };
 
 // Why a backup written by a newer program, with the schema version it holds, is refused.

@@ -17,6 +17,7 @@
 #include <QStandardPaths>
 #include <QUuid>
 
+#include <algorithm>
 #include <cstdio>
 
 using namespace Qt::StringLiterals;
@@ -267,7 +268,17 @@ BackupFacts inspectDump(const QString& file)
         return unusable(newerSchemaReason(facts.schemaVersion));
     facts.usable = true;
     facts.employees = dataInDump(file, tables.value(u"pegawai"_s)).lines.size();
-    facts.salaries = dataInDump(file, tables.value(u"gaji"_s)).lines.size();
+    const TableData salaries = dataInDump(file, tables.value(u"gaji"_s));
+    facts.salaries = salaries.lines.size();
+    // COPY's text form escapes only backslashes, tabs and line ends, which no month name or
+    // year holds.
+    const qsizetype periode = salaries.columns.indexOf(u"periode"_s);
+    const qsizetype tahun = salaries.columns.indexOf(u"tahun"_s);
+    for (const QByteArray& line : salaries.lines) {
+        const QList<QByteArray> fields = line.split('\t');
+        if (periode >= 0 && tahun >= 0 && std::max(periode, tahun) < fields.size())
+            facts.notePeriod(QString::fromUtf8(fields.at(periode)), QString::fromUtf8(fields.at(tahun)));
+    }
     return facts;
 }
 

@@ -6,8 +6,8 @@
 #include "db/DbError.h"
 #include "db/Engine.h"
 #include "db/Organisation.h"
-#include "db/PeriodClose.h"
 #include "db/Payroll.h"
+#include "db/PeriodClose.h"
 #include "db/Transaction.h"
 #include "payroll/SalaryPosting.h"
 #include "payroll/calc/Salary.h"
@@ -214,7 +214,10 @@ bool MassRun::commitBatch()
     try {
         m_batch->commit();
         m_batch.reset();
-        m_unsynced = true;
+        // A batch inside the caller's transaction was only a savepoint of it: nothing was
+        // committed, and the caller's own commit waits for the disk.
+        if (!db::Transaction::isOpen(db::connection().connectionName()))
+            m_unsynced = true;
         return true;
     } catch (const db::DbError& e) {
         m_failure = e.text();

@@ -22,8 +22,10 @@ qint64 amountAt(const QSqlQuery& query, int index, const QString& what)
     const QVariant value = query.value(index);
     bool ok = false;
     const qint64 amount = value.toLongLong(&ok);
+    // An empty cell is said as empty: the server's driver gives it as a number's null, which
+    // would read as "0".
     if (value.isNull() || !ok)
-        throw db::DbError(u"Nilai %1 \"%2\" bukan angka."_s.arg(what, value.toString()));
+        throw db::DbError(u"Nilai %1 \"%2\" bukan angka."_s.arg(what, value.isNull() ? QString() : value.toString()));
     return amount;
 }
 

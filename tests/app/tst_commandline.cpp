@@ -491,6 +491,9 @@ private Q_SLOTS:
         QVERIFY(database.makePayrollTables());
         QVERIFY(database.exec(
             u"INSERT INTO Pegawai (NIP, NamaPegawai) VALUES ('07230001', 'SITI'), ('07230002', 'BUDI')"_s));
+        // The latest period is the latest by month and year, not the last row nor the last name.
+        QVERIFY(database.exec(u"INSERT INTO Gaji (NIP, Periode, Tahun) VALUES ('07230001', 'Desember', '2023'), "
+                              u"('07230001', 'Februari', '2024'), ('07230002', 'Januari', '2024')"_s));
         QTemporaryDir dir;
         const QString data = dir.filePath(u"data"_s);
         const QString dump = dir.filePath(u"penggajian-Sen.dump"_s);
@@ -501,7 +504,10 @@ private Q_SLOTS:
         QCOMPARE(result.out, dump + u'\n');
         result = run({u"--verify-backup"_s, dump});
         QVERIFY2(result.exitCode == 0, qPrintable(result.err));
-        QCOMPARE(result.out, u"Backup %1 dapat dipakai.\nJumlah pegawai: 2\nJumlah gaji: 0\n"_s.arg(dump));
+        QCOMPARE(result.out,
+            u"Backup %1 dapat dipakai.\nJumlah pegawai: 2\nJumlah gaji: 3\nPeriode gaji terakhir: Februari 2024\n"
+            u"Versi skema: %2\n"_s.arg(dump)
+                .arg(db::SchemaVersion));
 
         result = run({u"--backup"_s, dir.filePath(u"tiada/x.dump"_s), u"--data-dir"_s, data, u"--db-host"_s,
             target.host, u"--db-name"_s, target.database + u"_tiada"_s});

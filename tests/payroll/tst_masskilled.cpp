@@ -2,8 +2,14 @@
 #include "PayrollFixture.h"
 #include "TestRegistry.h"
 
+#include "TempDataDir.h"
+
 #include "core/AppPaths.h"
+#include "db/CopyTables.h"
 #include "db/Database.h"
+#include "db/DbError.h"
+#include "db/Engine.h"
+#include "db/Schema.h"
 #include "db/Sql.h"
 #include "payroll/SalaryPosting.h"
 
@@ -19,9 +25,12 @@
 
 #include <array>
 #include <cmath>
+#include <memory>
+#include <optional>
 
 using namespace pg;
 using namespace pg::test::payroll;
+using pg::test::onServer;
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -46,14 +55,64 @@ QString integrity()
     return found.join(u"; "_s);
 }
 
-void copyDatabase(const QString& from, const QString& to)
+// A copy of the generated company for one run of the child: the database file in a data
+// directory of its own, or on a server a database of its own, dropped when the copy goes away.
+class CompanyCopy
 {
-    for (const QString& suffix : {QString(), u"-wal"_s}) {
-        const QString source = QDir(from).filePath(AppPaths::DatabaseFileName + suffix);
-        if (QFile::exists(source))
-            QVERIFY(QFile::copy(source, QDir(to).filePath(AppPaths::DatabaseFileName + suffix)));
+public:
+    // A copy of the file in `pristineDir`, or of the server database `pristine`.
+    CompanyCopy(const QString& pristineDir, const std::optional<db::ConnectionSettings>& pristine)
+    {
+        static int made = 0;
+        if (pristine) {
+            m_server = test::serverDatabase(u"massmati_%1"_s.arg(++made));
+            db::copyServerDatabase(*m_server, pristine->database);
+            return;
+        }
+        for (const QString& suffix : {QString(), u"-wal"_s}) {
+            const QString source = QDir(pristineDir).filePath(AppPaths::DatabaseFileName + suffix);
+            if (QFile::exists(source))
+                QVERIFY(QFile::copy(source, m_dir.filePath(AppPaths::DatabaseFileName + suffix)));
+        }
     }
-}
+    ~CompanyCopy()
+    {
+        db::closeConnection();
+        db::chooseDatabase({});
+        if (!m_server)
+            return;
+        // The server ends the session of a killed child once it finds the socket closed; until
+        // then the database is still in use.
+        for (int attempt = 1;; ++attempt) {
+            try {
+                db::dropServerDatabase(*m_server);
+                return;
+            } catch (const db::DbError& e) {
+                if (attempt == 50) {
+                    qWarning("the copy %s was not dropped: %s", qPrintable(m_server->database), qPrintable(e.text()));
+                    return;
+                }
+                QThread::msleep(100);
+            }
+        }
+    }
+    Q_DISABLE_COPY_MOVE(CompanyCopy)
+
+    QString dir() const { return m_dir.path(); }
+    // The server database as the child takes it, "-" for the data directory's file.
+    QString server() const { return m_server ? m_server->database : u"-"_s; }
+    // Opens the copy as the shared connection.
+    void open() const
+    {
+        AppPaths::setDataDir(dir());
+        db::chooseDatabase(m_server.value_or(db::ConnectionSettings()));
+        db::BukaKoneksi();
+    }
+
+private:
+    QTemporaryDir m_dir;
+    std::optional<db::ConnectionSettings> m_server;
+};
 
 // The first row where two table dumps part, for a failure message.
 QString firstDifference(const QList<QVariantList>& a, const QList<QVariantList>& b)
@@ -82,6 +141,9 @@ class TestMassRunKilled : public QObject
 
 private:
     QTemporaryDir m_pristine;
+    // On a server: the generated company copied into a database of its own, of which each run
+    // gets a copy.
+    std::optional<db::ConnectionSettings> m_pristineServer;
     QString m_kantor;
     // What was put into each advance (NIP, period and year), before any salary cleared it.
     QHash<QString, qint64> m_putIn;
@@ -94,11 +156,12 @@ private:
     // Runs the child on the data directory; with `killAfter` microseconds from the start of its
     // run, kills it then. True when it was killed (rather than done first), or, without a kill,
     // when it finished its run.
-    bool runChild(const QString& dir, qint64 killAfter, qint64* runMicros = nullptr)
+    bool runChild(const CompanyCopy& copy, qint64 killAfter, qint64* runMicros = nullptr)
     {
         QProcess child;
         child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        child.start(QStringLiteral(PENGGAJIAN_MASSRUN_CHILD), {dir, Periode, Tahun, m_kantor, Tanggal});
+        child.start(
+            QStringLiteral(PENGGAJIAN_MASSRUN_CHILD), {copy.dir(), copy.server(), Periode, Tahun, m_kantor, Tanggal});
         if (!child.waitForStarted(10000))
             return false;
         while (!child.canReadLine()) {
@@ -195,6 +258,30 @@ private Q_SLOTS:
         QVERIFY(m_pristine.isValid());
         AppPaths::setDataDir(m_pristine.path());
         m_kantor = bench::generateMassCompany(AppPaths::databaseFile(), Lines, 11).kantor;
+        if (onServer()) {
+            m_pristineServer = test::serverDatabase(u"massmati"_s);
+            db::dropServerDatabase(*m_pristineServer);
+            db::ConnectionSettings maintenance = *m_pristineServer;
+            maintenance.database = u"postgres"_s;
+            db::onServerDatabase(maintenance, [this](const QSqlDatabase& server) {
+                db::execOn(server, db::engine::Engine::postgres().createDatabase(m_pristineServer->database));
+            });
+            const QString name = u"generated company"_s;
+            {
+                QSqlDatabase source = QSqlDatabase::addDatabase(u"QSQLITE"_s, name);
+                source.setDatabaseName(AppPaths::databaseFile());
+                QVERIFY(source.open());
+                db::onServerDatabase(*m_pristineServer, [&source](const QSqlDatabase& target) {
+                    const db::transfer::CopyResult copied
+                        = db::transfer::copyTables(source, target, db::schema::tables(), db::schema::create);
+                    QVERIFY2(copied.outcome == db::transfer::CopyResult::Outcome::Copied,
+                        qPrintable(copied.reason + copied.detail));
+                });
+                source.close();
+            }
+            QSqlDatabase::removeDatabase(name);
+            db::chooseDatabase(*m_pristineServer);
+        }
         db::BukaKoneksi();
         // Lines the run leaves staged, and one employee whose salary of the month exists already.
         for (const QString& nip : {u"1234567"_s, u"99999999"_s}) {
@@ -218,11 +305,9 @@ private Q_SLOTS:
         db::closeConnection();
 
         // The office run once without interruption.
-        QTemporaryDir reference;
-        copyDatabase(m_pristine.path(), reference.path());
-        QVERIFY(runChild(reference.path(), -1, &m_runMicros));
-        AppPaths::setDataDir(reference.path());
-        db::BukaKoneksi();
+        const CompanyCopy reference(m_pristine.path(), m_pristineServer);
+        QVERIFY(runChild(reference, -1, &m_runMicros));
+        reference.open();
         QCOMPARE(invariants(), QString());
         QCOMPARE(countOf(u"Gaji"_s), Lines);
         QCOMPARE(stagedNips(), m_refused);
@@ -233,7 +318,15 @@ private Q_SLOTS:
     void cleanupTestCase()
     {
         db::closeConnection();
+        db::chooseDatabase({});
         AppPaths::setDataDir(QString());
+        if (m_pristineServer) {
+            try {
+                db::dropServerDatabase(*m_pristineServer);
+            } catch (const db::DbError& e) {
+                qWarning("the generated company was not dropped: %s", qPrintable(e.text()));
+            }
+        }
     }
 
     void killedAtRandomMoments()
@@ -244,26 +337,25 @@ private Q_SLOTS:
         int round = 0;
         while (kills < Kills) {
             ++round;
-            QTemporaryDir work;
-            copyDatabase(m_pristine.path(), work.path());
+            const CompanyCopy work(m_pristine.path(), m_pristineServer);
             // One to three kills in a row, each run starting where the last one was killed.
             for (int times = 1 + int(random.bounded(3)); times > 0; --times) {
                 // Now and then past the end of the run, where there is nothing left to kill.
                 const qint64 after = random.bounded(m_runMicros + m_runMicros / 10 + 1);
-                if (!runChild(work.path(), after))
+                if (!runChild(work, after))
                     continue;
                 ++kills;
-                AppPaths::setDataDir(work.path());
-                db::BukaKoneksi();
+                work.open();
                 const QString where = u"seed %1, round %2, killed after %3 us: "_s.arg(seed).arg(round).arg(after);
-                QCOMPARE(integrity(), u"ok"_s);
+                // The file's own check of its structure; a server keeps its own.
+                if (!onServer())
+                    QCOMPARE(integrity(), u"ok"_s);
                 const QString broken = invariants();
                 QVERIFY2(broken.isEmpty(), (where + broken).toLocal8Bit().constData());
                 db::closeConnection();
             }
-            QVERIFY(runChild(work.path(), -1));
-            AppPaths::setDataDir(work.path());
-            db::BukaKoneksi();
+            QVERIFY(runChild(work, -1));
+            work.open();
             const QList<QVariantList> finished = rowsOf(Tables);
             QVERIFY2(finished == m_reference,
                 u"round %1: %2"_s.arg(round).arg(firstDifference(finished, m_reference)).toLocal8Bit().constData());

@@ -247,19 +247,52 @@ private Q_SLOTS:
         }
     }
 
-    // Amounts written before they were bounded: the grand total of two offices' 9 x 10^18 would
-    // wrap to a negative number, so the report is refused instead of printed with it.
-    void grandTotalBeyond64BitsIsRefused()
+    // Amounts written before they were bounded: a total of 9 x 10^18 twice would wrap to a negative
+    // number, so the report is refused instead of printed with it, whether the engine adds them up
+    // (one office) or the report adds the offices' totals.
+    void totalBeyond64BitsIsRefused_data()
     {
+        QTest::addColumn<QString>("secondOffice");
+        QTest::newRow("grand total of two offices") << u"KTR001"_s;
+        QTest::newRow("total of one office") << u"KTR002"_s;
+    }
+    void totalBeyond64BitsIsRefused()
+    {
+        QFETCH(QString, secondOffice);
         test::TempDataDir dir;
         office(u"KTR001"_s, u"KANTOR PUSAT JAKARTA"_s);
         office(u"KTR002"_s, u"CABANG BANDUNG"_s);
+        const QString secondName = secondOffice == u"KTR001"_s ? u"KANTOR PUSAT JAKARTA"_s : u"CABANG BANDUNG"_s;
         employee(u"07230001"_s, u"SITI RAHAYU"_s, u"KTR002"_s);
-        employee(u"07230002"_s, u"BUDI SANTOSO"_s, u"KTR001"_s);
+        employee(u"07230002"_s, u"BUDI SANTOSO"_s, secondOffice);
         salary(u"07230001"_s, u"Januari"_s, u"2024"_s, u"CABANG BANDUNG"_s, {9'000'000'000'000'000'000}, {});
-        salary(u"07230002"_s, u"Januari"_s, u"2024"_s, u"KANTOR PUSAT JAKARTA"_s, {9'000'000'000'000'000'000}, {});
+        salary(u"07230002"_s, u"Januari"_s, u"2024"_s, secondName, {9'000'000'000'000'000'000}, {});
         QVERIFY_THROWS_EXCEPTION(
             db::DbError, run(u"\\Lap Gaji All.rpt"_s, u"{QGaji.Periode}='Januari' and {QGaji.Tahun}='2024'"_s));
+    }
+
+    // A total past 2^53 is printed to the rupiah: an engine whose sum is read as a double would
+    // print 9.007.199.254.740.992.
+    void totalPastDoublePrecisionIsExact_data()
+    {
+        QTest::addColumn<QString>("secondOffice");
+        QTest::newRow("grand total of two offices") << u"KTR001"_s;
+        QTest::newRow("total of one office") << u"KTR002"_s;
+    }
+    void totalPastDoublePrecisionIsExact()
+    {
+        QFETCH(QString, secondOffice);
+        test::TempDataDir dir;
+        office(u"KTR001"_s, u"KANTOR PUSAT JAKARTA"_s);
+        office(u"KTR002"_s, u"CABANG BANDUNG"_s);
+        const QString secondName = secondOffice == u"KTR001"_s ? u"KANTOR PUSAT JAKARTA"_s : u"CABANG BANDUNG"_s;
+        employee(u"07230001"_s, u"SITI RAHAYU"_s, u"KTR002"_s);
+        employee(u"07230002"_s, u"BUDI SANTOSO"_s, secondOffice);
+        salary(u"07230001"_s, u"Januari"_s, u"2024"_s, u"CABANG BANDUNG"_s, {4'503'599'627'370'496}, {});
+        salary(u"07230002"_s, u"Januari"_s, u"2024"_s, secondName, {4'503'599'627'370'497}, {});
+        const auto report = run(u"\\Lap Gaji All.rpt"_s, u"{QGaji.Periode}='Januari' and {QGaji.Tahun}='2024'"_s);
+        const QString text = report->text();
+        QVERIFY2(text.contains(u"9.007.199.254.740.993"_s), qPrintable(text));
     }
 
     void thrReportGolden()
@@ -423,7 +456,11 @@ private Q_SLOTS:
 
         const auto joined = run(u"\\Lap Pinjaman.rpt"_s, u"{Pinjaman.Sisa_Pinjaman}>0"_s, OfficeText);
         QCOMPARE(joined->rowCount(), 2);
-        QVERIFY(joined->query().from().contains(u"INNER JOIN Kantor ON Pegawai.IDKantor = Kantor.IDKantor"_s));
+        // Bare names, in the letter case the database's catalogue gives them (lower case on the
+        // server): the same columns either way.
+        QVERIFY2(joined->query().from().contains(
+                     u"INNER JOIN Kantor ON Pegawai.IDKantor = Kantor.IDKantor"_s, Qt::CaseInsensitive),
+            qPrintable(joined->query().from()));
 
         const auto bandung = run(u"\\Lap Pinjaman.rpt"_s,
             u"{Kantor.NamaKantor}='CABANG BANDUNG' and {Pinjaman.Sisa_Pinjaman}>0"_s, OfficeText);

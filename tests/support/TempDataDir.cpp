@@ -120,6 +120,11 @@ QString freshDatabaseName()
 
 } // namespace
 
+db::ConnectionSettings serverDatabase(const QString& tag)
+{
+    return serverOf(u"%1_%2_%3"_s.arg(prefix()).arg(QCoreApplication::applicationPid()).arg(tag));
+}
+
 bool onServer()
 {
     return qEnvironmentVariable("PENGGAJIAN_TEST_ENGINE").compare(u"postgresql"_s, Qt::CaseInsensitive) == 0;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "db/ConnectionSettings.h"
+
 #include <QString>
 #include <QTemporaryDir>
 #include <QTest>
@@ -16,6 +18,11 @@ bool onServer();
         if (::pg::test::onServer())                                                                                    \
             QSKIP(why);                                                                                                \
     } while (false)
+
+// The server the suite runs on (see onServer) with a database name of this run's own,
+// PREFIX_PID_tag: a test that makes databases of its own beside its TempDataDir's names them so,
+// and the next run drops any that a killed run left behind. The database is not created.
+db::ConnectionSettings serverDatabase(const QString& tag);
 
 // A fresh data directory for one test: the program's data directory points at it, the
 // regional and company settings are the defaults, and (unless asked otherwise) a new empty

@@ -14,10 +14,12 @@
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
 
 #include <cmath>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -29,10 +31,13 @@ using Kind = ReportLayout::Line::Kind;
 
 // Printing reads every row once, in order: a forward-only query, so that the driver keeps no
 // copy of the rows already drawn.
-QSqlQuery streamed(const Statement& statement)
+// `precision`, when given, is how the driver gives decimal numbers.
+QSqlQuery streamed(const Statement& statement, std::optional<QSql::NumericalPrecisionPolicy> precision = {})
 {
     QSqlQuery query(pg::db::connection());
     query.setForwardOnly(true);
+    if (precision)
+        query.setNumericalPrecisionPolicy(*precision);
     if (!query.prepare(statement.sql))
         throw db::DbError(u"%1\n[%2]"_s.arg(query.lastError().text(), statement.sql));
     for (const QVariant& value : statement.values)
@@ -79,12 +84,32 @@ void ReportDocument::Total::add(const QVariant& value)
 {
     if (value.isNull())
         return;
-    if (value.typeId() == QMetaType::Double) {
+    // A total that wrapped would print a wrong figure; the report is refused instead.
+    const auto addWhole = [this](qint64 part) {
+        if (qAddOverflow(whole, part, &whole))
+            throw db::DbError(u"A report total is beyond 64 bits"_s);
+    };
+    if (value.typeId() == QMetaType::QString) {
+        // A sum the engine gives as an exact decimal (PostgreSQL's sum of whole numbers, read in
+        // high precision), which may lie beyond 64 bits.
+        const QString text = value.toString().trimmed();
+        bool read = false;
+        const qint64 part = text.toLongLong(&read);
+        if (read)
+            return addWhole(part);
+        static const QRegularExpression wholeNumber(u"^[-+]?[0-9]+$"_s);
+        if (wholeNumber.match(text).hasMatch())
+            throw db::DbError(u"A report total is beyond 64 bits"_s);
+        const double number = text.toDouble(&read);
+        if (!read)
+            throw db::DbError(u"A report total is not a number: %1"_s.arg(text));
+        fraction += number;
+        hasFraction = true;
+    } else if (value.typeId() == QMetaType::Double) {
         fraction += value.toDouble();
         hasFraction = true;
-    } else if (qAddOverflow(whole, qint64(value.toLongLong()), &whole)) {
-        // A total that wrapped would print a wrong figure; the report is refused instead.
-        throw db::DbError(u"A report total is beyond 64 bits"_s);
+    } else {
+        addWhole(value.toLongLong());
     }
 }
 
@@ -161,7 +186,9 @@ ReportDocument::ReportDocument(
 QList<ReportDocument::Group> ReportDocument::readGroups() const
 {
     const Statement statement = m_query.groups();
-    QSqlQuery query = db::exec(statement.sql, statement.values);
+    // The sums come exactly: PostgreSQL adds whole numbers into a decimal of any size, which the
+    // driver would otherwise round to a double.
+    QSqlQuery query = streamed(statement, QSql::HighPrecision);
     QList<Group> groups;
     const int first = m_definition.group ? 1 : 0;
     while (query.next()) {
