@@ -1,10 +1,15 @@
 #include "PayrollFixture.h"
 
+#include "db/CopyTables.h"
+#include "db/Database.h"
 #include "db/Employees.h"
+#include "db/Engine.h"
 #include "db/Organisation.h"
+#include "db/Schema.h"
 #include "db/Sql.h"
 #include "db/Table.h"
 
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
@@ -153,6 +158,35 @@ QList<QVariantList> rowsOf(const QStringList& tables)
         rows += ofTable;
     }
     return rows;
+}
+
+QString copyCompanyToServer(const QString& file, const db::ConnectionSettings& server)
+{
+    db::dropServerDatabase(server);
+    db::ConnectionSettings maintenance = server;
+    maintenance.database = QStringLiteral("postgres");
+    db::onServerDatabase(maintenance, [&server](const QSqlDatabase& db) {
+        db::execOn(db, db::engine::Engine::postgres().createDatabase(server.database));
+    });
+    const QString name = QStringLiteral("generated company");
+    QString failure;
+    {
+        QSqlDatabase source = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        source.setDatabaseName(file);
+        if (source.open()) {
+            db::onServerDatabase(server, [&source, &failure](const QSqlDatabase& target) {
+                const db::transfer::CopyResult copied
+                    = db::transfer::copyTables(source, target, db::schema::tables(), db::schema::create);
+                if (copied.outcome != db::transfer::CopyResult::Outcome::Copied)
+                    failure = copied.reason + u' ' + copied.detail;
+            });
+            source.close();
+        } else {
+            failure = source.lastError().text();
+        }
+    }
+    QSqlDatabase::removeDatabase(name);
+    return failure;
 }
 
 } // namespace pg::test::payroll

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "db/ConnectionSettings.h"
 #include "db/Loans.h"
 #include "db/Payroll.h"
 
@@ -54,6 +55,10 @@ db::Gaji stagedLine(
 void stage(const db::Gaji& line);
 // The NIPs of the staged lines of the month, in order.
 QStringList stagedNips(const QString& periode = QStringLiteral("Juni"), const QString& tahun = QStringLiteral("2024"));
+
+// The company of the database file `file` (a generated one) copied into the server database
+// `server`, made anew: one of the same name is dropped first. Empty when copied, else why not.
+QString copyCompanyToServer(const QString& file, const db::ConnectionSettings& server);
 
 // Every row of the tables a salary writes to, in a fixed order, to compare before and after.
 QList<QVariantList> debtRows();

@@ -7,10 +7,7 @@
 
 #include "core/AppPaths.h"
 #include "core/Clock.h"
-#include "db/CopyTables.h"
 #include "db/Database.h"
-#include "db/Engine.h"
-#include "db/Schema.h"
 #include "db/Sql.h"
 #include "payroll/FrmGaji.h"
 #include "payroll/MassRun.h"
@@ -19,7 +16,6 @@
 #include <QFile>
 #include <QHash>
 #include <QScopeGuard>
-#include <QSqlDatabase>
 #include <QTemporaryDir>
 
 using namespace pg;
@@ -61,27 +57,8 @@ void useCompany(const QString& file)
         QVERIFY(QFile::copy(file, AppPaths::databaseFile()));
         return;
     }
-    const db::ConnectionSettings server = db::chosenDatabase();
-    db::dropServerDatabase(server);
-    db::ConnectionSettings maintenance = server;
-    maintenance.database = u"postgres"_s;
-    db::onServerDatabase(maintenance, [&server](const QSqlDatabase& db) {
-        db::execOn(db, db::engine::Engine::postgres().createDatabase(server.database));
-    });
-    const QString name = u"generated company"_s;
-    {
-        QSqlDatabase source = QSqlDatabase::addDatabase(u"QSQLITE"_s, name);
-        source.setDatabaseName(file);
-        QVERIFY(source.open());
-        db::onServerDatabase(server, [&source](const QSqlDatabase& target) {
-            const db::transfer::CopyResult copied
-                = db::transfer::copyTables(source, target, db::schema::tables(), db::schema::create);
-            QVERIFY2(
-                copied.outcome == db::transfer::CopyResult::Outcome::Copied, qPrintable(copied.reason + copied.detail));
-        });
-        source.close();
-    }
-    QSqlDatabase::removeDatabase(name);
+    const QString failure = copyCompanyToServer(file, db::chosenDatabase());
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
 }
 
 } // namespace

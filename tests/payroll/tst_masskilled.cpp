@@ -5,11 +5,8 @@
 #include "TempDataDir.h"
 
 #include "core/AppPaths.h"
-#include "db/CopyTables.h"
 #include "db/Database.h"
 #include "db/DbError.h"
-#include "db/Engine.h"
-#include "db/Schema.h"
 #include "db/Sql.h"
 #include "payroll/SalaryPosting.h"
 
@@ -260,26 +257,8 @@ private Q_SLOTS:
         m_kantor = bench::generateMassCompany(AppPaths::databaseFile(), Lines, 11).kantor;
         if (onServer()) {
             m_pristineServer = test::serverDatabase(u"massmati"_s);
-            db::dropServerDatabase(*m_pristineServer);
-            db::ConnectionSettings maintenance = *m_pristineServer;
-            maintenance.database = u"postgres"_s;
-            db::onServerDatabase(maintenance, [this](const QSqlDatabase& server) {
-                db::execOn(server, db::engine::Engine::postgres().createDatabase(m_pristineServer->database));
-            });
-            const QString name = u"generated company"_s;
-            {
-                QSqlDatabase source = QSqlDatabase::addDatabase(u"QSQLITE"_s, name);
-                source.setDatabaseName(AppPaths::databaseFile());
-                QVERIFY(source.open());
-                db::onServerDatabase(*m_pristineServer, [&source](const QSqlDatabase& target) {
-                    const db::transfer::CopyResult copied
-                        = db::transfer::copyTables(source, target, db::schema::tables(), db::schema::create);
-                    QVERIFY2(copied.outcome == db::transfer::CopyResult::Outcome::Copied,
-                        qPrintable(copied.reason + copied.detail));
-                });
-                source.close();
-            }
-            QSqlDatabase::removeDatabase(name);
+            const QString failure = copyCompanyToServer(AppPaths::databaseFile(), *m_pristineServer);
+            QVERIFY2(failure.isEmpty(), qPrintable(failure));
             db::chooseDatabase(*m_pristineServer);
         }
         db::BukaKoneksi();

@@ -12,6 +12,7 @@
 #include "db/Pengaturan.h"
 #include "db/Sql.h"
 #include "db/Thr.h"
+#include "db/Transaction.h"
 #include "db/Users.h"
 #include "payroll/MassRun.h"
 #include "payroll/SalaryPosting.h"
@@ -279,11 +280,14 @@ private Q_SLOTS:
     {
         // The fixture's database goes first: its directory stops being the data directory.
         m_data.reset();
-        m_data = std::make_unique<test::TempDataDir>(test::TempDataDir::Empty);
+        m_data = std::make_unique<test::TempDataDir>();
         Clock::setFixed(QDateTime(QDate(2024, 1, 10), QTime(9, 0)));
         const auto resetClock = qScopeGuard([] { Clock::reset(); });
-        db::createDatabase(m_data->databaseFile(), [](const QSqlDatabase& db) { db::writeDemoData(db); });
-        db::BukaKoneksi();
+        {
+            db::Transaction demo;
+            db::writeDemoData(db::connection());
+            demo.commit();
+        }
         db::login::insert(u"BOS"_s, u"rahasia"_s, db::LevelManager);
 
         struct Paid

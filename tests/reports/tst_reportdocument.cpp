@@ -7,7 +7,9 @@
 #include "core/AppPaths.h"
 #include "core/Clock.h"
 #include "db/Database.h"
+#include "db/DemoData.h"
 #include "db/Sql.h"
+#include "db/Transaction.h"
 #include "reports/engine/Formula.h"
 #include "reports/engine/PageGeometry.h"
 #include "reports/engine/PagePainter.h"
@@ -380,10 +382,12 @@ private Q_SLOTS:
         QFETCH(QString, queryText);
         QFETCH(QString, formula);
         QFETCH(bool, hasRows);
-        test::TempDataDir dir(test::TempDataDir::Empty);
-        db::createDatabase(dir.databaseFile());
-        db::fillDemoData(dir.databaseFile());
-        db::BukaKoneksi();
+        test::TempDataDir dir;
+        {
+            db::Transaction demo;
+            db::writeDemoData(db::connection());
+            demo.commit();
+        }
         // The demo company has no payroll yet: a salary, an allowance and instalments.
         QSqlQuery employee = db::exec(u"SELECT NIP, NamaKantor FROM QPegawai WHERE NamaKantor = 'CABANG BANDUNG'"_s);
         QVERIFY(employee.next());
