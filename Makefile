@@ -27,18 +27,17 @@ run: build
 	fi
 	$(BUILD_DIR)/penggajian --data-dir $(DATA_DIR)
 
-# Test folders the server run leaves out: the first five do not pass on PostgreSQL yet (the server
+# Test folders the server run leaves out: the first two do not pass on PostgreSQL yet (the server
 # mode is being finished; `make test-postgres` runs them all), the last three never open a
-# database. Take a folder out of this list as soon as it passes on the server. The SQLite run
-# leaves out payroll_concurrent, which the payroll folder's own entry runs there already.
-PG_PENDING = app|backup|db|payroll|reports|bench|bench_program|workbook_fuzz
+# database. Take a folder out of this list as soon as it passes on the server.
+PG_PENDING = backup|db|bench|bench_program|workbook_fuzz
 
 # The suite on SQLite, then again on a throwaway PostgreSQL server (skipped with a message where
 # PostgreSQL is not installed). Both runs always run; the target fails when either failed.
 test: build
 	@status=0; \
 	echo "== Uji pada SQLite"; \
-	(cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS) -E '^payroll_concurrent$$') || status=1; \
+	(cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)) || status=1; \
 	echo "== Uji pada PostgreSQL"; \
 	(cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen $(CURDIR)/scripts/pg-test-cluster \
 	    ctest --output-on-failure -j $(JOBS) -E '^($(PG_PENDING))$$') || status=1; \
