@@ -159,15 +159,26 @@ private Q_SLOTS:
     // were computed apart from the program.
     void hashIsOverTheUtf8Content_data()
     {
+        QTest::addColumn<QString>("sesudah");
         QTest::addColumn<QString>("previous");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("after another entry")
-            << u"ab12"_s << u"ee0743d521fcf3753d54894ad02dc0b26783a388887e9c00a4e048dc7a2e4d48"_s;
-        QTest::newRow("the first entry") << QString()
+        QTest::newRow("after another entry") << u"{\"Jml_Kasbon\":0}"_s << u"ab12"_s
+                                             << u"ee0743d521fcf3753d54894ad02dc0b26783a388887e9c00a4e048dc7a2e4d48"_s;
+        QTest::newRow("the first entry") << u"{\"Jml_Kasbon\":0}"_s << QString()
                                          << u"d1f1e2e730c098780648d67de371615a2b60cba48cb24e7bce9e42457934ee10"_s;
+        // As long as an imported line's entry: the content runs over several blocks of the hash.
+        QString columns;
+        for (int i = 0; i < 24; ++i)
+            columns += u"%1\"Gaji_%2\":%3"_s.arg(i == 0 ? u"{"_s : u","_s)
+                           .arg(i, 2, 10, QChar(u'0'))
+                           .arg(1000000 + i * 7919);
+        QTest::newRow("a long entry") << columns + u'}'
+                                      << u"ee0743d521fcf3753d54894ad02dc0b26783a388887e9c00a4e048dc7a2e4d48"_s
+                                      << u"89eeb1c7037196890ae08c5299280b32b6d1f1336ed2beac3903a376df381a30"_s;
     }
     void hashIsOverTheUtf8Content()
     {
+        QFETCH(QString, sesudah);
         QFETCH(QString, previous);
         QFETCH(QString, expected);
         db::audit::Entry entry;
@@ -181,7 +192,7 @@ private Q_SLOTS:
         entry.kunci = u"07230001 / Juni / 2024"_s;
         entry.nip = u"07230001"_s;
         entry.sebelum = u"{\"Catatan\":\"Jl. \u00d1usa \u2013 2\"}"_s;
-        entry.sesudah = u"{\"Jml_Kasbon\":0}"_s;
+        entry.sesudah = sesudah;
         QCOMPARE(db::audit::hashOf(entry, previous), expected);
     }
 
