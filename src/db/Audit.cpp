@@ -504,6 +504,31 @@ Change NewRowChange::operator()(const QVariantList& after) const
     return change;
 }
 
+void NewRowChange::addText(QString& out, qsizetype column, QStringView text) const
+{
+    if (text.isEmpty())
+        return;
+    out += out.isEmpty() ? u'{' : u',';
+    out += m_names[column];
+    appendString(out, text);
+}
+
+void NewRowChange::addInteger(QString& out, qsizetype column, qint64 value) const
+{
+    out += out.isEmpty() ? u'{' : u',';
+    out += m_names[column];
+    std::array<char, 24> digits{};
+    const auto written = std::to_chars(digits.data(), digits.data() + digits.size(), value);
+    out += QLatin1StringView(digits.data(), written.ptr - digits.data());
+}
+
+void NewRowChange::addReal(QString& out, qsizetype column, double value) const
+{
+    out += out.isEmpty() ? u'{' : u',';
+    out += m_names[column];
+    appendValue(out, value);
+}
+
 QString keyText(const QStringList& parts)
 {
     return parts.join(u" / "_s);
