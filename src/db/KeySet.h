@@ -41,6 +41,10 @@ private:
     QString m_statement;
     QVariantList m_bound;
     QHash<QStringList, QSet<QByteArray>> m_parts;
+    // The part asked last, which the next question mostly asks again (the lines of one month);
+    // set again whenever a part is read, as reading one may move the others.
+    QStringList m_lastScope;
+    QSet<QByteArray>* m_last = nullptr;
 };
 
 } // namespace pg::db
