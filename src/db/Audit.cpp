@@ -313,10 +313,11 @@ void add(const QSqlDatabase& db, bool shared, const Record& write)
     // Bound part by part from the bytes hashed, in the table's column order.
     static const QString insertText = table().insertText();
     engine::Prepared& insert = keptWrite(db, insertText);
+    const QByteArray hash = entry.hash.toUtf8();
     insert.bindInteger(1, entry.id);
     for (int i = 1; i < Content::Parts; ++i)
-        insert.bindUtf8(i + 1, content.part(i));
-    insert.bindUtf8(Content::Parts + 1, entry.hash.toUtf8());
+        insert.bindUtf8Held(i + 1, content.part(i));
+    insert.bindUtf8Held(Content::Parts + 1, hash);
     insert.run();
     tips().insert(name, {entry.id, entry.hash});
 }

@@ -436,10 +436,19 @@ Prepared::~Prepared()
     sqlite3_finalize(m_stmt);
 }
 
+void Prepared::letGoOfHeldBytes() const
+{
+    if (!m_held)
+        return;
+    sqlite3_clear_bindings(m_stmt);
+    m_held = false;
+}
+
 void Prepared::fail() const
 {
     const QString why = QString::fromUtf8(sqlite3_errmsg(m_db));
     sqlite3_reset(m_stmt);
+    letGoOfHeldBytes();
     throw DbError(u"%1\n[%2]"_s.arg(why, m_text));
 }
 
@@ -522,6 +531,16 @@ void Prepared::bindUtf8(int at, QByteArrayView text)
         fail();
 }
 
+void Prepared::bindUtf8Held(int at, QByteArrayView text)
+{
+    if (m_query)
+        return m_query->bind(at, QString::fromUtf8(text));
+    const char* data = text.isEmpty() ? "" : text.data();
+    m_held = true;
+    if (sqlite3_bind_text(m_stmt, at, data, int(text.size()), SQLITE_STATIC) != SQLITE_OK)
+        fail();
+}
+
 bool Prepared::start(const QVariantList& values)
 {
     sqlite3_reset(m_stmt);
@@ -569,6 +588,7 @@ int Prepared::finishWrite(bool gaveRow)
     }
     const int changed = sqlite3_changes(m_db);
     sqlite3_reset(m_stmt);
+    letGoOfHeldBytes();
     return changed;
 }
 
