@@ -13,6 +13,7 @@
 #include <QSqlQuery>
 #include <QThread>
 
+#include <array>
 #include <utility>
 
 #include <libpq-fe.h>
@@ -514,6 +515,24 @@ void Prepared::bindText(int at, QStringView text)
 {
     if (m_query)
         return m_query->bind(at, text.toString());
+    // A short text of ASCII (a code, a name, a month) is handed over as the UTF-8 the engine keeps,
+    // which spares the engine its own conversion when the row is stored: an import binds five for
+    // each of thousands of lines. Any other goes as UTF-16, converted by the engine.
+    constexpr qsizetype ShortText = 128;
+    if (!text.isEmpty() && text.size() <= ShortText) {
+        std::array<char, ShortText> bytes;
+        bool ascii = true;
+        for (qsizetype i = 0; i < text.size() && ascii; ++i) {
+            const char16_t c = text[i].unicode();
+            ascii = c < 0x80;
+            bytes[size_t(i)] = char(c);
+        }
+        if (ascii) {
+            if (sqlite3_bind_text(m_stmt, at, bytes.data(), int(text.size()), SQLITE_TRANSIENT) != SQLITE_OK)
+                fail();
+            return;
+        }
+    }
     // A null text as the empty text, as exec() binds it: no data at all would bind NULL.
     static const char16_t empty[] = u"";
     const void* data = text.isEmpty() ? static_cast<const void*>(empty) : text.utf16();
