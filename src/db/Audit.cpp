@@ -12,11 +12,12 @@
 #include <QStringEncoder>
 #include <QSysInfo>
 
-#include <sodium.h>
+#include <openssl/evp.h>
 
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -168,6 +169,63 @@ bool same(const QVariant& a, const QVariant& b)
     return a == b;
 }
 
+// SHA-256 through libcrypto, which takes the processor's own SHA instructions where it has them:
+// an import hashes an entry for each of thousands of lines, and the portable implementation cost
+// a third of the entry. The algorithm is looked up once, and each thread keeps its context.
+class Sha256
+{
+public:
+    static constexpr int Bytes = 32;
+
+    static Sha256& ofThisThread()
+    {
+        thread_local Sha256 sha;
+        return sha;
+    }
+
+    void begin()
+    {
+        if (EVP_DigestInit_ex2(m_context.get(), algorithm(), nullptr) != 1)
+            throw DbError(u"SHA-256 cannot be started"_s);
+    }
+    void add(QByteArrayView bytes)
+    {
+        if (!bytes.isEmpty() && EVP_DigestUpdate(m_context.get(), bytes.data(), size_t(bytes.size())) != 1)
+            throw DbError(u"SHA-256 cannot take its input"_s);
+    }
+    std::array<unsigned char, Bytes> end()
+    {
+        std::array<unsigned char, Bytes> digest{};
+        unsigned int size = 0;
+        if (EVP_DigestFinal_ex(m_context.get(), digest.data(), &size) != 1 || size != Bytes)
+            throw DbError(u"SHA-256 cannot be finished"_s);
+        return digest;
+    }
+
+private:
+    Sha256()
+        : m_context(EVP_MD_CTX_new())
+    {
+        if (!m_context)
+            throw DbError(u"SHA-256 has no memory"_s);
+    }
+
+    static const EVP_MD* algorithm()
+    {
+        // Kept for the life of the process.
+        static const EVP_MD* sha256 = EVP_MD_fetch(nullptr, "SHA256", nullptr);
+        if (!sha256)
+            throw DbError(u"libcrypto has no SHA-256"_s);
+        return sha256;
+    }
+
+    struct Free
+    {
+        void operator()(EVP_MD_CTX* context) const { EVP_MD_CTX_free(context); }
+    };
+    std::unique_ptr<EVP_MD_CTX, Free> m_context;
+};
+
 // An entry's content as the hash runs over it: its parts in UTF-8, in the order of the table's
 // columns, each after a unit separator but the first. The unit separator cannot be typed into any
 // field, so no two contents join to one text. Made once per entry: the statement binds the parts
@@ -207,17 +265,12 @@ public:
 
     QString hashAfter(QByteArrayView previousHash) const
     {
-        crypto_hash_sha256_state state;
-        crypto_hash_sha256_init(&state);
-        crypto_hash_sha256_update(&state, reinterpret_cast<const unsigned char*>(m_bytes.constData()),
-            static_cast<unsigned long long>(m_bytes.size()));
-        crypto_hash_sha256_update(&state, reinterpret_cast<const unsigned char*>("\x1f"), 1);
-        if (!previousHash.isEmpty()) {
-            crypto_hash_sha256_update(&state, reinterpret_cast<const unsigned char*>(previousHash.data()),
-                static_cast<unsigned long long>(previousHash.size()));
-        }
-        std::array<unsigned char, crypto_hash_sha256_BYTES> digest{};
-        crypto_hash_sha256_final(&state, digest.data());
+        Sha256& sha = Sha256::ofThisThread();
+        sha.begin();
+        sha.add(m_bytes);
+        sha.add("\x1f");
+        sha.add(previousHash);
+        const std::array<unsigned char, Sha256::Bytes> digest = sha.end();
         static constexpr char Digits[] = "0123456789abcdef";
         QString hex(qsizetype(2 * digest.size()), Qt::Uninitialized);
         QChar* at = hex.data();
@@ -260,10 +313,11 @@ void add(const QSqlDatabase& db, bool shared, const Record& write)
     // Bound part by part from the bytes hashed, in the table's column order.
     static const QString insertText = table().insertText();
     engine::Prepared& insert = keptWrite(db, insertText);
+    const QByteArray hash = entry.hash.toUtf8();
     insert.bindInteger(1, entry.id);
     for (int i = 1; i < Content::Parts; ++i)
-        insert.bindUtf8(i + 1, content.part(i));
-    insert.bindUtf8(Content::Parts + 1, entry.hash.toUtf8());
+        insert.bindUtf8Held(i + 1, content.part(i));
+    insert.bindUtf8Held(Content::Parts + 1, hash);
     insert.run();
     tips().insert(name, {entry.id, entry.hash});
 }
@@ -449,6 +503,31 @@ Change NewRowChange::operator()(const QVariantList& after) const
     if (!out.isEmpty())
         out += u'}';
     return change;
+}
+
+void NewRowChange::addText(QString& out, qsizetype column, QStringView text) const
+{
+    if (text.isEmpty())
+        return;
+    out += out.isEmpty() ? u'{' : u',';
+    out += m_names[column];
+    appendString(out, text);
+}
+
+void NewRowChange::addInteger(QString& out, qsizetype column, qint64 value) const
+{
+    out += out.isEmpty() ? u'{' : u',';
+    out += m_names[column];
+    std::array<char, 24> digits{};
+    const auto written = std::to_chars(digits.data(), digits.data() + digits.size(), value);
+    out += QLatin1StringView(digits.data(), written.ptr - digits.data());
+}
+
+void NewRowChange::addReal(QString& out, qsizetype column, double value) const
+{
+    out += out.isEmpty() ? u'{' : u',';
+    out += m_names[column];
+    appendValue(out, value);
 }
 
 QString keyText(const QStringList& parts)

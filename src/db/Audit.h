@@ -1,5 +1,6 @@
 #pragma once
 
+#include "db/DbError.h"
 #include "db/Table.h"
 
 #include <QDateTime>
@@ -97,12 +98,52 @@ public:
     explicit NewRowChange(const QStringList& columns);
     // The row's values in the order of the columns given.
     Change operator()(const QVariantList& after) const;
+    // The same change of a row of `table`, whose columns are the ones given, read from the row's
+    // members: no value is made for each column of each row.
+    template <typename Row> Change operator()(const Table<Row>& table, const Row& after) const;
 
 private:
+    // A member of the change after those before it, when the value is one a new row names.
+    void addText(QString& out, qsizetype column, QStringView text) const;
+    void addInteger(QString& out, qsizetype column, qint64 value) const;
+    void addReal(QString& out, qsizetype column, double value) const;
+
     qsizetype m_columns = 0;
     QList<qsizetype> m_order; // the columns by name
     QStringList m_names; // each column's name as a JSON member starts: "Name":
 };
+
+template <typename Row> Change NewRowChange::operator()(const Table<Row>& table, const Row& after) const
+{
+    const auto& fields = table.fields();
+    if (fields.size() != m_columns)
+        throw DbError(QStringLiteral("An audit change needs a value for every column"));
+    Change change;
+    QString& out = change.after;
+    out.reserve(32 * m_columns);
+    for (const qsizetype i : m_order) {
+        const auto& field = fields[i];
+        // As values(row) gives each column, and changeOf writes it.
+        std::visit(
+            [&](auto member) {
+                using Value = std::remove_cvref_t<decltype(after.*member)>;
+                if constexpr (std::is_same_v<Value, QDate>)
+                    addText(out, i, dateValue(after.*member, field.type).toString());
+                else if constexpr (std::is_same_v<Value, qint64>)
+                    addInteger(out, i, field.type == ColumnType::Amount ? checkedAmount(after.*member) : after.*member);
+                else if constexpr (std::is_same_v<Value, int>)
+                    addInteger(out, i, after.*member);
+                else if constexpr (std::is_same_v<Value, double>)
+                    addReal(out, i, after.*member);
+                else
+                    addText(out, i, after.*member);
+            },
+            field.member);
+    }
+    if (!out.isEmpty())
+        out += u'}';
+    return change;
+}
 
 // The change of the named columns only (a password hash, for one, is never recorded).
 Change changeOf(

@@ -13,6 +13,7 @@
 #include <QSqlQuery>
 #include <QThread>
 
+#include <array>
 #include <utility>
 
 #include <libpq-fe.h>
@@ -450,10 +451,19 @@ Prepared::~Prepared()
     sqlite3_finalize(m_stmt);
 }
 
+void Prepared::letGoOfHeldBytes() const
+{
+    if (!m_held)
+        return;
+    sqlite3_clear_bindings(m_stmt);
+    m_held = false;
+}
+
 void Prepared::fail() const
 {
     const QString why = QString::fromUtf8(sqlite3_errmsg(m_db));
     sqlite3_reset(m_stmt);
+    letGoOfHeldBytes();
     throw DbError(u"%1\n[%2]"_s.arg(why, m_text));
 }
 
@@ -519,6 +529,24 @@ void Prepared::bindText(int at, QStringView text)
 {
     if (m_query)
         return m_query->bind(at, text.toString());
+    // A short text of ASCII (a code, a name, a month) is handed over as the UTF-8 the engine keeps,
+    // which spares the engine its own conversion when the row is stored: an import binds five for
+    // each of thousands of lines. Any other goes as UTF-16, converted by the engine.
+    constexpr qsizetype ShortText = 128;
+    if (!text.isEmpty() && text.size() <= ShortText) {
+        std::array<char, ShortText> bytes;
+        bool ascii = true;
+        for (qsizetype i = 0; i < text.size() && ascii; ++i) {
+            const char16_t c = text[i].unicode();
+            ascii = c < 0x80;
+            bytes[size_t(i)] = char(c);
+        }
+        if (ascii) {
+            if (sqlite3_bind_text(m_stmt, at, bytes.data(), int(text.size()), SQLITE_TRANSIENT) != SQLITE_OK)
+                fail();
+            return;
+        }
+    }
     // A null text as the empty text, as exec() binds it: no data at all would bind NULL.
     static const char16_t empty[] = u"";
     const void* data = text.isEmpty() ? static_cast<const void*>(empty) : text.utf16();
@@ -533,6 +561,16 @@ void Prepared::bindUtf8(int at, QByteArrayView text)
     // Empty, and never a null pointer, which would bind NULL.
     const char* data = text.isEmpty() ? "" : text.data();
     if (sqlite3_bind_text(m_stmt, at, data, int(text.size()), SQLITE_TRANSIENT) != SQLITE_OK)
+        fail();
+}
+
+void Prepared::bindUtf8Held(int at, QByteArrayView text)
+{
+    if (m_query)
+        return m_query->bind(at, QString::fromUtf8(text));
+    const char* data = text.isEmpty() ? "" : text.data();
+    m_held = true;
+    if (sqlite3_bind_text(m_stmt, at, data, int(text.size()), SQLITE_STATIC) != SQLITE_OK)
         fail();
 }
 
@@ -583,6 +621,7 @@ int Prepared::finishWrite(bool gaveRow)
     }
     const int changed = sqlite3_changes(m_db);
     sqlite3_reset(m_stmt);
+    letGoOfHeldBytes();
     return changed;
 }
 

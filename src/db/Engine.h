@@ -275,6 +275,9 @@ public:
     void bindText(int at, QStringView text);
     // Text given as UTF-8 already, as the engine keeps it: bound without a conversion.
     void bindUtf8(int at, QByteArrayView text);
+    // The same without a copy of the bytes, which must stay as they are until run() has returned
+    // (the parts of an audit entry, bound from the bytes hashed); run() lets go of them.
+    void bindUtf8Held(int at, QByteArrayView text);
     int run();
     // Runs a query: whether it gives a row, and the first column of its first row.
     bool hasRow(const QVariantList& values);
@@ -291,12 +294,15 @@ private:
     bool step();
     int finishWrite(bool gaveRow);
     [[noreturn]] void fail() const;
+    void letGoOfHeldBytes() const;
 
     class Query;
 
     QString m_text;
     sqlite3* m_db = nullptr;
     sqlite3_stmt* m_stmt = nullptr;
+    // Values are bound from bytes the statement does not own (bindUtf8Held).
+    mutable bool m_held = false;
     // Any other engine: through its Qt driver.
     std::unique_ptr<Query> m_query;
 };

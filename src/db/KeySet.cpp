@@ -5,6 +5,8 @@
 #include "db/RowReader.h"
 #include "db/Table.h"
 
+#include <array>
+
 using namespace Qt::StringLiterals;
 
 namespace pg::db {
@@ -92,7 +94,23 @@ QSet<QByteArray>& KeySet::part(const QStringList& scope)
 
 bool KeySet::holds(const QStringList& scope, const QString& key)
 {
-    return part(scope).contains(folded(key));
+    if (!m_last || scope != m_lastScope) {
+        m_last = &part(scope);
+        m_lastScope = scope;
+    }
+    // A short key of ASCII (an NIP, an office's name) is folded on the stack: a look-up makes no
+    // text of its own. Any other is folded as the values are.
+    constexpr qsizetype ShortKey = 64;
+    std::array<char, ShortKey> bytes;
+    if (key.size() > ShortKey)
+        return m_last->contains(folded(key));
+    for (qsizetype i = 0; i < key.size(); ++i) {
+        const char16_t c = key[i].unicode();
+        if (c >= 0x80)
+            return m_last->contains(folded(key));
+        bytes[size_t(i)] = c >= u'A' && c <= u'Z' ? char(c - u'A' + u'a') : char(c);
+    }
+    return m_last->contains(QByteArray::fromRawData(bytes.data(), key.size()));
 }
 
 } // namespace pg::db

@@ -47,6 +47,10 @@ private:
     std::optional<bool> m_allLetters;
     QVariantList m_bound;
     QHash<QStringList, QSet<QByteArray>> m_parts;
+    // The part asked last, which the next question mostly asks again (the lines of one month);
+    // set again whenever a part is read, as reading one may move the others.
+    QStringList m_lastScope;
+    QSet<QByteArray>* m_last = nullptr;
 };
 
 } // namespace pg::db

@@ -324,7 +324,7 @@ void Import::insert(const Gaji& row)
     // The entry recordRow writes, from the columns ordered once for the whole list: an import
     // writes one for each of thousands of lines.
     audit::record({audit::Action::Import, table().name(), audit::keyText({row.nip, row.periode, row.tahun}), row.nip,
-        m_change(table().values(row))});
+        m_change(table(), row)});
     transaction.commit();
 }
 

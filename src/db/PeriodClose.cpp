@@ -240,7 +240,9 @@ void ensureLoanDeductionsOpen(JenisPinjaman jenis, const QString& kode)
 
 void OpenPeriods::ensureSalaryOpen(const QString& periode, const QString& tahun, const QString& kantor)
 {
-    const QString key = QStringList{BukuGaji, periode.toUpper(), tahun, kantor.toUpper()}.join(u'\x1f');
+    // By the spelling asked: another spelling of the same period is asked of the table once more,
+    // which compares without regard to case. Made in one piece, as an import asks for every line.
+    const QString key = BukuGaji + u'\x1f' + periode + u'\x1f' + tahun + u'\x1f' + kantor;
     if (m_open.contains(key))
         return;
     tutup::ensureSalaryOpen(periode, tahun, kantor);
@@ -249,7 +251,7 @@ void OpenPeriods::ensureSalaryOpen(const QString& periode, const QString& tahun,
 
 void OpenPeriods::ensureThrOpen(const QString& tahun, const QString& kantor)
 {
-    const QString key = QStringList{BukuThr, tahun, kantor.toUpper()}.join(u'\x1f');
+    const QString key = BukuThr + u'\x1f' + tahun + u'\x1f' + kantor;
     if (m_open.contains(key))
         return;
     tutup::ensureThrOpen(tahun, kantor);

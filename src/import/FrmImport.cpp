@@ -19,6 +19,7 @@
 #include <QCloseEvent>
 #include <QFileInfo>
 #include <QFontMetrics>
+#include <QHash>
 #include <QHeaderView>
 #include <QLoggingCategory>
 #include <QMdiSubWindow>
@@ -125,9 +126,28 @@ void FrmImport::fitRows(int first, int last)
     QList<int> widths(columns);
     for (int column = 0; column < columns; ++column)
         widths[column] = view->columnWidth(column);
+    // A text is laid out whole only when the advances of its characters come near the widest
+    // column value yet: most values of a column (amounts, dates) are clearly narrower than its
+    // widest, and laying a text out costs a hundred times more than adding up its characters.
+    QHash<char16_t, int> advances;
+    const auto estimate = [&](const QString& text) {
+        int width = 0;
+        for (const QChar c : text) {
+            auto known = advances.constFind(c.unicode());
+            if (known == advances.cend())
+                known = advances.insert(c.unicode(), metrics.horizontalAdvance(c));
+            width += *known;
+        }
+        return width;
+    };
+    // More than kerning or shaping ever takes from or adds to a line of a list.
+    constexpr int Slack = 12;
     for (int row = first; row <= last; ++row) {
+        const QStringList texts = m_list->shownTexts(row);
         for (int column = 0; column < columns; ++column) {
-            const QString text = m_list->data(m_list->index(row, column)).toString();
+            const QString& text = texts.at(column);
+            if (estimate(text) + 10 + Slack < widths[column])
+                continue;
             widths[column] = std::max(widths[column], columnRoom(metrics, text));
         }
     }

@@ -24,9 +24,15 @@ std::optional<qint64> wholeOf(const Cell& cell, qint64 limit)
         return std::nullopt;
     }
     if (cell.kind() == Cell::Kind::Text) {
-        const QString text = cell.textValue().trimmed();
-        if (isDigits(text) && text.size() <= 18 && text.toLongLong() <= limit)
-            return text.toLongLong();
+        // Read in place: a year is read several times for every line of a sheet.
+        const QStringView text = QStringView(cell.textValue()).trimmed();
+        if (!isDigits(text) || text.size() > 18)
+            return std::nullopt;
+        qint64 value = 0;
+        for (const QChar c : text)
+            value = value * 10 + (c.unicode() - u'0');
+        if (value <= limit)
+            return value;
     }
     return std::nullopt;
 }
@@ -62,7 +68,7 @@ bool isBlank(const Cell& cell)
 
 std::optional<int> monthOf(const QString& name)
 {
-    const QString trimmed = name.trimmed();
+    const QStringView trimmed = QStringView(name).trimmed();
     const QStringList months = Format::daftarBulan();
     for (int i = 0; i < months.size(); ++i) {
         if (trimmed.compare(months.at(i), Qt::CaseInsensitive) == 0)
@@ -90,6 +96,17 @@ const QString& ImportLine::nip() const
 }
 
 QString ImportLine::text(int column) const
+{
+    // The passes ask for the period and year of a line several times.
+    if (column < qsizetype(m_texts.size()) && m_texts[column])
+        return *m_texts[column];
+    QString made = textOf(column);
+    if (column < qsizetype(m_texts.size()))
+        m_texts[column] = made;
+    return made;
+}
+
+QString ImportLine::textOf(int column) const
 {
     const Cell& c = cell(column);
     switch (m_columns.at(column).role) {

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QString>
 
+#include <array>
 #include <optional>
 
 namespace pg::importer {
@@ -36,10 +37,14 @@ public:
     std::optional<QString> cellRefusal(int column) const;
 
 private:
+    QString textOf(int column) const;
+
     const QList<ImportColumn>& m_columns;
     const workbook::Row& m_cells;
     qint64 m_sheetRow;
     mutable std::optional<QString> m_nip; // asked for by most steps of a pass
+    // The texts of the first columns (the NIP, the period, the year, the office) once made.
+    mutable std::array<std::optional<QString>, 8> m_texts;
 };
 
 // The text the list shows for a cell of that column: amounts grouped ("1.500.000", an empty

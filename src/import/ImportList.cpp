@@ -99,6 +99,14 @@ Packed numberForm(double value)
     return Packed::Real;
 }
 
+// One line per row, as a report list shows it.
+QString oneLine(QString text)
+{
+    if (text.contains(u'\n'))
+        text.replace(u'\n', u' ');
+    return text;
+}
+
 } // namespace
 
 ImportList::ImportList(QList<ImportColumn> columns, QObject* parent)
@@ -372,6 +380,21 @@ QString ImportList::text(qsizetype row, int column) const
     return listText(m_columns.at(shown), workbook::cellAt(line, shown));
 }
 
+QStringList ImportList::shownTexts(qsizetype row) const
+{
+    const workbook::Row line = cells(row);
+    QStringList texts;
+    texts.reserve(columnCount());
+    for (int column = 0; column < columnCount(); ++column) {
+        const int shown = sheetColumn(column);
+        QString text = column == 0 ? this->text(row, 0)
+            : shown < 0            ? m_marks.value(row).text
+                                   : listText(m_columns.at(shown), workbook::cellAt(line, shown));
+        texts.append(oneLine(std::move(text)));
+    }
+    return texts;
+}
+
 int ImportList::sheetColumn(int column) const
 {
     if (column == 0 || (!m_marks.isEmpty() && column == markColumn()))
@@ -419,11 +442,7 @@ QVariant ImportList::data(const QModelIndex& index, int role) const
     if (!index.isValid() || index.row() >= m_shown)
         return {};
     if (role == Qt::DisplayRole) {
-        // One line per row, as a report list shows it.
-        QString shown = text(index.row(), index.column());
-        if (shown.contains(u'\n'))
-            shown.replace(u'\n', u' ');
-        return shown;
+        return oneLine(text(index.row(), index.column()));
     }
     if (role == Qt::TextAlignmentRole) {
         return QVariant::fromValue(

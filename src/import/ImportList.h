@@ -74,6 +74,8 @@ public:
 
     // The text of a list cell; column 0 is "No".
     QString text(qsizetype row, int column) const;
+    // The texts a view shows in every cell of a row, from "No" on, the row read once for all.
+    QStringList shownTexts(qsizetype row) const;
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;

@@ -293,6 +293,12 @@ bool OdsSheet::readCellText(std::string& text)
         return true;
     };
     for (;;) {
+        // A paragraph of plain text, without its three tokens: the text of most cells.
+        if (std::string_view paragraph; depth == 0 && m_content.readPlainChild("p", paragraph)) {
+            if ((paragraphs++ > 0 && !add("\n")) || !add(paragraph))
+                return false;
+            continue;
+        }
         switch (m_content.next()) {
         case XmlToken::StartElement: {
             const std::string_view name = m_content.name();

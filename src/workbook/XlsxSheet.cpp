@@ -476,6 +476,17 @@ bool XlsxSheet::readCell(Row& row, qint64& lastColumn)
     bool hasValue = false;
     bool hasFormula = false;
     for (bool inCell = true; inCell;) {
+        // The value as one plain child, without its three tokens: nearly every cell.
+        if (std::string_view value; type != ValueType::InlineString && m_sheet.readPlainChild("v", value)) {
+            hasValue = true;
+            units += utf16Length(value);
+            if (units > m_options.limits.cellChars) {
+                m_sheet.fail(Fault::CellTooLong);
+                return failPart(m_sheet);
+            }
+            m_value.append(value);
+            continue;
+        }
         switch (m_sheet.next()) {
         case XmlToken::StartElement:
             if (m_sheet.name() == "v" && type != ValueType::InlineString) {

@@ -136,6 +136,30 @@ const char* scanName(const char* p, const char* end)
     return scanName(p, end, local);
 }
 
+// Past the bytes of an attribute value that need no second look: gives the first that is the
+// closing quote or ValueSpecial, the byte after the data at the latest.
+inline const char* plainValueEnd(const char* q, char quote)
+{
+#if defined(__SSE2__)
+    // Sixteen bytes at a time, as scanName reads them.
+    const __m128i quotes = _mm_set1_epi8(quote);
+    for (;; q += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
+        const __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(v, _mm_set1_epi8(char(0x1F))), v);
+        const __m128i marks
+            = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('&')), _mm_cmpeq_epi8(v, _mm_set1_epi8('<'))),
+                _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(char(0xEF))), _mm_cmpeq_epi8(v, quotes)));
+        const unsigned stop = unsigned(_mm_movemask_epi8(_mm_or_si128(control, marks)));
+        if (stop)
+            return q + std::countr_zero(stop);
+    }
+#else
+    while (*q != quote && !(classOf(*q) & ValueSpecial))
+        ++q;
+    return q;
+#endif
+}
+
 const char* skipSpaces(const char* p, const char* end)
 {
     while (p < end && isSpace(*p))
@@ -606,9 +630,10 @@ XmlPart::Step XmlPart::startTag(const char* p, const char* end)
             return refuse(Fault::Damaged);
         const char* v = ++q;
         bool plain = true;
-        for (; *q != quote; ++q) {
-            if (!(classOf(*q) & ValueSpecial))
-                continue;
+        for (;; ++q) {
+            q = plainValueEnd(q, quote);
+            if (*q == quote)
+                break;
             if (q == end)
                 break; // the byte after the data
             switch (static_cast<unsigned char>(*q)) {
@@ -858,27 +883,53 @@ bool XmlPart::xmlDeclaration(std::string_view content)
 
 bool XmlPart::skipPlainChild()
 {
+    std::string_view name;
+    std::string_view text;
+    size_t after = 0;
+    if (!findPlainChild(name, text, after))
+        return false;
+    m_pos = after;
+    return true;
+}
+
+bool XmlPart::readPlainChild(std::string_view localName, std::string_view& text)
+{
+    std::string_view name;
+    size_t after = 0;
+    if (!findPlainChild(name, text, after) || name != localName)
+        return false;
+    m_pos = after;
+    return true;
+}
+
+bool XmlPart::findPlainChild(std::string_view& name, std::string_view& text, size_t& after) const
+{
     // "<name>text</name>" whole in the buffer, with a name of its own right after "<", text of
     // plain characters only and the end tag right after it: exactly what the tokens of the three
     // would check. Anything else (attributes, references, line ends, a name or text cut by the
     // buffer's end) is left to them.
+    if (m_pendingEnd || m_fault != Fault::None)
+        return false;
     const char* const begin = m_buffer.data();
     const char* const end = begin + m_buffer.size();
     const char* p = begin + m_pos;
     if (end - p < 7 || p[0] != '<')
         return false;
-    const char* nameEnd = scanName(p + 1, end);
+    const char* local = nullptr;
+    const char* nameEnd = scanName(p + 1, end, local);
     if (!nameEnd || nameEnd == p + 1 || nameEnd == end || *nameEnd != '>')
         return false;
-    const std::string_view name(p + 1, size_t(nameEnd - p - 1));
+    const std::string_view qualified(p + 1, size_t(nameEnd - p - 1));
     const char* q = nameEnd + 1;
     // The byte after the data is a zero, which is special, so the loop stops at the end.
     while (*q != '<' && !(classOf(*q) & TextSpecial))
         ++q;
-    if (q == end || *q != '<' || size_t(end - q) < name.size() + 3 || q[1] != '/'
-        || !sameName(std::string_view(q + 2, name.size()), name) || q[2 + name.size()] != '>')
+    if (q == end || *q != '<' || size_t(end - q) < qualified.size() + 3 || q[1] != '/'
+        || !sameName(std::string_view(q + 2, qualified.size()), qualified) || q[2 + qualified.size()] != '>')
         return false;
-    m_pos = size_t(q + 3 + name.size() - begin);
+    name = std::string_view(local, size_t(nameEnd - local));
+    text = std::string_view(nameEnd + 1, size_t(q - nameEnd - 1));
+    after = size_t(q + 3 + qualified.size() - begin);
     return true;
 }
 
@@ -886,9 +937,7 @@ bool XmlPart::skipElement()
 {
     // The value of a cell holds as a child element its text again (an .ods cell's paragraph):
     // skipped without a token each.
-    if (!m_pendingEnd && m_fault == Fault::None) {
-        while (skipPlainChild()) { }
-    }
+    while (skipPlainChild()) { }
     int depth = 1;
     while (depth > 0) {
         switch (next()) {

@@ -65,6 +65,12 @@ public:
     // `limit` units the part fails with CellTooLong.
     bool readText(std::string& text, qsizetype& units, qsizetype limit);
 
+    // After a start element: when its next child is "<name>text</name>" of that local name, whole
+    // in the bytes read and with text that needs no decoding, gives its text (a view that holds
+    // until the next call) and reads past it, as its three tokens would; false, having read
+    // nothing, for anything else, which next() then reads. A cell's value is mostly such a child.
+    bool readPlainChild(std::string_view localName, std::string_view& text);
+
     std::string_view name() const { return m_name; }
     std::string_view text() const { return m_text; }
     // The value of the current element's attribute of that local name, whatever its prefix.
@@ -145,6 +151,8 @@ private:
     // Past a child element of the current one that holds plain text only, when it is whole in
     // the buffer; false, having read nothing, otherwise.
     bool skipPlainChild();
+    // Whether the next bytes are such a child, whole: its local name, text and where it ends.
+    bool findPlainChild(std::string_view& name, std::string_view& text, size_t& after) const;
     Step refuse(Fault fault);
     XmlToken finish();
 

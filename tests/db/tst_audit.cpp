@@ -30,6 +30,31 @@ QList<db::audit::Entry> entries()
     return all;
 }
 
+// A row of every kind of member a table binds, for the change read from a row's members.
+struct Mixed
+{
+    QString nama;
+    QString catatan;
+    QDate tanggal;
+    QDate hari;
+    qint64 gaji = 0;
+    qint64 lama = 0;
+    int jumlah = 0;
+    double bagian = 0;
+};
+
+const db::Table<Mixed>& mixedTable()
+{
+    static const db::Table<Mixed> table(u"Campur"_s,
+        {{u"Nama"_s, db::ColumnType::Key, &Mixed::nama}, {u"Catatan"_s, db::ColumnType::Text, &Mixed::catatan},
+            {u"Tanggal"_s, db::ColumnType::TextDate, &Mixed::tanggal}, {u"Hari"_s, db::ColumnType::Date, &Mixed::hari},
+            {u"Gaji"_s, db::ColumnType::Amount, &Mixed::gaji}, {u"Lama"_s, db::ColumnType::Count, &Mixed::lama},
+            {u"Jumlah"_s, db::ColumnType::Count, &Mixed::jumlah},
+            {u"Bagian"_s, db::ColumnType::Fraction, &Mixed::bagian}},
+        {u"Nama"_s});
+    return table;
+}
+
 QJsonObject json(const QString& text)
 {
     return QJsonDocument::fromJson(text.toUtf8()).object();
@@ -148,6 +173,50 @@ private Q_SLOTS:
         QCOMPARE(change.before, reference.before);
     }
 
+    // Read from the row's members, the change is the one its values give.
+    void newRowChangeOfARowIsChangeOf_data()
+    {
+        QTest::addColumn<QString>("nama");
+        QTest::addColumn<QString>("catatan");
+        QTest::addColumn<QDate>("tanggal");
+        QTest::addColumn<qint64>("gaji");
+        QTest::addColumn<double>("bagian");
+        QTest::newRow("every column") << u"A1"_s << u"Jl. \"\u00d1usa\"\n\\ 2"_s << QDate(2024, 3, 25)
+                                      << qint64(999999999999) << 2.5;
+        QTest::newRow("empty texts and dates left out") << u"A2"_s << QString() << QDate() << qint64(0) << 0.0;
+        QTest::newRow("a year past four digits") << u"A3"_s << u""_s << QDate(12024, 1, 2) << qint64(-5) << -0.125;
+    }
+    void newRowChangeOfARowIsChangeOf()
+    {
+        QFETCH(QString, nama);
+        QFETCH(QString, catatan);
+        QFETCH(QDate, tanggal);
+        QFETCH(qint64, gaji);
+        QFETCH(double, bagian);
+        const Mixed row{nama, catatan, tanggal, QDate(2025, 1, 31), gaji, 7, -3, bagian};
+        QStringList columns;
+        for (const auto& field : mixedTable().fields())
+            columns.append(field.name);
+        const db::audit::NewRowChange newRow(columns);
+        const db::audit::Change change = newRow(mixedTable(), row);
+        QVERIFY(!change.after.isEmpty());
+        QVERIFY(change.before.isEmpty());
+        QCOMPARE(change.after, db::audit::changeOf(mixedTable(), std::optional<Mixed>(), std::optional(row)).after);
+        QCOMPARE(change.after, newRow(mixedTable().values(row)).after);
+    }
+
+    // An amount no column may hold is refused, not written into the entry.
+    void newRowChangeOfARowRefusesAnAmountBeyondTheMost()
+    {
+        QStringList columns;
+        for (const auto& field : mixedTable().fields())
+            columns.append(field.name);
+        const db::audit::NewRowChange newRow(columns);
+        Mixed row;
+        row.gaji = 1'000'000'000'000;
+        QVERIFY_THROWS_EXCEPTION(db::DbError, newRow(mixedTable(), row));
+    }
+
     void newRowChangeNeedsEveryColumn()
     {
         const db::audit::NewRowChange newRow({u"NIP"_s, u"Gaji"_s});
@@ -159,15 +228,26 @@ private Q_SLOTS:
     // were computed apart from the program.
     void hashIsOverTheUtf8Content_data()
     {
+        QTest::addColumn<QString>("sesudah");
         QTest::addColumn<QString>("previous");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("after another entry")
-            << u"ab12"_s << u"ee0743d521fcf3753d54894ad02dc0b26783a388887e9c00a4e048dc7a2e4d48"_s;
-        QTest::newRow("the first entry") << QString()
+        QTest::newRow("after another entry") << u"{\"Jml_Kasbon\":0}"_s << u"ab12"_s
+                                             << u"ee0743d521fcf3753d54894ad02dc0b26783a388887e9c00a4e048dc7a2e4d48"_s;
+        QTest::newRow("the first entry") << u"{\"Jml_Kasbon\":0}"_s << QString()
                                          << u"d1f1e2e730c098780648d67de371615a2b60cba48cb24e7bce9e42457934ee10"_s;
+        // As long as an imported line's entry: the content runs over several blocks of the hash.
+        QString columns;
+        for (int i = 0; i < 24; ++i)
+            columns += u"%1\"Gaji_%2\":%3"_s.arg(i == 0 ? u"{"_s : u","_s)
+                           .arg(i, 2, 10, QChar(u'0'))
+                           .arg(1000000 + i * 7919);
+        QTest::newRow("a long entry") << columns + u'}'
+                                      << u"ee0743d521fcf3753d54894ad02dc0b26783a388887e9c00a4e048dc7a2e4d48"_s
+                                      << u"89eeb1c7037196890ae08c5299280b32b6d1f1336ed2beac3903a376df381a30"_s;
     }
     void hashIsOverTheUtf8Content()
     {
+        QFETCH(QString, sesudah);
         QFETCH(QString, previous);
         QFETCH(QString, expected);
         db::audit::Entry entry;
@@ -181,7 +261,7 @@ private Q_SLOTS:
         entry.kunci = u"07230001 / Juni / 2024"_s;
         entry.nip = u"07230001"_s;
         entry.sebelum = u"{\"Catatan\":\"Jl. \u00d1usa \u2013 2\"}"_s;
-        entry.sesudah = u"{\"Jml_Kasbon\":0}"_s;
+        entry.sesudah = sesudah;
         QCOMPARE(db::audit::hashOf(entry, previous), expected);
     }
 

@@ -197,6 +197,31 @@ private Q_SLOTS:
         QCOMPARE(asked.holds({nip, periode, u"2024"_s}), held);
     }
 
+    // Questions that go from one part to another and back are each answered from their own part,
+    // a key longer than a name as well.
+    void keySetAnswersEachPartFromItsOwn()
+    {
+        test::TempDataDir dir;
+        db::Inserter<db::Gaji> insert(db::gajiTemp::table());
+        const QString longKey = QString(70, u'X') + u"é"_s;
+        for (const auto& [nip, tahun] :
+            {std::pair{u"07230001"_s, u"2024"_s}, std::pair{u"07230009"_s, u"2023"_s}, std::pair{longKey, u"2024"_s}}) {
+            db::Gaji row;
+            row.nip = nip;
+            row.periode = u"Maret"_s;
+            row.tahun = tahun;
+            insert.insert(row);
+        }
+        db::KeySet staged(u"Gaji_temp"_s, {u"Periode"_s, u"Tahun"_s}, u"NIP"_s);
+        QVERIFY(staged.holds({u"Maret"_s, u"2024"_s}, u"07230001"_s));
+        QVERIFY(!staged.holds({u"Maret"_s, u"2023"_s}, u"07230001"_s));
+        QVERIFY(staged.holds({u"Maret"_s, u"2023"_s}, u"07230009"_s));
+        QVERIFY(!staged.holds({u"Maret"_s, u"2024"_s}, u"07230009"_s));
+        QVERIFY(staged.holds({u"Maret"_s, u"2024"_s}, QString(70, u'x') + u"é"_s));
+        QVERIFY(!staged.holds({u"Maret"_s, u"2024"_s}, QString(70, u'x') + u"É"_s));
+        QVERIFY(!staged.holds({u"Maret"_s, u"2023"_s}, longKey));
+    }
+
     // The condition narrows what is read; the parts are read as they were when first asked.
     void keySetConditionAndParts()
     {

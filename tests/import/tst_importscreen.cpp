@@ -1,6 +1,8 @@
 #include "ImportFixture.h"
 #include "TestRegistry.h"
 
+#include "db/Audit.h"
+#include "db/Database.h"
 #include "db/Payroll.h"
 #include "db/Sql.h"
 #include "import/FrmImportGaji.h"
@@ -15,6 +17,8 @@
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QScopeGuard>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -531,6 +535,43 @@ private Q_SLOTS:
         QVERIFY2(stored == QMetaType::LongLong || stored == QMetaType::ULongLong || stored == QMetaType::Int,
             query.value(0).metaType().name());
         QCOMPARE(query.value(0).toLongLong(), 1750000);
+    }
+
+    // Each staged line leaves an entry of its own in the audit trail, found by its NIP, naming the
+    // line's columns as stored, and the chain over the entries holds.
+    void everyStagedLineHasItsAuditEntry()
+    {
+        ScreenUnderTest s(new importer::FrmImportGaji);
+        openSheet(s, writeSheet(u"gaji"_s, goodSalaryRows()));
+        clickImport(s);
+        clickImport(s);
+        QCOMPARE(countOf(u"Gaji_temp"_s), 3);
+
+        db::audit::Filter imports;
+        imports.action = db::audit::actionText(db::audit::Action::Import);
+        const QList<db::audit::Entry> entries = db::audit::list(imports);
+        QCOMPARE(entries.size(), 3);
+        for (const QString& nip : {u"07230001"_s, u"07230002"_s, u"07230003"_s}) {
+            db::audit::Filter ofLine;
+            ofLine.nip = nip;
+            const QList<db::audit::Entry> found = db::audit::list(ofLine);
+            QCOMPARE(found.size(), 1);
+            QCOMPARE(found.first().tabel, u"Gaji_temp"_s);
+            QCOMPARE(found.first().kunci, nip + u" / Maret / 2024"_s);
+            QVERIFY(found.first().sebelum.isEmpty());
+        }
+        db::audit::Filter second;
+        second.nip = u"07230002"_s;
+        const QJsonObject after = QJsonDocument::fromJson(db::audit::list(second).first().sesudah.toUtf8()).object();
+        QCOMPARE(after.value(u"GajiPokok"_s).toInteger(), 1750000);
+        QCOMPARE(after.value(u"Tunjangan"_s).toInteger(), 0);
+        QCOMPARE(after.value(u"Transport"_s).toInteger(), 200000);
+        QCOMPARE(after.value(u"TglGaji"_s).toString(), u"25-03-2024"_s);
+        QCOMPARE(after.value(u"Kantor"_s).toString(), u"cabang bandung"_s);
+
+        const db::audit::ChainCheck chain = db::audit::verifyChain(db::connection());
+        QVERIFY(!chain.fault);
+        QVERIFY(chain.entries >= 3);
     }
 
     // Lines of employees who have left may be staged, but the check names them: the mass run will

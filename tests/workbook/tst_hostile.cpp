@@ -77,6 +77,52 @@ class TestHostileFiles : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    // A cell's value or paragraph given whole as one plain element, which is read without its
+    // tokens, counts toward the cell's limit as any text does, line breaks between paragraphs too.
+    void plainValuesKeepTheCellLimit_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("fault");
+        QTest::addColumn<QStringList>("cell");
+        const QByteArray heading = "<row r=\"1\"><c r=\"A1\" t=\"str\"><v>A</v></c></row>";
+        const auto xlsxValue = [&heading](const QByteArray& value) {
+            return xlsxSheet(heading + "<row r=\"2\"><c r=\"A2\" t=\"str\"><v>" + value + "</v></c></row>");
+        };
+        const auto odsParagraphs = [](const QByteArray& paragraphs) {
+            return odsSheet(odsText("A") + "<table:table-row><table:table-cell office:value-type=\"string\">"
+                + paragraphs + "</table:table-cell></table:table-row>");
+        };
+        const int none = int(Fault::None);
+        const int tooLong = int(Fault::CellTooLong);
+        QTest::newRow("xlsx value at the limit")
+            << xlsxValue("abcde") << u"a.xlsx"_s << none << QStringList{u"text:abcde"_s};
+        QTest::newRow("xlsx value past the limit") << xlsxValue("abcdef") << u"a.xlsx"_s << tooLong << QStringList();
+        QTest::newRow("ods paragraph at the limit")
+            << odsParagraphs("<text:p>abcde</text:p>") << u"a.ods"_s << none << QStringList{u"text:abcde"_s};
+        QTest::newRow("ods paragraph past the limit")
+            << odsParagraphs("<text:p>abcdef</text:p>") << u"a.ods"_s << tooLong << QStringList();
+        QTest::newRow("ods paragraphs at the limit with their break")
+            << odsParagraphs("<text:p>ab</text:p><text:p>cd</text:p>") << u"a.ods"_s << none
+            << QStringList{u"text:ab\ncd"_s};
+        QTest::newRow("ods paragraphs past the limit by their break")
+            << odsParagraphs("<text:p>abc</text:p><text:p>de</text:p>") << u"a.ods"_s << tooLong << QStringList();
+    }
+    void plainValuesKeepTheCellLimit()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, name);
+        QFETCH(int, fault);
+        QFETCH(QStringList, cell);
+        ReadOptions options;
+        options.limits.cellChars = 5;
+        WorkbookReader reader;
+        QVERIFY2(reader.openData(bytes, name, options), qPrintable(reader.errorText()));
+        const QList<QStringList> rows = readAll(reader);
+        QCOMPARE(int(reader.fault()), fault);
+        QCOMPARE(rows.value(0), cell);
+    }
+
     // Each hostile file is refused with its reason and gives no row. The tighter limits of some
     // cases stand for the default ones, to keep the files small.
     void refused_data()
