@@ -43,7 +43,9 @@ void FrmXP::showEvent(QShowEvent* event)
 
 void FrmXP::Timer1_Timer()
 {
-    int value = ui->XP->value() + 1;
+    // A pause scaled to nothing (tests, benchmarks) fills the bar in one tick instead of a hundred
+    // repaints of the window.
+    int value = m_timer1.interval() == 0 ? 100 : ui->XP->value() + 1;
     if (value >= 100) {
         // The bar stops one short of full, as the window closes at that moment anyway.
         value = 99;

@@ -549,6 +549,14 @@ void TestMainWindow::progressWindowClosesItselfAt99()
     QVERIFY(stayedOpen);
     QCOMPARE(window.findChild<QProgressBar*>(u"XP"_s)->value(), 99);
     QCOMPARE(window.findChild<QLabel*>(u"Label2"_s)->text(), u"99%"_s);
+
+    // With every pause scaled to nothing the first tick fills the bar and closes the window.
+    Timing::setScale(0);
+    FrmXP quick;
+    Timing::setScale(scale);
+    fireTimer(&quick, "Timer1");
+    QCOMPARE(quick.findChild<QProgressBar*>(u"XP"_s)->value(), 99);
+    QCOMPARE(quick.result(), int(QDialog::Accepted));
 }
 
 PG_TEST(TestMainWindow)
