@@ -10,6 +10,7 @@
 #include <QLoggingCategory>
 #include <QScopeGuard>
 #include <QSqlError>
+#include <QSqlRecord>
 #include <QStringList>
 
 #include <memory>
@@ -233,8 +234,25 @@ QSqlQuery exec(const QString& statement, std::initializer_list<QVariant> values)
     return exec(statement, QVariantList(values));
 }
 
+namespace {
+
+// A positional insert gives every column its value: SQLite refuses a list of another length, but
+// PostgreSQL would quietly give the columns left over their defaults.
+void requireEveryColumn(const QSqlDatabase& db, const QString& table, const QVariantList& values)
+{
+    QSqlQuery none = execOn(db, u"SELECT * FROM %1 WHERE 1 = 0"_s.arg(quoted(table)));
+    const int columns = none.record().count();
+    if (columns != values.size()) {
+        throw DbError(u"%1 values for the %2 columns of the table %3"_s.arg(
+            QString::number(values.size()), QString::number(columns), table));
+    }
+}
+
+} // namespace
+
 void insertInto(const QSqlDatabase& db, const QString& table, const QVariantList& values)
 {
+    requireEveryColumn(db, table, values);
     QStringList marks;
     marks.fill(u"?"_s, values.size());
     execOn(db, u"INSERT INTO %1 VALUES (%2)"_s.arg(quoted(table), marks.join(u", "_s)), values);
@@ -242,6 +260,7 @@ void insertInto(const QSqlDatabase& db, const QString& table, const QVariantList
 
 void insertInto(const QString& table, const QVariantList& values)
 {
+    requireEveryColumn(connection(), table, values);
     QStringList marks;
     marks.fill(u"?"_s, values.size());
     change(u"INSERT INTO %1 VALUES (%2)"_s.arg(quoted(table), marks.join(u", "_s)), values);

@@ -68,11 +68,13 @@ auto readFirst(QSqlQuery query, Read read) -> std::optional<std::invoke_result_t
 }
 
 // Positional insert: one value for every column of the table, in table order, without column
-// names ("INSERT INTO Gaji VALUES (?, ...)"). A list of another length is rejected by the
-// engine. `table` is a name from the program, never text typed by a user.
+// names ("INSERT INTO Gaji VALUES (?, ...)"). A list of another length is refused with DbError
+// (the server would fill the columns left over with their defaults). `table` is a name from the
+// program, never text typed by a user.
 void insertInto(const QString& table, const QVariantList& values);
 // Inserts the row unless a row with the same key (any column or columns the table holds unique)
-// exists; false when it exists, and nothing was written.
+// exists; false when it exists, and nothing was written. For the rows of a Table, whose values
+// are every column's: the length is not checked.
 bool insertUnlessTaken(const QString& table, const QVariantList& values);
 void insertInto(const QSqlDatabase& db, const QString& table, const QVariantList& values);
 

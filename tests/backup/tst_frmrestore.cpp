@@ -66,6 +66,7 @@ private Q_SLOTS:
 
     void restoresThePickedBackup()
     {
+        SKIP_ON_SERVER("the screen restores database files only while the program works on one");
         QTemporaryDir folder;
         const QString text = folder.filePath(u"catatan.mdb"_s);
         QFile file(text);

@@ -84,6 +84,8 @@ class TestRestore : public ScreenTestCase
 private:
     std::unique_ptr<QTemporaryDir> m_folder;
     const QDateTime m_now{QDate(2024, 8, 5), QTime(9, 30)};
+    static constexpr const char* IntoTheFile
+        = "restores into the database file of the data directory, which a server has none of";
 
     QString keptName() const { return QDir(m_data->path()).filePath(u"SebelumRestore_05-Agu-2024_093000_QLV.Mdb"_s); }
 
@@ -146,6 +148,8 @@ private Q_SLOTS:
     }
     void refusals()
     {
+        // The server's restore refuses its own kinds of file (TestServerBackup).
+        SKIP_ON_SERVER(IntoTheFile);
         QFETCH(QString, kind);
         QFETCH(QString, reason);
         QString file = m_folder->filePath(u"BackUp_05-Agu-2024_QLV.Mdb"_s);
@@ -206,6 +210,7 @@ private Q_SLOTS:
     // the unfinished work of a restore killed earlier gone.
     void restorePutsTheBackupInPlace()
     {
+        SKIP_ON_SERVER(IntoTheFile);
         const QString file = m_folder->filePath(u"BackUp_05-Agu-2024_QLV.Mdb"_s);
         makeBackup(file, 3);
         const QString leftover = QDir(m_data->path()).filePath(u"QLV.Mdb.pulih-Qw12Er"_s);
@@ -245,6 +250,7 @@ private Q_SLOTS:
     // stays with the kept copy and is not applied to the restored database.
     void logOfTheOldDatabaseIsNotAppliedToTheRestoredOne()
     {
+        SKIP_ON_SERVER(IntoTheFile);
         const QString database = m_data->databaseFile();
         const QString image = m_folder->filePath(u"terbunuh"_s);
         QStringList before;
@@ -280,6 +286,7 @@ private Q_SLOTS:
     // A data directory without a database (a new machine) takes the backup, with nothing to keep.
     void restoreWithoutADatabase()
     {
+        SKIP_ON_SERVER(IntoTheFile);
         const QString file = m_folder->filePath(u"BackUp_05-Agu-2024_QLV.Mdb"_s);
         makeBackup(file, 3);
         QVERIFY(QFile::remove(m_data->databaseFile()));
@@ -294,6 +301,7 @@ private Q_SLOTS:
 
     void olderSchemaIsUpgraded()
     {
+        SKIP_ON_SERVER(IntoTheFile);
         const QString file = m_folder->filePath(u"BackUp_05-Agu-2024_QLV.Mdb"_s);
         makeBackup(file, 3);
         {
@@ -317,6 +325,7 @@ private Q_SLOTS:
     // and the backup file keeps its trail as it was.
     void restoreIsRecordedInTheRestoredTrail()
     {
+        SKIP_ON_SERVER(IntoTheFile);
         const QString file = m_folder->filePath(u"BackUp_05-Agu-2024_QLV.Mdb"_s);
         makeBackup(file, 2);
         {

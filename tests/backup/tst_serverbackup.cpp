@@ -151,6 +151,32 @@ private Q_SLOTS:
         QCOMPARE(employees(database.settings()), QStringList{u"07230005"_s});
     }
 
+    // A dump cut short (a copy to a drive that broke off) brings nothing back: whether its reading
+    // or the restore finds the gap, the database keeps every row it had.
+    void truncatedDumpRestoresNothing()
+    {
+        ServerDatabase database(*m_server);
+        QVERIFY2(database.error().isEmpty(), qPrintable(database.error()));
+        QVERIFY(database.makePayrollTables());
+        for (int i = 1; i <= 200; ++i)
+            QVERIFY(addEmployee(database, u"0723%1"_s.arg(i, 4, 10, QChar(u'0'))));
+        QTemporaryDir dir;
+        const QString file = dir.filePath(u"BackUp.dump"_s);
+        QVERIFY(backup::server::dump(database.settings(), file).done);
+        QFile dump(file);
+        QVERIFY(dump.open(QIODevice::ReadWrite));
+        QVERIFY(dump.resize(dump.size() * 2 / 3));
+        dump.close();
+        QVERIFY(database.exec(u"DELETE FROM Pegawai"_s));
+        QVERIFY(addEmployee(database, u"07230005"_s));
+
+        const backup::RestoreResult result = backup::server::restoreDump(
+            database.settings(), file, dir.path(), {QDateTime(QDate(2024, 8, 5), QTime(9, 30)), {}});
+        QVERIFY(!result.restored);
+        QVERIFY(!result.reason.isEmpty());
+        QCOMPARE(employees(database.settings()), QStringList{u"07230005"_s});
+    }
+
     // A dump carries the schema version of the program that wrote it: a newer one is refused
     // before anything is replaced; an older one is brought up to this program's schema by the
     // restore, as a restored file is.

@@ -218,7 +218,8 @@ private Q_SLOTS:
         QVERIFY(staged.holds({u"Maret"_s, u"2023"_s}, u"07230009"_s));
         QVERIFY(!staged.holds({u"Maret"_s, u"2024"_s}, u"07230009"_s));
         QVERIFY(staged.holds({u"Maret"_s, u"2024"_s}, QString(70, u'x') + u"é"_s));
-        QVERIFY(!staged.holds({u"Maret"_s, u"2024"_s}, QString(70, u'x') + u"É"_s));
+        // Beyond ASCII the letters fold as the engine folds them (keySetAnswersAsTheTable).
+        QCOMPARE(staged.holds({u"Maret"_s, u"2024"_s}, QString(70, u'x') + u"É"_s), test::onServer());
         QVERIFY(!staged.holds({u"Maret"_s, u"2023"_s}, longKey));
     }
 

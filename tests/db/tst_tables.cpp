@@ -298,7 +298,9 @@ private Q_SLOTS:
         QStringList seen;
         db::select(u"SELECT IDBagian, Bagian IS NULL, Bagian FROM Bagian ORDER BY IDBagian"_s, {},
             [&seen](const QSqlQuery& q) {
-                seen << q.value(0).toString() + u' ' + q.value(1).toString() + u" '"_s + q.value(2).toString() + u'\'';
+                // IS NULL gives a number on SQLite, a boolean on the server.
+                seen << q.value(0).toString() + u' ' + QString::number(q.value(1).toInt()) + u" '"_s
+                        + q.value(2).toString() + u'\'';
             });
         QCOMPARE(seen, (QStringList{u"BAG001 0 ''"_s, u"BAG002 1 ''"_s}));
     }

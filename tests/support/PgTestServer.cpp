@@ -1,5 +1,7 @@
 #include "PgTestServer.h"
 
+#include "TempDataDir.h"
+
 #include "db/Database.h"
 #include "db/DbError.h"
 #include "db/Schema.h"
@@ -57,7 +59,8 @@ std::optional<db::ConnectionSettings> testServer()
 ServerDatabase::ServerDatabase(const db::ConnectionSettings& server)
     : m_settings(server)
 {
-    m_settings.database = u"pgserver_"_s + QUuid::createUuid().toString(QUuid::Id128).left(12);
+    dropLeftoverDatabases();
+    m_settings.database = serverDatabase(u"srv_"_s + QUuid::createUuid().toString(QUuid::Id128).left(12)).database;
     db::ConnectionSettings admin = server;
     admin.database = u"postgres"_s;
     if (!run(admin, u"CREATE DATABASE "_s + m_settings.database, &m_error) && m_error.isEmpty())

@@ -16,8 +16,9 @@ std::optional<db::ConnectionSettings> testServer();
 inline constexpr const char* serverMissing
     = "no PostgreSQL server for tests: set PGHOST (and PGPORT, PGUSER) or PENGGAJIAN_TEST_ENGINE=postgresql";
 
-// A database of its own on the test server for one test, dropped when it goes away. Its name
-// starts with "pgserver_" and ends with a random part, so that tests running at once never meet.
+// A database of its own on the test server for one test, dropped (with the connections still on
+// it) when it goes away. Its name is a serverDatabase's with a random part, so that tests
+// running at once never meet and a run that was killed leaves it for the next run to drop.
 class ServerDatabase
 {
 public:

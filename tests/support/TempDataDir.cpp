@@ -63,6 +63,10 @@ bool processRuns(qint64 pid)
 // so those of a run that is still going (another test executable beside this one) are kept.
 void dropLeftovers()
 {
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
     const QString start = prefix() + u'_';
     QStringList leftovers;
     db::onServerDatabase(serverOf(u"postgres"_s), [&](const QSqlDatabase& server) {
@@ -119,6 +123,16 @@ QString freshDatabaseName()
 }
 
 } // namespace
+
+void dropLeftoverDatabases()
+{
+    try {
+        dropLeftovers();
+    } catch (const db::DbError& e) {
+        // The test that goes on meets the server's failure itself.
+        qWarning("the leftover test databases were not looked for: %s", qPrintable(e.text()));
+    }
+}
 
 db::ConnectionSettings serverDatabase(const QString& tag)
 {

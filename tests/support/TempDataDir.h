@@ -23,6 +23,8 @@ bool onServer();
 // PREFIX_PID_tag: a test that makes databases of its own beside its TempDataDir's names them so,
 // and the next run drops any that a killed run left behind. The database is not created.
 db::ConnectionSettings serverDatabase(const QString& tag);
+// Drops the databases of this prefix that runs no longer going left behind; once per run.
+void dropLeftoverDatabases();
 
 // A fresh data directory for one test: the program's data directory points at it, the
 // regional and company settings are the defaults, and (unless asked otherwise) a new empty
