@@ -5,6 +5,8 @@
 
 #include <QRegularExpression>
 
+#include <cmath>
+
 using namespace Qt::StringLiterals;
 
 namespace pg::db {
@@ -47,6 +49,14 @@ qint64 checkedAmount(qint64 value)
     if (value > amount::Max || value < -amount::Max)
         throw DbError(u"Amount %1 is beyond %2"_s.arg(value).arg(amount::Max));
     return value;
+}
+
+qint64 checkedAmount(double value)
+{
+    // Past 2^53 a double holds no fraction, so the bound is checked before the conversion.
+    if (!(std::abs(value) <= double(amount::Max)) || value != std::trunc(value))
+        throw DbError(u"Amount %1 is not whole rupiah within %2"_s.arg(value, 0, 'f').arg(amount::Max));
+    return checkedAmount(qint64(value));
 }
 
 QVariant amountValue(qint64 value)

@@ -59,6 +59,10 @@ QString quoted(const QString& name);
 QVariant amountValue(qint64 value);
 // The same test, for a value bound without a QVariant.
 qint64 checkedAmount(qint64 value);
+// An amount a row keeps as a double (a loan's balance beside its fractional instalment): whole
+// rupiah within the bound, or refused. An amount column is whole on every engine; a server would
+// round a fraction silently where SQLite kept it.
+qint64 checkedAmount(double value);
 // How a date travels to and from its column.
 QVariant dateValue(const QDate& date, ColumnType type);
 QDate dateOf(const QVariant& value, ColumnType type);
@@ -145,9 +149,12 @@ public:
                             at, field.type == ColumnType::Amount ? checkedAmount(row.*member) : row.*member);
                     else if constexpr (std::is_same_v<Value, int>)
                         statement.bindInteger(at, qint64(row.*member));
-                    else if constexpr (std::is_same_v<Value, double>)
-                        statement.bindReal(at, row.*member);
-                    else
+                    else if constexpr (std::is_same_v<Value, double>) {
+                        if (field.type == ColumnType::Amount)
+                            statement.bindInteger(at, checkedAmount(row.*member));
+                        else
+                            statement.bindReal(at, row.*member);
+                    } else
                         statement.bindText(at, row.*member);
                 },
                 field.member);
@@ -349,6 +356,9 @@ private:
                 else if constexpr (std::is_same_v<Value, qint64>)
                     return field.type == ColumnType::Amount ? amountValue(row.*member)
                                                             : QVariant(qlonglong(row.*member));
+                else if constexpr (std::is_same_v<Value, double>)
+                    return field.type == ColumnType::Amount ? amountValue(checkedAmount(row.*member))
+                                                            : QVariant(row.*member);
                 else
                     return QVariant(row.*member);
             },

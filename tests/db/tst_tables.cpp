@@ -16,6 +16,8 @@
 #include "db/Transaction.h"
 #include "db/Users.h"
 
+#include <cmath>
+
 #include <QSqlRecord>
 #include <QTest>
 
@@ -566,18 +568,26 @@ private Q_SLOTS:
         test::TempDataDir dir;
         const double instalment = 1000000.0 / 3;
         db::potongan::insert(db::JenisPinjaman::Pinjaman,
-            {u"PJM-0001"_s, u"01240001"_s, QDate(2024, 1, 25), u"Januari"_s, u"2024"_s, instalment,
-                1000000 - instalment});
+            {u"PJM-0001"_s, u"01240001"_s, QDate(2024, 1, 25), u"Januari"_s, u"2024"_s, instalment, 666667});
         db::potongan::insert(db::JenisPinjaman::Kendaraan,
             {u"KDR-0001"_s, u"01240001"_s, QDate(2024, 1, 25), u"Januari"_s, u"2024"_s, 750000, 0});
         const QVariantList loan = rowOf(u"SELECT * FROM Pot_Pinjaman"_s);
         QCOMPARE(loan.at(0).toString(), u"PJM-0001"_s);
         QCOMPARE(loan.at(2).toString(), u"25-01-2024"_s);
         QCOMPARE(loan.at(5).toDouble(), instalment);
-        QCOMPARE(loan.at(6).toDouble(), 1000000 - instalment);
+        QCOMPARE(loan.at(6).toLongLong(), 666667);
         const QVariantList vehicle = rowOf(u"SELECT * FROM Pot_Kendaraan"_s);
         QCOMPARE(vehicle.at(5).toLongLong(), 750000);
         QCOMPARE(vehicle.at(6).toLongLong(), 0);
+
+        // A balance is whole rupiah on every engine: a fraction is refused, not rounded by one
+        // engine and kept by the other.
+        for (const double balance : {1000000 - instalment, 1e13, std::nan("")}) {
+            QVERIFY_THROWS_EXCEPTION(db::DbError,
+                db::potongan::insert(db::JenisPinjaman::Kendaraan,
+                    {u"KDR-0002"_s, u"01240001"_s, QDate(2024, 2, 25), u"Februari"_s, u"2024"_s, 750000, balance}));
+        }
+        QCOMPARE(rowOf(u"SELECT COUNT(*) FROM Pot_Kendaraan"_s).at(0).toInt(), 1);
     }
 
     void thrRows()
