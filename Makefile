@@ -27,10 +27,9 @@ run: build
 	fi
 	$(BUILD_DIR)/penggajian --data-dir $(DATA_DIR)
 
-# Test folders the server run leaves out: the first two do not pass on PostgreSQL yet (the server
-# mode is being finished; `make test-postgres` runs them all), the last three never open a
-# database. Take a folder out of this list as soon as it passes on the server.
-PG_PENDING = backup|db|bench|bench_program|workbook_fuzz
+# Test entries the server run leaves out: they never open a database, and the SQLite run has
+# run them already.
+PG_SKIP = bench|bench_program|workbook_fuzz
 
 # The suite on SQLite, then again on a throwaway PostgreSQL server (skipped with a message where
 # PostgreSQL is not installed). Both runs always run; the target fails when either failed.
@@ -40,7 +39,7 @@ test: build
 	(cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)) || status=1; \
 	echo "== Uji pada PostgreSQL"; \
 	(cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen $(CURDIR)/scripts/pg-test-cluster \
-	    ctest --output-on-failure -j $(JOBS) -E '^($(PG_PENDING))$$') || status=1; \
+	    ctest --output-on-failure -j $(JOBS) -E '^($(PG_SKIP))$$') || status=1; \
 	exit $$status
 
 # The server run alone.
