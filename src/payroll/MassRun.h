@@ -2,6 +2,7 @@
 
 #include "db/Employees.h"
 #include "db/Payroll.h"
+#include "payroll/SalaryPosting.h"
 #include "payroll/StatutoryPosting.h"
 #include "payroll/calc/Deductions.h"
 #include "payroll/calc/SalaryFill.h"
@@ -22,16 +23,18 @@
 // amounts of the line chosen by the rules of an imported line (SalaryPosting.h,
 // saveImportedSalary). Widget-free, for the mass payroll screen, its tests and the benchmarks.
 //
-// Every line is worked in a savepoint of its own: the salary with all its effects on the employee,
-// the loans and the advances, and the removal of the employee's staged lines, or nothing at all,
-// so that a failure undoes that employee only. The savepoints of the lines worked within a few
-// dozen milliseconds share one transaction, which is then stored without waiting for the disk; a
-// commit per employee that waits would cost the disk's write of a whole transaction for every
-// salary. Once the run ends (finished, cancelled or stopped) it waits until everything it stored
-// is on the disk, before it says what it saved. A run stopped at any point
-// (cancelled, failed, or the process killed) leaves every employee whole and unstaged or absent
-// and staged, and a later run over the same lines finds the saved employees already processed and
-// pays nothing twice.
+// The lines are worked in windows (ImportedWindow): what a window's lines decide from is read for
+// all of them at once under their employees' locks, each line is decided in memory, and the rows
+// decided (the salary with all its effects on the employee, the loans and the advances, and the
+// removal of the employee's staged lines) are written for all the window's lines at once, so that
+// a server answers a few dozen statements for a window rather than for each line. A line whose
+// decision fails writes nothing. The windows worked within a few dozen milliseconds share one
+// transaction, which is then stored without waiting for the disk; a commit per employee that
+// waits would cost the disk's write of a whole transaction for every salary. A write that fails
+// rolls that transaction back, and the run stops. Once the run ends (finished, cancelled or stopped) it waits until
+// everything it stored is on the disk, before it says what it saved. A run stopped at any point (cancelled, failed, or
+// the process killed) leaves every employee whole and unstaged or absent and staged, and a later run over the same
+// lines finds the saved employees already processed and pays nothing twice.
 
 namespace pg::db {
 class Transaction;
@@ -164,7 +167,11 @@ public:
     QString message() const;
 
 private:
-    LineResult work(const db::Gaji& line) const;
+    LineResult work(const db::Gaji& line);
+    // Reads what the lines from the position on decide from, for a window of them, after writing
+    // what the lines before decided.
+    void readWindow();
+    void writeDecided();
     BaseAmounts referenceOf(const db::PegawaiLengkap& employee) const;
     void count(const LineResult& result);
     // The open batch: committed, or given up with the run rewound to where it began.
@@ -202,6 +209,24 @@ private:
     StatutorySetting m_statutory;
     // Batches were committed that may not be on the disk yet.
     bool m_unsynced = false;
+    // What the window of lines read decides from, and the rows its decided lines are to write;
+    // the lines up to m_windowEnd were read, and the next window reads m_windowSize of them.
+    ImportedWindow m_window;
+    qsizetype m_windowEnd = 0;
+    qsizetype m_windowSize = 1;
+    // A write of the decided rows failed: the batch is rolled back, never committed.
+    bool m_writeFailed = false;
+    // The lines whose rows are queued in the window, in the order queued, and where their notes
+    // are in the report.
+    struct Decided
+    {
+        LineOutcome outcome;
+        QString nip;
+        QString nama;
+        qsizetype reportAt = 0;
+        qsizetype notes = 0;
+    };
+    QList<Decided> m_decided;
 };
 
 } // namespace pg::payroll
