@@ -133,6 +133,7 @@ std::optional<LineResult> MassRun::next()
             // Read once for the batch, inside its transaction: the setting and the BPJS lines the
             // batch's salaries are computed with cannot change under it.
             m_statutory = StatutorySetting::read();
+            m_windowStart = m_position;
             m_windowEnd = m_position;
         }
         if (m_position >= m_windowEnd)
@@ -160,7 +161,7 @@ std::optional<LineResult> MassRun::next()
     // them then, the line is counted and reported as failed after all.
     if (result.outcome == LineOutcome::Saved || result.outcome == LineOutcome::AlreadyProcessed)
         m_decided.append({result.outcome, result.line.nip, result.nama, reportAt, m_report.size() - reportAt});
-    if ((atEnd() || m_batchAge.elapsed() >= BatchMs) && !store())
+    if ((atEnd() || (m_batchAge.elapsed() >= BatchMs && betweenWindows())) && !store())
         return std::nullopt;
     return result;
 }
@@ -227,6 +228,11 @@ void MassRun::readWindow()
     // The next window's reads must find what the lines decided so far write: an NIP staged twice
     // is then already processed.
     writeDecided();
+    // A window worked to its end lets the next one be twice as long, up to the most one statement
+    // reads: the first lines of a run are stored as soon as they are worked, and a long run reads
+    // and writes hundreds of lines with each statement.
+    if (m_windowEnd > m_windowStart && m_position >= m_windowEnd)
+        m_windowSize = std::min(db::batch::MostPerStatement, m_windowSize * 2);
     const qsizetype end = std::min(m_lines.size(), m_position + m_windowSize);
     QStringList nips;
     for (qsizetype i = m_position; i < end; ++i) {
@@ -239,10 +245,8 @@ void MassRun::readWindow()
         m_window.read(nips);
         reading.commit();
     }
+    m_windowStart = m_position;
     m_windowEnd = end;
-    // The first lines of a run are saved as soon as they are worked; the windows then grow to the
-    // most one statement reads.
-    m_windowSize = std::min(db::batch::MostPerStatement, m_windowSize * 2);
 }
 
 void MassRun::writeDecided()
@@ -288,8 +292,13 @@ bool MassRun::commitBatch()
         // stores it, and waits for the disk as that commit does.
         if (!db::Transaction::isOpen(db::connection().connectionName()))
             m_unsynced = true;
-        // The rows read are no longer held: the next batch reads them again.
+        // The rows read are no longer held: the next batch reads them again. A window cut short
+        // (the caller stores every few dozen milliseconds) is read again from where it stopped, as
+        // long as the part of it that was worked: a longer one would be read for nothing.
+        if (m_position < m_windowEnd)
+            m_windowSize = std::max<qsizetype>(1, m_position - m_windowStart);
         m_window.clear();
+        m_windowStart = m_position;
         m_windowEnd = m_position;
         return true;
     } catch (const db::DbError& e) {
@@ -306,6 +315,7 @@ void MassRun::abandonBatch()
     m_decided.clear();
     m_writeFailed = false;
     m_position = m_batchPosition;
+    m_windowStart = m_position;
     m_windowEnd = m_position;
     m_counts = m_batchCounts;
     m_report.resize(m_batchReport);

@@ -108,9 +108,10 @@ StagedTotals stagedTotals(const QList<db::Gaji>& lines);
 class MassRun
 {
 public:
-    // How long the lines worked share one transaction before it is stored: a few dozen commits a
-    // second cost the run next to nothing, and a killed run loses no more than this much work,
-    // which a run over the same lines does again.
+    // How long the lines worked share one transaction before it is stored, at the end of the
+    // window then worked: a few dozen commits a second cost the run next to nothing, and a killed
+    // run loses no more than this much work and a window, which a run over the same lines does
+    // again.
     static constexpr qint64 BatchMs = 40;
 
     // Why the run ended.
@@ -140,6 +141,9 @@ public:
     // The lines worked so far.
     qsizetype position() const { return m_position; }
     bool atEnd() const { return m_end != End::Running || m_position >= m_lines.size(); }
+    // Whether the lines worked so far end a window of lines read together: storing then wastes
+    // none of what was read.
+    bool betweenWindows() const { return m_position >= m_windowEnd; }
 
     // Works the next line (DaftarGaji and SimpanData) and gives what became of it. A failure of
     // the employee's save is the line's outcome, and the run goes on. A failure outside the save
@@ -210,8 +214,10 @@ private:
     // Batches were committed that may not be on the disk yet.
     bool m_unsynced = false;
     // What the window of lines read decides from, and the rows its decided lines are to write;
-    // the lines up to m_windowEnd were read, and the next window reads m_windowSize of them.
+    // the lines from m_windowStart up to m_windowEnd were read, and the next window reads
+    // m_windowSize of them.
     ImportedWindow m_window;
+    qsizetype m_windowStart = 0;
     qsizetype m_windowEnd = 0;
     qsizetype m_windowSize = 1;
     // A write of the decided rows failed: the batch is rolled back, never committed.
