@@ -1030,8 +1030,10 @@ const Engine& Engine::of(const QSqlDatabase& db)
 void holdLock(const QSqlDatabase& db, NamedLock lock, bool shared)
 {
     const QString statement = Engine::of(db).holdLock(shared);
+    // Kept prepared for the connection: every write of money takes these locks, a mass run once
+    // for each window of its lines.
     if (!statement.isEmpty())
-        execOn(db, statement, {qlonglong(lock)});
+        changeOn(db, statement, {qlonglong(lock)});
 }
 
 void throwFailure(const Engine& engine, const QSqlError& error, const QString& text)
