@@ -87,7 +87,8 @@ QStringList distinctKeys(const QStringList& keys)
 void selectIn(const QString& head, const QString& tail, const QVariantList& before, const QStringList& keys,
     const QVariantList& after, const std::function<void(const RowView&)>& row)
 {
-    inKeyPieces(keys,
+    // A key given twice could fall into two pieces and its rows be read twice.
+    inKeyPieces(distinctKeys(keys),
         [&](const QVariantList& bound) { selectRows(inText(head, tail, bound.size()), before + bound + after, row); });
 }
 
@@ -95,7 +96,7 @@ int changeIn(const QString& head, const QString& tail, const QVariantList& befor
     const QVariantList& after)
 {
     int changed = 0;
-    inKeyPieces(keys, [&](const QVariantList& bound) {
+    inKeyPieces(distinctKeys(keys), [&](const QVariantList& bound) {
         changed += change(inText(head, tail, bound.size()), before + bound + after);
     });
     return changed;

@@ -29,8 +29,8 @@ QStringList distinctKeys(const QStringList& keys);
 
 // Runs `head` + " IN (?, ...)" + `tail` for the keys, in pieces of at most MostPerStatement each
 // padded to a power of two with its last key, `before` bound ahead of the keys and `after` behind
-// them; hands every row to `row`. The keys are taken in their order (sorted, where the caller
-// locks rows in key order).
+// them; hands every row to `row`. Each key is asked for once (distinctKeys), in the order given
+// (sorted, where the caller locks rows in key order).
 void selectIn(const QString& head, const QString& tail, const QVariantList& before, const QStringList& keys,
     const QVariantList& after, const std::function<void(const RowView&)>& row);
 
