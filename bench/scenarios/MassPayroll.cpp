@@ -4,6 +4,7 @@
 #include "StatutoryBench.h"
 #include "Wait.h"
 
+#include "db/Batch.h"
 #include "db/Engine.h"
 #include "payroll/FrmGajiMasal.h"
 #include "payroll/MassRun.h"
@@ -16,9 +17,11 @@
 #include <QPushButton>
 
 #include <array>
+#include <map>
 #include <memory>
 #include <optional>
 #include <stdexcept>
+#include <tuple>
 #include <type_traits>
 
 using namespace Qt::StringLiterals;
@@ -282,6 +285,392 @@ private:
     Statement m_unstage;
 };
 
+// The run on the server as the program now sends it: the lines in windows that grow from one line
+// to the most one statement takes (db::batch::MostPerStatement), each window's rows read with one
+// statement per table for all its NIPs (IN lists padded to a power of two with their last NIP),
+// its employees' rows locked in NIP order in one statement, every line decided in memory, and the
+// rows decided written with multi-row INSERTs and one UPDATE per table (a CASE per row, each row
+// guarded by what it was decided from), in savepoints of a transaction that commits without
+// waiting for the disk once MassRun::BatchMs have gone by, then one wait for the log at the end.
+class BareServerRun
+{
+    using Statement = ServerStatement;
+
+public:
+    explicit BareServerRun(PGconn* db)
+        : m_db(db)
+    { }
+
+    int run(const QString& kantor)
+    {
+        struct Line
+        {
+            QString nip;
+            QString kantor;
+            std::array<qint64, 14> amounts;
+        };
+        QList<Line> lines;
+        Statement& list
+            = statement("SELECT * FROM Gaji_temp WHERE Periode = ? AND Tahun = ? AND Kantor = ? ORDER BY NIP");
+        list.bindAll(periode(), tahun(), kantor);
+        while (list.step()) {
+            Line line{list.text(0), list.text(4), {}};
+            for (int i = 0; i < 14; ++i)
+                line.amounts[size_t(i)] = list.integer(5 + i);
+            lines.append(line);
+        }
+        list.reset();
+
+        int saved = 0;
+        qsizetype window = 1;
+        bool open = false;
+        QElapsedTimer batch;
+        for (qsizetype start = 0; start < lines.size();) {
+            if (!open) {
+                ServerSide::run(m_db, "SET synchronous_commit = off");
+                ServerSide::run(m_db, "BEGIN ISOLATION LEVEL READ COMMITTED");
+                batch.start();
+                statement("SELECT pg_advisory_xact_lock_shared(?)").run(qint64(1));
+                statement("SELECT pg_advisory_xact_lock(?)").run(qint64(2));
+                statement("SELECT Buku, Periode, Tahun, Kantor FROM Tutup_Periode WHERE Buku = ? AND Tahun = ?")
+                    .run("GAJI", tahun());
+                statement("SELECT Kunci, Nilai FROM Pengaturan WHERE Kunci = ?").run("PajakOtomatis");
+                open = true;
+            }
+            const qsizetype end = std::min(lines.size(), start + window);
+            QStringList nips;
+            for (qsizetype i = start; i < end; ++i)
+                nips.append(lines.at(i).nip);
+            saved += saveWindow(nips, [&](qsizetype i) {
+                return std::pair{lines.at(start + i).kantor, lines.at(start + i).amounts};
+            });
+            start = end;
+            window = std::min(db::batch::MostPerStatement, window * 2);
+            if (start == lines.size() || batch.elapsed() >= payroll::MassRun::BatchMs) {
+                ServerSide::run(m_db, "COMMIT");
+                ServerSide::run(m_db, "SET synchronous_commit = on");
+                open = false;
+            }
+        }
+        ServerSide::syncLog(m_db);
+        return saved;
+    }
+
+private:
+    // The statement of a text, prepared on the server from its PrepareFromRun-th run on.
+    Statement& statement(const QByteArray& sql)
+    {
+        std::unique_ptr<Statement>& kept = m_statements[sql];
+        if (!kept)
+            kept = std::make_unique<Statement>(m_db, sql.constData());
+        return *kept;
+    }
+
+    static QByteArray marks(qsizetype count)
+    {
+        QByteArray text;
+        for (qsizetype i = 0; i < count; ++i)
+            text += i == 0 ? "?" : ", ?";
+        return text;
+    }
+
+    static qsizetype padded(qsizetype count)
+    {
+        qsizetype size = 1;
+        while (size < count)
+            size *= 2;
+        return size;
+    }
+
+    // Binds the keys of an IN list, padded with the last, from `at` on.
+    static int bindKeys(Statement& s, int at, const QStringList& keys)
+    {
+        const qsizetype size = padded(keys.size());
+        for (qsizetype i = 0; i < size; ++i)
+            s.bind(++at, keys.at(std::min(i, keys.size() - 1)));
+        return at;
+    }
+
+    Statement& inList(const QByteArray& head, const QByteArray& tail, qsizetype keys)
+    {
+        return statement(head + " IN (" + marks(padded(keys)) + ") " + tail);
+    }
+
+    // The pieces of power-of-two sizes a list of rows is written in.
+    template <typename Piece> static void inPieces(qsizetype count, Piece piece)
+    {
+        qsizetype start = 0;
+        while (start < count) {
+            qsizetype size = 1;
+            while (size * 2 <= count - start && size * 2 <= db::batch::MostPerStatement)
+                size *= 2;
+            piece(start, size);
+            start += size;
+        }
+    }
+
+    struct Debt
+    {
+        QString kode;
+        QString nip;
+        qint64 before = 0;
+        qint64 delta = 0;
+    };
+
+    void insertRows(const char* table, int columns, const QList<QList<QByteArray>>& rows)
+    {
+        inPieces(rows.size(), [&](qsizetype start, qsizetype size) {
+            QByteArray tuples;
+            for (qsizetype i = 0; i < size; ++i)
+                tuples += (i == 0 ? "(" : ", (") + marks(columns) + ")";
+            Statement& insert = statement(QByteArray("INSERT INTO ") + table + " VALUES " + tuples);
+            int at = 0;
+            for (qsizetype i = start; i < start + size; ++i) {
+                for (const QByteArray& value : rows.at(i))
+                    insert.bind(++at, value.constData());
+            }
+            insert.run();
+        });
+    }
+
+    void addToBalances(const char* table, const char* sisa, const QList<Debt>& debts)
+    {
+        inPieces(debts.size(), [&](qsizetype start, qsizetype size) {
+            QByteArray whens;
+            QByteArray guards;
+            for (qsizetype i = 0; i < size; ++i) {
+                whens += " WHEN Kode = ? AND NIP = ? THEN CAST(? AS BIGINT)";
+                guards += QByteArray(i == 0 ? "" : " OR ") + "(Kode = ? AND NIP = ? AND " + sisa + " = ?)";
+            }
+            Statement& update = statement(QByteArray("UPDATE ") + table + " SET " + sisa + " = " + sisa + " + CASE"
+                + whens + " END WHERE " + guards);
+            int at = 0;
+            for (qsizetype i = start; i < start + size; ++i) {
+                update.bind(++at, debts.at(i).kode);
+                update.bind(++at, debts.at(i).nip);
+                update.bind(++at, debts.at(i).delta);
+            }
+            for (qsizetype i = start; i < start + size; ++i) {
+                update.bind(++at, debts.at(i).kode);
+                update.bind(++at, debts.at(i).nip);
+                update.bind(++at, debts.at(i).before);
+            }
+            update.run();
+        });
+    }
+
+    template <typename Amounts> int saveWindow(const QStringList& nips, Amounts amountsOf)
+    {
+        const QString date = CompanyOptions().today.toString(u"dd-MM-yyyy"_s);
+        ServerSide::run(m_db, "SAVEPOINT pg_3");
+        statement("SELECT pg_advisory_xact_lock_shared(?)").run(qint64(1));
+        statement("SELECT pg_advisory_xact_lock(?)").run(qint64(2));
+        // The employees' rows in NIP order, then what their lines decide from.
+        Statement& lock = inList("SELECT NIP FROM Pegawai WHERE NIP", "ORDER BY NIP FOR UPDATE", nips.size());
+        bindKeys(lock, 0, nips);
+        lock.run();
+        Statement& employees = inList("SELECT NIP, GajiPokok, Tunjangan, Transport, IDGolongan, IDJabatan, "
+                                      "NamaPegawai, StatusPegawai FROM QPegawai WHERE NIP",
+            "", nips.size());
+        bindKeys(employees, 0, nips);
+        QHash<QString, std::pair<payroll::BaseAmounts, std::pair<QString, QString>>> employee;
+        while (employees.step()) {
+            employee.insert(employees.text(0),
+                {{employees.integer(1), employees.integer(2), employees.integer(3)},
+                    {employees.text(4), employees.text(5)}});
+        }
+        employees.reset();
+        const auto loansOf = [&](const char* table, const char* sisa) {
+            Statement& loans
+                = inList(QByteArray("SELECT Kode, NIP, ") + sisa + ", Jml_Angsuran, Tenor FROM " + table + " WHERE NIP",
+                    "ORDER BY NIP, Kode", nips.size());
+            bindKeys(loans, 0, nips);
+            QHash<QString, payroll::Loan> found;
+            while (loans.step()) {
+                if (!found.contains(loans.text(1)) && loans.integer(2) > 0)
+                    found.insert(loans.text(1),
+                        payroll::Loan{loans.text(0), loans.integer(2), loans.real(3), int(loans.integer(4))});
+            }
+            loans.reset();
+            return found;
+        };
+        const QHash<QString, payroll::Loan> loans = loansOf("Pinjaman", "Sisa_Pinjaman");
+        const QHash<QString, payroll::Loan> vehicles = loansOf("Kendaraan", "Sisa_Kendaraan");
+        Statement& advances = inList("SELECT NIP, Periode, Tahun, Jml_Kasbon FROM Kasbon WHERE NIP", "", nips.size());
+        bindKeys(advances, 0, nips);
+        QHash<QString, QList<std::pair<QString, qint64>>> due;
+        while (advances.step()) {
+            if (advances.integer(3) > 0 && advances.text(2).toInt() <= tahun().toInt())
+                due[advances.text(0)].append({advances.text(1), advances.integer(3)});
+        }
+        advances.reset();
+        Statement& months = inList("SELECT NIP, Periode, Tahun FROM Gaji WHERE NIP", "", nips.size());
+        bindKeys(months, 0, nips);
+        while (months.step()) {
+            if (months.text(1) == periode() && months.text(2) == tahun())
+                throw std::runtime_error("a salary saved before");
+        }
+        months.reset();
+        Statement& bases
+            = inList("SELECT NIP, GajiPokok, Tunjangan, Transport FROM Pegawai WHERE NIP", "", nips.size());
+        bindKeys(bases, 0, nips);
+        bases.run();
+        for (const char* table : {"Pot_Pinjaman", "Pot_Kendaraan", "Pot_Kasbon"}) {
+            Statement& records = inList(
+                QByteArray("SELECT NIP FROM ") + table + " WHERE Periode = ? AND Tahun = ? AND NIP", "", nips.size());
+            records.bind(1, periode());
+            records.bind(2, tahun());
+            bindKeys(records, 2, nips);
+            if (records.step())
+                throw std::runtime_error("the salary's rows exist already");
+            records.reset();
+        }
+        ServerSide::run(m_db, "RELEASE pg_3");
+
+        // Every line decided as the run decides it.
+        QList<QList<QByteArray>> salaries;
+        QList<std::pair<QString, payroll::BaseAmounts>> newBases;
+        QList<Debt> loanDebts;
+        QList<Debt> vehicleDebts;
+        QList<QList<QByteArray>> loanRows;
+        QList<QList<QByteArray>> vehicleRows;
+        QList<std::tuple<QString, QString, qint64>> cleared;
+        const auto text = [](const QString& value) { return value.toUtf8(); };
+        const auto number = [](qint64 value) { return QByteArray::number(value); };
+        for (qsizetype i = 0; i < nips.size(); ++i) {
+            const QString& nip = nips.at(i);
+            const auto [kantor, a] = amountsOf(i);
+            const auto own = employee.value(nip);
+            payroll::BaseAmounts reference;
+            if (const auto grade = m_grades.find(own.second.first); grade != m_grades.end())
+                reference.gajiPokok = *grade;
+            if (const auto position = m_positions.find(own.second.second); position != m_positions.end()) {
+                reference.tunjangan = position->first;
+                reference.transport = position->second;
+            }
+            const payroll::BaseAmounts base = payroll::importedBase({a[0], a[1], a[2]}, own.first, reference);
+            const std::optional<payroll::Loan> loan
+                = loans.contains(nip) ? std::optional(loans.value(nip)) : std::nullopt;
+            const std::optional<payroll::Loan> vehicle
+                = vehicles.contains(nip) ? std::optional(vehicles.value(nip)) : std::nullopt;
+            const payroll::LoanDeduction loanTaken = payroll::importedLoanInstalment(loan, a[9]);
+            const payroll::LoanDeduction vehicleTaken = payroll::importedVehicleInstalment(vehicle, a[11]);
+            qint64 kasbon = 0;
+            for (const auto& [month, amount] : due.value(nip))
+                kasbon += amount;
+            const SalaryAmounts amounts
+                = SalaryAmounts::fromValues({base.gajiPokok, base.tunjangan, base.transport, a[3], a[4], a[5], a[6],
+                    a[7], a[8], loanTaken.deduction, kasbon, vehicleTaken.deduction, a[12], a[13], 0, 0, 0});
+            QList<QByteArray> row{text(nip), text(date), text(periode()), text(tahun()), text(kantor)};
+            for (const qint64 value : amounts.values())
+                row.append(number(value));
+            salaries.append(row);
+            newBases.append({nip, base});
+            if (loanTaken.deduction > 0) {
+                loanDebts.append({loanTaken.kode, nip, loanTaken.balance, -loanTaken.deduction});
+                loanRows.append({text(loanTaken.kode), text(nip), text(date), text(periode()), text(tahun()),
+                    QByteArray::number(double(loanTaken.deduction), 'g', 17),
+                    QByteArray::number(double(loanTaken.balanceAfter()), 'g', 17)});
+            }
+            if (vehicleTaken.deduction > 0) {
+                vehicleDebts.append({vehicleTaken.kode, nip, vehicleTaken.balance, -vehicleTaken.deduction});
+                vehicleRows.append({text(vehicleTaken.kode), text(nip), text(date), text(periode()), text(tahun()),
+                    QByteArray::number(double(vehicleTaken.deduction), 'g', 17),
+                    QByteArray::number(double(vehicleTaken.balanceAfter()), 'g', 17)});
+            }
+            for (const auto& [month, amount] : due.value(nip))
+                cleared.append({nip, month, amount});
+        }
+
+        ServerSide::run(m_db, "SAVEPOINT pg_3");
+        insertRows("Gaji", 22, salaries);
+        inPieces(newBases.size(), [&](qsizetype start, qsizetype size) {
+            QByteArray sets;
+            for (const char* column : {"GajiPokok", "Tunjangan", "Transport"}) {
+                sets += QByteArray(sets.isEmpty() ? "" : ", ") + column + " = CASE";
+                for (qsizetype i = 0; i < size; ++i)
+                    sets += " WHEN NIP = ? THEN CAST(? AS BIGINT)";
+                sets += " END";
+            }
+            QByteArray guards;
+            for (qsizetype i = 0; i < size; ++i)
+                guards += QByteArray(i == 0 ? "" : " OR ") + "(NIP = ?)";
+            Statement& update = statement("UPDATE Pegawai SET " + sets + " WHERE " + guards);
+            int at = 0;
+            for (int column = 0; column < 3; ++column) {
+                for (qsizetype i = start; i < start + size; ++i) {
+                    const payroll::BaseAmounts& base = newBases.at(i).second;
+                    update.bind(++at, newBases.at(i).first);
+                    update.bind(++at, column == 0 ? base.gajiPokok : column == 1 ? base.tunjangan : base.transport);
+                }
+            }
+            for (qsizetype i = start; i < start + size; ++i)
+                update.bind(++at, newBases.at(i).first);
+            update.run();
+        });
+        addToBalances("Pinjaman", "Sisa_Pinjaman", loanDebts);
+        insertRows("Pot_Pinjaman", 7, loanRows);
+        addToBalances("Kendaraan", "Sisa_Kendaraan", vehicleDebts);
+        insertRows("Pot_Kendaraan", 7, vehicleRows);
+        inPieces(cleared.size(), [&](qsizetype start, qsizetype size) {
+            QByteArray whens;
+            QByteArray guards;
+            for (qsizetype i = 0; i < size; ++i) {
+                whens += " WHEN NIP = ? AND Periode = ? AND Tahun = ? THEN CAST(? AS BIGINT)";
+                guards
+                    += QByteArray(i == 0 ? "" : " OR ") + "(NIP = ? AND Periode = ? AND Tahun = ? AND Jml_Kasbon = ?)";
+            }
+            Statement& update
+                = statement("UPDATE Kasbon SET Jml_Kasbon = Jml_Kasbon + CASE" + whens + " END WHERE " + guards);
+            int at = 0;
+            for (int pass = 0; pass < 2; ++pass) {
+                for (qsizetype i = start; i < start + size; ++i) {
+                    const auto& [nip, month, amount] = cleared.at(i);
+                    update.bind(++at, nip);
+                    update.bind(++at, month);
+                    update.bind(++at, tahun());
+                    update.bind(++at, pass == 0 ? -amount : amount);
+                }
+            }
+            update.run();
+        });
+        QList<QList<QByteArray>> records;
+        for (const auto& [nip, month, amount] : cleared)
+            records.append({text(nip), text(periode()), text(tahun()), text(month), text(tahun()), number(amount)});
+        insertRows("Pot_Kasbon", 6, records);
+        QStringList unstaged = nips;
+        Statement& unstage = inList(
+            "DELETE FROM Gaji_temp WHERE Periode = ? AND Tahun = ? AND Kantor = ? AND NIP", "", unstaged.size());
+        unstage.bind(1, periode());
+        unstage.bind(2, tahun());
+        unstage.bind(3, amountsOf(0).first);
+        bindKeys(unstage, 3, unstaged);
+        unstage.run();
+        ServerSide::run(m_db, "RELEASE pg_3");
+        return int(nips.size());
+    }
+
+public:
+    // The grades and positions, read once for the run as the program reads them.
+    void readReference()
+    {
+        Statement& grades = statement("SELECT IDGolongan, GajiPokok FROM Golongan");
+        while (grades.step())
+            m_grades.insert(grades.text(0), grades.integer(1));
+        grades.reset();
+        Statement& positions = statement("SELECT IDJabatan, Tunjangan, Transport FROM Jabatan");
+        while (positions.step())
+            m_positions.insert(positions.text(0), {positions.integer(1), positions.integer(2)});
+        positions.reset();
+    }
+
+private:
+    PGconn* m_db;
+    std::map<QByteArray, std::unique_ptr<Statement>> m_statements;
+    QHash<QString, qint64> m_grades;
+    QHash<QString, std::pair<qint64, qint64>> m_positions;
+};
+
 template <typename T> T* child(QWidget* screen, const char* name)
 {
     T* found = screen->findChild<T*>(QLatin1String(name));
@@ -393,6 +782,12 @@ template <typename Side> Scenario massPayrollOn(int lines, bool statutory)
         child<QPushButton>(window, "cmdProses")->click();
     };
     s.baseline = [kantor, lines, statutory](Context& context) {
+        if constexpr (OnServer) {
+            BareServerRun run(context.server);
+            run.readReference();
+            expectRows("salaries saved", run.run(*kantor), lines);
+            return;
+        }
         std::optional<BareStatutory> bare;
         if (statutory)
             bare.emplace(context.raw);

@@ -1,6 +1,7 @@
 #include "db/Audit.h"
 
 #include "core/Clock.h"
+#include "db/Batch.h"
 #include "db/Database.h"
 #include "db/DbError.h"
 #include "db/Engine.h"
@@ -286,14 +287,9 @@ private:
     std::array<qsizetype, Parts> m_ends{};
 };
 
-void add(const QSqlDatabase& db, bool shared, const Record& write)
+// The next entry of the chain after `tip`, all but its hash.
+Entry entryAfter(const Tip& tip, const Record& write)
 {
-    if (!engine::isInTransaction(db))
-        throw DbError(u"An audit entry is written only in the transaction of its write"_s);
-    const QString name = db.connectionName();
-    auto known = tips().constFind(name);
-    const Tip tip = known != tips().cend() ? *known : readTip(db, shared);
-
     const Actor& who = sessionActor();
     Entry entry;
     entry.id = tip.id + 1;
@@ -307,6 +303,21 @@ void add(const QSqlDatabase& db, bool shared, const Record& write)
     entry.nip = write.nip;
     entry.sebelum = write.change.before;
     entry.sesudah = write.change.after;
+    return entry;
+}
+
+Tip tipOf(const QSqlDatabase& db, bool shared)
+{
+    if (!engine::isInTransaction(db))
+        throw DbError(u"An audit entry is written only in the transaction of its write"_s);
+    auto known = tips().constFind(db.connectionName());
+    return known != tips().cend() ? *known : readTip(db, shared);
+}
+
+void add(const QSqlDatabase& db, bool shared, const Record& write)
+{
+    const Tip tip = tipOf(db, shared);
+    Entry entry = entryAfter(tip, write);
     const Content content(entry);
     entry.hash = content.hashAfter(tip.hash.toUtf8());
 
@@ -319,7 +330,7 @@ void add(const QSqlDatabase& db, bool shared, const Record& write)
         insert.bindUtf8Held(i + 1, content.part(i));
     insert.bindUtf8Held(Content::Parts + 1, hash);
     insert.run();
-    tips().insert(name, {entry.id, entry.hash});
+    tips().insert(db.connectionName(), {entry.id, entry.hash});
 }
 
 // A value a new or deleted row names: neither null nor an empty text. A number always has one,
@@ -543,6 +554,24 @@ void record(const Record& write)
 void recordOn(const QSqlDatabase& db, const Record& write)
 {
     add(db, false, write);
+}
+
+void recordAll(const QList<Record>& writes)
+{
+    if (writes.isEmpty())
+        return;
+    const QSqlDatabase db = connection();
+    Tip tip = tipOf(db, true);
+    QList<QVariantList> rows;
+    rows.reserve(writes.size());
+    for (const Record& write : writes) {
+        Entry entry = entryAfter(tip, write);
+        entry.hash = Content(entry).hashAfter(tip.hash.toUtf8());
+        rows.append(table().values(entry));
+        tip = {entry.id, entry.hash};
+    }
+    batch::insertRows(table().name(), rows);
+    tips().insert(db.connectionName(), tip);
 }
 
 const Table<Entry>& table()

@@ -176,6 +176,9 @@ QString keyText(const QStringList& parts);
 // Within one transaction the chain goes on from the entry added last, without reading it again.
 void record(const Record& write);
 void recordOn(const QSqlDatabase& db, const Record& write);
+// The entries of many writes at once, in their order, as record() would add them one after
+// another: the chain is computed here and the entries go in with multi-row INSERTs (db/Batch.h).
+void recordAll(const QList<Record>& writes);
 
 // Holds the end of the chain for the open transaction on the shared connection until it ends: no
 // other connection adds an entry meanwhile, so the next entry follows the last one committed.

@@ -3,6 +3,7 @@
 #include "core/Nip.h"
 #include "core/NomorPajak.h"
 #include "db/Audit.h"
+#include "db/Batch.h"
 #include "db/Organisation.h"
 #include "db/Payroll.h"
 #include "db/RowReader.h"
@@ -366,26 +367,42 @@ TextRows listColumns(const QStringList& columns)
     return rows;
 }
 
+namespace {
+
+const QString ForSalary = u"SELECT NIP, NamaPegawai, StatusPegawai, GajiPokok, Tunjangan, Transport, IDGolongan, "
+                          "IDJabatan, Jabatan, Bagian, NamaKantor FROM QPegawai WHERE NIP"_s;
+
+PegawaiLengkap forSalaryOf(const RowView& q)
+{
+    PegawaiLengkap e;
+    e.nip = q.value(0).toString();
+    e.namaPegawai = q.value(1).toString();
+    e.statusPegawai = q.value(2).toString();
+    e.gajiPokok = q.value(3).toLongLong();
+    e.tunjangan = q.value(4).toLongLong();
+    e.transport = q.value(5).toLongLong();
+    e.idGolongan = q.value(6).toString();
+    e.idJabatan = q.value(7).toString();
+    e.jabatan = q.value(8).toString();
+    e.bagian = q.value(9).toString();
+    e.namaKantor = q.value(10).toString();
+    return e;
+}
+
+} // namespace
+
 std::optional<PegawaiLengkap> forSalary(const QString& nip)
 {
     std::optional<PegawaiLengkap> found;
-    selectRows(u"SELECT NIP, NamaPegawai, StatusPegawai, GajiPokok, Tunjangan, Transport, IDGolongan, IDJabatan, "
-               "Jabatan, Bagian, NamaKantor FROM QPegawai WHERE NIP = ?"_s,
-        {nip}, [&found](const RowView& q) {
-            PegawaiLengkap e;
-            e.nip = q.value(0).toString();
-            e.namaPegawai = q.value(1).toString();
-            e.statusPegawai = q.value(2).toString();
-            e.gajiPokok = q.value(3).toLongLong();
-            e.tunjangan = q.value(4).toLongLong();
-            e.transport = q.value(5).toLongLong();
-            e.idGolongan = q.value(6).toString();
-            e.idJabatan = q.value(7).toString();
-            e.jabatan = q.value(8).toString();
-            e.bagian = q.value(9).toString();
-            e.namaKantor = q.value(10).toString();
-            found = e;
-        });
+    selectRows(ForSalary + u" = ?"_s, {nip}, [&found](const RowView& q) { found = forSalaryOf(q); });
+    return found;
+}
+
+QList<PegawaiLengkap> forSalaries(const QStringList& nips)
+{
+    QList<PegawaiLengkap> found;
+    batch::selectIn(
+        ForSalary, {}, {}, batch::distinctKeys(nips), {}, [&found](const RowView& q) { found.append(forSalaryOf(q)); });
     return found;
 }
 

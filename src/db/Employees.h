@@ -207,6 +207,8 @@ TextRows listColumns(const QStringList& columns);
 // What a salary takes from the employee: NIP, name, status, the three base amounts, grade and
 // position IDs, and the names of position, department and office. The other members stay empty.
 std::optional<PegawaiLengkap> forSalary(const QString& nip);
+// The same for many employees at once (db/Batch.h), in no particular order.
+QList<PegawaiLengkap> forSalaries(const QStringList& nips);
 } // namespace qpegawai
 
 namespace mutasi {

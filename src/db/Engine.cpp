@@ -3,6 +3,7 @@
 #include "db/DbError.h"
 #include "db/RowReader.h"
 #include "db/Sql.h"
+#include "db/Transaction.h"
 
 #include <QFile>
 #include <QHash>
@@ -963,7 +964,18 @@ public:
 
     bool isInTransaction(const QSqlDatabase& db) const override
     {
-        return PQtransactionStatus(pgHandleOf(db)) != PQTRANS_IDLE;
+        switch (PQtransactionStatus(pgHandleOf(db))) {
+        case PQTRANS_INTRANS:
+        case PQTRANS_INERROR:
+            return true;
+        case PQTRANS_ACTIVE:
+            // The driver leaves the end of a statement's results unread until the next one (a COMMIT
+            // among them): the connection then says a command is in progress, in or out of a
+            // transaction. The program's own count of the transactions it opened tells which.
+            return Transaction::isOpen(db.connectionName());
+        default:
+            return false;
+        }
     }
     bool isReadOnly(const QSqlDatabase& db) const override
     {
@@ -1089,8 +1101,10 @@ const Engine& Engine::of(const QSqlDatabase& db)
 void holdLock(const QSqlDatabase& db, NamedLock lock, bool shared)
 {
     const QString statement = Engine::of(db).holdLock(shared);
+    // Kept prepared for the connection: every write of money takes these locks, a mass run once
+    // for each window of its lines.
     if (!statement.isEmpty())
-        execOn(db, statement, {qlonglong(lock)});
+        changeOn(db, statement, {qlonglong(lock)});
 }
 
 void throwFailure(const Engine& engine, const QSqlError& error, const QString& text)

@@ -1,6 +1,7 @@
 #include "db/Loans.h"
 
 #include "db/Audit.h"
+#include "db/Batch.h"
 #include "db/DbError.h"
 #include "db/Payroll.h"
 #include "db/Transaction.h"
@@ -102,6 +103,31 @@ QList<Pinjaman> ofEmployee(JenisPinjaman jenis, const QString& nip)
     return table(jenis).where(u"NIP = ?"_s, {nip}, {u"Kode"_s});
 }
 
+QList<Pinjaman> ofEmployees(JenisPinjaman jenis, const QStringList& nips)
+{
+    return table(jenis).whereIn(u"NIP"_s, batch::distinctKeys(nips), u"ORDER BY NIP, Kode"_s);
+}
+
+void addToBalances(JenisPinjaman jenis, const QList<BalanceChange>& changes)
+{
+    if (changes.isEmpty())
+        return;
+    const LoanColumns& c = columns(jenis);
+    const QString sisa = quoted(c.sisa);
+    const batch::CaseUpdate update{c.table, {{c.sisa, sisa + u" + %1"_s}}, u"Kode = ? AND NIP = ?"_s,
+        u"Kode = ? AND NIP = ? AND "_s + sisa + u" = ?"_s};
+    QList<batch::CaseEntry> entries;
+    entries.reserve(changes.size());
+    for (const BalanceChange& change : changes)
+        entries.append({{change.kode, change.nip}, {amountValue(change.delta)},
+            {change.kode, change.nip, qlonglong(change.before)}});
+    const int changed = batch::updateEach(update, entries);
+    if (changed != changes.size())
+        throw DbError(u"%1 of %2 balances of %3 still held what they were decided from"_s.arg(changed)
+                          .arg(changes.size())
+                          .arg(c.table));
+}
+
 void addToBalance(JenisPinjaman jenis, const QString& kode, const QString& nip, qint64 before, qint64 delta)
 {
     const LoanColumns& c = columns(jenis);
@@ -190,6 +216,27 @@ void remove(const QString& nip, const QString& periode, const QString& tahun)
     db::change(
         u"DELETE FROM Pot_Kasbon WHERE NIP = ? AND Kasbon_Periode = ? AND Kasbon_Tahun = ?"_s, {nip, periode, tahun});
     transaction.commit();
+}
+
+QList<Kasbon> ofEmployees(const QStringList& nips)
+{
+    return table().whereIn(u"NIP"_s, batch::distinctKeys(nips));
+}
+
+void addToAmounts(const QList<AmountChange>& changes)
+{
+    if (changes.isEmpty())
+        return;
+    static const batch::CaseUpdate Update{u"Kasbon"_s, {{u"Jml_Kasbon"_s, u"Jml_Kasbon + %1"_s}},
+        u"NIP = ? AND Periode = ? AND Tahun = ?"_s, u"NIP = ? AND Periode = ? AND Tahun = ? AND Jml_Kasbon = ?"_s};
+    QList<batch::CaseEntry> entries;
+    entries.reserve(changes.size());
+    for (const AmountChange& change : changes)
+        entries.append({{change.nip, change.periode, change.tahun}, {amountValue(change.delta)},
+            {change.nip, change.periode, change.tahun, qlonglong(change.before)}});
+    const int changed = batch::updateEach(Update, entries);
+    if (changed != changes.size())
+        throw DbError(u"%1 of %2 advances still held what they were decided from"_s.arg(changed).arg(changes.size()));
 }
 
 void addToAmount(const QString& nip, const QString& periode, const QString& tahun, qint64 before, qint64 delta)

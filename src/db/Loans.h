@@ -81,6 +81,18 @@ QList<Pinjaman> ofEmployee(JenisPinjaman jenis, const QString& nip);
 // changes a balance by what it deducts or gives back and never overwrites it. Exactly one row
 // changes, or DbError.
 void addToBalance(JenisPinjaman jenis, const QString& kode, const QString& nip, qint64 before, qint64 delta);
+// The loans of many employees at once (db/Batch.h), each employee's by Kode.
+QList<Pinjaman> ofEmployees(JenisPinjaman jenis, const QStringList& nips);
+// addToBalance for many loans at once, each a loan of its own: every balance must still hold its
+// `before`, or nothing changes and DbError.
+struct BalanceChange
+{
+    QString kode;
+    QString nip;
+    qint64 before = 0;
+    qint64 delta = 0;
+};
+void addToBalances(JenisPinjaman jenis, const QList<BalanceChange>& changes);
 // Rewrites the loan `row.kode` of `row.nip` as `row`, which must still owe `before`. Exactly one
 // row changes, or DbError.
 void rewrite(JenisPinjaman jenis, const Pinjaman& row, qint64 before);
@@ -112,6 +124,19 @@ void remove(const QString& nip, const QString& periode, const QString& tahun);
 // Adds `delta` to the advance of the employee's period, which must hold `before`. Exactly one row
 // changes, or DbError.
 void addToAmount(const QString& nip, const QString& periode, const QString& tahun, qint64 before, qint64 delta);
+// The advances of many employees at once (db/Batch.h).
+QList<Kasbon> ofEmployees(const QStringList& nips);
+// addToAmount for many advance rows at once, each a row of its own: every amount must still hold
+// its `before`, or DbError.
+struct AmountChange
+{
+    QString nip;
+    QString periode;
+    QString tahun;
+    qint64 before = 0;
+    qint64 delta = 0;
+};
+void addToAmounts(const QList<AmountChange>& changes);
 
 // The advances of an import, its statements prepared once for the whole list.
 class Import

@@ -1,6 +1,7 @@
 #include "db/Payroll.h"
 
 #include "db/Audit.h"
+#include "db/Batch.h"
 #include "db/RowReader.h"
 #include "db/Transaction.h"
 
@@ -136,6 +137,55 @@ std::optional<EmployeeBase> employeeBase(const QString& nip)
     return base;
 }
 
+QList<Gaji> monthsOfEmployees(const QStringList& nips)
+{
+    QList<Gaji> months;
+    batch::selectIn(u"SELECT NIP, Periode, Tahun FROM Gaji WHERE NIP"_s, {}, {}, batch::distinctKeys(nips), {},
+        [&months](const RowView& row) {
+            Gaji month;
+            month.nip = row.value(0).toString();
+            month.periode = row.value(1).toString();
+            month.tahun = row.value(2).toString();
+            months.append(month);
+        });
+    return months;
+}
+
+QHash<QString, EmployeeBase> employeeBases(const QStringList& nips)
+{
+    QHash<QString, EmployeeBase> bases;
+    batch::selectIn(u"SELECT NIP, GajiPokok, Tunjangan, Transport FROM Pegawai WHERE NIP"_s, {}, {},
+        batch::distinctKeys(nips), {}, [&bases](const RowView& row) {
+            bases.insert(row.value(0).toString().toUpper(),
+                EmployeeBase{row.value(1).toLongLong(), row.value(2).toLongLong(), row.value(3).toLongLong()});
+        });
+    return bases;
+}
+
+void insertAll(const QList<Gaji>& rows)
+{
+    QList<QVariantList> values;
+    values.reserve(rows.size());
+    for (const Gaji& row : rows)
+        values.append(table().values(row));
+    batch::insertRows(table().name(), values);
+}
+
+void setEmployeeBases(const QList<std::pair<QString, EmployeeBase>>& bases)
+{
+    static const batch::CaseUpdate Update{u"Pegawai"_s,
+        {{u"GajiPokok"_s, u"%1"_s}, {u"Tunjangan"_s, u"%1"_s}, {u"Transport"_s, u"%1"_s}}, u"NIP = ?"_s, u"NIP = ?"_s};
+    QList<batch::CaseEntry> entries;
+    entries.reserve(bases.size());
+    for (const auto& [nip, base] : bases) {
+        entries.append(
+            {{nip}, {amountValue(base.gajiPokok), amountValue(base.tunjangan), amountValue(base.transport)}, {nip}});
+    }
+    const int changed = batch::updateEach(Update, entries);
+    if (changed != bases.size())
+        throw DbError(u"%1 employees took their base amounts instead of %2"_s.arg(changed).arg(bases.size()));
+}
+
 } // namespace gaji
 
 namespace gajiStatutory {
@@ -180,6 +230,21 @@ std::optional<GajiStatutory> find(const QString& nip, const QString& periode, co
 int remove(const QString& nip, const QString& periode, const QString& tahun)
 {
     return change(u"DELETE FROM Gaji_Statutory WHERE NIP = ? AND Periode = ? AND Tahun = ?"_s, {nip, periode, tahun});
+}
+
+int removeOfSalaries(const QStringList& nips, const QString& periode, const QString& tahun)
+{
+    return batch::changeIn(u"DELETE FROM Gaji_Statutory WHERE Periode = ? AND Tahun = ? AND NIP"_s, {},
+        {periode, tahun}, batch::distinctKeys(nips), {});
+}
+
+void insertAll(const QList<GajiStatutory>& rows)
+{
+    QList<QVariantList> values;
+    values.reserve(rows.size());
+    for (const GajiStatutory& row : rows)
+        values.append(table().values(row));
+    batch::insertRows(table().name(), values);
 }
 
 int monthNumber(const QString& periode)
@@ -280,6 +345,12 @@ int removeOfEmployee(const QString& nip, const QString& periode, const QString& 
         {nip, periode, tahun, kantor});
 }
 
+int removeOfEmployees(const QStringList& nips, const QString& periode, const QString& tahun, const QString& kantor)
+{
+    return batch::changeIn(u"DELETE FROM Gaji_temp WHERE Periode = ? AND Tahun = ? AND Kantor = ? AND NIP"_s, {},
+        {periode, tahun, kantor}, batch::distinctKeys(nips), {});
+}
+
 const Table<Gaji>& table()
 {
     static const Table<Gaji> table = salaryTable(u"Gaji_temp"_s, {});
@@ -359,6 +430,15 @@ void remove(JenisPinjaman jenis, const QString& nip, const QString& periode, con
     table(jenis).remove({nip, periode, tahun});
 }
 
+void insertAll(JenisPinjaman jenis, const QList<Potongan>& rows)
+{
+    QList<QVariantList> values;
+    values.reserve(rows.size());
+    for (const Potongan& row : rows)
+        values.append(table(jenis).values(row));
+    batch::insertRows(table(jenis).name(), values);
+}
+
 } // namespace potongan
 
 namespace potKasbon {
@@ -387,12 +467,33 @@ void insert(const PotKasbon& row)
     table().insert(row);
 }
 
+void insertAll(const QList<PotKasbon>& rows)
+{
+    QList<QVariantList> values;
+    values.reserve(rows.size());
+    for (const PotKasbon& row : rows)
+        values.append(table().values(row));
+    batch::insertRows(table().name(), values);
+}
+
 void removeOfSalary(const QString& nip, const QString& periode, const QString& tahun)
 {
     change(u"DELETE FROM Pot_Kasbon WHERE NIP = ? AND Periode = ? AND Tahun = ?"_s, {nip, periode, tahun});
 }
 
 } // namespace potKasbon
+
+QSet<QString> withDeductionRecords(const QStringList& nips, const QString& periode, const QString& tahun)
+{
+    QSet<QString> found;
+    const QStringList keys = batch::distinctKeys(nips);
+    for (const QString& table : {u"Pot_Pinjaman"_s, u"Pot_Kendaraan"_s, u"Pot_Kasbon"_s}) {
+        batch::selectIn(u"SELECT NIP FROM %1 WHERE Periode = ? AND Tahun = ? AND NIP"_s.arg(table), {},
+            {periode, tahun}, keys, {},
+            [&found](const RowView& row) { found.insert(row.value(0).toString().toUpper()); });
+    }
+    return found;
+}
 
 bool deductionRecordsExist(const QString& nip, const QString& periode, const QString& tahun)
 {
@@ -414,20 +515,17 @@ void holdMoneyOf(QStringList nips)
     const QSqlDatabase db = connection();
     engine::holdLock(db, engine::NamedLock::Closures, true);
     audit::holdChain();
-    // By NIP, so that two writers of the same employees never each hold one the other waits for.
-    for (QString& nip : nips)
-        nip = nip.toUpper();
-    std::sort(nips.begin(), nips.end());
-    nips.erase(std::unique(nips.begin(), nips.end()), nips.end());
     // An engine without row locks (one writer at a time) has nothing more to take.
     const QString lockRows = engine::Engine::of(db).lockRows();
     if (lockRows.isEmpty())
         return;
-    const QString lock = u"SELECT NIP FROM Pegawai WHERE NIP = ?"_s + lockRows;
-    for (const QString& nip : std::as_const(nips)) {
-        if (!nip.isEmpty())
-            selectRows(lock, {nip}, [](const RowView&) {});
-    }
+    // By NIP, so that two writers of the same employees never each hold one the other waits for:
+    // the rows are locked in the order the statement gives them, and the pieces go in that order.
+    nips.removeAll(QString());
+    QStringList keys = batch::distinctKeys(nips);
+    std::sort(keys.begin(), keys.end());
+    batch::selectIn(
+        u"SELECT NIP FROM Pegawai WHERE NIP"_s, u"ORDER BY NIP"_s + lockRows, {}, keys, {}, [](const RowView&) {});
 }
 
 } // namespace pg::db

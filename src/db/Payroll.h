@@ -8,6 +8,7 @@
 #include "db/Table.h"
 
 #include <QDate>
+#include <QHash>
 #include <QList>
 #include <QSet>
 #include <QString>
@@ -138,6 +139,17 @@ struct EmployeeBase
     qint64 transport = 0;
 };
 std::optional<EmployeeBase> employeeBase(const QString& nip);
+
+// The same for many employees at once, as the mass run reads and writes a window of its lines
+// (db/Batch.h): a few statements for all of them rather than a few for each.
+// The salaries of the employees, each with its NIP, Periode and Tahun only.
+QList<Gaji> monthsOfEmployees(const QStringList& nips);
+// The employees' base amounts, by NIP in upper case; an NIP that is no employee's has none.
+QHash<QString, EmployeeBase> employeeBases(const QStringList& nips);
+// New salaries; the statement fails when any employee has a salary of that month already.
+void insertAll(const QList<Gaji>& rows);
+// Each employee's base amounts; exactly one employee each changes, or DbError.
+void setEmployeeBases(const QList<std::pair<QString, EmployeeBase>>& bases);
 } // namespace gaji
 
 namespace gajiStatutory {
@@ -147,6 +159,9 @@ void insert(const GajiStatutory& row);
 std::optional<GajiStatutory> find(const QString& nip, const QString& periode, const QString& tahun);
 // The row of the salary, if any; the number removed.
 int remove(const QString& nip, const QString& periode, const QString& tahun);
+// The rows of the employees' salaries of one month, and new rows, for many salaries at once.
+int removeOfSalaries(const QStringList& nips, const QString& periode, const QString& tahun);
+void insertAll(const QList<GajiStatutory>& rows);
 // The rows of a year, of one month and one office (by name) when given, by office, NIP and month.
 QList<GajiStatutory> rows(
     const QString& tahun, const std::optional<QString>& periode = {}, const std::optional<QString>& kantor = {});
@@ -169,6 +184,8 @@ QStringList offices(const QString& periode, const QString& tahun);
 QList<Gaji> listOfOffice(const QString& periode, const QString& tahun, const QString& kantor);
 // Every staged line of the employee in that office and month, however many; the number removed.
 int removeOfEmployee(const QString& nip, const QString& periode, const QString& tahun, const QString& kantor);
+// The same for many employees at once; the number removed.
+int removeOfEmployees(const QStringList& nips, const QString& periode, const QString& tahun, const QString& kantor);
 
 const Table<Gaji>& table();
 void insert(const Gaji& row);
@@ -208,6 +225,7 @@ std::optional<Potongan> find(JenisPinjaman jenis, const QString& nip, const QStr
 // Every column but NIP, Periode and Tahun; exactly one row, or DbError.
 void update(JenisPinjaman jenis, const Potongan& row);
 void remove(JenisPinjaman jenis, const QString& nip, const QString& periode, const QString& tahun);
+void insertAll(JenisPinjaman jenis, const QList<Potongan>& rows);
 } // namespace potongan
 
 namespace potKasbon {
@@ -215,6 +233,7 @@ const Table<PotKasbon>& table();
 // The advance rows one salary cleared, by the advance's year.
 QList<PotKasbon> ofSalary(const QString& nip, const QString& periode, const QString& tahun);
 void insert(const PotKasbon& row);
+void insertAll(const QList<PotKasbon>& rows);
 // The salary's whole record, however many rows it has.
 void removeOfSalary(const QString& nip, const QString& periode, const QString& tahun);
 } // namespace potKasbon
@@ -226,8 +245,13 @@ void removeOfSalary(const QString& nip, const QString& periode, const QString& t
 // the committed ones and stay so until the commit. Throws DbError when no employee has the NIP
 // (nothing of a write for no employee is decided anyway: the caller's own check refuses it).
 void holdMoneyOf(const QString& nip);
-// holdMoneyOf for several employees, in the order of their NIPs.
+// holdMoneyOf for several employees, their rows locked in the order of their NIPs, by one
+// statement for up to db::batch::MostPerStatement of them.
 void holdMoneyOf(QStringList nips);
+
+// The employees (NIP in upper case) that an instalment row or a cleared-advance record of the month
+// names: deductionRecordsExist for many employees at once.
+QSet<QString> withDeductionRecords(const QStringList& nips, const QString& periode, const QString& tahun);
 
 // Whether an instalment row or a cleared-advance record names the salary of the employee and
 // month: one question for the three tables, asked before every new salary.

@@ -173,7 +173,8 @@ void selectRows(const QString& statement, const QVariantList& values, const std:
     const QSqlDatabase db = connection();
     QHash<QString, std::shared_ptr<KeptRead>>& ofConnection = keptReads()[db.connectionName()];
     std::shared_ptr<KeptRead> kept = ofConnection.value(statement);
-    // A read of the same text from inside `row` runs on a statement of its own.
+    // A read of the same text from inside `row` runs on a statement of its own (the file engine
+    // allows it; the server does not, see Sql.h).
     if (!kept || kept->busy) {
         auto fresh = std::make_shared<KeptRead>(KeptRead{std::make_unique<engine::Prepared>(db, statement), false});
         if (!kept) {

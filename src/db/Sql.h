@@ -32,8 +32,8 @@ QSqlQuery execOn(const QSqlDatabase& db, const QString& statement, const QVarian
 // prepared once per connection and kept, so that the engine parses each only once. Neither of
 // these gives the query out: `change` runs a statement that returns no rows and gives the number
 // of rows it changed; `select` hands every row to `row` before it returns, after which the kept
-// statement is reset and free again. A select of the same text inside `row` runs on a fresh
-// statement of its own. Failures throw DbError, as exec does.
+// statement is reset and free again. `row` runs no statement: the server hands the rows out as they come, and one sent
+// meanwhile drops those not read yet ("Query results lost"); act on them once select returns. Failures throw DbError.
 int change(const QString& statement, const QVariantList& values = {});
 // The same on another connection; its owner drops what is kept for it before closing it.
 int changeOn(const QSqlDatabase& db, const QString& statement, const QVariantList& values = {});

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "db/Batch.h"
 #include "db/DbError.h"
 #include "db/RowReader.h"
 #include "db/Sql.h"
@@ -278,6 +279,18 @@ public:
     {
         return selected(
             select() + QStringLiteral("WHERE ") + condition + QLatin1Char(' ') + orderClause(orderBy), bound);
+    }
+
+    // The rows whose `column` holds one of the keys (db/Batch.h: a statement for many keys at
+    // once), `tail` (an ORDER BY, from the program) after the list. Rows of one key come from one
+    // statement, in the order `tail` gives.
+    QList<Row> whereIn(const QString& column, const QStringList& keys, const QString& tail = {}) const
+    {
+        QList<Row> rows;
+        batch::selectIn(select() + QStringLiteral("WHERE ") + quoted(column), tail, {}, keys, {},
+            [this, &rows](
+                const RowView& row) { rows.append(readWith([&row](int at) { return row.value(at); }, m_inOrder)); });
+        return rows;
     }
 
     // Exactly the row of this key; a key that names no row fails.

@@ -25,50 +25,61 @@ const Table<Thr>& table()
     return table;
 }
 
+// Every write of a THR reads and decides under the employee's lock, as a salary's does, and is run
+// again from its start when the server gives its transaction up for another's (db::retried).
+
 void insert(const Thr& row)
 {
-    Transaction transaction;
-    holdMoneyOf(row.nip);
-    tutup::ensureThrOpen(row.tahun, row.kantor);
-    table().insert(row);
-    audit::recordRow<Thr>(audit::Action::Save, table(), row.nip, std::nullopt, row);
-    transaction.commit();
+    retried([&] {
+        Transaction transaction;
+        holdMoneyOf(row.nip);
+        tutup::ensureThrOpen(row.tahun, row.kantor);
+        table().insert(row);
+        audit::recordRow<Thr>(audit::Action::Save, table(), row.nip, std::nullopt, row);
+        transaction.commit();
+    });
 }
 
 void update(const Thr& row)
 {
-    Transaction transaction;
-    holdMoneyOf(row.nip);
-    const std::optional<Thr> before = table().find(table().keyValues(row));
-    if (before)
-        tutup::ensureThrOpen(before->tahun, before->kantor);
-    tutup::ensureThrOpen(row.tahun, row.kantor);
-    table().update(row);
-    audit::recordRow<Thr>(audit::Action::Edit, table(), row.nip, before, row);
-    transaction.commit();
+    retried([&] {
+        Transaction transaction;
+        holdMoneyOf(row.nip);
+        const std::optional<Thr> before = table().find(table().keyValues(row));
+        if (before)
+            tutup::ensureThrOpen(before->tahun, before->kantor);
+        tutup::ensureThrOpen(row.tahun, row.kantor);
+        table().update(row);
+        audit::recordRow<Thr>(audit::Action::Edit, table(), row.nip, before, row);
+        transaction.commit();
+    });
 }
 
 void remove(const QString& nip)
 {
-    Transaction transaction;
-    holdMoneyOf(nip);
-    const QList<Thr> rows = table().where(u"NIP = ?"_s, {nip});
-    exec(u"DELETE FROM THR WHERE NIP = ?"_s, {nip});
-    for (const Thr& row : rows)
-        audit::recordRow<Thr>(audit::Action::Delete, table(), nip, row, std::nullopt);
-    transaction.commit();
+    retried([&] {
+        Transaction transaction;
+        holdMoneyOf(nip);
+        const QList<Thr> rows = table().where(u"NIP = ?"_s, {nip});
+        exec(u"DELETE FROM THR WHERE NIP = ?"_s, {nip});
+        for (const Thr& row : rows)
+            audit::recordRow<Thr>(audit::Action::Delete, table(), nip, row, std::nullopt);
+        transaction.commit();
+    });
 }
 
 void removeOfYear(const QString& nip, const QString& tahun)
 {
-    Transaction transaction;
-    holdMoneyOf(nip);
-    const std::optional<Thr> before = table().find({nip, tahun});
-    if (before)
-        tutup::ensureThrOpen(before->tahun, before->kantor);
-    table().remove({nip, tahun});
-    audit::recordRow<Thr>(audit::Action::Delete, table(), nip, before, std::nullopt);
-    transaction.commit();
+    retried([&] {
+        Transaction transaction;
+        holdMoneyOf(nip);
+        const std::optional<Thr> before = table().find({nip, tahun});
+        if (before)
+            tutup::ensureThrOpen(before->tahun, before->kantor);
+        table().remove({nip, tahun});
+        audit::recordRow<Thr>(audit::Action::Delete, table(), nip, before, std::nullopt);
+        transaction.commit();
+    });
 }
 
 std::optional<Thr> find(const QString& nip, const QString& tahun)

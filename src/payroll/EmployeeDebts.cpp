@@ -14,10 +14,10 @@ namespace pg::payroll {
 
 namespace {
 
-QList<Loan> loansOf(db::JenisPinjaman jenis, const QString& nip)
+QList<Loan> loansOf(const QList<db::Pinjaman>& rows)
 {
     QList<Loan> loans;
-    for (const db::Pinjaman& row : db::loans::ofEmployee(jenis, nip))
+    for (const db::Pinjaman& row : rows)
         loans.append({row.kode, row.sisa, row.jmlAngsuran, row.tenor});
     return loans;
 }
@@ -48,11 +48,16 @@ EmployeeDebts EmployeeDebts::read(const SalaryKey& salary)
 
 EmployeeDebts EmployeeDebts::readOwed(const QString& nip)
 {
-    EmployeeDebts book;
-    book.m_ledger.loans = loansOf(db::JenisPinjaman::Pinjaman, nip);
-    book.m_ledger.vehicles = loansOf(db::JenisPinjaman::Kendaraan, nip);
+    return owed(db::loans::ofEmployee(db::JenisPinjaman::Pinjaman, nip),
+        db::loans::ofEmployee(db::JenisPinjaman::Kendaraan, nip), db::kasbon::ofEmployee(nip));
+}
 
-    QList<db::Kasbon> advances = db::kasbon::ofEmployee(nip);
+EmployeeDebts EmployeeDebts::owed(
+    const QList<db::Pinjaman>& loans, const QList<db::Pinjaman>& vehicles, QList<db::Kasbon> advances)
+{
+    EmployeeDebts book;
+    book.m_ledger.loans = loansOf(loans);
+    book.m_ledger.vehicles = loansOf(vehicles);
     // Oldest first: the order the advances are listed and cleared in.
     std::stable_sort(advances.begin(), advances.end(), [](const db::Kasbon& a, const db::Kasbon& b) {
         return Periode::fromText(a.periode, a.tahun) < Periode::fromText(b.periode, b.tahun);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "db/Loans.h"
 #include "payroll/calc/Ledger.h"
 
 #include <QList>
@@ -31,6 +32,10 @@ public:
     static EmployeeDebts read(const SalaryKey& salary);
     // The employee's rows only, for a salary that is not saved yet: saved() stays empty.
     static EmployeeDebts readOwed(const QString& nip);
+    // The same from the employee's rows as the caller read them (the mass run reads those of many
+    // employees at once): loans and vehicle loans by Kode, advances in any order.
+    static EmployeeDebts owed(
+        const QList<db::Pinjaman>& loans, const QList<db::Pinjaman>& vehicles, QList<db::Kasbon> advances);
 
     const Ledger& ledger() const { return m_ledger; }
     const SalaryEffects& saved() const { return m_saved; }

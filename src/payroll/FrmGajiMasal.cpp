@@ -34,6 +34,9 @@ const QString InformasiSystem = u"Informasi System"_s;
 // How often a run shows the line it works and takes the user's clicks: often enough to follow
 // it and to stop it at once, seldom enough that painting the window costs the run next to nothing.
 constexpr qint64 RefreshMs = 40;
+// The run reads and writes its lines a window at a time, and what a window read is held only until
+// the run stores: the screen shows and stores between two windows, or after this long in one.
+constexpr qint64 LongestRefreshMs = 500;
 
 void setAmount(QLineEdit* field, qint64 value)
 {
@@ -339,7 +342,9 @@ void FrmGajiMasal::Proses()
             const int done = int(m_run->position());
             const QString nama = result->nama.isEmpty() ? result->line.nip : result->nama;
             emit lineWorked(done, total, nama);
-            if (first || done == total || shown.elapsed() >= RefreshMs) {
+            const qint64 since = shown.elapsed();
+            if (first || done == total || (since >= RefreshMs && m_run->betweenWindows())
+                || since >= LongestRefreshMs) {
                 DaftarGaji(*result);
                 showProgress(done, total, nama);
                 // What the other windows do meanwhile is no part of the run's transaction.

@@ -2,6 +2,7 @@
 
 #include "core/Amount.h"
 #include "core/Nip.h"
+#include "db/Batch.h"
 #include "db/Database.h"
 #include "db/DbError.h"
 #include "db/Engine.h"
@@ -87,6 +88,7 @@ MassRun::MassRun(const QString& periode, const QString& tahun, const QString& ka
     , m_kantor(kantor)
     , m_tglGaji(tglGaji)
     , m_lines(db::gajiTemp::listOfOffice(periode, tahun, kantor))
+    , m_window(periode, tahun, kantor)
 {
     // The grades and positions are few, and every line may need one; IDs compare without regard
     // to letter case, as the tables compare them.
@@ -123,12 +125,19 @@ std::optional<LineResult> MassRun::next()
             m_batchReport = m_report.size();
             m_batch = std::make_unique<db::Transaction>(db::Transaction::Durability::Relaxed);
             m_batchAge.start();
+            // The closures first, in the order every write of money takes its locks; the windows
+            // then hold their employees' rows.
+            db::holdMoneyOf(QStringList());
             // Asked again with every batch: another copy may close the month while the run goes.
             db::tutup::ensureSalaryOpen(m_periode, m_tahun, m_kantor);
             // Read once for the batch, inside its transaction: the setting and the BPJS lines the
             // batch's salaries are computed with cannot change under it.
             m_statutory = StatutorySetting::read();
+            m_windowStart = m_position;
+            m_windowEnd = m_position;
         }
+        if (m_position >= m_windowEnd)
+            readWindow();
         result = work(m_lines.at(m_position));
         // The engine gave up the whole transaction with this line, and the lines before it.
         if (result.outcome == LineOutcome::Failed && !batchStillOpen())
@@ -146,8 +155,13 @@ std::optional<LineResult> MassRun::next()
         return std::nullopt;
     }
     ++m_position;
+    const qsizetype reportAt = m_report.size();
     count(result);
-    if ((atEnd() || m_batchAge.elapsed() >= BatchMs) && !store())
+    // The rows of these lines are written with their window's, later: should the engine refuse
+    // them then, the line is counted and reported as failed after all.
+    if (result.outcome == LineOutcome::Saved || result.outcome == LineOutcome::AlreadyProcessed)
+        m_decided.append({result.outcome, result.line.nip, result.nama, reportAt, m_report.size() - reportAt});
+    if ((atEnd() || (m_batchAge.elapsed() >= BatchMs && betweenWindows())) && !store())
         return std::nullopt;
     return result;
 }
@@ -209,15 +223,83 @@ bool MassRun::makeDurable()
     }
 }
 
+void MassRun::readWindow()
+{
+    // The next window's reads must find what the lines decided so far write: an NIP staged twice
+    // is then already processed.
+    writeDecided();
+    // A window worked to its end lets the next one be twice as long, up to the most one statement
+    // reads: the first lines of a run are stored as soon as they are worked, and a long run reads
+    // and writes hundreds of lines with each statement.
+    if (m_windowEnd > m_windowStart && m_position >= m_windowEnd)
+        m_windowSize = std::min(db::batch::MostPerStatement, m_windowSize * 2);
+    const qsizetype end = std::min(m_lines.size(), m_position + m_windowSize);
+    QStringList nips;
+    for (qsizetype i = m_position; i < end; ++i) {
+        if (Nip::isFull(m_lines.at(i).nip))
+            nips.append(m_lines.at(i).nip);
+    }
+    {
+        // A read that fails leaves the batch as it was, with the lines decided before it.
+        db::Transaction reading;
+        m_window.read(nips);
+        reading.commit();
+    }
+    m_windowStart = m_position;
+    m_windowEnd = end;
+}
+
+void MassRun::writeDecided()
+{
+    if (m_window.queued() == 0) {
+        m_decided.clear();
+        return;
+    }
+    if (m_window.queued() != m_decided.size())
+        throw db::DbError(u"%1 lines queued to write, %2 decided"_s.arg(m_window.queued()).arg(m_decided.size()));
+    QList<std::pair<qsizetype, QString>> refused;
+    try {
+        refused = m_window.write();
+    } catch (const db::DbError&) {
+        // Some of the rows may be written: the batch can only be rolled back.
+        m_writeFailed = true;
+        throw;
+    }
+    // From the last, so that the report's places of the earlier ones hold.
+    for (auto it = refused.crbegin(); it != refused.crend(); ++it) {
+        const Decided& line = m_decided.at(it->first);
+        if (line.outcome == LineOutcome::Saved)
+            --m_counts.saved;
+        else
+            --m_counts.alreadyProcessed;
+        ++m_counts.failed;
+        qCWarning(lcMassRun).noquote() << "salary of" << line.nip << "not saved:" << it->second;
+        m_report.remove(line.reportAt, line.notes);
+        m_report.insert(line.reportAt, line.nip.leftJustified(Nip::Length) + u"  "_s + saveFailed(line.nama));
+    }
+    m_decided.clear();
+}
+
 bool MassRun::commitBatch()
 {
     try {
+        if (m_writeFailed)
+            return false;
+        writeDecided();
         m_batch->commit();
         m_batch.reset();
-        // A batch inside the caller's transaction was only a savepoint of it: nothing was
-        // committed, and the caller's own commit waits for the disk.
+        // Inside a caller's transaction the batch was a savepoint of it: the caller's commit
+        // stores it, and waits for the disk as that commit does.
         if (!db::Transaction::isOpen(db::connection().connectionName()))
             m_unsynced = true;
+        // The rows read are no longer held: the next batch reads them again. A window cut short
+        // (the caller stores every few dozen milliseconds) is read again from where it stopped, as
+        // long as the part of it that was worked: a longer one would be read for nothing.
+        if (m_position < m_windowEnd)
+            m_windowSize = std::max<qsizetype>(1, m_position - m_windowStart);
+        m_window.clear();
+        m_windowStart = m_position;
+        m_windowEnd = m_position;
         return true;
     } catch (const db::DbError& e) {
         m_failure = e.text();
@@ -229,7 +311,12 @@ void MassRun::abandonBatch()
 {
     // Whatever is left of the transaction goes back; the lines it held were not saved after all.
     m_batch.reset();
+    m_window.clear();
+    m_decided.clear();
+    m_writeFailed = false;
     m_position = m_batchPosition;
+    m_windowStart = m_position;
+    m_windowEnd = m_position;
     m_counts = m_batchCounts;
     m_report.resize(m_batchReport);
 }
@@ -243,7 +330,7 @@ bool MassRun::batchStillOpen() const
     }
 }
 
-LineResult MassRun::work(const db::Gaji& line) const
+LineResult MassRun::work(const db::Gaji& line)
 {
     LineResult result;
     result.line = line;
@@ -254,24 +341,20 @@ LineResult MassRun::work(const db::Gaji& line) const
         return result;
     }
 
-    // The line is read and saved in its own savepoint of the batch, under the write lock, so that
-    // what it is decided on is what it is saved against, and a failure undoes this line only.
-    db::Transaction transaction;
-    // Another run of the month may be saving the employee: the check below waits for its commit.
-    db::holdMoneyOf(line.nip);
+    // The line is decided on what its window read under the employees' locks, which the batch
+    // holds to its commit: what it is decided on is what it is saved against.
     // A salary is only ever saved for an employee on record, so a line of an unknown NIP has none.
-    const std::optional<db::PegawaiLengkap> employee = db::qpegawai::forSalary(line.nip);
+    const std::optional<db::PegawaiLengkap> employee = m_window.employee(line.nip);
     if (!employee) {
         result.outcome = LineOutcome::UnknownEmployee;
         result.notes.append(unknownEmployee(line.nip));
         return result;
     }
     result.nama = employee->namaPegawai;
-    if (db::gaji::exists(line.nip, m_periode, m_tahun)) {
+    if (m_window.hasSalary(line.nip)) {
         result.outcome = LineOutcome::AlreadyProcessed;
         result.notes.append(alreadyProcessed(line.nip, result.nama, m_periode, m_tahun));
-        db::gajiTemp::removeOfEmployee(line.nip, m_periode, m_tahun, m_kantor);
-        transaction.commit();
+        m_window.unstage(line.nip);
         return result;
     }
     // Whoever has left is paid only on the single salary screen, which asks first; the line
@@ -291,11 +374,10 @@ LineResult MassRun::work(const db::Gaji& line) const
     try {
         // The batch found the month open for the run's office when it began, in this transaction;
         // a line of an office spelt otherwise is asked about again.
-        const MonthOpen open = line.kantor == m_kantor ? MonthOpen::CheckedByCaller : MonthOpen::CheckHere;
-        const PostingResult posted = saveImportedSalary(
-            asked, {employee->gajiPokok, employee->tunjangan, employee->transport}, reference, m_statutory, open);
-        db::gajiTemp::removeOfEmployee(line.nip, m_periode, m_tahun, m_kantor);
-        transaction.commit();
+        if (line.kantor != m_kantor)
+            db::tutup::ensureSalaryOpen(m_periode, m_tahun, line.kantor);
+        const PostingResult posted = m_window.decide(
+            asked, {employee->gajiPokok, employee->tunjangan, employee->transport}, reference, m_statutory);
         result.outcome = LineOutcome::Saved;
         result.salary = posted.salary;
         result.loan = posted.posting.loan;
@@ -305,7 +387,7 @@ LineResult MassRun::work(const db::Gaji& line) const
         if (result.vehicle.isSkipped())
             result.notes.append(vehicleSkipped(result.nama));
     } catch (const db::DbError& e) {
-        // The savepoint goes back with this function's scope: nothing of the employee stays.
+        // Nothing of the employee was queued.
         result.outcome = LineOutcome::Failed;
         result.error = e.text();
         result.notes.append(saveFailed(result.nama));

@@ -2,6 +2,7 @@
 
 #include "db/Employees.h"
 #include "db/Payroll.h"
+#include "payroll/SalaryPosting.h"
 #include "payroll/StatutoryPosting.h"
 #include "payroll/calc/Deductions.h"
 #include "payroll/calc/SalaryFill.h"
@@ -22,16 +23,18 @@
 // amounts of the line chosen by the rules of an imported line (SalaryPosting.h,
 // saveImportedSalary). Widget-free, for the mass payroll screen, its tests and the benchmarks.
 //
-// Every line is worked in a savepoint of its own: the salary with all its effects on the employee,
-// the loans and the advances, and the removal of the employee's staged lines, or nothing at all,
-// so that a failure undoes that employee only. The savepoints of the lines worked within a few
-// dozen milliseconds share one transaction, which is then stored without waiting for the disk; a
-// commit per employee that waits would cost the disk's write of a whole transaction for every
-// salary. Once the run ends (finished, cancelled or stopped) it waits until everything it stored
-// is on the disk, before it says what it saved. A run stopped at any point
-// (cancelled, failed, or the process killed) leaves every employee whole and unstaged or absent
-// and staged, and a later run over the same lines finds the saved employees already processed and
-// pays nothing twice.
+// The lines are worked in windows (ImportedWindow): what a window's lines decide from is read for
+// all of them at once under their employees' locks, each line is decided in memory, and the rows
+// decided (the salary with all its effects on the employee, the loans and the advances, and the
+// removal of the employee's staged lines) are written for all the window's lines at once, so that
+// a server answers a few dozen statements for a window rather than for each line. A line whose
+// decision fails writes nothing. The windows worked within a few dozen milliseconds share one
+// transaction, which is then stored without waiting for the disk; a commit per employee that
+// waits would cost the disk's write of a whole transaction for every salary. A write that fails
+// rolls that transaction back, and the run stops. Once the run ends (finished, cancelled or stopped) it waits until
+// everything it stored is on the disk, before it says what it saved. A run stopped at any point (cancelled, failed, or
+// the process killed) leaves every employee whole and unstaged or absent and staged, and a later run over the same
+// lines finds the saved employees already processed and pays nothing twice.
 
 namespace pg::db {
 class Transaction;
@@ -105,9 +108,10 @@ StagedTotals stagedTotals(const QList<db::Gaji>& lines);
 class MassRun
 {
 public:
-    // How long the lines worked share one transaction before it is stored: a few dozen commits a
-    // second cost the run next to nothing, and a killed run loses no more than this much work,
-    // which a run over the same lines does again.
+    // How long the lines worked share one transaction before it is stored, at the end of the
+    // window then worked: a few dozen commits a second cost the run next to nothing, and a killed
+    // run loses no more than this much work and a window, which a run over the same lines does
+    // again.
     static constexpr qint64 BatchMs = 40;
 
     // Why the run ended.
@@ -137,6 +141,9 @@ public:
     // The lines worked so far.
     qsizetype position() const { return m_position; }
     bool atEnd() const { return m_end != End::Running || m_position >= m_lines.size(); }
+    // Whether the lines worked so far end a window of lines read together: storing then wastes
+    // none of what was read.
+    bool betweenWindows() const { return m_position >= m_windowEnd; }
 
     // Works the next line (DaftarGaji and SimpanData) and gives what became of it. A failure of
     // the employee's save is the line's outcome, and the run goes on. A failure outside the save
@@ -164,7 +171,11 @@ public:
     QString message() const;
 
 private:
-    LineResult work(const db::Gaji& line) const;
+    LineResult work(const db::Gaji& line);
+    // Reads what the lines from the position on decide from, for a window of them, after writing
+    // what the lines before decided.
+    void readWindow();
+    void writeDecided();
     BaseAmounts referenceOf(const db::PegawaiLengkap& employee) const;
     void count(const LineResult& result);
     // The open batch: committed, or given up with the run rewound to where it began.
@@ -202,6 +213,26 @@ private:
     StatutorySetting m_statutory;
     // Batches were committed that may not be on the disk yet.
     bool m_unsynced = false;
+    // What the window of lines read decides from, and the rows its decided lines are to write;
+    // the lines from m_windowStart up to m_windowEnd were read, and the next window reads
+    // m_windowSize of them.
+    ImportedWindow m_window;
+    qsizetype m_windowStart = 0;
+    qsizetype m_windowEnd = 0;
+    qsizetype m_windowSize = 1;
+    // A write of the decided rows failed: the batch is rolled back, never committed.
+    bool m_writeFailed = false;
+    // The lines whose rows are queued in the window, in the order queued, and where their notes
+    // are in the report.
+    struct Decided
+    {
+        LineOutcome outcome;
+        QString nip;
+        QString nama;
+        qsizetype reportAt = 0;
+        qsizetype notes = 0;
+    };
+    QList<Decided> m_decided;
 };
 
 } // namespace pg::payroll

@@ -35,6 +35,13 @@ public:
         : m_action(action)
         , m_oneEntry(action == Action::MassRun)
     { }
+    // The mass run's trail of a salary decided in memory: its one entry goes to `entries`, for the
+    // caller to write with those of other salaries.
+    Trail(Action action, QList<db::audit::Record>* entries)
+        : m_action(action)
+        , m_oneEntry(true)
+        , m_entries(entries)
+    { }
 
     // The change to a row the salary wrote, unless nothing of it changed.
     void add(const QString& table, const QStringList& key, const QString& nip, const db::audit::Change& change)
@@ -63,7 +70,11 @@ public:
             return;
         for (const OtherRow& row : std::as_const(m_rows))
             db::audit::addRowChange(m_salary.change, row.table, row.key, row.change);
-        if (!m_salary.change.isEmpty())
+        if (m_salary.change.isEmpty())
+            return;
+        if (m_entries)
+            m_entries->append(m_salary);
+        else
             db::audit::record(m_salary);
     }
 
@@ -77,6 +88,7 @@ private:
 
     Action m_action;
     bool m_oneEntry;
+    QList<db::audit::Record>* m_entries = nullptr;
     db::audit::Record m_salary;
     QList<OtherRow> m_rows;
 };
@@ -92,25 +104,36 @@ Periode periodeOf(const SalaryKey& key)
 // The salary's base amounts become the employee's, for the months that follow, but only from the
 // employee's latest salary: saving or editing an older month must not undo a later raise. An
 // amount of 0 never replaces one the employee has.
+// The base amounts the employee keeps after the salary, when it is the employee's latest of the
+// `months` of the employee's salaries; none when a later salary has them.
+std::optional<db::gaji::EmployeeBase> baseAfter(const db::Gaji& salary, const db::gaji::EmployeeBase& employee,
+    const QList<std::pair<QString, QString>>& months, Trail& trail)
+{
+    const Periode self = periodeOf(keyOf(salary));
+    for (const auto& [periode, tahun] : months) {
+        if (Periode::fromText(periode, tahun) > self)
+            return std::nullopt;
+    }
+    const auto kept = [](qint64 fromSalary, qint64 employees) { return fromSalary != 0 ? fromSalary : employees; };
+    const db::gaji::EmployeeBase after{kept(salary.gajiPokok, employee.gajiPokok),
+        kept(salary.tunjangan, employee.tunjangan), kept(salary.transport, employee.transport)};
+    trail.add(u"Pegawai"_s, {salary.nip}, salary.nip,
+        db::audit::changeOf({u"GajiPokok"_s, u"Tunjangan"_s, u"Transport"_s},
+            {qlonglong(employee.gajiPokok), qlonglong(employee.tunjangan), qlonglong(employee.transport)},
+            {qlonglong(after.gajiPokok), qlonglong(after.tunjangan), qlonglong(after.transport)}));
+    return after;
+}
+
 bool keepBaseAmounts(const db::Gaji& salary, Trail& trail)
 {
     const std::optional<db::gaji::EmployeeBase> employee = db::gaji::employeeBase(salary.nip);
     if (!employee)
         throw db::DbError(u"No employee %1"_s.arg(salary.nip));
-    const Periode self = periodeOf(keyOf(salary));
-    for (const auto& [periode, tahun] : db::gaji::periodsOfEmployee(salary.nip)) {
-        if (Periode::fromText(periode, tahun) > self)
-            return false;
-    }
-    const auto kept = [](qint64 fromSalary, qint64 employees) { return fromSalary != 0 ? fromSalary : employees; };
-    const qint64 gajiPokok = kept(salary.gajiPokok, employee->gajiPokok);
-    const qint64 tunjangan = kept(salary.tunjangan, employee->tunjangan);
-    const qint64 transport = kept(salary.transport, employee->transport);
-    db::gaji::setEmployeeBase(salary.nip, gajiPokok, tunjangan, transport);
-    trail.add(u"Pegawai"_s, {salary.nip}, salary.nip,
-        db::audit::changeOf({u"GajiPokok"_s, u"Tunjangan"_s, u"Transport"_s},
-            {qlonglong(employee->gajiPokok), qlonglong(employee->tunjangan), qlonglong(employee->transport)},
-            {qlonglong(gajiPokok), qlonglong(tunjangan), qlonglong(transport)}));
+    const std::optional<db::gaji::EmployeeBase> after
+        = baseAfter(salary, *employee, db::gaji::periodsOfEmployee(salary.nip), trail);
+    if (!after)
+        return false;
+    db::gaji::setEmployeeBase(salary.nip, after->gajiPokok, after->tunjangan, after->transport);
     return true;
 }
 
@@ -189,23 +212,16 @@ QDate dateOf(const db::Gaji& salary)
     return salary.tglGaji.isValid() ? salary.tglGaji : Clock::today();
 }
 
-// A new salary, decided on the debts as they are read in the save's own transaction. `fill`, when
-// given, makes the salary asked for out of those debts (an imported line's deductions depend on
-// them); otherwise the salary given is the one asked for.
-// `setting`, when given, is the company's statutory setting as the caller's transaction read it (the
-// mass run reads it once for each batch); otherwise it is read here.
-PostingResult save(const db::Gaji& given, const std::function<db::Gaji(const EmployeeDebts&)>& fill, Action action,
-    const StatutorySetting* setting, MonthOpen open)
+// A new salary, decided on the debts as they are read in the save's own transaction.
+PostingResult save(const db::Gaji& asked)
 {
-    const SalaryKey key = keyOf(given);
+    const SalaryKey key = keyOf(asked);
     const int year = periodeOf(key).year;
     db::Transaction transaction;
-    if (open == MonthOpen::CheckHere)
-        db::tutup::ensureSalaryOpen(key.periode, key.tahun, given.kantor);
+    db::tutup::ensureSalaryOpen(key.periode, key.tahun, asked.kantor);
     // The loans and advances read next are the ones this save deducts from until its commit.
     db::holdMoneyOf(key.nip);
     const EmployeeDebts debts = EmployeeDebts::readOwed(key.nip);
-    const db::Gaji asked = fill ? fill(debts) : given;
 
     PostingResult result;
     result.posting = decideSave(debts.ledger(), DeductionRequest::of(amountsOf(asked), year));
@@ -213,14 +229,13 @@ PostingResult save(const db::Gaji& given, const std::function<db::Gaji(const Emp
     result.salary.tglGaji = dateOf(asked);
     // With the company's setting on, the statutory amounts are computed here, from the year's
     // earlier salaries as this transaction reads them.
-    const std::optional<StatutoryDecision> statutory
-        = decideStatutory(result.salary, setting ? *setting : StatutorySetting::read());
+    const std::optional<StatutoryDecision> statutory = decideStatutory(result.salary, StatutorySetting::read());
     if (statutory)
         result.salary.setAmounts(statutory->amounts);
     // Refused (db::Refused) when the employee has a salary of the month, also one that another
     // copy of the program saved since the screen looked.
     db::gaji::insert(result.salary);
-    Trail trail(action);
+    Trail trail(Action::Save);
     trail.salary(std::nullopt, result.salary);
     // Rows of an earlier salary of this month that were left behind would be given back twice.
     if (db::deductionRecordsExist(key.nip, key.periode, key.tahun))
@@ -242,23 +257,7 @@ PostingResult removeStored(const SalaryKey& key);
 
 PostingResult saveSalary(const db::Gaji& asked)
 {
-    return db::retried([&] { return save(asked, {}, Action::Save, nullptr, MonthOpen::CheckHere); });
-}
-
-PostingResult saveImportedSalary(const db::Gaji& line, const BaseAmounts& employee, const BaseAmounts& reference,
-    const StatutorySetting& setting, MonthOpen openChecked)
-{
-    return save(
-        line,
-        [&](const EmployeeDebts& debts) {
-            db::Gaji asked = line;
-            setAmounts(asked,
-                importedSalary(
-                    amountsOf(line), employee, reference, basisForNew(debts.ledger()), periodeOf(keyOf(line)).year)
-                    .salary);
-            return asked;
-        },
-        Action::MassRun, &setting, openChecked);
+    return db::retried([&] { return save(asked); });
 }
 
 PostingResult editSalary(const db::Gaji& asked)
@@ -330,6 +329,243 @@ PostingResult removeStored(const SalaryKey& key)
 }
 
 } // namespace
+
+void ImportedWindow::Queue::append(const Queue& other)
+{
+    salaries += other.salaries;
+    bases += other.bases;
+    loans += other.loans;
+    loanRows += other.loanRows;
+    vehicles += other.vehicles;
+    vehicleRows += other.vehicleRows;
+    advances += other.advances;
+    cleared += other.cleared;
+    statutory += other.statutory;
+    entries += other.entries;
+    unstaged += other.unstaged;
+}
+
+namespace {
+
+// A loan's balance and instalment row as the queue writes them: the same rows writeLoan writes.
+void queueLoan(db::JenisPinjaman jenis, const std::optional<BalanceChange>& balance, const InstalmentRowAction& row,
+    const SalaryKey& key, const QDate& date, Trail& trail, QList<db::loans::BalanceChange>& balances,
+    QList<db::Potongan>& rows)
+{
+    if (balance) {
+        balances.append({balance->kode, key.nip, balance->before, balance->delta()});
+        trail.add(db::loans::columns(jenis).table, {balance->kode}, key.nip,
+            db::audit::changeOf(
+                {db::loans::columns(jenis).sisa}, {qlonglong(balance->before)}, {qlonglong(balance->after)}));
+    }
+    switch (row.kind) {
+    case InstalmentRowAction::Kind::Keep:
+        return;
+    case InstalmentRowAction::Kind::Insert:
+        rows.append({row.row.kode, key.nip, date, key.periode, key.tahun, double(row.row.amount),
+            double(row.row.balanceAfter)});
+        return;
+    case InstalmentRowAction::Kind::Update:
+    case InstalmentRowAction::Kind::Remove:
+        break;
+    }
+    // A new salary has no instalment row of its own to change.
+    throw db::DbError(u"A new salary of %1 would change an instalment row it does not have"_s.arg(key.nip));
+}
+
+} // namespace
+
+ImportedWindow::ImportedWindow(QString periode, QString tahun, QString kantor)
+    : m_periode(std::move(periode))
+    , m_tahun(std::move(tahun))
+    , m_kantor(std::move(kantor))
+{ }
+
+void ImportedWindow::read(const QStringList& nips)
+{
+    m_employees.clear();
+    m_loans.clear();
+    m_vehicles.clear();
+    m_advances.clear();
+    m_months.clear();
+    m_bases.clear();
+    m_withRecords.clear();
+    m_salaried.clear();
+    // The rows read next are the ones the window's salaries deduct from until the commit.
+    db::holdMoneyOf(nips);
+    for (const db::PegawaiLengkap& employee : db::qpegawai::forSalaries(nips))
+        m_employees.insert(employee.nip.toUpper(), employee);
+    for (const db::Pinjaman& loan : db::loans::ofEmployees(db::JenisPinjaman::Pinjaman, nips))
+        m_loans[loan.nip.toUpper()].append(loan);
+    for (const db::Pinjaman& loan : db::loans::ofEmployees(db::JenisPinjaman::Kendaraan, nips))
+        m_vehicles[loan.nip.toUpper()].append(loan);
+    for (const db::Kasbon& advance : db::kasbon::ofEmployees(nips))
+        m_advances[advance.nip.toUpper()].append(advance);
+    for (const db::Gaji& month : db::gaji::monthsOfEmployees(nips)) {
+        const QString nip = month.nip.toUpper();
+        m_months[nip].append({month.periode, month.tahun});
+        if (month.periode.compare(m_periode, Qt::CaseInsensitive) == 0
+            && month.tahun.compare(m_tahun, Qt::CaseInsensitive) == 0)
+            m_salaried.insert(nip);
+    }
+    m_bases = db::gaji::employeeBases(nips);
+    m_withRecords = db::withDeductionRecords(nips, m_periode, m_tahun);
+}
+
+std::optional<db::PegawaiLengkap> ImportedWindow::employee(const QString& nip) const
+{
+    const auto found = m_employees.constFind(nip.toUpper());
+    if (found == m_employees.cend())
+        return std::nullopt;
+    return *found;
+}
+
+bool ImportedWindow::hasSalary(const QString& nip) const
+{
+    return m_salaried.contains(nip.toUpper());
+}
+
+PostingResult ImportedWindow::decide(
+    const db::Gaji& line, const BaseAmounts& employee, const BaseAmounts& reference, const StatutorySetting& setting)
+{
+    const SalaryKey key = keyOf(line);
+    const int year = periodeOf(key).year;
+    if (key.periode.compare(m_periode, Qt::CaseInsensitive) != 0
+        || key.tahun.compare(m_tahun, Qt::CaseInsensitive) != 0)
+        throw db::DbError(u"A line of %1 %2 in the window of %3 %4"_s.arg(key.periode, key.tahun, m_periode, m_tahun));
+    const QString nip = key.nip.toUpper();
+    const EmployeeDebts debts = EmployeeDebts::owed(m_loans.value(nip), m_vehicles.value(nip), m_advances.value(nip));
+    db::Gaji asked = line;
+    setAmounts(asked, importedSalary(amountsOf(line), employee, reference, basisForNew(debts.ledger()), year).salary);
+
+    PostingResult result;
+    result.posting = decideSave(debts.ledger(), DeductionRequest::of(amountsOf(asked), year));
+    result.salary = settled(asked, result.posting);
+    result.salary.tglGaji = dateOf(asked);
+    const std::optional<StatutoryDecision> statutory = decideStatutory(result.salary, setting);
+    if (statutory)
+        result.salary.setAmounts(statutory->amounts);
+    // The guards of the single save, on the rows as this transaction read them under the lock.
+    if (hasSalary(nip)) {
+        throw db::Refused(db::Refused::Reason::KeyTaken, QStringList{key.nip, key.periode, key.tahun}.join(u' '),
+            u"Gaji holds a row of key %1, %2, %3 already"_s.arg(key.nip, key.periode, key.tahun));
+    }
+    if (m_withRecords.contains(nip))
+        throw db::DbError(
+            u"Instalment or advance rows of %1 in %2 %3 exist already"_s.arg(key.nip, key.periode, key.tahun));
+    const auto base = m_bases.constFind(nip);
+    if (base == m_bases.cend())
+        throw db::DbError(u"No employee %1"_s.arg(key.nip));
+
+    Queue queued;
+    Trail trail(Action::MassRun, &queued.entries);
+    trail.salary(std::nullopt, result.salary);
+    queued.salaries.append(result.salary);
+    if (const std::optional<db::gaji::EmployeeBase> after
+        = baseAfter(result.salary, *base, m_months.value(nip), trail)) {
+        queued.bases.append({key.nip, *after});
+        result.employeeUpdated = true;
+    }
+    const QDate date = result.salary.tglGaji;
+    queueLoan(db::JenisPinjaman::Pinjaman, result.posting.loanBalance, result.posting.loanRow, key, date, trail,
+        queued.loans, queued.loanRows);
+    queueLoan(db::JenisPinjaman::Kendaraan, result.posting.vehicleBalance, result.posting.vehicleRow, key, date, trail,
+        queued.vehicles, queued.vehicleRows);
+    for (const AdvanceChange& change : result.posting.advances) {
+        const EmployeeDebts::AdvancePeriod& row = debts.advancePeriod(change.id);
+        queued.advances.append({key.nip, row.periode, row.tahun, change.before, change.delta()});
+        trail.add(u"Kasbon"_s, {key.nip, row.periode, row.tahun}, key.nip,
+            db::audit::changeOf({u"Jml_Kasbon"_s}, {qlonglong(change.before)}, {qlonglong(change.after)}));
+    }
+    // The salary's record of cleared advances is new: no record of the month exists (checked above).
+    if (result.posting.advanceRecordChanged) {
+        for (const ClearedAdvance& cleared : result.posting.effects.advances) {
+            const EmployeeDebts::AdvancePeriod& row = debts.advancePeriod(cleared.id);
+            queued.cleared.append({key.nip, key.periode, key.tahun, row.periode, row.tahun, cleared.amount});
+        }
+    }
+    if (statutory)
+        queued.statutory.append(statutory->row);
+    trail.finish();
+    queued.unstaged.append(key.nip);
+
+    m_queue.push_back(std::move(queued));
+    m_salaried.insert(nip);
+    return result;
+}
+
+void ImportedWindow::unstage(const QString& nip)
+{
+    Queue queued;
+    queued.unstaged.append(nip);
+    m_queue.push_back(std::move(queued));
+}
+
+QList<std::pair<qsizetype, QString>> ImportedWindow::write()
+{
+    QList<std::pair<qsizetype, QString>> refused;
+    if (m_queue.empty())
+        return refused;
+    try {
+        Queue all;
+        for (const Queue& line : m_queue)
+            all.append(line);
+        db::Transaction together;
+        write(all);
+        together.commit();
+        m_queue.clear();
+        return refused;
+    } catch (const db::DbError&) {
+        // Undone with `together`; each line on its own finds which were refused.
+    }
+    for (qsizetype i = 0; i < qsizetype(m_queue.size()); ++i) {
+        db::Transaction alone;
+        try {
+            write(m_queue[size_t(i)]);
+            alone.commit();
+        } catch (const db::DbError& e) {
+            refused.append({i, e.text()});
+        }
+    }
+    m_queue.clear();
+    return refused;
+}
+
+void ImportedWindow::write(const Queue& q) const
+{
+    db::gaji::insertAll(q.salaries);
+    if (!q.bases.isEmpty())
+        db::gaji::setEmployeeBases(q.bases);
+    db::loans::addToBalances(db::JenisPinjaman::Pinjaman, q.loans);
+    db::potongan::insertAll(db::JenisPinjaman::Pinjaman, q.loanRows);
+    db::loans::addToBalances(db::JenisPinjaman::Kendaraan, q.vehicles);
+    db::potongan::insertAll(db::JenisPinjaman::Kendaraan, q.vehicleRows);
+    db::kasbon::addToAmounts(q.advances);
+    db::potKasbon::insertAll(q.cleared);
+    if (!q.statutory.isEmpty()) {
+        QStringList nips;
+        for (const db::GajiStatutory& row : q.statutory)
+            nips.append(row.nip);
+        db::gajiStatutory::removeOfSalaries(nips, m_periode, m_tahun);
+        db::gajiStatutory::insertAll(q.statutory);
+    }
+    db::audit::recordAll(q.entries);
+    if (!q.unstaged.isEmpty())
+        db::gajiTemp::removeOfEmployees(q.unstaged, m_periode, m_tahun, m_kantor);
+}
+
+void ImportedWindow::clear()
+{
+    m_queue.clear();
+    m_employees.clear();
+    m_loans.clear();
+    m_vehicles.clear();
+    m_advances.clear();
+    m_months.clear();
+    m_bases.clear();
+    m_withRecords.clear();
+    m_salaried.clear();
+}
 
 Salary amountsOf(const db::Gaji& row)
 {

@@ -1,11 +1,18 @@
 #pragma once
 
+#include "db/Employees.h"
 #include "db/Payroll.h"
 #include "payroll/EmployeeDebts.h"
 #include "payroll/StatutoryPosting.h"
 #include "payroll/calc/Ledger.h"
 #include "payroll/calc/Salary.h"
 #include "payroll/calc/SalaryFill.h"
+
+#include <QHash>
+#include <QSet>
+
+#include <utility>
+#include <vector>
 
 // Saving, editing and deleting one salary with everything it does to the employee and the
 // employee's debts: the Gaji row, the base amounts kept in Pegawai, the balances of Pinjaman and
@@ -48,25 +55,85 @@ struct PostingResult
 // salary into an office whose month is closed.
 PostingResult saveSalary(const db::Gaji& salary);
 
-// A new salary from an imported line, as the mass run saves it: the line's amounts with the base
-// amounts chosen by importedBase, the loan and vehicle deductions from the line's amounts capped
-// at the balances, and the outstanding advances in place of the line's advance amount
-// (importedSalary), all from the debts as they are read in the save's own transaction; then saved
-// as saveSalary saves. The stored deductions are in the result. The statutory amounts are computed
-// with `setting`, which the caller read inside the transaction this save runs in (the mass run's
-// batch), so that a run reads the company's setting and tables once for each batch; the
-// year-to-date is still read in the save's own savepoint.
-//
-// `openChecked` says the caller has found the salary's month open for the salary's office inside
-// the transaction this save runs in (the mass run asks once for each batch, holding the write
-// lock to its commit); otherwise the save asks itself.
-enum class MonthOpen
+// The mass run's way of saving imported lines, many at a time: what a window of lines decides
+// from is read for all of them with a few statements (the employees' rows held first, in NIP
+// order, as db::holdMoneyOf holds them), each line is decided in memory by the same rules as
+// saveImportedSalary with the same guards, and the rows decided are written for all of them with
+// a few statements, in the caller's transaction. A server then answers a few dozen statements for
+// a window, not a few dozen for each line. The outcome is the same as saving the lines one after
+// another with saveImportedSalary, but that the writes of a window stand or fall together: a
+// failed write leaves the transaction to be rolled back (the caller's), where the single save
+// undoes its own line only.
+class ImportedWindow
 {
-    CheckHere,
-    CheckedByCaller,
+public:
+    ImportedWindow(QString periode, QString tahun, QString kantor);
+
+    // Holds the employees' money and reads what their lines decide from: the employees, their
+    // salaries, loans, vehicle loans, advances, base amounts, and the month's instalment and
+    // cleared-advance rows. Forgets what was read before. Writes nothing; what write() has not
+    // written yet is to be written first (it would be missed by what is read). Throws
+    // db::DbError.
+    void read(const QStringList& nips);
+    // The employee as read; none for an NIP that is no employee's (or was not read).
+    std::optional<db::PegawaiLengkap> employee(const QString& nip) const;
+    // Whether the employee has a salary of the run's month: as read, or decided since.
+    bool hasSalary(const QString& nip) const;
+    // Decides the salary of an imported line of the run's month as saveImportedSalary does, and
+    // queues its rows: the salary, the base amounts, the loans, the advances, the statutory row
+    // and the salary's audit entry, and the removal of the employee's staged lines of the run's
+    // office and month. Throws db::DbError, with nothing queued, where that save would fail.
+    PostingResult decide(const db::Gaji& line, const BaseAmounts& employee, const BaseAmounts& reference,
+        const StatutorySetting& setting);
+    // Queues the removal of the employee's staged lines of the run's office and month, for a line
+    // that is not saved (already processed).
+    void unstage(const QString& nip);
+
+    // How many lines have rows queued (each decide() and unstage() adds one).
+    qsizetype queued() const { return qsizetype(m_queue.size()); }
+    // Writes every row queued, with a few statements for all of them, and empties the queue.
+    // Should the engine refuse any of it (a guard that no longer holds, a row refused), the
+    // window's writes are undone and written again line by line, each in a savepoint of its own:
+    // the lines refused are given back by their place in the queue, with the engine's words, and
+    // nothing of them stays. Throws db::DbError when the transaction itself fails.
+    QList<std::pair<qsizetype, QString>> write();
+    // Forgets the queue and what was read.
+    void clear();
+
+private:
+    // The rows one line writes.
+    struct Queue
+    {
+        QList<db::Gaji> salaries;
+        QList<std::pair<QString, db::gaji::EmployeeBase>> bases;
+        QList<db::loans::BalanceChange> loans;
+        QList<db::Potongan> loanRows;
+        QList<db::loans::BalanceChange> vehicles;
+        QList<db::Potongan> vehicleRows;
+        QList<db::kasbon::AmountChange> advances;
+        QList<db::PotKasbon> cleared;
+        QList<db::GajiStatutory> statutory;
+        QList<db::audit::Record> entries;
+        QStringList unstaged;
+
+        void append(const Queue& other);
+    };
+    void write(const Queue& rows) const;
+
+    QString m_periode;
+    QString m_tahun;
+    QString m_kantor;
+    // By NIP in upper case.
+    QHash<QString, db::PegawaiLengkap> m_employees;
+    QHash<QString, QList<db::Pinjaman>> m_loans;
+    QHash<QString, QList<db::Pinjaman>> m_vehicles;
+    QHash<QString, QList<db::Kasbon>> m_advances;
+    QHash<QString, QList<std::pair<QString, QString>>> m_months;
+    QHash<QString, db::gaji::EmployeeBase> m_bases;
+    QSet<QString> m_withRecords;
+    QSet<QString> m_salaried;
+    std::vector<Queue> m_queue;
 };
-PostingResult saveImportedSalary(const db::Gaji& line, const BaseAmounts& employee, const BaseAmounts& reference,
-    const StatutorySetting& setting, MonthOpen openChecked = MonthOpen::CheckHere);
 
 // A saved salary changed: the Gaji row (every column but NIP, TglGaji, Periode and Tahun; exactly
 // one row), the employee's base amounts, then the loan, vehicle loan and advances from the

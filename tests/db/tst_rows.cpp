@@ -1,6 +1,7 @@
 #include "TempDataDir.h"
 #include "TestRegistry.h"
 
+#include "db/Batch.h"
 #include "db/DbError.h"
 #include "db/RowReader.h"
 #include "db/Sql.h"
@@ -8,6 +9,8 @@
 #include "db/Transaction.h"
 
 #include <QTest>
+
+#include <algorithm>
 
 using namespace pg;
 using namespace Qt::StringLiterals;
@@ -206,4 +209,71 @@ private Q_SLOTS:
 };
 
 PG_TEST(TestRowReader)
+
+// Statements over many keys at once: lists longer than one statement takes are cut into pieces,
+// each padded to a power of two with its last key, and every key is read, written and changed
+// exactly once however the list is cut.
+class TestBatch : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void everyKeyOnce_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::newRow("one") << 1;
+        QTest::newRow("not a power of two") << 45;
+        QTest::newRow("one statement's most") << int(db::batch::MostPerStatement);
+        QTest::newRow("one more") << int(db::batch::MostPerStatement) + 1;
+        QTest::newRow("several pieces") << 600;
+    }
+    void everyKeyOnce()
+    {
+        QFETCH(int, count);
+        test::TempDataDir dir;
+        db::exec(u"CREATE TABLE k (Kunci TEXT, n INTEGER)"_s);
+        QList<QVariantList> rows;
+        QStringList keys;
+        for (int i = 0; i < count + 10; ++i) {
+            const QString key = u"K%1"_s.arg(i, 4, 10, QLatin1Char('0'));
+            rows.append({key, qlonglong(i)});
+            if (i < count)
+                keys.append(key);
+        }
+        db::batch::insertRows(u"k"_s, rows);
+        QSqlQuery all = db::exec(u"SELECT COUNT(*), SUM(n) FROM k"_s);
+        QVERIFY(all.next());
+        QCOMPARE(all.value(0).toInt(), count + 10);
+
+        // Asked for twice and out of order, each row is read once.
+        QStringList asked = keys;
+        std::reverse(asked.begin(), asked.end());
+        asked += keys.mid(0, count / 2);
+        QStringList read;
+        db::batch::selectIn(u"SELECT Kunci FROM k WHERE Kunci"_s, {}, {}, asked, {},
+            [&read](const db::RowView& row) { read.append(row.value(0).toString()); });
+        read.sort();
+        QCOMPARE(read, keys);
+
+        // Each row changed by its own amount, guarded by what it holds; a row whose guard no longer
+        // holds is left as it is.
+        const db::batch::CaseUpdate update{u"k"_s, {{u"n"_s, u"n + %1"_s}}, u"Kunci = ?"_s, u"Kunci = ? AND n = ?"_s};
+        QList<db::batch::CaseEntry> entries;
+        for (int i = 0; i < count; ++i) {
+            const qlonglong held = i == count - 1 ? -1 : i; // the last one's guard is stale
+            entries.append({{keys.at(i)}, {qlonglong(1000 + i)}, {keys.at(i), held}});
+        }
+        QCOMPARE(db::batch::updateEach(update, entries), count - 1);
+        QSqlQuery changed = db::exec(u"SELECT Kunci, n FROM k ORDER BY Kunci"_s);
+        int at = 0;
+        while (changed.next()) {
+            const qlonglong expected = at < count - 1 ? at + 1000 + at : at;
+            QCOMPARE(changed.value(1).toLongLong(), expected);
+            ++at;
+        }
+        QCOMPARE(at, count + 10);
+    }
+};
+
+PG_TEST(TestBatch)
 #include "tst_rows.moc"

@@ -15,6 +15,7 @@
 #include "db/DbError.h"
 #include "db/PeriodClose.h"
 #include "db/Sql.h"
+#include "db/Thr.h"
 #include "db/Transaction.h"
 #include "db/Users.h"
 #include "payroll/SalaryPosting.h"
@@ -255,6 +256,55 @@ private slots:
         QCOMPARE(second, u"refused"_s);
         QCOMPARE(count(u"SELECT COUNT(*) FROM Gaji"_s), 0);
         QCOMPARE(balanceOf(JenisPinjaman::Pinjaman, Pjm1), 1000000);
+    }
+
+    // A THR write whose transaction the server gives up for another's (a deadlock, a serialization
+    // failure) is run again from its start, as a salary's is: written once, with one entry.
+    void thrWriteGivenUpIsRunAgain_data()
+    {
+        QTest::addColumn<QString>("write");
+        QTest::addColumn<QString>("event");
+        QTest::newRow("insert") << u"insert"_s << u"INSERT"_s;
+        QTest::newRow("update") << u"update"_s << u"UPDATE"_s;
+        QTest::newRow("remove") << u"remove"_s << u"DELETE"_s;
+        QTest::newRow("removeOfYear") << u"removeOfYear"_s << u"DELETE"_s;
+    }
+    void thrWriteGivenUpIsRunAgain()
+    {
+        if (!test::onServer())
+            QSKIP("the file engine takes its write lock at the begin, before anything can be given up");
+        QFETCH(QString, write);
+        QFETCH(QString, event);
+        db::Thr row{Nip, u"SITI AMINAH"_s, {}, {}, {}, NamaKantor, 3000000, 3000000, u"Maret"_s, Tahun, 24};
+        if (write != u"insert"_s)
+            db::thr::insert(row);
+        const qint64 entriesBefore = count(u"SELECT COUNT(*) FROM Audit WHERE Tabel = ?"_s, {u"THR"_s});
+        // The first time only: a sequence goes on when the transaction that took its number is
+        // rolled back.
+        db::exec(u"CREATE SEQUENCE thr_diberikan"_s);
+        db::exec(u"CREATE FUNCTION thr_diberikan() RETURNS trigger LANGUAGE plpgsql AS $body$ BEGIN "
+                 u"IF nextval('thr_diberikan') = 1 THEN RAISE EXCEPTION 'diberikan' USING ERRCODE = '40001'; END IF; "
+                 u"RETURN COALESCE(NEW, OLD); END $body$"_s);
+        db::exec(u"CREATE TRIGGER thr_diberikan BEFORE %1 ON THR FOR EACH ROW EXECUTE FUNCTION thr_diberikan()"_s.arg(
+            event));
+
+        row.thr = 3500000;
+        if (write == u"insert"_s)
+            db::thr::insert(row);
+        else if (write == u"update"_s)
+            db::thr::update(row);
+        else if (write == u"remove"_s)
+            db::thr::remove(Nip);
+        else
+            db::thr::removeOfYear(Nip, Tahun);
+
+        QCOMPARE(count(u"SELECT last_value FROM thr_diberikan"_s), 2);
+        const bool kept = write == u"insert"_s || write == u"update"_s;
+        QCOMPARE(count(u"SELECT COUNT(*) FROM THR WHERE NIP = ?"_s, {Nip}), kept ? 1 : 0);
+        if (kept)
+            QCOMPARE(count(u"SELECT THR FROM THR WHERE NIP = ?"_s, {Nip}), 3500000);
+        QCOMPARE(count(u"SELECT COUNT(*) FROM Audit WHERE Tabel = ?"_s, {u"THR"_s}), entriesBefore + 1);
+        verifyChain(entriesBefore + 1);
     }
 
     // Two writers of the audit trail, on different employees: both are stored, and the second

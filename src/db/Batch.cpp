@@ -1,0 +1,154 @@
+#include "db/Batch.h"
+
+#include "db/DbError.h"
+#include "db/Sql.h"
+#include "db/Table.h"
+
+#include <QSet>
+
+using namespace Qt::StringLiterals;
+
+namespace pg::db::batch {
+
+namespace {
+
+qsizetype powerOfTwoAtLeast(qsizetype count)
+{
+    qsizetype size = 1;
+    while (size < count)
+        size *= 2;
+    return size;
+}
+
+qsizetype powerOfTwoAtMost(qsizetype count)
+{
+    qsizetype size = 1;
+    while (size * 2 <= count)
+        size *= 2;
+    return size;
+}
+
+// Pieces of [0, count) whose sizes are powers of two, at most MostPerStatement, largest first.
+template <typename Piece> void inPieces(qsizetype count, Piece piece)
+{
+    qsizetype start = 0;
+    while (start < count) {
+        const qsizetype size = std::min(MostPerStatement, powerOfTwoAtMost(count - start));
+        piece(start, size);
+        start += size;
+    }
+}
+
+// The keys of a piece of at most MostPerStatement, padded to a power of two with the last: an IN
+// list holds a key twice without a second row.
+template <typename Use> void inKeyPieces(const QStringList& keys, Use use)
+{
+    for (qsizetype start = 0; start < keys.size(); start += MostPerStatement) {
+        const qsizetype count = std::min(MostPerStatement, keys.size() - start);
+        QVariantList bound;
+        const qsizetype size = powerOfTwoAtLeast(count);
+        bound.reserve(size);
+        for (qsizetype i = 0; i < size; ++i)
+            bound.append(keys.at(start + std::min(i, count - 1)));
+        use(bound);
+    }
+}
+
+QString inText(const QString& head, const QString& tail, qsizetype count)
+{
+    return head + u" IN ("_s + marks(count) + u") "_s + tail;
+}
+
+} // namespace
+
+QString marks(qsizetype count)
+{
+    QString text;
+    text.reserve(count * 3);
+    for (qsizetype i = 0; i < count; ++i)
+        text += i == 0 ? u"?"_s : u", ?"_s;
+    return text;
+}
+
+QStringList distinctKeys(const QStringList& keys)
+{
+    QStringList folded;
+    QSet<QString> seen;
+    for (const QString& key : keys) {
+        const QString upper = key.toUpper();
+        if (!seen.contains(upper)) {
+            seen.insert(upper);
+            folded.append(upper);
+        }
+    }
+    return folded;
+}
+
+void selectIn(const QString& head, const QString& tail, const QVariantList& before, const QStringList& keys,
+    const QVariantList& after, const std::function<void(const RowView&)>& row)
+{
+    // A key given twice could fall into two pieces and its rows be read twice.
+    inKeyPieces(distinctKeys(keys),
+        [&](const QVariantList& bound) { selectRows(inText(head, tail, bound.size()), before + bound + after, row); });
+}
+
+int changeIn(const QString& head, const QString& tail, const QVariantList& before, const QStringList& keys,
+    const QVariantList& after)
+{
+    int changed = 0;
+    inKeyPieces(distinctKeys(keys), [&](const QVariantList& bound) {
+        changed += change(inText(head, tail, bound.size()), before + bound + after);
+    });
+    return changed;
+}
+
+void insertRows(const QString& table, const QList<QVariantList>& rows)
+{
+    if (rows.isEmpty())
+        return;
+    const qsizetype columns = rows.first().size();
+    const QString row = u"("_s + marks(columns) + u')';
+    inPieces(rows.size(), [&](qsizetype start, qsizetype size) {
+        QStringList tuples;
+        tuples.fill(row, size);
+        QVariantList bound;
+        bound.reserve(size * columns);
+        for (qsizetype i = start; i < start + size; ++i) {
+            if (rows.at(i).size() != columns)
+                throw DbError(
+                    u"A row of %1 values among rows of %2 for %3"_s.arg(rows.at(i).size()).arg(columns).arg(table));
+            bound += rows.at(i);
+        }
+        change(u"INSERT INTO %1 VALUES %2"_s.arg(quoted(table), tuples.join(u", "_s)), bound);
+    });
+}
+
+int updateEach(const CaseUpdate& update, const QList<CaseEntry>& entries)
+{
+    int changed = 0;
+    inPieces(entries.size(), [&](qsizetype start, qsizetype size) {
+        QStringList sets;
+        QVariantList bound;
+        for (qsizetype column = 0; column < update.columns.size(); ++column) {
+            QString whens;
+            for (qsizetype i = start; i < start + size; ++i) {
+                whens += u" WHEN "_s + update.match + u" THEN CAST(? AS BIGINT)"_s;
+                bound += entries.at(i).matchValues;
+                bound.append(entries.at(i).values.at(column));
+            }
+            const auto& [name, expression] = update.columns.at(column);
+            sets.append(quoted(name) + u" = "_s + expression.arg(u"CASE"_s + whens + u" END"_s));
+        }
+        QStringList guards;
+        for (qsizetype i = start; i < start + size; ++i) {
+            guards.append(u'(' + update.guard + u')');
+            bound += entries.at(i).guardValues;
+        }
+        changed += change(
+            u"UPDATE %1 SET %2 WHERE %3"_s.arg(quoted(update.table), sets.join(u", "_s), guards.join(u" OR "_s)),
+            bound);
+    });
+    return changed;
+}
+
+} // namespace pg::db::batch

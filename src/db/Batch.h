@@ -1,0 +1,71 @@
+#pragma once
+
+#include "db/RowReader.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <functional>
+
+// Statements over many rows at once, for work that reads and writes thousands of rows in one
+// transaction (the mass run): each round trip to a server costs more than the engine's work on a
+// row, so the rows of many keys are read with one statement and written with multi-row INSERTs.
+// The statements stay standard SQL with every value bound. Lists are cut into pieces whose sizes
+// are powers of two, so that only a few statement texts exist and each is prepared once per
+// connection. Failures throw DbError.
+
+namespace pg::db::batch {
+
+// The most keys or rows one statement takes.
+constexpr qsizetype MostPerStatement = 256;
+
+// "?, ?, ?": `count` marks.
+QString marks(qsizetype count);
+
+// The keys folded as the tables compare them (without regard to letter case), each once, in order.
+QStringList distinctKeys(const QStringList& keys);
+
+// Runs `head` + " IN (?, ...)" + `tail` for the keys, in pieces of at most MostPerStatement each
+// padded to a power of two with its last key, `before` bound ahead of the keys and `after` behind
+// them; hands every row to `row`. Each key is asked for once (distinctKeys), in the order given
+// (sorted, where the caller locks rows in key order).
+void selectIn(const QString& head, const QString& tail, const QVariantList& before, const QStringList& keys,
+    const QVariantList& after, const std::function<void(const RowView&)>& row);
+
+// The same for a statement that writes: the rows changed, added over the pieces.
+int changeIn(const QString& head, const QString& tail, const QVariantList& before, const QStringList& keys,
+    const QVariantList& after);
+
+// Positional INSERTs of many rows, each row one value for every column of the table in table
+// order, in pieces of power-of-two sizes. `table` is a name from the program.
+void insertRows(const QString& table, const QList<QVariantList>& rows);
+
+// An UPDATE of one row per entry, in pieces: `set` is the SET clause with a ? for each value of an
+// entry's `values`, which the statement repeats as a CASE for every row of the piece:
+//
+//     UPDATE t SET col = col + CASE WHEN <match> THEN CAST(? AS BIGINT) ... END WHERE (<guard>) OR ...
+//
+// `match` picks an entry's row (its ? bound from `matchValues`), `guard` is the condition the row
+// must still meet to be written (its ? bound from `guardValues`). Each entry names another row;
+// the rows changed are given back, for the caller to compare with the entries.
+struct CaseUpdate
+{
+    QString table;
+    // Per column: the column and the expression around the CASE, "%1" standing for the CASE
+    // ("Sisa_Pinjaman + %1").
+    QList<std::pair<QString, QString>> columns;
+    QString match;
+    QString guard;
+};
+struct CaseEntry
+{
+    QVariantList matchValues;
+    // One value for each column, bound as a BIGINT.
+    QVariantList values;
+    QVariantList guardValues;
+};
+int updateEach(const CaseUpdate& update, const QList<CaseEntry>& entries);
+
+} // namespace pg::db::batch
