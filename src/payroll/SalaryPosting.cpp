@@ -10,6 +10,9 @@
 #include "payroll/calc/Periode.h"
 #include "payroll/calc/SalaryFill.h"
 
+#include <QSet>
+
+#include <algorithm>
 #include <functional>
 
 using namespace Qt::StringLiterals;
@@ -518,13 +521,25 @@ QList<std::pair<qsizetype, QString>> ImportedWindow::write()
     } catch (const db::DbError&) {
         // Undone with `together`; each line on its own finds which were refused.
     }
+    // A later line of an employee whose salary was refused only took it off the staged lines as
+    // already paid: it is refused too, and the employee's lines stay staged.
+    QSet<QString> refusedNips;
     for (qsizetype i = 0; i < qsizetype(m_queue.size()); ++i) {
+        const Queue& line = m_queue[size_t(i)];
+        if (line.salaries.isEmpty() && !line.unstaged.isEmpty()
+            && std::all_of(line.unstaged.cbegin(), line.unstaged.cend(),
+                [&refusedNips](const QString& nip) { return refusedNips.contains(nip.toUpper()); })) {
+            refused.append({i, u"the salary of %1 before it was refused"_s.arg(line.unstaged.join(u", "_s))});
+            continue;
+        }
         db::Transaction alone;
         try {
-            write(m_queue[size_t(i)]);
+            write(line);
             alone.commit();
         } catch (const db::DbError& e) {
             refused.append({i, e.text()});
+            for (const db::Gaji& salary : line.salaries)
+                refusedNips.insert(salary.nip.toUpper());
         }
     }
     m_queue.clear();

@@ -306,6 +306,32 @@ private Q_SLOTS:
                 u"0723004   NIP = 0723004 tidak 8 karakter. Coba periksa kembali data import gaji!"_s}));
     }
 
+    // An employee staged twice whose salary the database refuses keeps both lines staged: the
+    // second line, which only took him off the staged lines as paid, is refused with the first.
+    // The two lines fall in one window, whose joint write fails and is redone line by line.
+    void refusedEmployeeStagedTwiceStaysStaged()
+    {
+        addEmployee({});
+        addEmployee(employee(u"07230005"_s, u"RINA LESTARI"_s));
+        addLoan(JenisPinjaman::Pinjaman, Pjm1, u"07230005"_s, 2000000, 5, 2000000);
+        for (const QString& nip : {Nip, u"07230005"_s, u"07230005"_s})
+            stage(stagedLine(nip));
+        test::refuseWrites(u"Gaji"_s, u"INSERT"_s, u"NEW.NIP = '07230005'"_s);
+        // Said from the last line refused to the first.
+        QTest::ignoreMessage(
+            QtWarningMsg, QRegularExpression(u"salary of 07230005 not saved: .*before it was refused"_s));
+        QTest::ignoreMessage(
+            QtWarningMsg, QRegularExpression(u"salary of 07230005 not saved: (?!the salary).*refused"_s));
+
+        const MassRun run = runAll();
+        QCOMPARE(run.counts().saved, 1);
+        QCOMPARE(run.counts().alreadyProcessed, 0);
+        QCOMPARE(run.counts().failed, 2);
+        QCOMPARE(stagedNips(), (QStringList{u"07230005"_s, u"07230005"_s}));
+        QVERIFY(!db::gaji::find(u"07230005"_s, Juni, Tahun));
+        QCOMPARE(balanceOf(JenisPinjaman::Pinjaman, Pjm1), 2000000);
+    }
+
     // An employee whose status says he has left is not paid by the run, whatever the letter case:
     // his line stays staged, nothing of his is written (no salary, no instalment, no advance
     // cleared, the base amounts of his record as they were), and the message and the report say
