@@ -585,27 +585,22 @@ private:
         ServerSide::run(m_db, "SAVEPOINT pg_3");
         insertRows("Gaji", 22, salaries);
         inPieces(newBases.size(), [&](qsizetype start, qsizetype size) {
-            QByteArray sets;
-            for (const char* column : {"GajiPokok", "Tunjangan", "Transport"}) {
-                sets += QByteArray(sets.isEmpty() ? "" : ", ") + column + " = CASE";
-                for (qsizetype i = 0; i < size; ++i)
-                    sets += " WHEN NIP = ? THEN CAST(? AS BIGINT)";
-                sets += " END";
+            QByteArray tuples;
+            for (qsizetype i = 0; i < size; ++i) {
+                tuples += QByteArray(i == 0 ? "" : ", ")
+                    + "(CAST(? AS CITEXT), CAST(? AS BIGINT), CAST(? AS BIGINT), CAST(? AS BIGINT))";
             }
-            QByteArray guards;
-            for (qsizetype i = 0; i < size; ++i)
-                guards += QByteArray(i == 0 ? "" : " OR ") + "(NIP = ?)";
-            Statement& update = statement("UPDATE Pegawai SET " + sets + " WHERE " + guards);
+            Statement& update = statement("UPDATE Pegawai SET GajiPokok = v.column2, Tunjangan = v.column3, "
+                                          "Transport = v.column4 FROM (VALUES "
+                + tuples + ") AS v WHERE Pegawai.NIP = v.column1");
             int at = 0;
-            for (int column = 0; column < 3; ++column) {
-                for (qsizetype i = start; i < start + size; ++i) {
-                    const payroll::BaseAmounts& base = newBases.at(i).second;
-                    update.bind(++at, newBases.at(i).first);
-                    update.bind(++at, column == 0 ? base.gajiPokok : column == 1 ? base.tunjangan : base.transport);
-                }
-            }
-            for (qsizetype i = start; i < start + size; ++i)
+            for (qsizetype i = start; i < start + size; ++i) {
+                const payroll::BaseAmounts& base = newBases.at(i).second;
                 update.bind(++at, newBases.at(i).first);
+                update.bind(++at, base.gajiPokok);
+                update.bind(++at, base.tunjangan);
+                update.bind(++at, base.transport);
+            }
             update.run();
         });
         addToBalances("Pinjaman", "Sisa_Pinjaman", loanDebts);

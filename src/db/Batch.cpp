@@ -1,6 +1,8 @@
 #include "db/Batch.h"
 
+#include "db/Database.h"
 #include "db/DbError.h"
+#include "db/Engine.h"
 #include "db/Sql.h"
 #include "db/Table.h"
 
@@ -146,6 +148,37 @@ int updateEach(const CaseUpdate& update, const QList<CaseEntry>& entries)
         }
         changed += change(
             u"UPDATE %1 SET %2 WHERE %3"_s.arg(quoted(update.table), sets.join(u", "_s), guards.join(u" OR "_s)),
+            bound);
+    });
+    return changed;
+}
+
+int updateByKey(const QString& table, const QString& key, const QStringList& columns, const QList<KeyedValues>& rows)
+{
+    int changed = 0;
+    const QString keyValue = engine::Engine::of(connection()).textValue();
+    QString row = u'(' + keyValue;
+    QStringList sets;
+    for (qsizetype column = 0; column < columns.size(); ++column) {
+        row += u", CAST(? AS BIGINT)"_s;
+        sets.append(quoted(columns.at(column)) + u" = v.column"_s + QString::number(column + 2));
+    }
+    row += u')';
+    inPieces(rows.size(), [&](qsizetype start, qsizetype size) {
+        QStringList tuples;
+        tuples.fill(row, size);
+        QVariantList bound;
+        bound.reserve(size * (columns.size() + 1));
+        for (qsizetype i = start; i < start + size; ++i) {
+            if (rows.at(i).values.size() != columns.size())
+                throw DbError(u"%1 values for the %2 columns of %3"_s.arg(rows.at(i).values.size())
+                                  .arg(columns.size())
+                                  .arg(table));
+            bound.append(rows.at(i).key);
+            bound += rows.at(i).values;
+        }
+        changed += change(u"UPDATE %1 SET %2 FROM (VALUES %3) AS v WHERE %1.%4 = v.column1"_s.arg(
+                              quoted(table), sets.join(u", "_s), tuples.join(u", "_s), quoted(key)),
             bound);
     });
     return changed;

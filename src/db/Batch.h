@@ -68,4 +68,18 @@ struct CaseEntry
 };
 int updateEach(const CaseUpdate& update, const QList<CaseEntry>& entries);
 
+// Whole-number columns of one row per key set from a list of values, in pieces:
+//
+//     UPDATE t SET a = v.column2, b = v.column3 FROM (VALUES (?, CAST(? AS BIGINT), ...), ...) AS v
+//     WHERE t.key = v.column1
+//
+// one join where a CASE per row would compare every row with every key. The rows changed are given
+// back, for the caller to compare with the keys.
+struct KeyedValues
+{
+    QString key;
+    QVariantList values;
+};
+int updateByKey(const QString& table, const QString& key, const QStringList& columns, const QList<KeyedValues>& rows);
+
 } // namespace pg::db::batch

@@ -806,6 +806,8 @@ public:
     QString beginReading() const override { return u"BEGIN DEFERRED"_s; }
     // The write transaction holds the whole file already.
     QString lockRows() const override { return QString(); }
+    // The text column's own collation decides a comparison with it.
+    QString textValue() const override { return u"?"_s; }
     QString holdLock(bool) const override { return QString(); }
     // SQLITE_BUSY: the file's write lock stayed with other writers for the whole busy timeout.
     // A write transaction takes it at its begin, before it reads or writes anything, so the work
@@ -945,6 +947,8 @@ public:
     QString beginTransaction() const override { return u"BEGIN ISOLATION LEVEL READ COMMITTED"_s; }
     QString beginReading() const override { return u"BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY"_s; }
     QString lockRows() const override { return u" FOR UPDATE"_s; }
+    // An untyped value is text, which compares with letter case and wins over the column's type.
+    QString textValue() const override { return u"CAST(? AS CITEXT)"_s; }
     // An advisory lock of the transaction, released by its commit or rollback.
     QString holdLock(bool shared) const override
     {

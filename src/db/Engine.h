@@ -133,6 +133,9 @@ public:
     virtual QString beginReading() const = 0;
     // The end of a SELECT in a write transaction that holds the rows it reads until the commit.
     virtual QString lockRows() const = 0;
+    // A bound text compared as the engine's text columns compare (without regard to letter case)
+    // where nothing else gives it their type, as in a VALUES list.
+    virtual QString textValue() const = 0;
     // The statement that takes the named lock (NamedLock, bound as its one value) until the
     // transaction ends, shared with other holders of the shared kind or alone; empty where a write
     // transaction holds the whole database already.

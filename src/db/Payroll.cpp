@@ -173,15 +173,12 @@ void insertAll(const QList<Gaji>& rows)
 
 void setEmployeeBases(const QList<std::pair<QString, EmployeeBase>>& bases)
 {
-    static const batch::CaseUpdate Update{u"Pegawai"_s,
-        {{u"GajiPokok"_s, u"%1"_s}, {u"Tunjangan"_s, u"%1"_s}, {u"Transport"_s, u"%1"_s}}, u"NIP = ?"_s, u"NIP = ?"_s};
-    QList<batch::CaseEntry> entries;
-    entries.reserve(bases.size());
-    for (const auto& [nip, base] : bases) {
-        entries.append(
-            {{nip}, {amountValue(base.gajiPokok), amountValue(base.tunjangan), amountValue(base.transport)}, {nip}});
-    }
-    const int changed = batch::updateEach(Update, entries);
+    QList<batch::KeyedValues> rows;
+    rows.reserve(bases.size());
+    for (const auto& [nip, base] : bases)
+        rows.append({nip, {amountValue(base.gajiPokok), amountValue(base.tunjangan), amountValue(base.transport)}});
+    const int changed
+        = batch::updateByKey(u"Pegawai"_s, u"NIP"_s, {u"GajiPokok"_s, u"Tunjangan"_s, u"Transport"_s}, rows);
     if (changed != bases.size())
         throw DbError(u"%1 employees took their base amounts instead of %2"_s.arg(changed).arg(bases.size()));
 }

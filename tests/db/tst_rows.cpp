@@ -2,9 +2,11 @@
 #include "TestRegistry.h"
 
 #include "db/Batch.h"
+#include "db/Database.h"
 #include "db/DbError.h"
 #include "db/RowReader.h"
 #include "db/Sql.h"
+#include "db/Table.h"
 #include "db/TextRows.h"
 #include "db/Transaction.h"
 
@@ -272,6 +274,38 @@ private Q_SLOTS:
             ++at;
         }
         QCOMPARE(at, count + 10);
+    }
+
+    // Rows set from a list of values by their key, which matches as the table's text column
+    // compares (without regard to letter case) on either engine, over several pieces.
+    void keyedUpdateMatchesAsTheTable()
+    {
+        test::TempDataDir dir;
+        const QSqlDatabase db = db::connection();
+        db::exec(u"CREATE TABLE e (NIP %1, a %2, b %2)"_s.arg(
+            db::columnDeclaration(db, db::ColumnType::Text), db::columnDeclaration(db, db::ColumnType::Amount)));
+        QList<QVariantList> rows;
+        for (int i = 0; i < 300; ++i)
+            rows.append({u"A%1"_s.arg(i, 4, 10, QLatin1Char('0')), qlonglong(0), qlonglong(0)});
+        db::batch::insertRows(u"e"_s, rows);
+
+        QList<db::batch::KeyedValues> values;
+        for (int i = 0; i < 290; ++i)
+            values.append({u"a%1"_s.arg(i, 4, 10, QLatin1Char('0')), {qlonglong(i), qlonglong(999'999'999'999 - i)}});
+        values.append({u"a9999"_s, {qlonglong(1), qlonglong(1)}}); // no such row
+        QCOMPARE(db::batch::updateByKey(u"e"_s, u"NIP"_s, {u"a"_s, u"b"_s}, values), 290);
+        QSqlQuery read = db::exec(u"SELECT NIP, a, b FROM e ORDER BY NIP"_s);
+        int at = 0;
+        while (read.next()) {
+            QCOMPARE(read.value(0).toString(), u"A%1"_s.arg(at, 4, 10, QLatin1Char('0')));
+            QCOMPARE(read.value(1).toLongLong(), at < 290 ? at : 0);
+            QCOMPARE(read.value(2).toLongLong(), at < 290 ? 999'999'999'999 - at : 0);
+            ++at;
+        }
+        QCOMPARE(at, 300);
+
+        QVERIFY_THROWS_EXCEPTION(
+            db::DbError, db::batch::updateByKey(u"e"_s, u"NIP"_s, {u"a"_s, u"b"_s}, {{u"A0001"_s, {qlonglong(5)}}}));
     }
 };
 
