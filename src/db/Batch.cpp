@@ -156,17 +156,11 @@ int updateEach(const CaseUpdate& update, const QList<CaseEntry>& entries)
 int updateByKey(const QString& table, const QString& key, const QStringList& columns, const QList<KeyedValues>& rows)
 {
     int changed = 0;
-    const QString keyValue = engine::Engine::of(connection()).textValue();
-    QString row = u'(' + keyValue;
-    QStringList sets;
-    for (qsizetype column = 0; column < columns.size(); ++column) {
-        row += u", CAST(? AS BIGINT)"_s;
-        sets.append(quoted(columns.at(column)) + u" = v.column"_s + QString::number(column + 2));
-    }
-    row += u')';
+    const engine::Engine& engine = engine::Engine::of(connection());
+    QStringList names;
+    for (const QString& column : columns)
+        names.append(quoted(column));
     inPieces(rows.size(), [&](qsizetype start, qsizetype size) {
-        QStringList tuples;
-        tuples.fill(row, size);
         QVariantList bound;
         bound.reserve(size * (columns.size() + 1));
         for (qsizetype i = start; i < start + size; ++i) {
@@ -177,9 +171,7 @@ int updateByKey(const QString& table, const QString& key, const QStringList& col
             bound.append(rows.at(i).key);
             bound += rows.at(i).values;
         }
-        changed += change(u"UPDATE %1 SET %2 FROM (VALUES %3) AS v WHERE %1.%4 = v.column1"_s.arg(
-                              quoted(table), sets.join(u", "_s), tuples.join(u", "_s), quoted(key)),
-            bound);
+        changed += change(engine.updateFromValues(quoted(table), quoted(key), names, size), bound);
     });
     return changed;
 }

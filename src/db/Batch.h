@@ -73,8 +73,8 @@ int updateEach(const CaseUpdate& update, const QList<CaseEntry>& entries);
 //     UPDATE t SET a = v.column2, b = v.column3 FROM (VALUES (?, CAST(? AS BIGINT), ...), ...) AS v
 //     WHERE t.key = v.column1
 //
-// one join where a CASE per row would compare every row with every key. The rows changed are given
-// back, for the caller to compare with the keys.
+// (Engine::updateFromValues), one join where a CASE per row would compare every row with every
+// key. The rows changed are given back, for the caller to compare with the keys.
 struct KeyedValues
 {
     QString key;

@@ -1132,6 +1132,22 @@ QString Engine::unlessKeyTaken() const
     return u" ON CONFLICT DO NOTHING"_s;
 }
 
+QString Engine::updateFromValues(
+    const QString& table, const QString& key, const QStringList& columns, qsizetype rows) const
+{
+    QString row = u'(' + textValue();
+    QStringList sets;
+    for (qsizetype column = 0; column < columns.size(); ++column) {
+        row += u", CAST(? AS BIGINT)"_s;
+        sets.append(columns.at(column) + u" = v.column"_s + QString::number(column + 2));
+    }
+    row += u')';
+    QStringList tuples;
+    tuples.fill(row, rows);
+    return u"UPDATE %1 SET %2 FROM (VALUES %3) AS v WHERE %1.%4 = v.column1"_s.arg(
+        table, sets.join(u", "_s), tuples.join(u", "_s), key);
+}
+
 QString Engine::savepoint(const QString& name)
 {
     return u"SAVEPOINT "_s + name;

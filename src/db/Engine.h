@@ -35,6 +35,7 @@ class RowView;
 //  - Every value bound with ?; a value is bound with the type of its column (a number for an
 //    amount, a text for a code), as PostgreSQL does not turn one into the other.
 //  - Engine-specific clauses come from here: unlessKeyTaken() ("insert unless the key is taken"),
+//    updateFromValues() (rows set from a list of values),
 //    the way a transaction begins (Transaction), and no PRAGMA, sqlite_master, GLOB, rowid,
 //    INSERT OR ..., ifnull(), group_concat() or || on a number outside this layer.
 //  - A statement that fails inside a transaction ends it on PostgreSQL: whatever may fail and be
@@ -146,6 +147,13 @@ public:
     // The end of an INSERT that stores nothing, instead of failing, when a row with the same key
     // exists: the rows changed then tell that the key was taken.
     QString unlessKeyTaken() const;
+    // An UPDATE that sets whole-number `columns` of the rows of `rows` keys from a list of values,
+    // one join instead of a comparison of every row with every key (SQL both engines take, but not
+    // the standard's): each row of values binds its key, then one value for each column.
+    //     UPDATE t SET a = v.column2, ... FROM (VALUES (?, CAST(? AS BIGINT), ...), ...) AS v
+    //     WHERE t.key = v.column1
+    QString updateFromValues(
+        const QString& table, const QString& key, const QStringList& columns, qsizetype rows) const;
     // A savepoint inside a transaction, the same SQL on both engines.
     static QString savepoint(const QString& name);
     static QString rollbackTo(const QString& name);
