@@ -386,14 +386,7 @@ ImportedWindow::ImportedWindow(QString periode, QString tahun, QString kantor)
 
 void ImportedWindow::read(const QStringList& nips)
 {
-    m_employees.clear();
-    m_loans.clear();
-    m_vehicles.clear();
-    m_advances.clear();
-    m_months.clear();
-    m_bases.clear();
-    m_withRecords.clear();
-    m_salaried.clear();
+    forgetReads();
     // The rows read next are the ones the window's salaries deduct from until the commit.
     db::holdMoneyOf(nips);
     for (const db::PegawaiLengkap& employee : db::qpegawai::forSalaries(nips))
@@ -572,6 +565,11 @@ void ImportedWindow::write(const Queue& q) const
 void ImportedWindow::clear()
 {
     m_queue.clear();
+    forgetReads();
+}
+
+void ImportedWindow::forgetReads()
+{
     m_employees.clear();
     m_loans.clear();
     m_vehicles.clear();

@@ -101,6 +101,9 @@ public:
     void clear();
 
 private:
+    // Forgets what read() read.
+    void forgetReads();
+
     // The rows one line writes.
     struct Queue
     {
