@@ -172,6 +172,19 @@ std::optional<QString> widestValue(const ReportDefinition& definition, const Rep
             return value;
     return std::nullopt;
 }
+
+// Two salaries of January 2024, the first in CABANG BANDUNG, the second in the office given: the
+// same (the engine adds them) or KANTOR PUSAT JAKARTA (the report adds the offices' totals).
+void twoSalaries(const QString& secondOffice, qint64 first, qint64 second)
+{
+    office(u"KTR001"_s, u"KANTOR PUSAT JAKARTA"_s);
+    office(u"KTR002"_s, u"CABANG BANDUNG"_s);
+    const QString secondName = secondOffice == u"KTR001"_s ? u"KANTOR PUSAT JAKARTA"_s : u"CABANG BANDUNG"_s;
+    employee(u"07230001"_s, u"SITI RAHAYU"_s, u"KTR002"_s);
+    employee(u"07230002"_s, u"BUDI SANTOSO"_s, secondOffice);
+    salary(u"07230001"_s, u"Januari"_s, u"2024"_s, u"CABANG BANDUNG"_s, {first}, {});
+    salary(u"07230002"_s, u"Januari"_s, u"2024"_s, secondName, {second}, {});
+}
 } // namespace
 
 class TestReportDocument : public QObject
@@ -262,36 +275,19 @@ private Q_SLOTS:
     {
         QFETCH(QString, secondOffice);
         test::TempDataDir dir;
-        office(u"KTR001"_s, u"KANTOR PUSAT JAKARTA"_s);
-        office(u"KTR002"_s, u"CABANG BANDUNG"_s);
-        const QString secondName = secondOffice == u"KTR001"_s ? u"KANTOR PUSAT JAKARTA"_s : u"CABANG BANDUNG"_s;
-        employee(u"07230001"_s, u"SITI RAHAYU"_s, u"KTR002"_s);
-        employee(u"07230002"_s, u"BUDI SANTOSO"_s, secondOffice);
-        salary(u"07230001"_s, u"Januari"_s, u"2024"_s, u"CABANG BANDUNG"_s, {9'000'000'000'000'000'000}, {});
-        salary(u"07230002"_s, u"Januari"_s, u"2024"_s, secondName, {9'000'000'000'000'000'000}, {});
+        twoSalaries(secondOffice, 9'000'000'000'000'000'000, 9'000'000'000'000'000'000);
         QVERIFY_THROWS_EXCEPTION(
             db::DbError, run(u"\\Lap Gaji All.rpt"_s, u"{QGaji.Periode}='Januari' and {QGaji.Tahun}='2024'"_s));
     }
 
     // A total past 2^53 is printed to the rupiah: an engine whose sum is read as a double would
     // print 9.007.199.254.740.992.
-    void totalPastDoublePrecisionIsExact_data()
-    {
-        QTest::addColumn<QString>("secondOffice");
-        QTest::newRow("grand total of two offices") << u"KTR001"_s;
-        QTest::newRow("total of one office") << u"KTR002"_s;
-    }
+    void totalPastDoublePrecisionIsExact_data() { totalBeyond64BitsIsRefused_data(); }
     void totalPastDoublePrecisionIsExact()
     {
         QFETCH(QString, secondOffice);
         test::TempDataDir dir;
-        office(u"KTR001"_s, u"KANTOR PUSAT JAKARTA"_s);
-        office(u"KTR002"_s, u"CABANG BANDUNG"_s);
-        const QString secondName = secondOffice == u"KTR001"_s ? u"KANTOR PUSAT JAKARTA"_s : u"CABANG BANDUNG"_s;
-        employee(u"07230001"_s, u"SITI RAHAYU"_s, u"KTR002"_s);
-        employee(u"07230002"_s, u"BUDI SANTOSO"_s, secondOffice);
-        salary(u"07230001"_s, u"Januari"_s, u"2024"_s, u"CABANG BANDUNG"_s, {4'503'599'627'370'496}, {});
-        salary(u"07230002"_s, u"Januari"_s, u"2024"_s, secondName, {4'503'599'627'370'497}, {});
+        twoSalaries(secondOffice, 4'503'599'627'370'496, 4'503'599'627'370'497);
         const auto report = run(u"\\Lap Gaji All.rpt"_s, u"{QGaji.Periode}='Januari' and {QGaji.Tahun}='2024'"_s);
         const QString text = report->text();
         QVERIFY2(text.contains(u"9.007.199.254.740.993"_s), qPrintable(text));
