@@ -19,6 +19,7 @@
 #include <array>
 #include <charconv>
 #include <memory>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -562,15 +563,32 @@ void recordAll(const QList<Record>& writes)
         return;
     const QSqlDatabase db = connection();
     Tip tip = tipOf(db, true);
-    QList<QVariantList> rows;
-    rows.reserve(writes.size());
+    // Each entry bound part by part from the bytes hashed, as add() binds one.
+    std::vector<Content> contents;
+    QList<QByteArray> hashes;
+    contents.reserve(writes.size());
+    hashes.reserve(writes.size());
+    const qint64 firstId = tip.id + 1;
     for (const Record& write : writes) {
         Entry entry = entryAfter(tip, write);
-        entry.hash = Content(entry).hashAfter(tip.hash.toUtf8());
-        rows.append(table().values(entry));
+        const Content& content = contents.emplace_back(entry);
+        entry.hash = content.hashAfter(tip.hash.toUtf8());
+        hashes.append(entry.hash.toUtf8());
         tip = {entry.id, entry.hash};
     }
-    batch::insertRows(table().name(), rows);
+    constexpr int Columns = Content::Parts + 1;
+    batch::forPieces(writes.size(), [&](qsizetype start, qsizetype size) {
+        engine::Prepared& insert = keptWrite(db, batch::insertText(table().name(), Columns, size));
+        for (qsizetype n = 0; n < size; ++n) {
+            const qsizetype i = start + n;
+            const int first = int(n) * Columns + 1;
+            insert.bindInteger(first, firstId + i);
+            for (int part = 1; part < Content::Parts; ++part)
+                insert.bindUtf8Held(first + part, contents[size_t(i)].part(part));
+            insert.bindUtf8Held(first + Content::Parts, hashes.at(i));
+        }
+        insert.run();
+    });
     tips().insert(db.connectionName(), tip);
 }
 

@@ -104,15 +104,25 @@ int changeIn(const QString& head, const QString& tail, const QVariantList& befor
     return changed;
 }
 
+void forPieces(qsizetype count, const std::function<void(qsizetype start, qsizetype size)>& piece)
+{
+    inPieces(count, piece);
+}
+
+QString insertText(const QString& table, qsizetype columns, qsizetype rows)
+{
+    const QString row = u"("_s + marks(columns) + u')';
+    QStringList tuples;
+    tuples.fill(row, rows);
+    return u"INSERT INTO %1 VALUES %2"_s.arg(quoted(table), tuples.join(u", "_s));
+}
+
 void insertRows(const QString& table, const QList<QVariantList>& rows)
 {
     if (rows.isEmpty())
         return;
     const qsizetype columns = rows.first().size();
-    const QString row = u"("_s + marks(columns) + u')';
     inPieces(rows.size(), [&](qsizetype start, qsizetype size) {
-        QStringList tuples;
-        tuples.fill(row, size);
         QVariantList bound;
         bound.reserve(size * columns);
         for (qsizetype i = start; i < start + size; ++i) {
@@ -121,7 +131,7 @@ void insertRows(const QString& table, const QList<QVariantList>& rows)
                     u"A row of %1 values among rows of %2 for %3"_s.arg(rows.at(i).size()).arg(columns).arg(table));
             bound += rows.at(i);
         }
-        change(u"INSERT INTO %1 VALUES %2"_s.arg(quoted(table), tuples.join(u", "_s)), bound);
+        change(insertText(table, columns, size), bound);
     });
 }
 

@@ -38,6 +38,15 @@ void selectIn(const QString& head, const QString& tail, const QVariantList& befo
 int changeIn(const QString& head, const QString& tail, const QVariantList& before, const QStringList& keys,
     const QVariantList& after);
 
+// Cuts [0, count) into the pieces the statements here take: sizes that are powers of two, at
+// most MostPerStatement, largest first; `piece` is given each one's start and size.
+void forPieces(qsizetype count, const std::function<void(qsizetype start, qsizetype size)>& piece);
+
+// "INSERT INTO t VALUES (?, ?), (?, ?)": a positional insert of `rows` rows of `columns` values,
+// for a caller that binds the values itself (db::Statement, engine::Prepared). `table` is a name
+// from the program.
+QString insertText(const QString& table, qsizetype columns, qsizetype rows);
+
 // Positional INSERTs of many rows, each row one value for every column of the table in table
 // order, in pieces of power-of-two sizes. `table` is a name from the program.
 void insertRows(const QString& table, const QList<QVariantList>& rows);

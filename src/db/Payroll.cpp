@@ -380,7 +380,12 @@ bool Import::exists(const QString& nip, const QString& periode, const QString& t
 {
     if (m_staged.holds({periode, tahun}, nip))
         return true;
-    return m_inserted.contains(lineKey(nip, periode, tahun)) && m_exists.holds({nip, periode, tahun});
+    if (m_inserted.isEmpty() && m_heldKeys.isEmpty())
+        return false;
+    const QByteArray key = lineKey(nip, periode, tahun);
+    if (m_heldKeys.contains(key))
+        return true;
+    return m_inserted.contains(key) && m_exists.holds({nip, periode, tahun});
 }
 
 void Import::insert(const Gaji& row)
@@ -394,6 +399,45 @@ void Import::insert(const Gaji& row)
     audit::record({audit::Action::Import, table().name(), audit::keyText({row.nip, row.periode, row.tahun}), row.nip,
         m_change(table(), row)});
     transaction.commit();
+}
+
+void Import::hold(const Gaji& row)
+{
+    m_heldKeys.insert(lineKey(row.nip, row.periode, row.tahun));
+    m_held.append(row);
+}
+
+void Import::writeHeld()
+{
+    if (m_held.isEmpty())
+        return;
+    const OwnTransaction transaction;
+    QList<audit::Record> entries;
+    entries.reserve(m_held.size());
+    for (const Gaji& row : std::as_const(m_held)) {
+        m_open.ensureSalaryOpen(row.periode, row.tahun, row.kantor);
+        entries.append({audit::Action::Import, table().name(), audit::keyText({row.nip, row.periode, row.tahun}),
+            row.nip, m_change(table(), row)});
+    }
+    const int columns = int(table().fields().size());
+    batch::forPieces(m_held.size(), [&](qsizetype start, qsizetype size) {
+        std::unique_ptr<Statement>& insert = m_insertMany[size];
+        if (!insert)
+            insert = std::make_unique<Statement>(batch::insertText(table().name(), columns, size));
+        for (qsizetype i = 0; i < size; ++i)
+            table().bind(m_held.at(start + i), *insert, int(i) * columns + 1);
+        insert->run();
+    });
+    audit::recordAll(entries);
+    transaction.commit();
+    m_inserted.unite(m_heldKeys);
+    dropHeld();
+}
+
+void Import::dropHeld()
+{
+    m_held.clear();
+    m_heldKeys.clear();
 }
 
 } // namespace gajiTemp

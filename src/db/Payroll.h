@@ -14,6 +14,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <map>
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -193,12 +195,19 @@ void insert(const Gaji& row);
 // The staged lines of an import: the test whether the employee has a line of that month
 // already, from the month's staged lines read once, and the insert, prepared once for the
 // whole list. A line of a month closed for its office is refused (db::Refused, PeriodClosed).
+//
+// Many lines go in at once through hold() and writeHeld(): a held line counts for exists()
+// already, and writeHeld() stages every held line with multi-row statements (db/Batch.h), their
+// audit entries likewise. When that write fails, the caller undoes it and calls dropHeld().
 class Import
 {
 public:
     Import();
     bool exists(const QString& nip, const QString& periode, const QString& tahun);
     void insert(const Gaji& row);
+    void hold(const Gaji& row);
+    void writeHeld();
+    void dropHeld();
 
 private:
     // A line's key, folded as the table compares it.
@@ -208,6 +217,10 @@ private:
     // The lines inserted through this access. Each may have been undone since with its row's
     // savepoint, so the table itself is asked of them.
     QSet<QByteArray> m_inserted;
+    QList<Gaji> m_held;
+    // The multi-row inserts of held lines, by their number of rows.
+    std::map<qsizetype, std::unique_ptr<Statement>> m_insertMany;
+    QSet<QByteArray> m_heldKeys;
     RowTest m_exists;
     Inserter<Gaji> m_insert;
     tutup::OpenPeriods m_open;

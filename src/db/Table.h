@@ -133,12 +133,12 @@ public:
         return result;
     }
 
-    // The row's values bound to a prepared statement in table order, from the first parameter on,
-    // as values(row) gives them but without a QVariant for each: for a write repeated for
-    // thousands of rows.
-    void bind(const Row& row, Statement& statement) const
+    // The row's values bound to a prepared statement in table order, from parameter `first` on
+    // (a multi-row insert binds one row after another), as values(row) gives them but without a
+    // QVariant for each: for a write repeated for thousands of rows.
+    void bind(const Row& row, Statement& statement, int first = 1) const
     {
-        int at = 1;
+        int at = first;
         for (const Field& field : m_fields) {
             std::visit(
                 [&](auto member) {

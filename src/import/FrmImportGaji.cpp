@@ -101,6 +101,9 @@ ImportConfig FrmImportGaji::config()
             return u"NIP %1 sudah menerima gaji Periode %2 %3."_s.arg(line.nip(), line.text(Periode), line.text(Tahun));
         };
         pass.write = [lines](const ImportLine& line) { lines->insert(salaryOf(line)); };
+        pass.hold = [lines](const ImportLine& line) { lines->hold(salaryOf(line)); };
+        pass.writeHeld = [lines] { lines->writeHeld(); };
+        pass.dropHeld = [lines] { lines->dropHeld(); };
         return pass;
     };
     return c;

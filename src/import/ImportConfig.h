@@ -50,6 +50,13 @@ struct ImportPass
     std::function<std::optional<QString>(const ImportLine&)> taken;
     // Writes the row.
     std::function<void(const ImportLine&)> write;
+    // Many rows at once, where the screen has it: hold() keeps a row for the next writeHeld(),
+    // and duplicate() counts a held row as in the table already; writeHeld() writes every held
+    // row; dropHeld() forgets them after that write failed and was undone. Either all three or
+    // none.
+    std::function<void(const ImportLine&)> hold;
+    std::function<void()> writeHeld;
+    std::function<void()> dropHeld;
 };
 
 // One import screen: everything in which the three differ.

@@ -177,41 +177,109 @@ QHash<qsizetype, ImportList::Mark> marksOf(const CheckOutcome& outcome)
     return marks;
 }
 
+namespace {
+
+// Why a row must not be written although it passed the check (the table changed since), or none.
+std::optional<QString> refusalNow(ImportPass& pass, const ImportLine& line)
+{
+    if (pass.duplicate(line))
+        return u"NIP %1 pada Periode ini sudah ada dalam database."_s.arg(line.nip());
+    if (pass.taken)
+        return pass.taken(line);
+    return std::nullopt;
+}
+
+bool closesPeriod(const db::DbError& e)
+{
+    const auto* refused = dynamic_cast<const db::Refused*>(&e);
+    return refused && refused->reason() == db::Refused::Reason::PeriodClosed;
+}
+
+// The rows of a piece of the list, one after another, each under a savepoint of its own.
+void importEach(const ImportConfig& config, const ImportList& list, ImportPass& pass, db::RowSavepoint& row,
+    qsizetype from, qsizetype to, ImportOutcome& outcome)
+{
+    for (qsizetype i = from; i < to; ++i) {
+        const workbook::Row cells = list.cells(i);
+        const qint64 sheetRow = list.sheetRow(i);
+        const ImportLine line(config.columns, cells, sheetRow);
+        row.begin();
+        try {
+            if (const std::optional<QString> refusal = refusalNow(pass, line))
+                throw db::Refused(*refusal);
+            pass.write(line);
+            row.release();
+            ++outcome.imported;
+        } catch (const db::DbError& e) {
+            // A closed month refuses the whole sheet, not a line of it: nothing is stored.
+            if (closesPeriod(e))
+                throw;
+            // Throws in turn when the engine ended the whole transaction: then nothing is stored.
+            row.rollback();
+            const auto* refused = dynamic_cast<const db::Refused*>(&e);
+            // The data layer's own words when it refused the write, as the user reads them.
+            outcome.failed.append({i, sheetRow, -1,
+                refused && !refused->text().isEmpty() ? refused->text() : u"Data tidak dapat disimpan."_s});
+        }
+    }
+}
+
+// The rows of a piece of the list written together, under one savepoint. When the write fails,
+// it is undone and the piece is written again row by row, so that only the rows at fault fail.
+void importTogether(const ImportConfig& config, const ImportList& list, ImportPass& pass, db::RowSavepoint& row,
+    qsizetype from, qsizetype to, ImportOutcome& outcome)
+{
+    QList<RowFinding> refused;
+    qsizetype held = 0;
+    row.begin();
+    try {
+        for (qsizetype i = from; i < to; ++i) {
+            const workbook::Row cells = list.cells(i);
+            const qint64 sheetRow = list.sheetRow(i);
+            const ImportLine line(config.columns, cells, sheetRow);
+            if (const std::optional<QString> refusal = refusalNow(pass, line)) {
+                refused.append({i, sheetRow, -1, *refusal});
+                continue;
+            }
+            pass.hold(line);
+            ++held;
+        }
+        pass.writeHeld();
+        row.release();
+    } catch (const db::DbError& e) {
+        pass.dropHeld();
+        if (closesPeriod(e))
+            throw;
+        row.rollback();
+        importEach(config, list, pass, row, from, to, outcome);
+        return;
+    }
+    outcome.imported += held;
+    outcome.failed += refused;
+}
+
+// The rows a piece written together holds: enough that a statement's own cost is shared by many
+// rows, few enough that a piece written again row by row stays short.
+constexpr qsizetype RowsTogether = 256;
+
+} // namespace
+
 ImportOutcome importList(const ImportConfig& config, const ImportList& list, const Progress& progress)
 {
     ImportOutcome outcome;
     db::Transaction all;
     db::RowSavepoint row;
     ImportPass pass = config.pass();
-    for (qsizetype i = 0; i < list.size(); ++i) {
-        const workbook::Row cells = list.cells(i);
-        const qint64 sheetRow = list.sheetRow(i);
-        const ImportLine line(config.columns, cells, sheetRow);
-        row.begin();
-        try {
-            // Tested again: the table may have changed since the check.
-            if (pass.duplicate(line))
-                throw db::Refused(u"NIP %1 pada Periode ini sudah ada dalam database."_s.arg(line.nip()));
-            if (pass.taken) {
-                if (const std::optional<QString> taken = pass.taken(line))
-                    throw db::Refused(*taken);
-            }
-            pass.write(line);
-            row.release();
-            ++outcome.imported;
-        } catch (const db::DbError& e) {
-            const auto* refused = dynamic_cast<const db::Refused*>(&e);
-            // A closed month refuses the whole sheet, not a line of it: nothing is stored.
-            if (refused && refused->reason() == db::Refused::Reason::PeriodClosed)
-                throw;
-            // Throws in turn when the engine ended the whole transaction: then nothing is stored.
-            row.rollback();
-            // The data layer's own words when it refused the write, as the user reads them.
-            outcome.failed.append({i, sheetRow, -1,
-                refused && !refused->text().isEmpty() ? refused->text() : u"Data tidak dapat disimpan."_s});
-        }
-        if (progress && (i + 1) % ProgressStep == 0)
-            progress(i + 1);
+    const bool together = pass.hold && pass.writeHeld && pass.dropHeld;
+    const qsizetype piece = together ? RowsTogether : ProgressStep;
+    for (qsizetype from = 0; from < list.size(); from += piece) {
+        const qsizetype to = std::min(list.size(), from + piece);
+        if (together)
+            importTogether(config, list, pass, row, from, to, outcome);
+        else
+            importEach(config, list, pass, row, from, to, outcome);
+        if (progress)
+            progress(to);
     }
     all.commit();
     return outcome;

@@ -2,9 +2,13 @@
 #include "TestRegistry.h"
 
 #include "core/Format.h"
+#include "db/Audit.h"
+#include "db/Database.h"
 #include "db/Loans.h"
+#include "db/Payroll.h"
 #include "db/Sql.h"
 #include "db/Transaction.h"
+#include "import/FrmImportGaji.h"
 #include "import/FrmImportKasbon.h"
 #include "import/ImportList.h"
 #include "import/ImportPasses.h"
@@ -196,5 +200,88 @@ private Q_SLOTS:
     }
 };
 
+// A salary sheet is staged many lines to a statement. A line the database refuses although the
+// check passed it fails alone, wherever it falls among the lines written together: the others are
+// staged once each, each with its audit entry, and the chain holds.
+class TestSalaryImportTogether : public ImportTestCase
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void oneRefusedLineFailsAlone_data()
+    {
+        QTest::addColumn<int>("refused"); // the list row the database refuses, -1 for none
+        QTest::newRow("none") << -1;
+        QTest::newRow("first") << 0;
+        QTest::newRow("last of the first piece") << 255;
+        QTest::newRow("first of the second piece") << 256;
+        QTest::newRow("last") << 299;
+    }
+    void oneRefusedLineFailsAlone()
+    {
+        QFETCH(int, refused);
+        const importer::ImportConfig config = importer::FrmImportGaji::config();
+        const int amounts = int(config.columns.size()) - 5;
+        // Six employees, twelve months, five years: no two lines of one employee and month.
+        QList<importer::ImportList::Row> rows;
+        qint64 expectedPay = 0;
+        for (int i = 0; i < 300; ++i) {
+            const int month = 1 + (i / 6) % 12;
+            const int year = 2020 + i / 72;
+            Row cells{workbook::Cell::text(u"0723000%1"_s.arg(1 + i % 6)), d(year, month, 25),
+                workbook::Cell::text(Format::namaBulan(month)), n(year), t("KANTOR PUSAT")};
+            const qint64 gajiPokok = 1'000'000 + i;
+            cells.append(n(double(gajiPokok)));
+            for (int a = 1; a < amounts; ++a)
+                cells.append(n(double(a)));
+            rows.append({cells, i + 1});
+            if (i != refused)
+                expectedPay += gajiPokok;
+        }
+        importer::ImportList list(config.columns);
+        list.append(rows);
+
+        // A rule the program does not know of: no two staged lines of one base salary. A line
+        // staged earlier holds the refused line's.
+        db::exec(u"CREATE UNIQUE INDEX Uji_GajiPokok ON Gaji_temp (GajiPokok)"_s);
+        if (refused >= 0) {
+            db::Gaji earlier;
+            earlier.nip = u"07230001"_s;
+            earlier.periode = u"Januari"_s;
+            earlier.tahun = u"2030"_s;
+            earlier.kantor = u"KANTOR PUSAT"_s;
+            earlier.gajiPokok = 1'000'000 + refused;
+            db::gajiTemp::insert(earlier);
+        }
+
+        const importer::ImportOutcome outcome = importer::importList(config, list);
+        QCOMPARE(outcome.imported, refused >= 0 ? 299 : 300);
+        QCOMPARE(outcome.failed.size(), refused >= 0 ? 1 : 0);
+        if (refused >= 0) {
+            QCOMPARE(outcome.failed.first().index, refused);
+            QCOMPARE(outcome.failed.first().sheetRow, refused + 2);
+            QCOMPARE(outcome.failed.first().text, u"Data tidak dapat disimpan."_s);
+        }
+        QSqlQuery staged = db::exec(u"SELECT COUNT(*), SUM(GajiPokok) FROM Gaji_temp WHERE Tahun <> '2030'"_s);
+        QVERIFY(staged.next());
+        QCOMPARE(staged.value(0).toLongLong(), outcome.imported);
+        QCOMPARE(staged.value(1).toLongLong(), expectedPay);
+        // One entry for each line staged, in the list's order.
+        QStringList keys;
+        QSqlQuery entries = db::exec(u"SELECT Kunci FROM Audit WHERE Aksi = 'Import' ORDER BY Id"_s);
+        while (entries.next())
+            keys << entries.value(0).toString();
+        QStringList expectedKeys;
+        for (int i = 0; i < 300; ++i) {
+            if (i != refused)
+                expectedKeys << db::audit::keyText({u"0723000%1"_s.arg(1 + i % 6), Format::namaBulan(1 + (i / 6) % 12),
+                    QString::number(2020 + i / 72)});
+        }
+        QCOMPARE(keys, expectedKeys);
+        QVERIFY(!db::audit::verifyChain(db::connection()).fault);
+    }
+};
+
 PG_TEST(TestImportProperty)
+PG_TEST(TestSalaryImportTogether)
 #include "tst_importproperty.moc"
