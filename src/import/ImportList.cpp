@@ -3,6 +3,7 @@
 #include "import/ImportLine.h"
 
 #include <QColor>
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <cmath>
@@ -35,6 +36,10 @@ enum class Packed : quint8
     // in as few bytes as that length needs. Kept as its digits, without a look-up among the
     // texts, which cost more than all the rest of a row; the length brings leading zeros back.
     Digits,
+    // A whole amount as a .csv writes it, digits in groups of three ("4.238.000", "4,238,000"):
+    // the separator in one byte, then as Digits. Amounts are mostly each other's distinct texts,
+    // so a look-up among the texts would keep nearly every one of them.
+    GroupedDigits,
 };
 
 // Blocks are taken a megabyte at a time; a row longer than that gets a block of its own.
@@ -44,18 +49,58 @@ constexpr qsizetype ShortText = 40;
 // The longest text of digits whose value fits 64 bits whatever its digits.
 constexpr qsizetype MostDigits = 18;
 
-// The value of a text of 1 to MostDigits digits, none for any other text.
-std::optional<quint64> digitsValue(const QString& text)
+// A text kept as the value of its digits, from which it is made again exactly: 1 to MostDigits
+// digits, or digits in groups of three after a first group of one to three that does not start
+// with 0, the groups separated by one '.' or ','.
+struct DigitText
 {
-    if (text.isEmpty() || text.size() > MostDigits)
-        return std::nullopt;
     quint64 value = 0;
+    qsizetype digits = 0;
+    char16_t separator = 0; // 0 for digits only
+};
+
+std::optional<DigitText> digitText(const QString& text)
+{
+    DigitText found;
+    qsizetype sinceSeparator = 0;
     for (const QChar c : text) {
-        if (c < u'0' || c > u'9')
+        const char16_t u = c.unicode();
+        if (u >= u'0' && u <= u'9') {
+            if (++found.digits > MostDigits)
+                return std::nullopt;
+            found.value = found.value * 10 + (u - u'0');
+            ++sinceSeparator;
+            continue;
+        }
+        if (u != u'.' && u != u',')
             return std::nullopt;
-        value = value * 10 + (c.unicode() - u'0');
+        // The first group holds one to three digits, each later one three.
+        const bool first = found.separator == 0;
+        if ((first && (sinceSeparator == 0 || sinceSeparator > 3 || text.front() == u'0'))
+            || (!first && (sinceSeparator != 3 || u != found.separator)))
+            return std::nullopt;
+        found.separator = u;
+        sinceSeparator = 0;
     }
-    return value;
+    if (found.digits == 0 || (found.separator != 0 && sinceSeparator != 3))
+        return std::nullopt;
+    return found;
+}
+
+// The text a DigitText was read from.
+QString digitTextOf(quint64 value, qsizetype digits, char16_t separator)
+{
+    const QString plain = QString::number(value).rightJustified(digits, u'0');
+    if (separator == 0)
+        return plain;
+    QString grouped;
+    grouped.reserve(plain.size() + plain.size() / 3);
+    for (qsizetype i = 0; i < plain.size(); ++i) {
+        if (i > 0 && (plain.size() - i) % 3 == 0)
+            grouped += QChar(separator);
+        grouped += plain[i];
+    }
+    return grouped;
 }
 
 // The bytes the value of `length` digits is kept in.
@@ -150,8 +195,11 @@ void ImportList::add(const workbook::Row& cells, qint64 number, qint64 position)
     // The size first, with the UTF-8 of the long texts, then the bytes.
     QList<QByteArray> longTexts;
     QList<quint32> textIndexes;
+    // The texts kept as their digits, by cell; the others have none.
+    QVarLengthArray<DigitText, 32> digitTexts(cells.size());
     size_t bytes = sizeof(quint16);
-    for (const workbook::Cell& cell : cells) {
+    for (qsizetype cellAt = 0; cellAt < cells.size(); ++cellAt) {
+        const workbook::Cell& cell = cells[cellAt];
         bytes += 1;
         switch (cell.kind()) {
         case Kind::Empty:
@@ -166,8 +214,9 @@ void ImportList::add(const workbook::Row& cells, qint64 number, qint64 position)
             bytes += sizeof(qint64);
             break;
         case Kind::Text:
-            if (digitsValue(cell.textValue())) {
-                bytes += 1 + digitsValueBytes(cell.textValue().size());
+            if (const std::optional<DigitText> digits = digitText(cell.textValue())) {
+                digitTexts[cellAt] = *digits;
+                bytes += (digits->separator != 0 ? 2 : 1) + digitsValueBytes(digits->digits);
             } else if (cell.textValue().size() <= ShortText) {
                 textIndexes.append(textIndex(cell.textValue()));
                 bytes += textIndexBytes(textForm(textIndexes.last()));
@@ -184,7 +233,8 @@ void ImportList::add(const workbook::Row& cells, qint64 number, qint64 position)
     out = put(out, quint16(cells.size()));
     qsizetype longText = 0;
     qsizetype shortText = 0;
-    for (const workbook::Cell& cell : cells) {
+    for (qsizetype cellAt = 0; cellAt < cells.size(); ++cellAt) {
+        const workbook::Cell& cell = cells[cellAt];
         switch (cell.kind()) {
         case Kind::Empty:
             out = put(out, Packed::Empty);
@@ -206,22 +256,27 @@ void ImportList::add(const workbook::Row& cells, qint64 number, qint64 position)
             out = put(out, qint64(cell.dateValue().toJulianDay()));
             break;
         case Kind::Text:
-            if (const std::optional<quint64> value = digitsValue(cell.textValue())) {
-                const qsizetype length = cell.textValue().size();
-                out = put(out, Packed::Digits);
-                out = put(out, quint8(length));
-                switch (digitsValueBytes(length)) {
+            if (digitTexts[cellAt].digits > 0) {
+                const DigitText& digits = digitTexts[cellAt];
+                if (digits.separator != 0) {
+                    out = put(out, Packed::GroupedDigits);
+                    out = put(out, quint8(digits.separator));
+                } else {
+                    out = put(out, Packed::Digits);
+                }
+                out = put(out, quint8(digits.digits));
+                switch (digitsValueBytes(digits.digits)) {
                 case 1:
-                    out = put(out, quint8(*value));
+                    out = put(out, quint8(digits.value));
                     break;
                 case 2:
-                    out = put(out, quint16(*value));
+                    out = put(out, quint16(digits.value));
                     break;
                 case 4:
-                    out = put(out, quint32(*value));
+                    out = put(out, quint32(digits.value));
                     break;
                 default:
-                    out = put(out, *value);
+                    out = put(out, digits.value);
                 }
             } else if (cell.textValue().size() <= ShortText) {
                 const quint32 index = textIndexes.at(shortText++);
@@ -255,7 +310,8 @@ workbook::Row ImportList::cells(qsizetype row) const
     workbook::Row cells;
     cells.reserve(count);
     for (quint16 i = 0; i < count; ++i) {
-        switch (take<Packed>(in)) {
+        const Packed form = take<Packed>(in);
+        switch (form) {
         case Packed::Empty:
             cells.append(Cell());
             break;
@@ -289,14 +345,16 @@ workbook::Row ImportList::cells(qsizetype row) const
         case Packed::FormulaWithoutValue:
             cells.append(Cell::formulaWithoutValue());
             break;
-        case Packed::Digits: {
+        case Packed::Digits:
+        case Packed::GroupedDigits: {
+            const char16_t separator = form == Packed::GroupedDigits ? char16_t(take<quint8>(in)) : 0;
             const auto length = take<quint8>(in);
             const size_t bytes = digitsValueBytes(length);
             const quint64 value = bytes == 1 ? take<quint8>(in)
                 : bytes == 2                 ? take<quint16>(in)
                 : bytes == 4                 ? take<quint32>(in)
                                              : take<quint64>(in);
-            cells.append(Cell::text(QString::number(value).rightJustified(length, u'0')));
+            cells.append(Cell::text(digitTextOf(value, length, separator)));
             break;
         }
         }

@@ -213,7 +213,22 @@ private Q_SLOTS:
         QTest::newRow("nineteen digits") << t("9999999999999999999");
         QTest::newRow("digits past 64 bits") << t("123456789012345678901234567890");
         QTest::newRow("digits and a blank") << t("1500000 ");
+        // Grouped by threes, as a .csv writes amounts, they are kept as their digits too; any other
+        // form stays the text it is.
         QTest::newRow("grouped digits") << t("1.500.000");
+        QTest::newRow("grouped with commas") << t("1,500,000");
+        QTest::newRow("grouped, one digit first") << t("4.238.000");
+        QTest::newRow("grouped, eighteen digits") << t("999.999.999.999.999.999");
+        QTest::newRow("grouped, nineteen digits") << t("9.999.999.999.999.999.999");
+        QTest::newRow("grouped, zero first") << t("0.500");
+        QTest::newRow("grouped, four digits first") << t("1500.000");
+        QTest::newRow("grouped, a short group") << t("1.50.000");
+        QTest::newRow("grouped, a long group") << t("1.5000");
+        QTest::newRow("grouped, mixed separators") << t("1.500,000");
+        QTest::newRow("decimal comma") << t("1500,5");
+        QTest::newRow("separator first") << t(".500");
+        QTest::newRow("separator last") << t("500.");
+        QTest::newRow("separators twice") << t("1..500");
         QTest::newRow("arabic-indic digits") << workbook::Cell::text(u"١٢"_s);
     }
     void rowsKeepTheirCells()
