@@ -6,6 +6,7 @@
 #include <QVarLengthArray>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -87,20 +88,18 @@ std::optional<DigitText> digitText(const QString& text)
     return found;
 }
 
-// The text a DigitText was read from.
+// The text a DigitText was read from, written from its last digit back.
 QString digitTextOf(quint64 value, qsizetype digits, char16_t separator)
 {
-    const QString plain = QString::number(value).rightJustified(digits, u'0');
-    if (separator == 0)
-        return plain;
-    QString grouped;
-    grouped.reserve(plain.size() + plain.size() / 3);
-    for (qsizetype i = 0; i < plain.size(); ++i) {
-        if (i > 0 && (plain.size() - i) % 3 == 0)
-            grouped += QChar(separator);
-        grouped += plain[i];
+    std::array<char16_t, MostDigits + MostDigits / 3> text{};
+    qsizetype at = qsizetype(text.size());
+    for (qsizetype written = 0; written < digits; ++written) {
+        if (separator != 0 && written > 0 && written % 3 == 0)
+            text[size_t(--at)] = separator;
+        text[size_t(--at)] = char16_t(u'0' + value % 10);
+        value /= 10;
     }
-    return grouped;
+    return QString(reinterpret_cast<const QChar*>(text.data() + at), qsizetype(text.size()) - at);
 }
 
 // The bytes the value of `length` digits is kept in.
