@@ -110,6 +110,25 @@ TableData dataInDump(const QString& file, const QString& table)
     return data;
 }
 
+// The dump read to its end, every data block with it, as a restore reads it: the table of contents
+// at its start reads well also when the file was cut short after it.
+ToolRun readWhole(const QString& file)
+{
+    return runTool(u"pg_restore"_s, {u"--file=/dev/null"_s, file});
+}
+
+// A custom-format dump starts with its mark and the major version of its format, which is 1.
+bool startsAsDump(const QString& file)
+{
+    QFile dump(file);
+    if (!dump.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray head = dump.read(6);
+    return head.size() == 6 && head.startsWith("PGDMP") && head.at(5) == 1;
+}
+
+const QString DamagedDump = u"Database di dalam file ini rusak."_s;
+
 // The whole number in `column` of the table's one row; 0 when there is none.
 int markInDump(const TableData& data, const QString& column)
 {
@@ -206,7 +225,7 @@ DumpResult dump(const db::ConnectionSettings& settings, const QString& file)
         return result;
     }
     // The dump is read back whole before it takes its name, as a copied file is.
-    const ToolRun check = runTool(u"pg_restore"_s, {u"--list"_s, partial});
+    const ToolRun check = readWhole(partial);
     if (!check.ok()) {
         QFile::remove(partial);
         result.reason = u"Salinan tidak dapat dibaca kembali sebagai backup yang utuh."_s;
@@ -237,8 +256,14 @@ BackupFacts inspectDump(const QString& file)
     const ToolRun list = runTool(u"pg_restore"_s, {u"--list"_s, file});
     if (!list.started)
         return unusable(u"Program pg_restore tidak dapat dijalankan (paket postgresql-client)."_s, list.errors);
-    if (!list.ok())
-        return unusable(u"File ini bukan backup database server (format custom pg_dump)."_s, list.errors);
+    if (!list.ok()) {
+        return unusable(
+            startsAsDump(file) ? DamagedDump : u"File ini bukan backup database server (format custom pg_dump)."_s,
+            list.errors);
+    }
+    // Before its tables are looked at: the data of a dump cut short would read as missing.
+    if (const ToolRun whole = readWhole(file); !whole.ok())
+        return unusable(DamagedDump, whole.errors);
     // Entries read "215; 1259 16390 TABLE public pegawai postgres". The server folds the bare
     // names the program writes to lower case; the tools want them as the dump spells them.
     QHash<QString, QString> tables;

@@ -91,6 +91,10 @@ private Q_SLOTS:
                                      << u"File ini bukan backup database server (format custom pg_dump)."_s;
         QTest::newRow("another database")
             << u"other"_s << u"Backup ini bukan database Penggajian: tabel Gaji, Audit tidak ada."_s;
+        // A dump cut short, in its table of contents or in the data after it, which a look at the
+        // contents alone passed.
+        QTest::newRow("cut in its contents") << u"cut early"_s << u"Database di dalam file ini rusak."_s;
+        QTest::newRow("cut in its data") << u"cut late"_s << u"Database di dalam file ini rusak."_s;
     }
     void refusesWhatIsNoPayrollDump()
     {
@@ -107,12 +111,23 @@ private Q_SLOTS:
         } else if (kind == u"other") {
             QVERIFY(database.makePayrollTables({u"Gaji"_s, u"Audit"_s}));
             QVERIFY(backup::server::dump(database.settings(), file).done);
+        } else if (kind.startsWith(u"cut"_s)) {
+            QVERIFY(database.makePayrollTables());
+            for (int i = 1; i <= 50; ++i)
+                QVERIFY(addEmployee(database, u"0723%1"_s.arg(i, 4, 10, QChar(u'0'))));
+            QVERIFY(backup::server::dump(database.settings(), file).done);
+            QVERIFY(backup::server::inspectDump(file).usable);
+            QFile dump(file);
+            QVERIFY(dump.open(QIODevice::ReadWrite));
+            QVERIFY(dump.resize(kind == u"cut early"_s ? 64 : dump.size() - 64));
+            dump.close();
+            QVERIFY(database.exec(u"DELETE FROM Pegawai"_s));
         }
         const backup::BackupFacts facts = backup::server::inspectDump(file);
         QVERIFY(!facts.usable);
         QCOMPARE(facts.reason, reason);
 
-        if (kind != u"other")
+        if (kind == u"missing"_s || kind == u"text"_s)
             QVERIFY(database.makePayrollTables());
         QVERIFY(addEmployee(database, u"07230009"_s));
         const backup::RestoreResult result = backup::server::restoreDump(database.settings(), file, dir.path(), {});
