@@ -160,6 +160,32 @@ inline const char* plainValueEnd(const char* q, char quote)
 #endif
 }
 
+// Past the bytes of text that need no second look: gives the first that is '<' or TextSpecial,
+// the byte after the data at the latest.
+inline const char* plainTextEnd(const char* q)
+{
+#if defined(__SSE2__)
+    // Sixteen bytes at a time, as scanName reads them. Tab and line feed are plain; other control
+    // characters, "&", "\r", ">" and 0xEF are not.
+    for (;; q += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
+        const __m128i control = _mm_andnot_si128(
+            _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\t')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\n'))),
+            _mm_cmpeq_epi8(_mm_min_epu8(v, _mm_set1_epi8(char(0x1F))), v));
+        const __m128i marks
+            = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('<')), _mm_cmpeq_epi8(v, _mm_set1_epi8('&'))),
+                _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('>')), _mm_cmpeq_epi8(v, _mm_set1_epi8(char(0xEF)))));
+        const unsigned stop = unsigned(_mm_movemask_epi8(_mm_or_si128(control, marks)));
+        if (stop)
+            return q + std::countr_zero(stop);
+    }
+#else
+    while (*q != '<' && !(classOf(*q) & TextSpecial))
+        ++q;
+    return q;
+#endif
+}
+
 const char* skipSpaces(const char* p, const char* end)
 {
     while (p < end && isSpace(*p))
@@ -170,6 +196,26 @@ const char* skipSpaces(const char* p, const char* end)
 bool isNamespaceDeclaration(std::string_view name)
 {
     return name.size() >= 5 && name[0] == 'x' && name.starts_with("xmlns") && (name.size() == 5 || name[5] == ':');
+}
+
+// Whether n bytes at a and b are the same, where sixteen bytes past the n of each may be read
+// (the part's buffer and a kept tag shape are so padded).
+inline bool sameBytes(const char* a, const char* b, size_t n)
+{
+#if defined(__SSE2__)
+    for (size_t i = 0; i < n; i += 16) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i));
+        const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i));
+        unsigned differ = ~unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(x, y))) & 0xFFFFu;
+        if (n - i < 16)
+            differ &= (1u << (n - i)) - 1;
+        if (differ)
+            return false;
+    }
+    return true;
+#else
+    return std::memcmp(a, b, n) == 0;
+#endif
 }
 
 // Names are mostly a few bytes long: compared here without a call.
@@ -289,6 +335,8 @@ void XmlPart::reset()
     m_attributes.clear();
     m_namespaceDeclarations.clear();
     m_decoded.clear();
+    m_shapesKept = 0;
+    m_lastShape = 0;
     m_fault = Fault::None;
 }
 
@@ -381,7 +429,7 @@ XmlToken XmlPart::next()
         // The end of an empty element: the name read with its start still holds, no bytes were
         // read since.
         m_pendingEnd = false;
-        m_openNames.resize(m_openNames.size() - m_openLengths.back());
+        m_openNames.resize(m_openNames.size() - m_openLengths.back().length);
         m_openLengths.pop_back();
         m_attributes.clear();
         m_text = {};
@@ -575,6 +623,8 @@ XmlPart::Step XmlPart::startTag(const char* p, const char* end)
 {
     if (m_openLengths.empty() && m_rootSeen)
         return refuse(Fault::Damaged); // a second root
+    if (m_shapesKept > 0 && startTagOfShape(p, end))
+        return Step::Token;
     const char* local = nullptr;
     const char* q = scanName(p + 1, end, local);
     if (!q)
@@ -684,12 +734,17 @@ XmlPart::Step XmlPart::startTag(const char* p, const char* end)
     }
     if (hasDuplicate(m_attributes) || hasDuplicate(m_namespaceDeclarations))
         return refuse(Fault::Damaged); // an attribute twice, by its name as written
+    bool plainValues = m_namespaceDeclarations.empty();
     for (Attribute& a : m_attributes) {
-        if (a.decoded >= 0)
+        if (a.decoded >= 0) {
             a.value = std::string_view(m_decoded.data() + a.decoded, a.decodedSize);
+            plainValues = false;
+        }
     }
+    if (plainValues)
+        keepShape(p, q, qualified, local, empty);
     m_openNames.append(qualified);
-    m_openLengths.push_back(quint32(qualified.size()));
+    m_openLengths.push_back({quint32(qualified.size()), quint32(local - qualified.data())});
     m_rootSeen = true;
     m_pendingEnd = empty;
     m_pos = size_t(q - m_buffer.data());
@@ -699,26 +754,122 @@ XmlPart::Step XmlPart::startTag(const char* p, const char* end)
     return Step::Token;
 }
 
+bool XmlPart::startTagOfShape(const char* p, const char* end)
+{
+    // The shape that followed the last one's, then the others: a row's cells come in the same
+    // order line after line.
+    const size_t first = m_shapes[m_lastShape].next;
+    for (size_t tried = 0; tried <= m_shapesKept; ++tried) {
+        const size_t index = tried == 0 ? first : tried - 1;
+        if ((tried > 0 && index == first) || index >= m_shapesKept)
+            continue;
+        const TagShape& shape = m_shapes[index];
+        const char* literal = shape.literal.data();
+        const size_t count = shape.names.size();
+        size_t length = shape.segmentEnds[0];
+        if (size_t(end - p) < length || !sameBytes(p, literal, length))
+            continue;
+        // Where each segment starts in the buffer; the values lie between them.
+        std::array<const char*, 16> starts;
+        starts[0] = p;
+        const char* q = p + length;
+        bool same = true;
+        for (size_t i = 0; i < count; ++i) {
+            const char quote = shape.literal[shape.segmentEnds[i] - 1];
+            q = plainValueEnd(q, quote);
+            if (*q != quote || q == end)
+                return false; // a value with a reference or a special character, or cut: read in full
+            literal = shape.literal.data() + shape.segmentEnds[i];
+            length = shape.segmentEnds[i + 1] - shape.segmentEnds[i];
+            if (size_t(end - q) < length || !sameBytes(q, literal, length)) {
+                same = false;
+                break;
+            }
+            starts[i + 1] = q;
+            q += length;
+        }
+        if (!same)
+            continue;
+        m_attributes.resize(count);
+        for (size_t i = 0; i < count; ++i) {
+            const TagShape::Name& name = shape.names[i];
+            Attribute& a = m_attributes[i];
+            const char* at = starts[i] + name.offset;
+            a.qualifiedName = std::string_view(at, name.length);
+            a.name = std::string_view(at + name.local, name.length - name.local);
+            const char* value = starts[i] + (shape.segmentEnds[i] - (i == 0 ? 0 : shape.segmentEnds[i - 1]));
+            a.value = std::string_view(value, size_t(starts[i + 1] - value));
+            a.decoded = -1;
+            a.decodedSize = 0;
+        }
+        m_namespaceDeclarations.clear();
+        m_decoded.clear();
+        m_openNames.append(p + 1, shape.nameLength);
+        m_openLengths.push_back({shape.nameLength, shape.localOffset});
+        m_rootSeen = true;
+        m_pendingEnd = shape.empty;
+        m_pos = size_t(q - m_buffer.data());
+        m_token = XmlToken::StartElement;
+        m_name = std::string_view(p + 1 + shape.localOffset, shape.nameLength - shape.localOffset);
+        m_text = {};
+        m_shapes[m_lastShape].next = quint8(index);
+        m_lastShape = index;
+        return true;
+    }
+    return false;
+}
+
+void XmlPart::keepShape(const char* p, const char* tagEnd, std::string_view qualified, const char* local, bool empty)
+{
+    const size_t count = m_attributes.size();
+    if (count >= 16)
+        return; // a tag of that many attributes is no cell
+    const size_t index = m_shapesKept < ShapeCount ? m_shapesKept++ : (m_lastShape + 1) % ShapeCount;
+    m_shapes[m_lastShape].next = quint8(index);
+    m_lastShape = index;
+    TagShape& shape = m_shapes[index];
+    shape.next = quint8(index);
+    shape.literal.clear();
+    shape.segmentEnds.clear();
+    shape.names.clear();
+    const char* from = p;
+    for (const Attribute& a : m_attributes) {
+        const char* value = a.value.data();
+        shape.names.push_back({quint32(a.qualifiedName.data() - from), quint32(a.qualifiedName.size()),
+            quint32(a.name.data() - a.qualifiedName.data())});
+        shape.literal.append(from, size_t(value - from)); // up to and with the opening quote
+        shape.segmentEnds.push_back(quint32(shape.literal.size()));
+        from = value + a.value.size();
+    }
+    shape.literal.append(from, size_t(tagEnd - from));
+    shape.segmentEnds.push_back(quint32(shape.literal.size()));
+    shape.literal.append(17, '\0');
+    shape.nameLength = quint32(qualified.size());
+    shape.localOffset = quint32(local - qualified.data());
+    shape.empty = empty;
+}
+
 XmlPart::Step XmlPart::endTag(const char* p, const char* end)
 {
     // Only the name of the open element can follow: its bytes are compared, not scanned.
     if (m_openLengths.empty())
         return refuse(Fault::Damaged);
-    const size_t length = m_openLengths.back();
+    const size_t length = m_openLengths.back().length;
     const char* const open = m_openNames.data() + m_openNames.size() - length;
     const char* const name = p + 2;
     if (size_t(end - name) <= length)
         return couldStart(name, end, std::string_view(open, length)) ? Step::More : refuse(Fault::Damaged);
-    if (!sameName(std::string_view(name, length), std::string_view(open, length)) || (classOf(name[length]) & NameChar))
+    if (std::memcmp(name, open, length) != 0 || (classOf(name[length]) & NameChar))
         return refuse(Fault::Damaged); // not the element that is open
-    const char* q = skipSpaces(name + length, end);
-    if (q == end)
-        return Step::More;
-    if (*q != '>')
-        return refuse(Fault::Damaged);
-    const char* local = name + length;
-    while (local > name && local[-1] != ':')
-        --local;
+    const char* q = name + length;
+    if (*q != '>') {
+        q = skipSpaces(q, end);
+        if (q == end)
+            return Step::More;
+        if (*q != '>')
+            return refuse(Fault::Damaged);
+    }
+    const char* local = name + m_openLengths.back().local;
     m_openNames.resize(m_openNames.size() - length);
     m_openLengths.pop_back();
     m_pos = size_t(q + 1 - m_buffer.data());
@@ -902,7 +1053,7 @@ bool XmlPart::readPlainChild(std::string_view localName, std::string_view& text)
     return true;
 }
 
-bool XmlPart::findPlainChild(std::string_view& name, std::string_view& text, size_t& after) const
+bool XmlPart::findPlainChild(std::string_view& name, std::string_view& text, size_t& after)
 {
     // "<name>text</name>" whole in the buffer, with a name of its own right after "<", text of
     // plain characters only and the end tag right after it: exactly what the tokens of the three
@@ -913,19 +1064,29 @@ bool XmlPart::findPlainChild(std::string_view& name, std::string_view& text, siz
     const char* const begin = m_buffer.data();
     const char* const end = begin + m_buffer.size();
     const char* p = begin + m_pos;
-    if (end - p < 7 || p[0] != '<')
+    if (end - p < 7 || p[0] != '<' || p[1] == '/')
         return false;
     const char* local = nullptr;
-    const char* nameEnd = scanName(p + 1, end, local);
-    if (!nameEnd || nameEnd == p + 1 || nameEnd == end || *nameEnd != '>')
-        return false;
+    const char* nameEnd = nullptr;
+    // The name of the last such child, when it is this one's: a name followed by '>' ends there.
+    if (const size_t known = m_plainLength; known > 0 && size_t(end - p) > known + 1 && p[1 + known] == '>'
+        && sameBytes(p + 1, m_plainName.data(), known)) {
+        nameEnd = p + 1 + known;
+        local = p + 1 + m_plainLocal;
+    } else {
+        nameEnd = scanName(p + 1, end, local);
+        if (!nameEnd || nameEnd == p + 1 || nameEnd == end || *nameEnd != '>')
+            return false;
+        if (const size_t length = size_t(nameEnd - p - 1); length <= 64) {
+            std::memcpy(m_plainName.data(), p + 1, length);
+            m_plainLength = quint32(length);
+            m_plainLocal = quint32(local - p - 1);
+        }
+    }
     const std::string_view qualified(p + 1, size_t(nameEnd - p - 1));
-    const char* q = nameEnd + 1;
-    // The byte after the data is a zero, which is special, so the loop stops at the end.
-    while (*q != '<' && !(classOf(*q) & TextSpecial))
-        ++q;
+    const char* q = plainTextEnd(nameEnd + 1);
     if (q == end || *q != '<' || size_t(end - q) < qualified.size() + 3 || q[1] != '/'
-        || !sameName(std::string_view(q + 2, qualified.size()), qualified) || q[2 + qualified.size()] != '>')
+        || !sameBytes(q + 2, qualified.data(), qualified.size()) || q[2 + qualified.size()] != '>')
         return false;
     name = std::string_view(local, size_t(nameEnd - local));
     text = std::string_view(nameEnd + 1, size_t(q - nameEnd - 1));

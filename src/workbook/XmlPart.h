@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -137,8 +138,34 @@ private:
         size_t m_capacity = 0;
     };
 
+    // The bytes of a start tag read before but for its attribute values, which are cut out:
+    // what the scan of its names, spaces and quotes found holds for any tag of the same bytes, so
+    // a tag of that shape has only its values read. A sheet's cells are of a few shapes.
+    struct TagShape
+    {
+        struct Name
+        {
+            quint32 offset = 0; // in its segment
+            quint32 length = 0;
+            quint32 local = 0; // where the local name starts, from the name's start
+        };
+        // The segments one after the other, a zero byte and sixteen more after them: segment 0
+        // is "<name ... attr=\"", each next one starts with the closing quote of a value.
+        std::string literal;
+        std::vector<quint32> segmentEnds; // one per segment: attributes + 1
+        std::vector<Name> names; // the attributes', each in the segment before its value
+        quint32 nameLength = 0; // the element's, from literal[1]
+        quint32 localOffset = 0;
+        bool empty = false; // ends in "/>"
+        quint8 next = 0; // the shape of the tag that came after this one's, tried first
+    };
+    static constexpr size_t ShapeCount = 8;
+
     void reset();
     bool refill();
+    // A start tag of a shape kept: read, true; false, having read nothing, for any other.
+    bool startTagOfShape(const char* p, const char* end);
+    void keepShape(const char* p, const char* tagEnd, std::string_view qualified, const char* local, bool empty);
     Step step();
     Step startTag(const char* p, const char* end);
     Step endTag(const char* p, const char* end);
@@ -152,7 +179,7 @@ private:
     // the buffer; false, having read nothing, otherwise.
     bool skipPlainChild();
     // Whether the next bytes are such a child, whole: its local name, text and where it ends.
-    bool findPlainChild(std::string_view& name, std::string_view& text, size_t& after) const;
+    bool findPlainChild(std::string_view& name, std::string_view& text, size_t& after);
     Step refuse(Fault fault);
     XmlToken finish();
 
@@ -172,9 +199,15 @@ private:
     bool m_bomChecked = false;
     bool m_rootSeen = false;
     bool m_pendingEnd = false; // an empty element's start was given, its end comes next
-    // The qualified names of the open elements, one after the other, with their lengths.
+    // The qualified names of the open elements, one after the other, with their lengths and where
+    // their local names start.
+    struct OpenName
+    {
+        quint32 length = 0;
+        quint32 local = 0;
+    };
     std::string m_openNames;
-    std::vector<quint32> m_openLengths;
+    std::vector<OpenName> m_openLengths;
 
     XmlToken m_token = XmlToken::Invalid;
     std::string_view m_name;
@@ -183,6 +216,13 @@ private:
     std::vector<std::string_view> m_namespaceDeclarations; // of the current start tag
     std::string m_decoded; // text and values with references or line ends in them
     std::string m_endName; // the local name of the element an empty element tag closes
+    // The qualified name of the last plain child found, compared before a name is scanned.
+    std::array<char, 64 + 16> m_plainName{};
+    quint32 m_plainLength = 0;
+    quint32 m_plainLocal = 0;
+    std::array<TagShape, ShapeCount> m_shapes;
+    size_t m_shapesKept = 0;
+    size_t m_lastShape = 0; // the one the last tag had, tried first
     Fault m_fault = Fault::None;
 };
 
