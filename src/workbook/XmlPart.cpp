@@ -6,6 +6,7 @@
 #include <array>
 #include <bit>
 #include <cstring>
+#include <span>
 #include <type_traits>
 
 #if defined(__SSE2__)
@@ -279,7 +280,7 @@ template <typename T> std::string_view qualifiedNameOf(const T& item)
 
 // Whether two items have one qualified name: pairwise for the few attributes a tag has, sorted
 // for a tag made to have thousands.
-template <typename T> bool hasDuplicate(const std::vector<T>& items)
+template <typename T> bool hasDuplicate(std::span<const T> items)
 {
     const size_t count = items.size();
     if (count <= 16) {
@@ -313,6 +314,21 @@ qsizetype utf16Length(std::string_view utf8)
     return units;
 }
 
+void XmlPart::NameBytes::append(const char* from, size_t n)
+{
+    if (m_size + n + 16 > m_bytes.size())
+        m_bytes.resize(std::max(2 * m_bytes.size(), m_size + n + 16));
+    char* to = m_bytes.data() + m_size;
+#if defined(__SSE2__)
+    for (size_t i = 0; i < n; i += 16)
+        _mm_storeu_si128(
+            reinterpret_cast<__m128i*>(to + i), _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i)));
+#else
+    std::memcpy(to, from, n);
+#endif
+    m_size += n;
+}
+
 XmlPart::XmlPart() = default;
 XmlPart::~XmlPart() = default;
 
@@ -332,7 +348,7 @@ void XmlPart::reset()
     m_token = XmlToken::Invalid;
     m_name = {};
     m_text = {};
-    m_attributes.clear();
+    m_attributeCount = 0;
     m_namespaceDeclarations.clear();
     m_decoded.clear();
     m_shapesKept = 0;
@@ -376,15 +392,19 @@ XmlPart::Step XmlPart::refuse(Fault fault)
 
 bool XmlPart::refill()
 {
-    // The bytes of the token cut off by the end of the last chunk move to the front; the next
-    // chunk, at least as large as they are, follows them, so a long token is read in few steps.
+    // The bytes of the token cut off by the end of the last chunk move to the front, as far in
+    // as makes the next chunk start at an aligned place; that chunk, at least as large as they
+    // are, follows them, so a long token is read in few steps.
     const size_t pending = m_buffer.size() - m_pos;
     if (qsizetype(pending) > MaxTokenBytes)
         return fail(Fault::TooLarge);
-    if (m_pos > 0) {
-        std::memmove(m_buffer.data(), m_buffer.data() + m_pos, pending);
-        m_buffer.resize(pending);
-        m_pos = 0;
+    if (const size_t lead = (Buffer::Alignment - pending % Buffer::Alignment) % Buffer::Alignment; m_pos != lead) {
+        const size_t moved = lead + pending;
+        if (moved > m_buffer.size())
+            m_buffer.resize(moved); // room to move them into, the bytes kept
+        std::memmove(m_buffer.data() + lead, m_buffer.data() + m_pos, pending);
+        m_buffer.resize(moved);
+        m_pos = lead;
     }
     const qsizetype want = std::min(std::max(m_chunkBytes, qsizetype(pending)), MaxTokenBytes + 1 - qsizetype(pending));
     const size_t old = m_buffer.size();
@@ -417,7 +437,7 @@ XmlToken XmlPart::finish()
     m_opened = false;
     m_name = {};
     m_text = {};
-    m_attributes.clear();
+    m_attributeCount = 0;
     return m_token = XmlToken::EndDocument;
 }
 
@@ -429,9 +449,9 @@ XmlToken XmlPart::next()
         // The end of an empty element: the name read with its start still holds, no bytes were
         // read since.
         m_pendingEnd = false;
-        m_openNames.resize(m_openNames.size() - m_openLengths.back().length);
+        m_openNames.shrink(m_openNames.size() - m_openLengths.back().length);
         m_openLengths.pop_back();
-        m_attributes.clear();
+        m_attributeCount = 0;
         m_text = {};
         return m_token = XmlToken::EndElement;
     }
@@ -633,7 +653,7 @@ XmlPart::Step XmlPart::startTag(const char* p, const char* end)
         return Step::More;
     const std::string_view qualified(p + 1, size_t(q - p - 1));
     const char* const q0 = q;
-    m_attributes.clear();
+    m_attributeCount = 0;
     m_namespaceDeclarations.clear();
     m_decoded.clear();
     bool empty = false;
@@ -664,7 +684,7 @@ XmlPart::Step XmlPart::startTag(const char* p, const char* end)
         if (nameEnd == end)
             return Step::More;
         // Made in its place: a copy of the whole attribute, once read, cost more than reading it.
-        Attribute& attribute = m_attributes.emplace_back();
+        Attribute& attribute = newAttribute();
         attribute.qualifiedName = std::string_view(q, size_t(nameEnd - q));
         attribute.name = std::string_view(attributeLocal, size_t(nameEnd - attributeLocal));
         q = skipSpaces(nameEnd, end);
@@ -729,13 +749,13 @@ XmlPart::Step XmlPart::startTag(const char* p, const char* end)
         // Namespace declarations are checked as attributes but not given as such.
         if (isNamespaceDeclaration(attribute.qualifiedName)) {
             m_namespaceDeclarations.push_back(attribute.qualifiedName);
-            m_attributes.pop_back();
+            --m_attributeCount;
         }
     }
-    if (hasDuplicate(m_attributes) || hasDuplicate(m_namespaceDeclarations))
+    if (hasDuplicate(attributes()) || hasDuplicate(std::span<const std::string_view>(m_namespaceDeclarations)))
         return refuse(Fault::Damaged); // an attribute twice, by its name as written
     bool plainValues = m_namespaceDeclarations.empty();
-    for (Attribute& a : m_attributes) {
+    for (Attribute& a : std::span(m_attributes.data(), m_attributeCount)) {
         if (a.decoded >= 0) {
             a.value = std::string_view(m_decoded.data() + a.decoded, a.decodedSize);
             plainValues = false;
@@ -743,7 +763,7 @@ XmlPart::Step XmlPart::startTag(const char* p, const char* end)
     }
     if (plainValues)
         keepShape(p, q, qualified, local, empty);
-    m_openNames.append(qualified);
+    m_openNames.append(qualified.data(), qualified.size());
     m_openLengths.push_back({quint32(qualified.size()), quint32(local - qualified.data())});
     m_rootSeen = true;
     m_pendingEnd = empty;
@@ -764,41 +784,38 @@ bool XmlPart::startTagOfShape(const char* p, const char* end)
         if ((tried > 0 && index == first) || index >= m_shapesKept)
             continue;
         const TagShape& shape = m_shapes[index];
-        const char* literal = shape.literal.data();
-        const size_t count = shape.names.size();
-        size_t length = shape.segmentEnds[0];
-        if (size_t(end - p) < length || !sameBytes(p, literal, length))
-            continue;
-        // Where each segment starts in the buffer; the values lie between them.
-        std::array<const char*, 16> starts;
-        starts[0] = p;
-        const char* q = p + length;
-        bool same = true;
-        for (size_t i = 0; i < count; ++i) {
-            const char quote = shape.literal[shape.segmentEnds[i] - 1];
-            q = plainValueEnd(q, quote);
-            if (*q != quote || q == end)
-                return false; // a value with a reference or a special character, or cut: read in full
-            literal = shape.literal.data() + shape.segmentEnds[i];
-            length = shape.segmentEnds[i + 1] - shape.segmentEnds[i];
-            if (size_t(end - q) < length || !sameBytes(q, literal, length)) {
-                same = false;
+        const char* const literal = shape.literal.data();
+        const size_t count = shape.valueSlots.size();
+        // Where each segment starts and each value ends in the buffer.
+        std::array<const char*, MaxShapeAttributes> starts;
+        std::array<const char*, MaxShapeAttributes> ends;
+        const char* q = p;
+        size_t i = 0;
+        for (; i < count; ++i) {
+            const TagShape::Slot& slot = shape.valueSlots[i];
+            if (size_t(end - q) < slot.length || !sameBytes(q, literal + slot.start, slot.length))
                 break;
-            }
-            starts[i + 1] = q;
-            q += length;
+            starts[i] = q;
+            q = plainValueEnd(q + slot.length, slot.quote);
+            if (*q != slot.quote || q == end)
+                return false; // a value with a reference or a special character, or cut: read in full
+            ends[i] = q;
         }
-        if (!same)
+        if (i < count || size_t(end - q) < shape.lastLength
+            || !sameBytes(q, literal + shape.lastStart, shape.lastLength))
             continue;
-        m_attributes.resize(count);
-        for (size_t i = 0; i < count; ++i) {
-            const TagShape::Name& name = shape.names[i];
+        q += shape.lastLength;
+        if (m_attributes.size() < count)
+            m_attributes.resize(count);
+        m_attributeCount = count;
+        for (i = 0; i < count; ++i) {
+            const TagShape::Slot& slot = shape.valueSlots[i];
             Attribute& a = m_attributes[i];
-            const char* at = starts[i] + name.offset;
-            a.qualifiedName = std::string_view(at, name.length);
-            a.name = std::string_view(at + name.local, name.length - name.local);
-            const char* value = starts[i] + (shape.segmentEnds[i] - (i == 0 ? 0 : shape.segmentEnds[i - 1]));
-            a.value = std::string_view(value, size_t(starts[i + 1] - value));
+            const char* name = starts[i] + slot.nameOffset;
+            a.qualifiedName = std::string_view(name, slot.nameLength);
+            a.name = std::string_view(name + slot.local, slot.nameLength - slot.local);
+            const char* value = starts[i] + slot.length;
+            a.value = std::string_view(value, size_t(ends[i] - value));
             a.decoded = -1;
             a.decodedSize = 0;
         }
@@ -821,8 +838,8 @@ bool XmlPart::startTagOfShape(const char* p, const char* end)
 
 void XmlPart::keepShape(const char* p, const char* tagEnd, std::string_view qualified, const char* local, bool empty)
 {
-    const size_t count = m_attributes.size();
-    if (count >= 16)
+    const size_t count = m_attributeCount;
+    if (count > MaxShapeAttributes)
         return; // a tag of that many attributes is no cell
     const size_t index = m_shapesKept < ShapeCount ? m_shapesKept++ : (m_lastShape + 1) % ShapeCount;
     m_shapes[m_lastShape].next = quint8(index);
@@ -830,19 +847,23 @@ void XmlPart::keepShape(const char* p, const char* tagEnd, std::string_view qual
     TagShape& shape = m_shapes[index];
     shape.next = quint8(index);
     shape.literal.clear();
-    shape.segmentEnds.clear();
-    shape.names.clear();
+    shape.valueSlots.clear();
     const char* from = p;
-    for (const Attribute& a : m_attributes) {
+    for (const Attribute& a : attributes()) {
         const char* value = a.value.data();
-        shape.names.push_back({quint32(a.qualifiedName.data() - from), quint32(a.qualifiedName.size()),
-            quint32(a.name.data() - a.qualifiedName.data())});
-        shape.literal.append(from, size_t(value - from)); // up to and with the opening quote
-        shape.segmentEnds.push_back(quint32(shape.literal.size()));
+        TagShape::Slot& slot = shape.valueSlots.emplace_back();
+        slot.start = quint32(shape.literal.size());
+        slot.length = quint32(value - from); // up to and with the opening quote
+        slot.nameOffset = quint32(a.qualifiedName.data() - from);
+        slot.nameLength = quint32(a.qualifiedName.size());
+        slot.local = quint32(a.name.data() - a.qualifiedName.data());
+        slot.quote = value[-1];
+        shape.literal.append(from, slot.length);
         from = value + a.value.size();
     }
-    shape.literal.append(from, size_t(tagEnd - from));
-    shape.segmentEnds.push_back(quint32(shape.literal.size()));
+    shape.lastStart = quint32(shape.literal.size());
+    shape.lastLength = quint32(tagEnd - from);
+    shape.literal.append(from, shape.lastLength);
     shape.literal.append(17, '\0');
     shape.nameLength = quint32(qualified.size());
     shape.localOffset = quint32(local - qualified.data());
@@ -859,7 +880,7 @@ XmlPart::Step XmlPart::endTag(const char* p, const char* end)
     const char* const name = p + 2;
     if (size_t(end - name) <= length)
         return couldStart(name, end, std::string_view(open, length)) ? Step::More : refuse(Fault::Damaged);
-    if (std::memcmp(name, open, length) != 0 || (classOf(name[length]) & NameChar))
+    if (!sameBytes(name, open, length) || (classOf(name[length]) & NameChar))
         return refuse(Fault::Damaged); // not the element that is open
     const char* q = name + length;
     if (*q != '>') {
@@ -870,13 +891,13 @@ XmlPart::Step XmlPart::endTag(const char* p, const char* end)
             return refuse(Fault::Damaged);
     }
     const char* local = name + m_openLengths.back().local;
-    m_openNames.resize(m_openNames.size() - length);
+    m_openNames.shrink(m_openNames.size() - length);
     m_openLengths.pop_back();
     m_pos = size_t(q + 1 - m_buffer.data());
     m_token = XmlToken::EndElement;
     m_name = std::string_view(local, size_t(name + length - local));
     m_text = {};
-    m_attributes.clear();
+    m_attributeCount = 0;
     return Step::Token;
 }
 
@@ -1165,7 +1186,7 @@ bool XmlPart::readText(std::string& text, qsizetype& units, qsizetype limit)
 
 std::string_view XmlPart::attribute(std::string_view localName) const
 {
-    for (const Attribute& a : m_attributes) {
+    for (const Attribute& a : attributes()) {
         if (a.name == localName)
             return a.value;
     }

@@ -11,6 +11,7 @@
 #include <array>
 #include <cstring>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -78,7 +79,7 @@ public:
     std::string_view attribute(std::string_view localName) const;
     // The attributes of the current start element, local name and value, for an element whose
     // attributes are read in one pass.
-    qsizetype attributeCount() const { return qsizetype(m_attributes.size()); }
+    qsizetype attributeCount() const { return qsizetype(m_attributeCount); }
     std::string_view attributeName(qsizetype i) const { return m_attributes[size_t(i)].name; }
     std::string_view attributeValue(qsizetype i) const { return m_attributes[size_t(i)].value; }
 
@@ -112,28 +113,36 @@ private:
     class Buffer
     {
     public:
+        // The start of the bytes is aligned to this, so that a chunk read at a multiple of it
+        // is inflated to an aligned place (the copies of the inflater are slow to others).
+        static constexpr size_t Alignment = 64;
+
         Buffer() { resize(0); }
-        char* data() { return m_bytes.get(); }
-        const char* data() const { return m_bytes.get(); }
+        char* data() { return m_data; }
+        const char* data() const { return m_data; }
         size_t size() const { return m_size; }
         void clear() { resize(0); }
         void resize(size_t size)
         {
             if (size + 1 > m_capacity) {
                 const size_t capacity = std::max(size + 1, 2 * m_capacity);
-                std::unique_ptr<char[]> bytes(new char[capacity + Padding]());
+                std::unique_ptr<char[]> bytes(new char[capacity + Padding + Alignment]());
+                char* aligned
+                    = bytes.get() + (Alignment - reinterpret_cast<quintptr>(bytes.get()) % Alignment) % Alignment;
                 if (m_size > 0)
-                    std::memcpy(bytes.get(), m_bytes.get(), m_size);
+                    std::memcpy(aligned, m_data, m_size);
                 m_bytes = std::move(bytes);
+                m_data = aligned;
                 m_capacity = capacity;
             }
             m_size = size;
-            m_bytes[size] = '\0';
+            m_data[size] = '\0';
         }
 
     private:
         static constexpr size_t Padding = 16;
         std::unique_ptr<char[]> m_bytes;
+        char* m_data = nullptr;
         size_t m_size = 0;
         size_t m_capacity = 0;
     };
@@ -143,24 +152,39 @@ private:
     // a tag of that shape has only its values read. A sheet's cells are of a few shapes.
     struct TagShape
     {
-        struct Name
+        // One per attribute: the segment of the tag before its value, from the end of the value
+        // before (its closing quote) to the opening quote of this one, and its name there.
+        struct Slot
         {
-            quint32 offset = 0; // in its segment
+            quint32 start = 0; // in literal
             quint32 length = 0;
+            quint32 nameOffset = 0; // in the segment
+            quint32 nameLength = 0;
             quint32 local = 0; // where the local name starts, from the name's start
+            char quote = '"';
         };
-        // The segments one after the other, a zero byte and sixteen more after them: segment 0
-        // is "<name ... attr=\"", each next one starts with the closing quote of a value.
+        // The segments one after the other, a zero byte and sixteen more after them.
         std::string literal;
-        std::vector<quint32> segmentEnds; // one per segment: attributes + 1
-        std::vector<Name> names; // the attributes', each in the segment before its value
+        std::vector<Slot> valueSlots;
+        quint32 lastStart = 0; // the segment after the last value: the whole tag without one
+        quint32 lastLength = 0;
         quint32 nameLength = 0; // the element's, from literal[1]
         quint32 localOffset = 0;
         bool empty = false; // ends in "/>"
         quint8 next = 0; // the shape of the tag that came after this one's, tried first
     };
     static constexpr size_t ShapeCount = 8;
+    static constexpr size_t MaxShapeAttributes = 16;
 
+    std::span<const Attribute> attributes() const { return {m_attributes.data(), m_attributeCount}; }
+    Attribute& newAttribute()
+    {
+        if (m_attributeCount == m_attributes.size())
+            m_attributes.emplace_back();
+        Attribute& attribute = m_attributes[m_attributeCount++];
+        attribute = Attribute();
+        return attribute;
+    }
     void reset();
     bool refill();
     // A start tag of a shape kept: read, true; false, having read nothing, for any other.
@@ -206,13 +230,32 @@ private:
         quint32 length = 0;
         quint32 local = 0;
     };
-    std::string m_openNames;
+    // Copied in sixteen bytes at a time, for which room is kept past them: a call of memcpy for
+    // each element cost more than the rest of its tag.
+    class NameBytes
+    {
+    public:
+        const char* data() const { return m_bytes.data(); }
+        size_t size() const { return m_size; }
+        void clear() { m_size = 0; }
+        void shrink(size_t size) { m_size = size; }
+        // Sixteen bytes past the n at `from` may be read.
+        void append(const char* from, size_t n);
+
+    private:
+        std::vector<char> m_bytes;
+        size_t m_size = 0;
+    };
+    NameBytes m_openNames;
     std::vector<OpenName> m_openLengths;
 
     XmlToken m_token = XmlToken::Invalid;
     std::string_view m_name;
     std::string_view m_text;
+    // The attributes of the current start tag are the first m_attributeCount: the others keep
+    // their room for the next tag.
     std::vector<Attribute> m_attributes;
+    size_t m_attributeCount = 0;
     std::vector<std::string_view> m_namespaceDeclarations; // of the current start tag
     std::string m_decoded; // text and values with references or line ends in them
     std::string m_endName; // the local name of the element an empty element tag closes
