@@ -256,10 +256,19 @@ bool OdsSheet::readCell(Row& row, qint64& column)
         needText = value.empty();
     }
     if (needText) {
-        m_text.clear();
-        if (!readCellText(m_text))
-            return false;
-        cell = Cell::text(toQString(m_text));
+        // Mostly one paragraph of plain text and the cell's end: taken as it stands in the part.
+        std::string_view paragraph;
+        const bool first = m_content.readPlainChild("p", paragraph);
+        if (first && m_content.readEndTag()) {
+            if (utf16Length(paragraph) > m_options.limits.cellChars)
+                return fail(Fault::CellTooLong);
+            cell = Cell::text(toQString(paragraph));
+        } else {
+            m_text.assign(paragraph); // empty, or a first paragraph already read
+            if (!readCellText(m_text, first ? 1 : 0))
+                return false;
+            cell = Cell::text(toQString(m_text));
+        }
     } else if (!m_content.skipElement()) {
         return failPart();
     }
@@ -279,12 +288,13 @@ bool OdsSheet::readCell(Row& row, qint64& column)
 
 // The paragraphs of a cell joined by line breaks, with their spans, links, runs of spaces and
 // tabs; notes and drawings inside the cell are not its text.
-bool OdsSheet::readCellText(std::string& text)
+bool OdsSheet::readCellText(std::string& text, int paragraphs)
 {
     const qsizetype limit = m_options.limits.cellChars;
     int depth = 0;
-    int paragraphs = 0;
-    qsizetype units = 0;
+    qsizetype units = utf16Length(text);
+    if (units > limit)
+        return fail(Fault::CellTooLong);
     auto add = [&](std::string_view piece) {
         units += utf16Length(piece);
         if (units > limit)

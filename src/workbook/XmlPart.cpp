@@ -1064,6 +1064,30 @@ bool XmlPart::skipPlainChild()
     return true;
 }
 
+bool XmlPart::readEndTag()
+{
+    if (m_fault != Fault::None || !m_opened || m_openLengths.empty())
+        return false;
+    if (m_pendingEnd)
+        return next() == XmlToken::EndElement; // reads no bytes
+    // "</name>" of the open element's name, as endTag reads it; with a blank before '>', or cut
+    // by the end of the bytes, it is left to next().
+    const char* const begin = m_buffer.data();
+    const char* const p = begin + m_pos;
+    const OpenName open = m_openLengths.back();
+    if (m_buffer.size() - m_pos < open.length + 3 || p[0] != '<' || p[1] != '/' || p[2 + open.length] != '>'
+        || !sameBytes(p + 2, m_openNames.data() + m_openNames.size() - open.length, open.length))
+        return false;
+    m_openNames.shrink(m_openNames.size() - open.length);
+    m_openLengths.pop_back();
+    m_pos += open.length + 3;
+    m_token = XmlToken::EndElement;
+    m_name = std::string_view(p + 2 + open.local, open.length - open.local);
+    m_text = {};
+    m_attributeCount = 0;
+    return true;
+}
+
 bool XmlPart::readPlainChild(std::string_view localName, std::string_view& text)
 {
     std::string_view name;
@@ -1120,6 +1144,8 @@ bool XmlPart::skipElement()
     // The value of a cell holds as a child element its text again (an .ods cell's paragraph):
     // skipped without a token each.
     while (skipPlainChild()) { }
+    if (readEndTag())
+        return true;
     int depth = 1;
     while (depth > 0) {
         switch (next()) {

@@ -72,6 +72,10 @@ public:
     // until the next call) and reads past it, as its three tokens would; false, having read
     // nothing, for anything else, which next() then reads. A cell's value is mostly such a child.
     bool readPlainChild(std::string_view localName, std::string_view& text);
+    // When the end tag of the current element comes next, whole in the bytes read, reads past it
+    // as next() would and gives true; false, having read nothing, otherwise. Reads no more bytes
+    // in, so that a view given before it (by readPlainChild) still holds after it.
+    bool readEndTag();
 
     std::string_view name() const { return m_name; }
     std::string_view text() const { return m_text; }
