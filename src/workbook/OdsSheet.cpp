@@ -260,7 +260,9 @@ bool OdsSheet::readCell(Row& row, qint64& column)
         std::string_view paragraph;
         const bool first = m_content.readPlainChild("p", paragraph);
         if (first && m_content.readEndTag()) {
-            if (utf16Length(paragraph) > m_options.limits.cellChars)
+            // Never more characters than bytes: counted only when the bytes are past the limit.
+            if (qsizetype(paragraph.size()) > m_options.limits.cellChars
+                && utf16Length(paragraph) > m_options.limits.cellChars)
                 return fail(Fault::CellTooLong);
             cell = Cell::text(toQString(paragraph));
         } else {
@@ -277,7 +279,8 @@ bool OdsSheet::readCell(Row& row, qint64& column)
     if (first + repeats > m_options.limits.columns)
         return fail(Fault::ColumnOutOfRange);
     const qint64 end = std::min(first + repeats, m_options.columns);
-    row.resize(first);
+    if (row.size() != first)
+        row.resize(first);
     // Room grows by doubling: reserving the exact end for each cell copied the row every time.
     if (row.capacity() < end)
         row.reserve(std::max<qsizetype>(end, 2 * row.capacity()));

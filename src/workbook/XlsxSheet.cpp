@@ -120,6 +120,21 @@ void unescape(QString& text)
     text = std::move(result);
 }
 
+// A whole number of one to nine digits, as most style and string numbers are, read without the
+// general conversion; -1 for any other text.
+qint64 shortDigits(std::string_view text)
+{
+    if (text.empty() || text.size() > 9)
+        return -1;
+    qint64 value = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9')
+            return -1;
+        value = value * 10 + (c - '0');
+    }
+    return value;
+}
+
 // The column of a cell reference ("AB12" -> 27), counted from 0; -1 when malformed, -2 when
 // beyond the limit.
 qint64 referenceColumn(std::string_view reference, qint64 limit)
@@ -465,10 +480,12 @@ bool XlsxSheet::readCell(Row& row, qint64& lastColumn)
         type = ValueType::IsoDate;
     qsizetype style = -1;
     if (!s.empty()) {
-        qsizetype value = 0;
-        const auto [end, error] = std::from_chars(s.data(), s.data() + s.size(), value);
-        if (error == std::errc() && end == s.data() + s.size())
-            style = value;
+        style = shortDigits(s);
+        if (style < 0) {
+            qsizetype value = 0;
+            const auto [end, error] = std::from_chars(s.data(), s.data() + s.size(), value);
+            style = error == std::errc() && end == s.data() + s.size() ? value : -1;
+        }
     }
 
     m_value.clear();
@@ -481,7 +498,8 @@ bool XlsxSheet::readCell(Row& row, qint64& lastColumn)
     bool inCell = true;
     if (type != ValueType::InlineString && m_sheet.readPlainChild("v", value)) {
         hasValue = true;
-        units = utf16Length(value);
+        // Never more characters than bytes: counted only when the bytes are past the limit.
+        units = qsizetype(value.size()) > m_options.limits.cellChars ? utf16Length(value) : qsizetype(value.size());
         if (units > m_options.limits.cellChars) {
             m_sheet.fail(Fault::CellTooLong);
             return failPart(m_sheet);
@@ -543,7 +561,8 @@ bool XlsxSheet::readCell(Row& row, qint64& lastColumn)
         return false;
     }
     if (!cell.isEmpty()) {
-        row.resize(column);
+        if (row.size() < column)
+            row.resize(column);
         row.append(std::move(cell));
     }
     return true;
@@ -568,10 +587,14 @@ bool XlsxSheet::cellValue(ValueType type, qsizetype style, std::string_view valu
         return true;
     }
     case ValueType::SharedString: {
-        qint64 index = -1;
-        const char* end = value.data() + value.size();
-        const auto [stop, error] = std::from_chars(value.data(), end, index);
-        if (error != std::errc() || stop != end || index < 0 || index >= m_strings.size())
+        qint64 index = shortDigits(value);
+        if (index < 0) {
+            const char* end = value.data() + value.size();
+            const auto [stop, error] = std::from_chars(value.data(), end, index);
+            if (error != std::errc() || stop != end)
+                return fail(Fault::Damaged);
+        }
+        if (index < 0 || index >= m_strings.size())
             return fail(Fault::Damaged);
         cell = Cell::text(m_strings.at(index));
         return true;

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <span>
 #include <type_traits>
+#include <utility>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -353,6 +354,7 @@ void XmlPart::reset()
     m_decoded.clear();
     m_shapesKept = 0;
     m_lastShape = 0;
+    m_shapeBefore = 0;
     m_fault = Fault::None;
 }
 
@@ -776,9 +778,8 @@ XmlPart::Step XmlPart::startTag(const char* p, const char* end)
 
 bool XmlPart::startTagOfShape(const char* p, const char* end)
 {
-    // The shape that followed the last one's, then the others: a row's cells come in the same
-    // order line after line.
-    const size_t first = m_shapes[m_lastShape].next;
+    // The shape that followed the last two the last time, then the others.
+    const size_t first = m_shapes[m_lastShape].next[m_shapeBefore];
     for (size_t tried = 0; tried <= m_shapesKept; ++tried) {
         const size_t index = tried == 0 ? first : tried - 1;
         if ((tried > 0 && index == first) || index >= m_shapesKept)
@@ -829,8 +830,8 @@ bool XmlPart::startTagOfShape(const char* p, const char* end)
         m_token = XmlToken::StartElement;
         m_name = std::string_view(p + 1 + shape.localOffset, shape.nameLength - shape.localOffset);
         m_text = {};
-        m_shapes[m_lastShape].next = quint8(index);
-        m_lastShape = index;
+        m_shapes[m_lastShape].next[m_shapeBefore] = quint8(index);
+        m_shapeBefore = std::exchange(m_lastShape, index);
         return true;
     }
     return false;
@@ -842,10 +843,10 @@ void XmlPart::keepShape(const char* p, const char* tagEnd, std::string_view qual
     if (count > MaxShapeAttributes)
         return; // a tag of that many attributes is no cell
     const size_t index = m_shapesKept < ShapeCount ? m_shapesKept++ : (m_lastShape + 1) % ShapeCount;
-    m_shapes[m_lastShape].next = quint8(index);
-    m_lastShape = index;
+    m_shapes[m_lastShape].next[m_shapeBefore] = quint8(index);
+    m_shapeBefore = std::exchange(m_lastShape, index);
     TagShape& shape = m_shapes[index];
-    shape.next = quint8(index);
+    shape.next.fill(quint8(index));
     shape.literal.clear();
     shape.valueSlots.clear();
     const char* from = p;

@@ -151,6 +151,7 @@ private:
         size_t m_capacity = 0;
     };
 
+    static constexpr size_t ShapeCount = 8;
     // The bytes of a start tag read before but for its attribute values, which are cut out:
     // what the scan of its names, spaces and quotes found holds for any tag of the same bytes, so
     // a tag of that shape has only its values read. A sheet's cells are of a few shapes.
@@ -175,9 +176,10 @@ private:
         quint32 nameLength = 0; // the element's, from literal[1]
         quint32 localOffset = 0;
         bool empty = false; // ends in "/>"
-        quint8 next = 0; // the shape of the tag that came after this one's, tried first
+        // The shape of the tag that came after this one's, by the shape of the tag before it:
+        // tried first. A row's cells come in the same order line after line.
+        std::array<quint8, ShapeCount> next{};
     };
-    static constexpr size_t ShapeCount = 8;
     static constexpr size_t MaxShapeAttributes = 16;
 
     std::span<const Attribute> attributes() const { return {m_attributes.data(), m_attributeCount}; }
@@ -269,7 +271,8 @@ private:
     quint32 m_plainLocal = 0;
     std::array<TagShape, ShapeCount> m_shapes;
     size_t m_shapesKept = 0;
-    size_t m_lastShape = 0; // the one the last tag had, tried first
+    size_t m_lastShape = 0; // the one the last tag had
+    size_t m_shapeBefore = 0; // and the one before
     Fault m_fault = Fault::None;
 };
 
