@@ -779,10 +779,12 @@ XmlPart::Step XmlPart::startTag(const char* p, const char* end)
 bool XmlPart::startTagOfShape(const char* p, const char* end)
 {
     // The shape that followed the last two the last time, then the others.
-    const size_t first = m_shapes[m_lastShape].next[m_shapeBefore];
-    for (size_t tried = 0; tried <= m_shapesKept; ++tried) {
-        const size_t index = tried == 0 ? first : tried - 1;
-        if ((tried > 0 && index == first) || index >= m_shapesKept)
+    TagShape& last = m_shapes[m_lastShape];
+    const size_t first = last.next[m_shapeBefore];
+    const size_t second = last.nextBefore[m_shapeBefore];
+    for (size_t tried = 0; tried <= m_shapesKept + 1; ++tried) {
+        const size_t index = tried == 0 ? first : tried == 1 ? second : tried - 2;
+        if ((tried > 0 && index == first) || (tried > 1 && index == second) || index >= m_shapesKept)
             continue;
         const TagShape& shape = m_shapes[index];
         const char* const literal = shape.literal.data();
@@ -830,7 +832,10 @@ bool XmlPart::startTagOfShape(const char* p, const char* end)
         m_token = XmlToken::StartElement;
         m_name = std::string_view(p + 1 + shape.localOffset, shape.nameLength - shape.localOffset);
         m_text = {};
-        m_shapes[m_lastShape].next[m_shapeBefore] = quint8(index);
+        if (index != first) {
+            last.nextBefore[m_shapeBefore] = quint8(first);
+            last.next[m_shapeBefore] = quint8(index);
+        }
         m_shapeBefore = std::exchange(m_lastShape, index);
         return true;
     }
@@ -843,10 +848,13 @@ void XmlPart::keepShape(const char* p, const char* tagEnd, std::string_view qual
     if (count > MaxShapeAttributes)
         return; // a tag of that many attributes is no cell
     const size_t index = m_shapesKept < ShapeCount ? m_shapesKept++ : (m_lastShape + 1) % ShapeCount;
-    m_shapes[m_lastShape].next[m_shapeBefore] = quint8(index);
+    TagShape& last = m_shapes[m_lastShape];
+    last.nextBefore[m_shapeBefore] = last.next[m_shapeBefore];
+    last.next[m_shapeBefore] = quint8(index);
     m_shapeBefore = std::exchange(m_lastShape, index);
     TagShape& shape = m_shapes[index];
     shape.next.fill(quint8(index));
+    shape.nextBefore.fill(quint8(index));
     shape.literal.clear();
     shape.valueSlots.clear();
     const char* from = p;

@@ -177,8 +177,10 @@ private:
         quint32 localOffset = 0;
         bool empty = false; // ends in "/>"
         // The shape of the tag that came after this one's, by the shape of the tag before it:
-        // tried first. A row's cells come in the same order line after line.
+        // tried first, then the one that came there the time before (a row's cells come in the
+        // same order line after line, and a pair of them may be followed by two).
         std::array<quint8, ShapeCount> next{};
+        std::array<quint8, ShapeCount> nextBefore{};
     };
     static constexpr size_t MaxShapeAttributes = 16;
 
