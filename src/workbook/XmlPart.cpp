@@ -205,16 +205,18 @@ bool isNamespaceDeclaration(std::string_view name)
 inline bool sameBytes(const char* a, const char* b, size_t n)
 {
 #if defined(__SSE2__)
-    for (size_t i = 0; i < n; i += 16) {
+    // Whole blocks of sixteen, then the last one to sixteen bytes under a mask.
+    size_t i = 0;
+    for (; i + 16 < n; i += 16) {
         const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i));
         const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i));
-        unsigned differ = ~unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(x, y))) & 0xFFFFu;
-        if (n - i < 16)
-            differ &= (1u << (n - i)) - 1;
-        if (differ)
+        if (_mm_movemask_epi8(_mm_cmpeq_epi8(x, y)) != 0xFFFF)
             return false;
     }
-    return true;
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i));
+    const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i));
+    const unsigned need = 0xFFFFu >> (16 - (n - i));
+    return (unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(x, y))) & need) == need;
 #else
     return std::memcmp(a, b, n) == 0;
 #endif
