@@ -847,8 +847,8 @@ bool XmlPart::startTagOfShape(const char* p, const char* end)
 void XmlPart::keepShape(const char* p, const char* tagEnd, std::string_view qualified, const char* local, bool empty)
 {
     const size_t count = m_attributeCount;
-    if (count > MaxShapeAttributes)
-        return; // a tag of that many attributes is no cell
+    if (count > MaxShapeAttributes || size_t(tagEnd - p) > MaxShapeBytes)
+        return; // a tag of that many attributes, or that long, is no cell's: not worth keeping
     const size_t index = m_shapesKept < ShapeCount ? m_shapesKept++ : (m_lastShape + 1) % ShapeCount;
     TagShape& last = m_shapes[m_lastShape];
     last.nextBefore[m_shapeBefore] = last.next[m_shapeBefore];

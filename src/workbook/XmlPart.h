@@ -118,7 +118,7 @@ private:
     {
     public:
         // The start of the bytes is aligned to this, so that a chunk read at a multiple of it
-        // is inflated to an aligned place (the copies of the inflater are slow to others).
+        // is inflated to an aligned place, as into a buffer of its own.
         static constexpr size_t Alignment = 64;
 
         Buffer() { resize(0); }
@@ -183,6 +183,7 @@ private:
         std::array<quint8, ShapeCount> nextBefore{};
     };
     static constexpr size_t MaxShapeAttributes = 16;
+    static constexpr size_t MaxShapeBytes = 1024;
 
     std::span<const Attribute> attributes() const { return {m_attributes.data(), m_attributeCount}; }
     Attribute& newAttribute()

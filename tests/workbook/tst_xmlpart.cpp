@@ -69,6 +69,8 @@ private slots:
             "<c a='3' b=\"w\"/><c a=\"it's\" b=\"&gt;\">t</c><c a=\">\" b=\"\xC3\xA9\"/><c a=\"1\" b=\"x\"/></r>",
             true);
         row("shapes in turn", shapesInTurn(12, 3), true);
+        row("long tags of one shape",
+            "<r>" + QByteArray("<c a=\"1\"" + QByteArray(3000, ' ') + "b=\"2\"/>").repeated(3) + "</r>", true);
         row("second root of a shape", "<a x=\"1\"/><a x=\"2\"/>", false);
         row("lt in a value of a shape", "<r><c a=\"1\"/><c a=\"<\"/></r>", false);
         row("control character in a value of a shape", "<r><c a=\"1\"/><c a=\"\x01\"/></r>", false);
