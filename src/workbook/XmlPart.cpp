@@ -317,7 +317,7 @@ qsizetype utf16Length(std::string_view utf8)
     return units;
 }
 
-void XmlPart::NameBytes::append(const char* from, size_t n)
+inline void XmlPart::NameBytes::append(const char* from, size_t n)
 {
     if (m_size + n + 16 > m_bytes.size())
         m_bytes.resize(std::max(2 * m_bytes.size(), m_size + n + 16));
@@ -507,6 +507,9 @@ XmlPart::Step XmlPart::step()
     case '!':
         return markupDeclaration(p, end);
     default:
+        // A tag of a shape kept, without the frame of the whole scan; a second root is not.
+        if (m_shapesKept > 0 && !m_openLengths.empty() && startTagOfShape(p, end))
+            return Step::Token;
         return startTag(p, end);
     }
 }
@@ -647,8 +650,6 @@ XmlPart::Step XmlPart::startTag(const char* p, const char* end)
 {
     if (m_openLengths.empty() && m_rootSeen)
         return refuse(Fault::Damaged); // a second root
-    if (m_shapesKept > 0 && startTagOfShape(p, end))
-        return Step::Token;
     const char* local = nullptr;
     const char* q = scanName(p + 1, end, local);
     if (!q)
