@@ -97,6 +97,8 @@ const char* scanName(const char* p, const char* end, const char*& local)
         return end;
     if (!(classOf(*p) & NameStart))
         return nullptr;
+    if (*p == ':')
+        local = p + 1; // the loops below look from the second byte on
         // The byte after the data is never a name character (see Buffer), so the loops need no
         // bound.
 #if defined(__SSE2__)

@@ -58,6 +58,7 @@ private slots:
         row("comments and pi", "<!-- c --><?pi data?><a><!----><?t?>t<!-- - --></a><!-- after --> <?x y?>\n", true);
         row("byte order mark", "\xEF\xBB\xBF<?xml version='1.0'?><a/>", true);
         row("declaration forms", "<?xml version=\"1.0\" standalone='no' ?><a/>", true);
+        row("names starting with a colon", "<:a :c=\"2\" d:=\"3\"><:b/><:/>x</:a>", true);
         row("spaces in tags", "<a  b = \"1\"\n\tc='2' ></a >", true);
         row("text with ]] and >", "<a>]] > ]>]</a>", true);
         row("utf8 text and attribute", "<a n=\"\xC3\xA9\xE2\x82\xAC\">\xF0\x9F\x98\x80 caf\xC3\xA9</a>", true);
