@@ -258,8 +258,8 @@ bool OdsSheet::readCell(Row& row, qint64& column)
     if (needText) {
         // Mostly one paragraph of plain text and the cell's end: taken as it stands in the part.
         std::string_view paragraph;
-        const bool first = m_content.readPlainChild("p", paragraph);
-        if (first && m_content.readEndTag()) {
+        const bool paragraphRead = m_content.readPlainChild("p", paragraph);
+        if (paragraphRead && m_content.readEndTag()) {
             // Never more characters than bytes: counted only when the bytes are past the limit.
             if (qsizetype(paragraph.size()) > m_options.limits.cellChars
                 && utf16Length(paragraph) > m_options.limits.cellChars)
@@ -267,7 +267,7 @@ bool OdsSheet::readCell(Row& row, qint64& column)
             cell = Cell::text(toQString(paragraph));
         } else {
             m_text.assign(paragraph); // empty, or a first paragraph already read
-            if (!readCellText(m_text, first ? 1 : 0))
+            if (!readCellText(m_text, paragraphRead ? 1 : 0))
                 return false;
             cell = Cell::text(toQString(m_text));
         }
