@@ -256,10 +256,21 @@ bool OdsSheet::readCell(Row& row, qint64& column)
         needText = value.empty();
     }
     if (needText) {
-        m_text.clear();
-        if (!readCellText(m_text))
-            return false;
-        cell = Cell::text(toQString(m_text));
+        // Mostly one paragraph of plain text and the cell's end: taken as it stands in the part.
+        std::string_view paragraph;
+        const bool paragraphRead = m_content.readPlainChild("p", paragraph);
+        if (paragraphRead && m_content.readEndTag()) {
+            // Never more characters than bytes: counted only when the bytes are past the limit.
+            if (qsizetype(paragraph.size()) > m_options.limits.cellChars
+                && utf16Length(paragraph) > m_options.limits.cellChars)
+                return fail(Fault::CellTooLong);
+            cell = Cell::text(toQString(paragraph));
+        } else {
+            m_text.assign(paragraph); // empty, or a first paragraph already read
+            if (!readCellText(m_text, paragraphRead ? 1 : 0))
+                return false;
+            cell = Cell::text(toQString(m_text));
+        }
     } else if (!m_content.skipElement()) {
         return failPart();
     }
@@ -268,7 +279,8 @@ bool OdsSheet::readCell(Row& row, qint64& column)
     if (first + repeats > m_options.limits.columns)
         return fail(Fault::ColumnOutOfRange);
     const qint64 end = std::min(first + repeats, m_options.columns);
-    row.resize(first);
+    if (row.size() != first)
+        row.resize(first);
     // Room grows by doubling: reserving the exact end for each cell copied the row every time.
     if (row.capacity() < end)
         row.reserve(std::max<qsizetype>(end, 2 * row.capacity()));
@@ -279,12 +291,13 @@ bool OdsSheet::readCell(Row& row, qint64& column)
 
 // The paragraphs of a cell joined by line breaks, with their spans, links, runs of spaces and
 // tabs; notes and drawings inside the cell are not its text.
-bool OdsSheet::readCellText(std::string& text)
+bool OdsSheet::readCellText(std::string& text, int paragraphs)
 {
     const qsizetype limit = m_options.limits.cellChars;
     int depth = 0;
-    int paragraphs = 0;
-    qsizetype units = 0;
+    qsizetype units = utf16Length(text);
+    if (units > limit)
+        return fail(Fault::CellTooLong);
     auto add = [&](std::string_view piece) {
         units += utf16Length(piece);
         if (units > limit)

@@ -25,7 +25,9 @@ public:
 private:
     bool readRow(Row& row);
     bool readCell(Row& row, qint64& column);
-    bool readCellText(std::string& text);
+    // The text of the cell from where the reader stands, added to `text`: the cell's first
+    // `paragraphs` (0 or 1) are in it already.
+    bool readCellText(std::string& text, int paragraphs);
     bool failPart();
 
     std::unique_ptr<ZipPackage> m_package;

@@ -2,6 +2,10 @@
 
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace pg::workbook {
 
 bool Utf8Decoder::decode(QByteArrayView bytes, QString& out)
@@ -24,6 +28,16 @@ template <bool Output> bool Utf8Decoder::run(QByteArrayView bytes, QString* out)
         if (m_need == 0) {
             // Most of a sheet is ASCII: take runs of it at once.
             const auto* run = p;
+#if defined(__SSE2__)
+            // Thirty-two bytes at a time while none has its high bit set.
+            while (end - p >= 32) {
+                const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+                const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16));
+                if (_mm_movemask_epi8(_mm_or_si128(a, b)))
+                    break;
+                p += 32;
+            }
+#endif
             // Eight bytes at a time while none has its high bit set.
             while (end - p >= 8) {
                 quint64 word;

@@ -120,6 +120,21 @@ void unescape(QString& text)
     text = std::move(result);
 }
 
+// A whole number of one to nine digits, as most style and string numbers are, read without the
+// general conversion; -1 for any other text.
+qint64 shortDigits(std::string_view text)
+{
+    if (text.empty() || text.size() > 9)
+        return -1;
+    qint64 value = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9')
+            return -1;
+        value = value * 10 + (c - '0');
+    }
+    return value;
+}
+
 // The column of a cell reference ("AB12" -> 27), counted from 0; -1 when malformed, -2 when
 // beyond the limit.
 qint64 referenceColumn(std::string_view reference, qint64 limit)
@@ -465,26 +480,45 @@ bool XlsxSheet::readCell(Row& row, qint64& lastColumn)
         type = ValueType::IsoDate;
     qsizetype style = -1;
     if (!s.empty()) {
-        qsizetype value = 0;
-        const auto [end, error] = std::from_chars(s.data(), s.data() + s.size(), value);
-        if (error == std::errc() && end == s.data() + s.size())
-            style = value;
+        style = shortDigits(s);
+        if (style < 0) {
+            qsizetype value = 0;
+            const auto [end, error] = std::from_chars(s.data(), s.data() + s.size(), value);
+            style = error == std::errc() && end == s.data() + s.size() ? value : -1;
+        }
     }
 
     m_value.clear();
     qsizetype units = 0;
     bool hasValue = false;
     bool hasFormula = false;
-    for (bool inCell = true; inCell;) {
+    // Nearly every cell is "<v>value</v></c>": its value then stays a view of the part's bytes,
+    // not copied, as reading the end tag in place reads no more of them.
+    std::string_view value;
+    bool inCell = true;
+    if (type != ValueType::InlineString && m_sheet.readPlainChild("v", value)) {
+        hasValue = true;
+        // Never more characters than bytes: counted only when the bytes are past the limit.
+        units = qsizetype(value.size()) > m_options.limits.cellChars ? utf16Length(value) : qsizetype(value.size());
+        if (units > m_options.limits.cellChars) {
+            m_sheet.fail(Fault::CellTooLong);
+            return failPart(m_sheet);
+        }
+        inCell = !m_sheet.readEndTag();
+        if (inCell)
+            m_value.append(value);
+    }
+    const bool whole = !inCell;
+    while (inCell) {
         // The value as one plain child, without its three tokens: nearly every cell.
-        if (std::string_view value; type != ValueType::InlineString && m_sheet.readPlainChild("v", value)) {
+        if (std::string_view piece; type != ValueType::InlineString && m_sheet.readPlainChild("v", piece)) {
             hasValue = true;
-            units += utf16Length(value);
+            units += utf16Length(piece);
             if (units > m_options.limits.cellChars) {
                 m_sheet.fail(Fault::CellTooLong);
                 return failPart(m_sheet);
             }
-            m_value.append(value);
+            m_value.append(piece);
             continue;
         }
         switch (m_sheet.next()) {
@@ -514,30 +548,33 @@ bool XlsxSheet::readCell(Row& row, qint64& lastColumn)
             break;
         }
     }
+    if (!whole)
+        value = m_value;
     Cell cell;
-    if (hasFormula && (!hasValue || (type == ValueType::Number && m_value.empty()))) {
+    if (hasFormula && (!hasValue || (type == ValueType::Number && value.empty()))) {
         // Saved by a program that left the computing to the next one to open the file: what the
         // cell shows is not in the file.
         cell = Cell::formulaWithoutValue();
     } else if (!hasValue) {
         return true;
-    } else if (!cellValue(type, style, cell)) {
+    } else if (!cellValue(type, style, value, cell)) {
         return false;
     }
     if (!cell.isEmpty()) {
-        row.resize(column);
+        if (row.size() < column)
+            row.resize(column);
         row.append(std::move(cell));
     }
     return true;
 }
 
-bool XlsxSheet::cellValue(ValueType type, qsizetype style, Cell& cell)
+bool XlsxSheet::cellValue(ValueType type, qsizetype style, std::string_view value, Cell& cell)
 {
     switch (type) {
     case ValueType::Number: {
-        if (m_value.empty())
+        if (value.empty())
             return true;
-        const std::optional<double> number = xmlNumber(m_value);
+        const std::optional<double> number = xmlNumber(value);
         if (!number)
             return fail(Fault::Damaged);
         if (m_styles.isDateStyle(style)) {
@@ -550,35 +587,39 @@ bool XlsxSheet::cellValue(ValueType type, qsizetype style, Cell& cell)
         return true;
     }
     case ValueType::SharedString: {
-        qint64 index = -1;
-        const char* end = m_value.data() + m_value.size();
-        const auto [stop, error] = std::from_chars(m_value.data(), end, index);
-        if (error != std::errc() || stop != end || index < 0 || index >= m_strings.size())
+        qint64 index = shortDigits(value);
+        if (index < 0) {
+            const char* end = value.data() + value.size();
+            const auto [stop, error] = std::from_chars(value.data(), end, index);
+            if (error != std::errc() || stop != end)
+                return fail(Fault::Damaged);
+        }
+        if (index < 0 || index >= m_strings.size())
             return fail(Fault::Damaged);
         cell = Cell::text(m_strings.at(index));
         return true;
     }
     case ValueType::InlineString:
     case ValueType::String: {
-        QString text = toQString(m_value);
+        QString text = toQString(value);
         unescape(text);
         cell = Cell::text(std::move(text));
         return true;
     }
     case ValueType::Error:
-        cell = Cell::text(toQString(m_value));
+        cell = Cell::text(toQString(value));
         return true;
     case ValueType::Boolean:
-        if (m_value == "1" || m_value == "true")
+        if (value == "1" || value == "true")
             cell = Cell::text(u"TRUE"_s);
-        else if (m_value == "0" || m_value == "false")
+        else if (value == "0" || value == "false")
             cell = Cell::text(u"FALSE"_s);
         else
             return fail(Fault::Damaged);
         return true;
     case ValueType::IsoDate: {
-        const QDate date = QDate::fromString(toQString(std::string_view(m_value).substr(0, 10)), Qt::ISODate);
-        cell = date.isValid() ? Cell::date(date) : Cell::text(toQString(m_value));
+        const QDate date = QDate::fromString(toQString(value.substr(0, 10)), Qt::ISODate);
+        cell = date.isValid() ? Cell::date(date) : Cell::text(toQString(value));
         return true;
     }
     }

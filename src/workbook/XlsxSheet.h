@@ -12,6 +12,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace pg::workbook {
 
@@ -49,7 +50,7 @@ private:
     bool readSharedStrings(const QString& part);
     bool readRow(Row& row);
     bool readCell(Row& row, qint64& lastColumn);
-    bool cellValue(ValueType type, qsizetype style, Cell& cell);
+    bool cellValue(ValueType type, qsizetype style, std::string_view value, Cell& cell);
     bool failPart(const XmlPart& part);
 
     std::unique_ptr<ZipPackage> m_package;

@@ -6,7 +6,9 @@
 #include <array>
 #include <bit>
 #include <cstring>
+#include <span>
 #include <type_traits>
+#include <utility>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -95,6 +97,8 @@ const char* scanName(const char* p, const char* end, const char*& local)
         return end;
     if (!(classOf(*p) & NameStart))
         return nullptr;
+    if (*p == ':')
+        local = p + 1; // the loops below look from the second byte on
         // The byte after the data is never a name character (see Buffer), so the loops need no
         // bound.
 #if defined(__SSE2__)
@@ -160,6 +164,32 @@ inline const char* plainValueEnd(const char* q, char quote)
 #endif
 }
 
+// Past the bytes of text that need no second look: gives the first that is '<' or TextSpecial,
+// the byte after the data at the latest.
+inline const char* plainTextEnd(const char* q)
+{
+#if defined(__SSE2__)
+    // Sixteen bytes at a time, as scanName reads them. Tab and line feed are plain; other control
+    // characters, "&", "\r", ">" and 0xEF are not.
+    for (;; q += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
+        const __m128i control = _mm_andnot_si128(
+            _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\t')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\n'))),
+            _mm_cmpeq_epi8(_mm_min_epu8(v, _mm_set1_epi8(char(0x1F))), v));
+        const __m128i marks
+            = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('<')), _mm_cmpeq_epi8(v, _mm_set1_epi8('&'))),
+                _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('>')), _mm_cmpeq_epi8(v, _mm_set1_epi8(char(0xEF)))));
+        const unsigned stop = unsigned(_mm_movemask_epi8(_mm_or_si128(control, marks)));
+        if (stop)
+            return q + std::countr_zero(stop);
+    }
+#else
+    while (*q != '<' && !(classOf(*q) & TextSpecial))
+        ++q;
+    return q;
+#endif
+}
+
 const char* skipSpaces(const char* p, const char* end)
 {
     while (p < end && isSpace(*p))
@@ -170,6 +200,28 @@ const char* skipSpaces(const char* p, const char* end)
 bool isNamespaceDeclaration(std::string_view name)
 {
     return name.size() >= 5 && name[0] == 'x' && name.starts_with("xmlns") && (name.size() == 5 || name[5] == ':');
+}
+
+// Whether n bytes at a and b are the same, where sixteen bytes past the n of each may be read
+// (the part's buffer and a kept tag shape are so padded).
+inline bool sameBytes(const char* a, const char* b, size_t n)
+{
+#if defined(__SSE2__)
+    // Whole blocks of sixteen, then the last one to sixteen bytes under a mask.
+    size_t i = 0;
+    for (; i + 16 < n; i += 16) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i));
+        const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi8(x, y)) != 0xFFFF)
+            return false;
+    }
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i));
+    const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i));
+    const unsigned need = 0xFFFFu >> (16 - (n - i));
+    return (unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(x, y))) & need) == need;
+#else
+    return std::memcmp(a, b, n) == 0;
+#endif
 }
 
 // Names are mostly a few bytes long: compared here without a call.
@@ -233,7 +285,7 @@ template <typename T> std::string_view qualifiedNameOf(const T& item)
 
 // Whether two items have one qualified name: pairwise for the few attributes a tag has, sorted
 // for a tag made to have thousands.
-template <typename T> bool hasDuplicate(const std::vector<T>& items)
+template <typename T> bool hasDuplicate(std::span<const T> items)
 {
     const size_t count = items.size();
     if (count <= 16) {
@@ -267,6 +319,21 @@ qsizetype utf16Length(std::string_view utf8)
     return units;
 }
 
+inline void XmlPart::NameBytes::append(const char* from, size_t n)
+{
+    if (m_size + n + 16 > m_bytes.size())
+        m_bytes.resize(std::max(2 * m_bytes.size(), m_size + n + 16));
+    char* to = m_bytes.data() + m_size;
+#if defined(__SSE2__)
+    for (size_t i = 0; i < n; i += 16)
+        _mm_storeu_si128(
+            reinterpret_cast<__m128i*>(to + i), _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i)));
+#else
+    std::memcpy(to, from, n);
+#endif
+    m_size += n;
+}
+
 XmlPart::XmlPart() = default;
 XmlPart::~XmlPart() = default;
 
@@ -286,9 +353,12 @@ void XmlPart::reset()
     m_token = XmlToken::Invalid;
     m_name = {};
     m_text = {};
-    m_attributes.clear();
+    m_attributeCount = 0;
     m_namespaceDeclarations.clear();
     m_decoded.clear();
+    m_shapesKept = 0;
+    m_lastShape = 0;
+    m_shapeBefore = 0;
     m_fault = Fault::None;
 }
 
@@ -328,15 +398,19 @@ XmlPart::Step XmlPart::refuse(Fault fault)
 
 bool XmlPart::refill()
 {
-    // The bytes of the token cut off by the end of the last chunk move to the front; the next
-    // chunk, at least as large as they are, follows them, so a long token is read in few steps.
+    // The bytes of the token cut off by the end of the last chunk move to the front, as far in
+    // as makes the next chunk start at an aligned place; that chunk, at least as large as they
+    // are, follows them, so a long token is read in few steps.
     const size_t pending = m_buffer.size() - m_pos;
     if (qsizetype(pending) > MaxTokenBytes)
         return fail(Fault::TooLarge);
-    if (m_pos > 0) {
-        std::memmove(m_buffer.data(), m_buffer.data() + m_pos, pending);
-        m_buffer.resize(pending);
-        m_pos = 0;
+    if (const size_t lead = (Buffer::Alignment - pending % Buffer::Alignment) % Buffer::Alignment; m_pos != lead) {
+        const size_t moved = lead + pending;
+        if (moved > m_buffer.size())
+            m_buffer.resize(moved); // room to move them into, the bytes kept
+        std::memmove(m_buffer.data() + lead, m_buffer.data() + m_pos, pending);
+        m_buffer.resize(moved);
+        m_pos = lead;
     }
     const qsizetype want = std::min(std::max(m_chunkBytes, qsizetype(pending)), MaxTokenBytes + 1 - qsizetype(pending));
     const size_t old = m_buffer.size();
@@ -369,7 +443,7 @@ XmlToken XmlPart::finish()
     m_opened = false;
     m_name = {};
     m_text = {};
-    m_attributes.clear();
+    m_attributeCount = 0;
     return m_token = XmlToken::EndDocument;
 }
 
@@ -381,9 +455,9 @@ XmlToken XmlPart::next()
         // The end of an empty element: the name read with its start still holds, no bytes were
         // read since.
         m_pendingEnd = false;
-        m_openNames.resize(m_openNames.size() - m_openLengths.back());
+        m_openNames.shrink(m_openNames.size() - m_openLengths.back().length);
         m_openLengths.pop_back();
-        m_attributes.clear();
+        m_attributeCount = 0;
         m_text = {};
         return m_token = XmlToken::EndElement;
     }
@@ -435,6 +509,9 @@ XmlPart::Step XmlPart::step()
     case '!':
         return markupDeclaration(p, end);
     default:
+        // A tag of a shape kept, without the frame of the whole scan; a second root is not.
+        if (m_shapesKept > 0 && !m_openLengths.empty() && startTagOfShape(p, end))
+            return Step::Token;
         return startTag(p, end);
     }
 }
@@ -583,7 +660,7 @@ XmlPart::Step XmlPart::startTag(const char* p, const char* end)
         return Step::More;
     const std::string_view qualified(p + 1, size_t(q - p - 1));
     const char* const q0 = q;
-    m_attributes.clear();
+    m_attributeCount = 0;
     m_namespaceDeclarations.clear();
     m_decoded.clear();
     bool empty = false;
@@ -614,7 +691,7 @@ XmlPart::Step XmlPart::startTag(const char* p, const char* end)
         if (nameEnd == end)
             return Step::More;
         // Made in its place: a copy of the whole attribute, once read, cost more than reading it.
-        Attribute& attribute = m_attributes.emplace_back();
+        Attribute& attribute = newAttribute();
         attribute.qualifiedName = std::string_view(q, size_t(nameEnd - q));
         attribute.name = std::string_view(attributeLocal, size_t(nameEnd - attributeLocal));
         q = skipSpaces(nameEnd, end);
@@ -679,17 +756,22 @@ XmlPart::Step XmlPart::startTag(const char* p, const char* end)
         // Namespace declarations are checked as attributes but not given as such.
         if (isNamespaceDeclaration(attribute.qualifiedName)) {
             m_namespaceDeclarations.push_back(attribute.qualifiedName);
-            m_attributes.pop_back();
+            --m_attributeCount;
         }
     }
-    if (hasDuplicate(m_attributes) || hasDuplicate(m_namespaceDeclarations))
+    if (hasDuplicate(attributes()) || hasDuplicate(std::span<const std::string_view>(m_namespaceDeclarations)))
         return refuse(Fault::Damaged); // an attribute twice, by its name as written
-    for (Attribute& a : m_attributes) {
-        if (a.decoded >= 0)
+    bool plainValues = m_namespaceDeclarations.empty();
+    for (Attribute& a : std::span(m_attributes.data(), m_attributeCount)) {
+        if (a.decoded >= 0) {
             a.value = std::string_view(m_decoded.data() + a.decoded, a.decodedSize);
+            plainValues = false;
+        }
     }
-    m_openNames.append(qualified);
-    m_openLengths.push_back(quint32(qualified.size()));
+    if (plainValues)
+        keepShape(p, q, qualified, local, empty);
+    m_openNames.append(qualified.data(), qualified.size());
+    m_openLengths.push_back({quint32(qualified.size()), quint32(local - qualified.data())});
     m_rootSeen = true;
     m_pendingEnd = empty;
     m_pos = size_t(q - m_buffer.data());
@@ -699,33 +781,137 @@ XmlPart::Step XmlPart::startTag(const char* p, const char* end)
     return Step::Token;
 }
 
+bool XmlPart::startTagOfShape(const char* p, const char* end)
+{
+    // The shape that followed the last two the last time, then the others.
+    TagShape& last = m_shapes[m_lastShape];
+    const size_t first = last.next[m_shapeBefore];
+    const size_t second = last.nextBefore[m_shapeBefore];
+    for (size_t tried = 0; tried <= m_shapesKept + 1; ++tried) {
+        const size_t index = tried == 0 ? first : tried == 1 ? second : tried - 2;
+        if ((tried > 0 && index == first) || (tried > 1 && index == second) || index >= m_shapesKept)
+            continue;
+        const TagShape& shape = m_shapes[index];
+        const char* const literal = shape.literal.data();
+        const size_t count = shape.valueSlots.size();
+        // Where each segment starts and each value ends in the buffer.
+        std::array<const char*, MaxShapeAttributes> starts;
+        std::array<const char*, MaxShapeAttributes> ends;
+        const char* q = p;
+        size_t i = 0;
+        for (; i < count; ++i) {
+            const TagShape::Slot& slot = shape.valueSlots[i];
+            if (size_t(end - q) < slot.length || !sameBytes(q, literal + slot.start, slot.length))
+                break;
+            starts[i] = q;
+            q = plainValueEnd(q + slot.length, slot.quote);
+            if (*q != slot.quote || q == end)
+                return false; // a value with a reference or a special character, or cut: read in full
+            ends[i] = q;
+        }
+        if (i < count || size_t(end - q) < shape.lastLength
+            || !sameBytes(q, literal + shape.lastStart, shape.lastLength))
+            continue;
+        q += shape.lastLength;
+        if (m_attributes.size() < count)
+            m_attributes.resize(count);
+        m_attributeCount = count;
+        for (i = 0; i < count; ++i) {
+            const TagShape::Slot& slot = shape.valueSlots[i];
+            Attribute& a = m_attributes[i];
+            const char* name = starts[i] + slot.nameOffset;
+            a.qualifiedName = std::string_view(name, slot.nameLength);
+            a.name = std::string_view(name + slot.local, slot.nameLength - slot.local);
+            const char* value = starts[i] + slot.length;
+            a.value = std::string_view(value, size_t(ends[i] - value));
+            a.decoded = -1;
+            a.decodedSize = 0;
+        }
+        m_namespaceDeclarations.clear();
+        m_decoded.clear();
+        m_openNames.append(p + 1, shape.nameLength);
+        m_openLengths.push_back({shape.nameLength, shape.localOffset});
+        m_rootSeen = true;
+        m_pendingEnd = shape.empty;
+        m_pos = size_t(q - m_buffer.data());
+        m_token = XmlToken::StartElement;
+        m_name = std::string_view(p + 1 + shape.localOffset, shape.nameLength - shape.localOffset);
+        m_text = {};
+        if (index != first) {
+            last.nextBefore[m_shapeBefore] = quint8(first);
+            last.next[m_shapeBefore] = quint8(index);
+        }
+        m_shapeBefore = std::exchange(m_lastShape, index);
+        return true;
+    }
+    return false;
+}
+
+void XmlPart::keepShape(const char* p, const char* tagEnd, std::string_view qualified, const char* local, bool empty)
+{
+    const size_t count = m_attributeCount;
+    if (count > MaxShapeAttributes || size_t(tagEnd - p) > MaxShapeBytes)
+        return; // a tag of that many attributes, or that long, is no cell's: not worth keeping
+    const size_t index = m_shapesKept < ShapeCount ? m_shapesKept++ : (m_lastShape + 1) % ShapeCount;
+    TagShape& last = m_shapes[m_lastShape];
+    last.nextBefore[m_shapeBefore] = last.next[m_shapeBefore];
+    last.next[m_shapeBefore] = quint8(index);
+    m_shapeBefore = std::exchange(m_lastShape, index);
+    TagShape& shape = m_shapes[index];
+    shape.next.fill(quint8(index));
+    shape.nextBefore.fill(quint8(index));
+    shape.literal.clear();
+    shape.valueSlots.clear();
+    const char* from = p;
+    for (const Attribute& a : attributes()) {
+        const char* value = a.value.data();
+        TagShape::Slot& slot = shape.valueSlots.emplace_back();
+        slot.start = quint32(shape.literal.size());
+        slot.length = quint32(value - from); // up to and with the opening quote
+        slot.nameOffset = quint32(a.qualifiedName.data() - from);
+        slot.nameLength = quint32(a.qualifiedName.size());
+        slot.local = quint32(a.name.data() - a.qualifiedName.data());
+        slot.quote = value[-1];
+        shape.literal.append(from, slot.length);
+        from = value + a.value.size();
+    }
+    shape.lastStart = quint32(shape.literal.size());
+    shape.lastLength = quint32(tagEnd - from);
+    shape.literal.append(from, shape.lastLength);
+    shape.literal.append(17, '\0');
+    shape.nameLength = quint32(qualified.size());
+    shape.localOffset = quint32(local - qualified.data());
+    shape.empty = empty;
+}
+
 XmlPart::Step XmlPart::endTag(const char* p, const char* end)
 {
     // Only the name of the open element can follow: its bytes are compared, not scanned.
     if (m_openLengths.empty())
         return refuse(Fault::Damaged);
-    const size_t length = m_openLengths.back();
+    const size_t length = m_openLengths.back().length;
     const char* const open = m_openNames.data() + m_openNames.size() - length;
     const char* const name = p + 2;
     if (size_t(end - name) <= length)
         return couldStart(name, end, std::string_view(open, length)) ? Step::More : refuse(Fault::Damaged);
-    if (!sameName(std::string_view(name, length), std::string_view(open, length)) || (classOf(name[length]) & NameChar))
+    if (!sameBytes(name, open, length) || (classOf(name[length]) & NameChar))
         return refuse(Fault::Damaged); // not the element that is open
-    const char* q = skipSpaces(name + length, end);
-    if (q == end)
-        return Step::More;
-    if (*q != '>')
-        return refuse(Fault::Damaged);
-    const char* local = name + length;
-    while (local > name && local[-1] != ':')
-        --local;
-    m_openNames.resize(m_openNames.size() - length);
+    const char* q = name + length;
+    if (*q != '>') {
+        q = skipSpaces(q, end);
+        if (q == end)
+            return Step::More;
+        if (*q != '>')
+            return refuse(Fault::Damaged);
+    }
+    const char* local = name + m_openLengths.back().local;
+    m_openNames.shrink(m_openNames.size() - length);
     m_openLengths.pop_back();
     m_pos = size_t(q + 1 - m_buffer.data());
     m_token = XmlToken::EndElement;
     m_name = std::string_view(local, size_t(name + length - local));
     m_text = {};
-    m_attributes.clear();
+    m_attributeCount = 0;
     return Step::Token;
 }
 
@@ -892,6 +1078,30 @@ bool XmlPart::skipPlainChild()
     return true;
 }
 
+bool XmlPart::readEndTag()
+{
+    if (m_fault != Fault::None || !m_opened || m_openLengths.empty())
+        return false;
+    if (m_pendingEnd)
+        return next() == XmlToken::EndElement; // reads no bytes
+    // "</name>" of the open element's name, as endTag reads it; with a blank before '>', or cut
+    // by the end of the bytes, it is left to next().
+    const char* const begin = m_buffer.data();
+    const char* const p = begin + m_pos;
+    const OpenName open = m_openLengths.back();
+    if (m_buffer.size() - m_pos < open.length + 3 || p[0] != '<' || p[1] != '/' || p[2 + open.length] != '>'
+        || !sameBytes(p + 2, m_openNames.data() + m_openNames.size() - open.length, open.length))
+        return false;
+    m_openNames.shrink(m_openNames.size() - open.length);
+    m_openLengths.pop_back();
+    m_pos += open.length + 3;
+    m_token = XmlToken::EndElement;
+    m_name = std::string_view(p + 2 + open.local, open.length - open.local);
+    m_text = {};
+    m_attributeCount = 0;
+    return true;
+}
+
 bool XmlPart::readPlainChild(std::string_view localName, std::string_view& text)
 {
     std::string_view name;
@@ -902,7 +1112,7 @@ bool XmlPart::readPlainChild(std::string_view localName, std::string_view& text)
     return true;
 }
 
-bool XmlPart::findPlainChild(std::string_view& name, std::string_view& text, size_t& after) const
+bool XmlPart::findPlainChild(std::string_view& name, std::string_view& text, size_t& after)
 {
     // "<name>text</name>" whole in the buffer, with a name of its own right after "<", text of
     // plain characters only and the end tag right after it: exactly what the tokens of the three
@@ -913,19 +1123,29 @@ bool XmlPart::findPlainChild(std::string_view& name, std::string_view& text, siz
     const char* const begin = m_buffer.data();
     const char* const end = begin + m_buffer.size();
     const char* p = begin + m_pos;
-    if (end - p < 7 || p[0] != '<')
+    if (end - p < 7 || p[0] != '<' || p[1] == '/')
         return false;
     const char* local = nullptr;
-    const char* nameEnd = scanName(p + 1, end, local);
-    if (!nameEnd || nameEnd == p + 1 || nameEnd == end || *nameEnd != '>')
-        return false;
+    const char* nameEnd = nullptr;
+    // The name of the last such child, when it is this one's: a name followed by '>' ends there.
+    if (const size_t known = m_plainLength; known > 0 && size_t(end - p) > known + 1 && p[1 + known] == '>'
+        && sameBytes(p + 1, m_plainName.data(), known)) {
+        nameEnd = p + 1 + known;
+        local = p + 1 + m_plainLocal;
+    } else {
+        nameEnd = scanName(p + 1, end, local);
+        if (!nameEnd || nameEnd == p + 1 || nameEnd == end || *nameEnd != '>')
+            return false;
+        if (const size_t length = size_t(nameEnd - p - 1); length <= 64) {
+            std::memcpy(m_plainName.data(), p + 1, length);
+            m_plainLength = quint32(length);
+            m_plainLocal = quint32(local - p - 1);
+        }
+    }
     const std::string_view qualified(p + 1, size_t(nameEnd - p - 1));
-    const char* q = nameEnd + 1;
-    // The byte after the data is a zero, which is special, so the loop stops at the end.
-    while (*q != '<' && !(classOf(*q) & TextSpecial))
-        ++q;
+    const char* q = plainTextEnd(nameEnd + 1);
     if (q == end || *q != '<' || size_t(end - q) < qualified.size() + 3 || q[1] != '/'
-        || !sameName(std::string_view(q + 2, qualified.size()), qualified) || q[2 + qualified.size()] != '>')
+        || !sameBytes(q + 2, qualified.data(), qualified.size()) || q[2 + qualified.size()] != '>')
         return false;
     name = std::string_view(local, size_t(nameEnd - local));
     text = std::string_view(nameEnd + 1, size_t(q - nameEnd - 1));
@@ -938,6 +1158,8 @@ bool XmlPart::skipElement()
     // The value of a cell holds as a child element its text again (an .ods cell's paragraph):
     // skipped without a token each.
     while (skipPlainChild()) { }
+    if (readEndTag())
+        return true;
     int depth = 1;
     while (depth > 0) {
         switch (next()) {
@@ -1004,7 +1226,7 @@ bool XmlPart::readText(std::string& text, qsizetype& units, qsizetype limit)
 
 std::string_view XmlPart::attribute(std::string_view localName) const
 {
-    for (const Attribute& a : m_attributes) {
+    for (const Attribute& a : attributes()) {
         if (a.name == localName)
             return a.value;
     }

@@ -8,8 +8,10 @@
 #include <QString>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -70,6 +72,10 @@ public:
     // until the next call) and reads past it, as its three tokens would; false, having read
     // nothing, for anything else, which next() then reads. A cell's value is mostly such a child.
     bool readPlainChild(std::string_view localName, std::string_view& text);
+    // When the end tag of the current element comes next, whole in the bytes read, reads past it
+    // as next() would and gives true; false, having read nothing, otherwise. Reads no more bytes
+    // in, so that a view given before it (by readPlainChild) still holds after it.
+    bool readEndTag();
 
     std::string_view name() const { return m_name; }
     std::string_view text() const { return m_text; }
@@ -77,7 +83,7 @@ public:
     std::string_view attribute(std::string_view localName) const;
     // The attributes of the current start element, local name and value, for an element whose
     // attributes are read in one pass.
-    qsizetype attributeCount() const { return qsizetype(m_attributes.size()); }
+    qsizetype attributeCount() const { return qsizetype(m_attributeCount); }
     std::string_view attributeName(qsizetype i) const { return m_attributes[size_t(i)].name; }
     std::string_view attributeValue(qsizetype i) const { return m_attributes[size_t(i)].value; }
 
@@ -111,34 +117,88 @@ private:
     class Buffer
     {
     public:
+        // The start of the bytes is aligned to this, so that a chunk read at a multiple of it
+        // is inflated to an aligned place, as into a buffer of its own.
+        static constexpr size_t Alignment = 64;
+
         Buffer() { resize(0); }
-        char* data() { return m_bytes.get(); }
-        const char* data() const { return m_bytes.get(); }
+        char* data() { return m_data; }
+        const char* data() const { return m_data; }
         size_t size() const { return m_size; }
         void clear() { resize(0); }
         void resize(size_t size)
         {
             if (size + 1 > m_capacity) {
                 const size_t capacity = std::max(size + 1, 2 * m_capacity);
-                std::unique_ptr<char[]> bytes(new char[capacity + Padding]());
+                std::unique_ptr<char[]> bytes(new char[capacity + Padding + Alignment]());
+                char* aligned
+                    = bytes.get() + (Alignment - reinterpret_cast<quintptr>(bytes.get()) % Alignment) % Alignment;
                 if (m_size > 0)
-                    std::memcpy(bytes.get(), m_bytes.get(), m_size);
+                    std::memcpy(aligned, m_data, m_size);
                 m_bytes = std::move(bytes);
+                m_data = aligned;
                 m_capacity = capacity;
             }
             m_size = size;
-            m_bytes[size] = '\0';
+            m_data[size] = '\0';
         }
 
     private:
         static constexpr size_t Padding = 16;
         std::unique_ptr<char[]> m_bytes;
+        char* m_data = nullptr;
         size_t m_size = 0;
         size_t m_capacity = 0;
     };
 
+    static constexpr size_t ShapeCount = 8;
+    // The bytes of a start tag read before but for its attribute values, which are cut out:
+    // what the scan of its names, spaces and quotes found holds for any tag of the same bytes, so
+    // a tag of that shape has only its values read. A sheet's cells are of a few shapes.
+    struct TagShape
+    {
+        // One per attribute: the segment of the tag before its value, from the end of the value
+        // before (its closing quote) to the opening quote of this one, and its name there.
+        struct Slot
+        {
+            quint32 start = 0; // in literal
+            quint32 length = 0;
+            quint32 nameOffset = 0; // in the segment
+            quint32 nameLength = 0;
+            quint32 local = 0; // where the local name starts, from the name's start
+            char quote = '"';
+        };
+        // The segments one after the other, a zero byte and sixteen more after them.
+        std::string literal;
+        std::vector<Slot> valueSlots;
+        quint32 lastStart = 0; // the segment after the last value: the whole tag without one
+        quint32 lastLength = 0;
+        quint32 nameLength = 0; // the element's, from literal[1]
+        quint32 localOffset = 0;
+        bool empty = false; // ends in "/>"
+        // The shape of the tag that came after this one's, by the shape of the tag before it:
+        // tried first, then the one that came there the time before (a row's cells come in the
+        // same order line after line, and a pair of them may be followed by two).
+        std::array<quint8, ShapeCount> next{};
+        std::array<quint8, ShapeCount> nextBefore{};
+    };
+    static constexpr size_t MaxShapeAttributes = 16;
+    static constexpr size_t MaxShapeBytes = 1024;
+
+    std::span<const Attribute> attributes() const { return {m_attributes.data(), m_attributeCount}; }
+    Attribute& newAttribute()
+    {
+        if (m_attributeCount == m_attributes.size())
+            m_attributes.emplace_back();
+        Attribute& attribute = m_attributes[m_attributeCount++];
+        attribute = Attribute();
+        return attribute;
+    }
     void reset();
     bool refill();
+    // A start tag of a shape kept: read, true; false, having read nothing, for any other.
+    bool startTagOfShape(const char* p, const char* end);
+    void keepShape(const char* p, const char* tagEnd, std::string_view qualified, const char* local, bool empty);
     Step step();
     Step startTag(const char* p, const char* end);
     Step endTag(const char* p, const char* end);
@@ -152,7 +212,7 @@ private:
     // the buffer; false, having read nothing, otherwise.
     bool skipPlainChild();
     // Whether the next bytes are such a child, whole: its local name, text and where it ends.
-    bool findPlainChild(std::string_view& name, std::string_view& text, size_t& after) const;
+    bool findPlainChild(std::string_view& name, std::string_view& text, size_t& after);
     Step refuse(Fault fault);
     XmlToken finish();
 
@@ -172,17 +232,50 @@ private:
     bool m_bomChecked = false;
     bool m_rootSeen = false;
     bool m_pendingEnd = false; // an empty element's start was given, its end comes next
-    // The qualified names of the open elements, one after the other, with their lengths.
-    std::string m_openNames;
-    std::vector<quint32> m_openLengths;
+    // The qualified names of the open elements, one after the other, with their lengths and where
+    // their local names start.
+    struct OpenName
+    {
+        quint32 length = 0;
+        quint32 local = 0;
+    };
+    // Copied in sixteen bytes at a time, for which room is kept past them: a call of memcpy for
+    // each element cost more than the rest of its tag.
+    class NameBytes
+    {
+    public:
+        const char* data() const { return m_bytes.data(); }
+        size_t size() const { return m_size; }
+        void clear() { m_size = 0; }
+        void shrink(size_t size) { m_size = size; }
+        // Sixteen bytes past the n at `from` may be read.
+        void append(const char* from, size_t n);
+
+    private:
+        std::vector<char> m_bytes;
+        size_t m_size = 0;
+    };
+    NameBytes m_openNames;
+    std::vector<OpenName> m_openLengths;
 
     XmlToken m_token = XmlToken::Invalid;
     std::string_view m_name;
     std::string_view m_text;
+    // The attributes of the current start tag are the first m_attributeCount: the others keep
+    // their room for the next tag.
     std::vector<Attribute> m_attributes;
+    size_t m_attributeCount = 0;
     std::vector<std::string_view> m_namespaceDeclarations; // of the current start tag
     std::string m_decoded; // text and values with references or line ends in them
     std::string m_endName; // the local name of the element an empty element tag closes
+    // The qualified name of the last plain child found, compared before a name is scanned.
+    std::array<char, 64 + 16> m_plainName{};
+    quint32 m_plainLength = 0;
+    quint32 m_plainLocal = 0;
+    std::array<TagShape, ShapeCount> m_shapes;
+    size_t m_shapesKept = 0;
+    size_t m_lastShape = 0; // the one the last tag had
+    size_t m_shapeBefore = 0; // and the one before
     Fault m_fault = Fault::None;
 };
 

@@ -107,6 +107,24 @@ private Q_SLOTS:
             << QStringList{u"text:ab\ncd"_s};
         QTest::newRow("ods paragraphs past the limit by their break")
             << odsParagraphs("<text:p>abc</text:p><text:p>de</text:p>") << u"a.ods"_s << tooLong << QStringList();
+        // A plain value or paragraph followed by more than the cell's end: what follows is the
+        // cell's too, or not, as when the first is not plain.
+        QTest::newRow("ods empty paragraph and another") << odsParagraphs("<text:p></text:p><text:p>ab</text:p>")
+                                                         << u"a.ods"_s << none << QStringList{u"text:\nab"_s};
+        QTest::newRow("ods paragraph and one with a span")
+            << odsParagraphs("<text:p>ab</text:p><text:p><text:span>c</text:span></text:p>") << u"a.ods"_s << none
+            << QStringList{u"text:ab\nc"_s};
+        QTest::newRow("ods paragraph and a note")
+            << odsParagraphs("<text:p>ab</text:p><office:annotation><text:p>zzzzzz</text:p></office:annotation>")
+            << u"a.ods"_s << none << QStringList{u"text:ab"_s};
+        QTest::newRow("ods paragraph and one past the limit")
+            << odsParagraphs("<text:p>ab</text:p><text:p>cdef</text:p>") << u"a.ods"_s << tooLong << QStringList();
+        QTest::newRow("xlsx value and an extension")
+            << xlsxValue("ab</v><extLst/><v>") << u"a.xlsx"_s << none << QStringList{u"text:ab"_s};
+        QTest::newRow("xlsx value in two pieces")
+            << xlsxValue("ab</v><v>cd") << u"a.xlsx"_s << none << QStringList{u"text:abcd"_s};
+        QTest::newRow("xlsx value in two pieces past the limit")
+            << xlsxValue("abc</v><v>def") << u"a.xlsx"_s << tooLong << QStringList();
     }
     void plainValuesKeepTheCellLimit()
     {

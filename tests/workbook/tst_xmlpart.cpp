@@ -12,6 +12,18 @@ namespace {
 // Every way the tokenizer may meet a chunk's end: at each byte, and in whole documents.
 const qsizetype ChunkSizes[] = {1, 2, 3, 5, 7, 13, 64 * 1024};
 
+// Tags of `shapes` kinds, each kind its own attribute, in turn `rounds` times: more kinds than
+// the tokenizer keeps shapes of, so that kept ones are dropped and made again.
+QByteArray shapesInTurn(int shapes, int rounds)
+{
+    QByteArray document = "<r>";
+    for (int round = 0; round < rounds; ++round) {
+        for (int shape = 0; shape < shapes; ++shape)
+            document += "<c a" + QByteArray::number(shape) + "=\"" + QByteArray::number(round) + "\"/>";
+    }
+    return document + "</r>";
+}
+
 } // namespace
 
 class TestXmlPart : public QObject
@@ -46,10 +58,28 @@ private slots:
         row("comments and pi", "<!-- c --><?pi data?><a><!----><?t?>t<!-- - --></a><!-- after --> <?x y?>\n", true);
         row("byte order mark", "\xEF\xBB\xBF<?xml version='1.0'?><a/>", true);
         row("declaration forms", "<?xml version=\"1.0\" standalone='no' ?><a/>", true);
+        row("names starting with a colon", "<:a :c=\"2\" d:=\"3\"><:b/><:/>x</:a>", true);
         row("spaces in tags", "<a  b = \"1\"\n\tc='2' ></a >", true);
         row("text with ]] and >", "<a>]] > ]>]</a>", true);
         row("utf8 text and attribute", "<a n=\"\xC3\xA9\xE2\x82\xAC\">\xF0\x9F\x98\x80 caf\xC3\xA9</a>", true);
         row("long text", "<a>" + QByteArray(20000, 'x') + "&amp;" + QByteArray(9000, ']') + "</a>", true);
+        // A start tag of the bytes of one read before but for its values is read by its shape:
+        // the values are still read in full, and what a shape cannot vouch for still counts.
+        row("tags of one shape",
+            "<r><c a=\"1\" b=\"x\"/><c a=\"22\" b=\"\"/><c a=\"&amp;\" b=\"y\"/><c a=\"1\t2\" b=\"z\"/>"
+            "<c a='3' b=\"w\"/><c a=\"it's\" b=\"&gt;\">t</c><c a=\">\" b=\"\xC3\xA9\"/><c a=\"1\" b=\"x\"/></r>",
+            true);
+        row("shapes in turn", shapesInTurn(12, 3), true);
+        row("long tags of one shape",
+            "<r>" + QByteArray("<c a=\"1\"" + QByteArray(3000, ' ') + "b=\"2\"/>").repeated(3) + "</r>", true);
+        row("second root of a shape", "<a x=\"1\"/><a x=\"2\"/>", false);
+        row("lt in a value of a shape", "<r><c a=\"1\"/><c a=\"<\"/></r>", false);
+        row("control character in a value of a shape", "<r><c a=\"1\"/><c a=\"\x01\"/></r>", false);
+        row("non-character in a value of a shape", "<r><c a=\"1\"/><c a=\"\xEF\xBF\xBE\"/></r>", false);
+        row("bad reference in a value of a shape", "<r><c a=\"1\"/><c a=\"&x;\"/></r>", false);
+        row("value of a shape closed early", "<r><c a=\"1\" b=\"2\"/><c a=\"1\" b=\"2\"b=\"3\"/></r>", false);
+        row("shape cut short", "<r><c a=\"1\"/><c a=\"1\"", false);
+        row("shape after the last of its kind", shapesInTurn(12, 3) + "<x/>", false);
         // Refused.
         row("empty", "", false);
         row("only a declaration", "<?xml version=\"1.0\"?>", false);
