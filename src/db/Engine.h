@@ -266,8 +266,10 @@ QString checkIntegrity(const QSqlDatabase& db);
 // A statement prepared once and run again and again with other values, behind db::Statement. On
 // SQLite it is the engine's own statement: the driver binds a value by building a placeholder name
 // for it, which costs more than the engine's whole work on a row once an import runs a statement
-// for each of thousands of lines. On PostgreSQL it is a forward-only QSqlQuery prepared on the
-// server. Values bind as exec() binds them. Failures throw DbError.
+// for each of thousands of lines. On PostgreSQL it is a statement prepared on the server through
+// libpq on the driver's connection, run with its values sent as text: the driver would quote every
+// value into the text of an EXECUTE, which the server parses again on every run. Values bind as
+// exec() binds them, and rows read as the driver gives them. Failures throw DbError.
 class Prepared
 {
 public:

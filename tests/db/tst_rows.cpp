@@ -92,6 +92,54 @@ private Q_SLOTS:
         QCOMPARE(seen, (QStringList{u"2"_s, u"3"_s}));
     }
 
+    // A kept write (the statements a mass run sends by the thousand) stores each value exactly as
+    // the driver's exec() stores it: quotes, backslashes and ? inside a text, the full fraction,
+    // whole numbers beyond 32 bits, NULL and the empty text.
+    void keptWriteStoresWhatExecStores_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QVariant>("value");
+        QTest::newRow("text with quotes and marks") << u"TEXT"_s << QVariant(u"O'NEIL \"5\" \\ ? $1 № Ä\n\tend"_s);
+        QTest::newRow("empty text") << u"TEXT"_s << QVariant(u""_s);
+        QTest::newRow("null QString") << u"TEXT"_s << QVariant(QString());
+        QTest::newRow("NULL") << u"TEXT"_s << QVariant();
+        QTest::newRow("amount beyond 32 bits") << u"BIGINT"_s << QVariant(qlonglong(-900000000000123LL));
+        QTest::newRow("int") << u"BIGINT"_s << QVariant(int(1500000));
+        QTest::newRow("third") << u"DOUBLE PRECISION"_s << QVariant(1000000.0 / 3.0);
+        QTest::newRow("large fraction") << u"DOUBLE PRECISION"_s << QVariant(1e20);
+        QTest::newRow("whole fraction") << u"DOUBLE PRECISION"_s << QVariant(1500000.0);
+        QTest::newRow("date as text") << u"TEXT"_s << QVariant(QDate(2026, 12, 14));
+    }
+    void keptWriteStoresWhatExecStores()
+    {
+        QFETCH(QString, type);
+        QFETCH(QVariant, value);
+        test::TempDataDir dir;
+        db::exec(u"CREATE TABLE t (k TEXT, v %1)"_s.arg(type));
+        db::exec(u"INSERT INTO t VALUES (?, ?)"_s, {u"exec"_s, value});
+        // Twice: the second run is on the kept statement.
+        QCOMPARE(db::change(u"INSERT INTO t VALUES (?, ?)"_s, {u"kept 1"_s, value}), 1);
+        QCOMPARE(db::change(u"INSERT INTO t VALUES (?, ?)"_s, {u"kept 2"_s, value}), 1);
+
+        QSqlQuery read = db::exec(u"SELECT k, v FROM t ORDER BY k"_s);
+        QList<QVariant> stored;
+        QStringList keys;
+        while (read.next()) {
+            keys.append(read.value(0).toString());
+            stored.append(read.value(1));
+        }
+        QCOMPARE(keys, (QStringList{u"exec"_s, u"kept 1"_s, u"kept 2"_s}));
+        for (qsizetype i = 1; i < stored.size(); ++i) {
+            QCOMPARE(stored.at(i).isNull(), stored.at(0).isNull());
+            QCOMPARE(stored.at(i), stored.at(0));
+        }
+        QCOMPARE(stored.at(0).isNull(), value.isNull() && value.typeId() != QMetaType::QString);
+        if (value.typeId() == QMetaType::Double)
+            QCOMPARE(stored.at(0).toDouble(), value.toDouble());
+        else if (!stored.at(0).isNull())
+            QCOMPARE(stored.at(0).toString(), value.toString());
+    }
+
     void failuresThrow_data()
     {
         QTest::addColumn<QString>("statement");
