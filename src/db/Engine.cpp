@@ -608,7 +608,19 @@ private:
 class Prepared::Query
 {
 public:
-    Query(const QSqlDatabase& db, const QString& statement)
+    // How often the statement runs.
+    enum class Runs
+    {
+        // Again and again: prepared under a name of its own, and from then on only its values
+        // travel.
+        Often,
+        // Once (a read whose text holds as many marks as it has keys): sent with its values in one
+        // round trip as the server's unnamed statement, where preparing it and letting it go
+        // again would take two round trips more.
+        Once,
+    };
+
+    Query(const QSqlDatabase& db, const QString& statement, Runs runs = Runs::Often)
         : m_driver(db.driver())
         , m_conn(pgHandleOf(db))
         , m_text(statement)
@@ -620,6 +632,10 @@ public:
         m_prepared = !m_values.empty() || readsOrWritesRows(statement);
         if (!m_prepared)
             return;
+        if (runs == Runs::Once) {
+            m_once = numbered(statement);
+            return;
+        }
         static std::atomic<quint64> counter = 0;
         m_name = "penggajian_" + QByteArray::number(++counter);
         PGresult* prepared = PQprepare(m_conn, m_name.constData(), numbered(statement).constData(), 0, nullptr);
@@ -673,8 +689,10 @@ public:
             m_pointers.resize(m_values.size());
             for (size_t i = 0; i < m_values.size(); ++i)
                 m_pointers[i] = m_values[i].null ? nullptr : m_values[i].text.constData();
-            m_result = PQexecPrepared(
-                m_conn, m_name.constData(), int(m_pointers.size()), m_pointers.data(), nullptr, nullptr, 0);
+            m_result = m_name.isEmpty() ? PQexecParams(m_conn, m_once.constData(), int(m_pointers.size()), nullptr,
+                           m_pointers.data(), nullptr, nullptr, 0)
+                                        : PQexecPrepared(m_conn, m_name.constData(), int(m_pointers.size()),
+                                            m_pointers.data(), nullptr, nullptr, 0);
         }
         const ExecStatusType status = PQresultStatus(m_result);
         if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
@@ -752,17 +770,19 @@ private:
     PGconn* m_conn;
     QString m_text;
     QByteArray m_name;
+    // The text of a statement that runs once, as the server takes it.
+    QByteArray m_once;
     std::vector<ServerValue> m_values;
     std::vector<const char*> m_pointers;
     PGresult* m_result = nullptr;
     bool m_prepared = false;
 };
 
-Prepared::Prepared(const QSqlDatabase& db, const QString& statement)
+Prepared::Prepared(const QSqlDatabase& db, const QString& statement, Runs runs)
     : m_text(statement)
 {
     if (db.isOpen() && Engine::of(db).kind() != Engine::Kind::Sqlite) {
-        m_query = std::make_unique<Query>(db, statement);
+        m_query = std::make_unique<Query>(db, statement, runs == Runs::Once ? Query::Runs::Once : Query::Runs::Often);
         return;
     }
     const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
@@ -1342,12 +1362,12 @@ public:
     // one query at a time.
     bool streamsForwardOnlyReads() const override { return true; }
 
-    // Through a statement prepared on the server, which refuses values it has no parameter for
-    // as the file engine does.
+    // In one round trip with its values; values it has no parameter for are refused as the file
+    // engine refuses them.
     std::optional<qint64> forEachRow(const QSqlDatabase& db, const QString& statement, const QVariantList& values,
         const std::function<void(const RowView&)>& each) const override
     {
-        Prepared prepared(db, statement);
+        Prepared prepared(db, statement, Prepared::Runs::Once);
         return prepared.forEach(values, each);
     }
 

@@ -273,7 +273,14 @@ QString checkIntegrity(const QSqlDatabase& db);
 class Prepared
 {
 public:
-    Prepared(const QSqlDatabase& db, const QString& statement);
+    // How often the statement is to run: a statement run once is not prepared on the server
+    // (a statement of the file engine is prepared all the same).
+    enum class Runs
+    {
+        Often,
+        Once,
+    };
+    Prepared(const QSqlDatabase& db, const QString& statement, Runs runs = Runs::Often);
     ~Prepared();
     Q_DISABLE_COPY_MOVE(Prepared)
 
