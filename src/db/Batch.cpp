@@ -74,14 +74,17 @@ QString marks(qsizetype count)
 
 QStringList distinctKeys(const QStringList& keys)
 {
+    // Every window of a mass run folds its keys several times: each key is hashed once.
     QStringList folded;
+    folded.reserve(keys.size());
     QSet<QString> seen;
+    seen.reserve(keys.size());
     for (const QString& key : keys) {
-        const QString upper = key.toUpper();
-        if (!seen.contains(upper)) {
-            seen.insert(upper);
-            folded.append(upper);
-        }
+        QString upper = key.toUpper();
+        const qsizetype before = seen.size();
+        seen.insert(upper);
+        if (seen.size() != before)
+            folded.append(std::move(upper));
     }
     return folded;
 }
