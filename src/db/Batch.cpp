@@ -179,4 +179,29 @@ int updateByKey(const QString& table, const QString& key, const QStringList& col
     return changed;
 }
 
+int addByKey(const QString& table, const QStringList& keys, const QString& column, const QList<AddedValue>& rows)
+{
+    int changed = 0;
+    const engine::Engine& engine = engine::Engine::of(connection());
+    QStringList names;
+    for (const QString& key : keys)
+        names.append(quoted(key));
+    inPieces(rows.size(), [&](qsizetype start, qsizetype size) {
+        QVariantList bound;
+        bound.reserve(size * (keys.size() + 2));
+        for (qsizetype i = start; i < start + size; ++i) {
+            const AddedValue& row = rows.at(i);
+            if (row.key.size() != keys.size())
+                throw DbError(
+                    u"%1 key values for the %2 key columns of %3"_s.arg(row.key.size()).arg(keys.size()).arg(table));
+            for (const QString& key : row.key)
+                bound.append(key);
+            bound.append(amountValue(row.amount));
+            bound.append(qlonglong(row.before));
+        }
+        changed += change(engine.addFromValues(quoted(table), names, quoted(column), size), bound);
+    });
+    return changed;
+}
+
 } // namespace pg::db::batch

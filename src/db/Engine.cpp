@@ -1483,6 +1483,24 @@ QString Engine::updateFromValues(
         table, sets.join(u", "_s), tuples.join(u", "_s), key);
 }
 
+QString Engine::addFromValues(
+    const QString& table, const QStringList& keys, const QString& column, qsizetype rows) const
+{
+    QString row = u"("_s;
+    QStringList matches;
+    for (qsizetype key = 0; key < keys.size(); ++key) {
+        row += textValue() + u", "_s;
+        matches.append(u"%1.%2 = v.column%3"_s.arg(table, keys.at(key)).arg(key + 1));
+    }
+    row += u"CAST(? AS BIGINT), CAST(? AS BIGINT))"_s;
+    matches.append(u"%1.%2 = v.column%3"_s.arg(table, column).arg(keys.size() + 2));
+    QStringList tuples;
+    tuples.fill(row, rows);
+    return u"UPDATE %1 SET %2 = %2 + v.column%3 FROM (VALUES %4) AS v WHERE %5"_s.arg(table, column)
+        .arg(keys.size() + 1)
+        .arg(tuples.join(u", "_s), matches.join(u" AND "_s));
+}
+
 QString Engine::savepoint(const QString& name)
 {
     return u"SAVEPOINT "_s + name;

@@ -154,6 +154,12 @@ public:
     //     WHERE t.key = v.column1
     QString updateFromValues(
         const QString& table, const QString& key, const QStringList& columns, qsizetype rows) const;
+    // The same for a whole-number `column` that each row of values changes by an amount, only where
+    // it still holds what the change was decided from: each row of values binds one text for each
+    // of the `keys` columns, the amount, then the value the column is to hold.
+    //     UPDATE t SET c = c + v.column3 FROM (VALUES (?, ?, CAST(? AS BIGINT), CAST(? AS BIGINT)),
+    //     ...) AS v WHERE t.k1 = v.column1 AND t.k2 = v.column2 AND t.c = v.column4
+    QString addFromValues(const QString& table, const QStringList& keys, const QString& column, qsizetype rows) const;
     // A savepoint inside a transaction, the same SQL on both engines.
     static QString savepoint(const QString& name);
     static QString rollbackTo(const QString& name);

@@ -355,6 +355,39 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(
             db::DbError, db::batch::updateByKey(u"e"_s, u"NIP"_s, {u"a"_s, u"b"_s}, {{u"A0001"_s, {qlonglong(5)}}}));
     }
+
+    // Amounts added to the rows of a two-column key, in pieces: each row by its own amount, matched
+    // without regard to letter case as the table compares, and only where it still holds what the
+    // amount was decided from; a row of another key, or holding something else, stays as it was.
+    void addedByKeyOnlyWhereTheRowStillHolds()
+    {
+        test::TempDataDir dir;
+        const QSqlDatabase db = db::connection();
+        db::exec(u"CREATE TABLE s (Kode %1, NIP %1, Sisa %2)"_s.arg(
+            db::columnDeclaration(db, db::ColumnType::Text), db::columnDeclaration(db, db::ColumnType::Amount)));
+        const auto kode = [](int i) { return u"PJM-%1"_s.arg(i, 4, 10, QLatin1Char('0')); };
+        QList<QVariantList> rows;
+        for (int i = 0; i < 300; ++i)
+            rows.append({kode(i), u"N%1"_s.arg(i % 7), qlonglong(1'000'000'000'000 + i)});
+        db::batch::insertRows(u"s"_s, rows);
+
+        QList<db::batch::AddedValue> added;
+        for (int i = 0; i < 290; ++i) {
+            const qint64 before = i == 5 ? 0 : 1'000'000'000'000 + i; // row 5 holds another balance
+            const QString nip = i == 6 ? u"N0"_s : u"n%1"_s.arg(i % 7); // row 6 is of another NIP
+            added.append({{kode(i).toLower(), nip}, -(i + 1), before});
+        }
+        QCOMPARE(db::batch::addByKey(u"s"_s, {u"Kode"_s, u"NIP"_s}, u"Sisa"_s, added), 288);
+        QSqlQuery read = db::exec(u"SELECT Kode, Sisa FROM s ORDER BY Kode"_s);
+        int at = 0;
+        while (read.next()) {
+            QCOMPARE(read.value(0).toString(), kode(at));
+            const bool changed = at < 290 && at != 5 && at != 6;
+            QCOMPARE(read.value(1).toLongLong(), 1'000'000'000'000 + at - (changed ? at + 1 : 0));
+            ++at;
+        }
+        QCOMPARE(at, 300);
+    }
 };
 
 PG_TEST(TestBatch)
