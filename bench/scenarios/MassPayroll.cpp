@@ -291,9 +291,10 @@ private:
 // to the most one statement takes (db::batch::MostPerStatement), each window's rows read with one
 // statement per table for all its NIPs (IN lists padded to a power of two with their last NIP),
 // its employees' rows locked in NIP order in one statement, every line decided in memory, and the
-// rows decided written with multi-row INSERTs and one UPDATE per table (a CASE per row, each row
-// guarded by what it was decided from), in savepoints of a transaction that commits without
-// waiting for the disk once MassRun::BatchMs have gone by, then one wait for the log at the end.
+// rows decided written with multi-row INSERTs and one UPDATE per table (a join on a list of
+// values, each balance and advance guarded by what it was decided from), with an audit entry for
+// each salary, in savepoints of a transaction that commits without waiting for the disk once
+// MassRun::BatchMs have gone by, then one wait for the log at the end.
 class BareServerRun
 {
     using Statement = ServerStatement;
@@ -492,30 +493,43 @@ private:
         insertRows("Audit", 12, rows);
     }
 
-    void addToBalances(const char* table, const char* sisa, const QList<Debt>& debts)
+    // The amounts added to a column of the rows of a key, each only where the row still holds
+    // what it was decided from, as one join on a list of values.
+    void addByKey(const char* table, const QList<QByteArray>& keys, const char* column,
+        const QList<std::pair<QList<QByteArray>, std::pair<qint64, qint64>>>& rows)
     {
-        inPieces(debts.size(), [&](qsizetype start, qsizetype size) {
-            QByteArray whens;
-            QByteArray guards;
-            for (qsizetype i = 0; i < size; ++i) {
-                whens += " WHEN Kode = ? AND NIP = ? THEN CAST(? AS BIGINT)";
-                guards += QByteArray(i == 0 ? "" : " OR ") + "(Kode = ? AND NIP = ? AND " + sisa + " = ?)";
+        inPieces(rows.size(), [&](qsizetype start, qsizetype size) {
+            QByteArray tuple = "(";
+            QByteArray where;
+            for (qsizetype k = 0; k < keys.size(); ++k) {
+                tuple += "CAST(? AS CITEXT), ";
+                where += QByteArray(table) + "." + keys.at(k) + " = v.column" + QByteArray::number(k + 1) + " AND ";
             }
-            Statement& update = statement(QByteArray("UPDATE ") + table + " SET " + sisa + " = " + sisa + " + CASE"
-                + whens + " END WHERE " + guards);
+            tuple += "CAST(? AS BIGINT), CAST(? AS BIGINT))";
+            where += QByteArray(table) + "." + column + " = v.column" + QByteArray::number(keys.size() + 2);
+            QByteArray tuples;
+            for (qsizetype i = 0; i < size; ++i)
+                tuples += (i == 0 ? "" : ", ") + tuple;
+            Statement& update
+                = statement(QByteArray("UPDATE ") + table + " SET " + column + " = " + column + " + v.column"
+                    + QByteArray::number(keys.size() + 1) + " FROM (VALUES " + tuples + ") AS v WHERE " + where);
             int at = 0;
             for (qsizetype i = start; i < start + size; ++i) {
-                update.bind(++at, debts.at(i).kode);
-                update.bind(++at, debts.at(i).nip);
-                update.bind(++at, debts.at(i).delta);
-            }
-            for (qsizetype i = start; i < start + size; ++i) {
-                update.bind(++at, debts.at(i).kode);
-                update.bind(++at, debts.at(i).nip);
-                update.bind(++at, debts.at(i).before);
+                for (const QByteArray& key : rows.at(i).first)
+                    update.bind(++at, key.constData());
+                update.bind(++at, rows.at(i).second.first);
+                update.bind(++at, rows.at(i).second.second);
             }
             update.run();
         });
+    }
+
+    void addToBalances(const char* table, const char* sisa, const QList<Debt>& debts)
+    {
+        QList<std::pair<QList<QByteArray>, std::pair<qint64, qint64>>> rows;
+        for (const Debt& debt : debts)
+            rows.append({{debt.kode.toUtf8(), debt.nip.toUtf8()}, {debt.delta, debt.before}});
+        addByKey(table, {"Kode", "NIP"}, sisa, rows);
     }
 
     template <typename Amounts> int saveWindow(const QStringList& nips, Amounts amountsOf)
@@ -712,28 +726,10 @@ private:
         insertRows("Pot_Pinjaman", 7, loanRows);
         addToBalances("Kendaraan", "Sisa_Kendaraan", vehicleDebts);
         insertRows("Pot_Kendaraan", 7, vehicleRows);
-        inPieces(cleared.size(), [&](qsizetype start, qsizetype size) {
-            QByteArray whens;
-            QByteArray guards;
-            for (qsizetype i = 0; i < size; ++i) {
-                whens += " WHEN NIP = ? AND Periode = ? AND Tahun = ? THEN CAST(? AS BIGINT)";
-                guards
-                    += QByteArray(i == 0 ? "" : " OR ") + "(NIP = ? AND Periode = ? AND Tahun = ? AND Jml_Kasbon = ?)";
-            }
-            Statement& update
-                = statement("UPDATE Kasbon SET Jml_Kasbon = Jml_Kasbon + CASE" + whens + " END WHERE " + guards);
-            int at = 0;
-            for (int pass = 0; pass < 2; ++pass) {
-                for (qsizetype i = start; i < start + size; ++i) {
-                    const auto& [nip, month, amount] = cleared.at(i);
-                    update.bind(++at, nip);
-                    update.bind(++at, month);
-                    update.bind(++at, tahun());
-                    update.bind(++at, pass == 0 ? -amount : amount);
-                }
-            }
-            update.run();
-        });
+        QList<std::pair<QList<QByteArray>, std::pair<qint64, qint64>>> advanceRows;
+        for (const auto& [nip, month, amount] : cleared)
+            advanceRows.append({{text(nip), text(month), text(tahun())}, {-amount, amount}});
+        addByKey("Kasbon", {"NIP", "Periode", "Tahun"}, "Jml_Kasbon", advanceRows);
         QList<QList<QByteArray>> records;
         for (const auto& [nip, month, amount] : cleared)
             records.append({text(nip), text(periode()), text(tahun()), text(month), text(tahun()), number(amount)});
