@@ -35,7 +35,7 @@ class RowView;
 //  - Every value bound with ?; a value is bound with the type of its column (a number for an
 //    amount, a text for a code), as PostgreSQL does not turn one into the other.
 //  - Engine-specific clauses come from here: unlessKeyTaken() ("insert unless the key is taken"),
-//    updateFromValues() (rows set from a list of values),
+//    updateFromValues() and addFromValues() (rows set or changed from a list of values),
 //    the way a transaction begins (Transaction), and no PRAGMA, sqlite_master, GLOB, rowid,
 //    INSERT OR ..., ifnull(), group_concat() or || on a number outside this layer.
 //  - A statement that fails inside a transaction ends it on PostgreSQL: whatever may fail and be
