@@ -124,9 +124,10 @@ void copyCompanyToServer(const QString& file, const QString& database)
     }
 }
 
-ServerStatement::ServerStatement(PGconn* conn, const char* sql)
+ServerStatement::ServerStatement(PGconn* conn, const char* sql, int prepareFromRun)
     : m_conn(conn)
     , m_sql(numbered(sql))
+    , m_prepareFromRun(prepareFromRun)
 { }
 
 ServerStatement::~ServerStatement()
@@ -143,7 +144,7 @@ void ServerStatement::execute()
     for (const QByteArray& value : m_values)
         values.push_back(value.constData());
     const int count = int(values.size());
-    if (++m_runs == PrepareFromRun) {
+    if (++m_runs == m_prepareFromRun) {
         static std::atomic<int> counter = 0;
         m_name = "bench_" + QByteArray::number(++counter);
         PGresult* prepared = PQprepare(m_conn, m_name.constData(), m_sql.constData(), 0, nullptr);

@@ -63,7 +63,9 @@ void copyCompanyToServer(const QString& file, const QString& database);
 class ServerStatement
 {
 public:
-    ServerStatement(PGconn* conn, const char* sql);
+    // `prepareFromRun`: the run at which the statement is prepared (1: before its first run, as
+    // the program prepares a statement it keeps).
+    ServerStatement(PGconn* conn, const char* sql, int prepareFromRun = PrepareFromRun);
     ~ServerStatement();
     ServerStatement(const ServerStatement&) = delete;
     ServerStatement& operator=(const ServerStatement&) = delete;
@@ -124,6 +126,7 @@ private:
     PGconn* m_conn;
     QByteArray m_sql;
     QByteArray m_name; // empty until prepared
+    int m_prepareFromRun;
     int m_runs = 0;
     std::vector<QByteArray> m_values;
     PGresult* m_result = nullptr;

@@ -12,9 +12,11 @@
 #include "payroll/calc/SalaryFill.h"
 
 #include <QComboBox>
+#include <QCryptographicHash>
 #include <QDate>
 #include <QElapsedTimer>
 #include <QPushButton>
+#include <QSysInfo>
 
 #include <array>
 #include <map>
@@ -289,9 +291,10 @@ private:
 // to the most one statement takes (db::batch::MostPerStatement), each window's rows read with one
 // statement per table for all its NIPs (IN lists padded to a power of two with their last NIP),
 // its employees' rows locked in NIP order in one statement, every line decided in memory, and the
-// rows decided written with multi-row INSERTs and one UPDATE per table (a CASE per row, each row
-// guarded by what it was decided from), in savepoints of a transaction that commits without
-// waiting for the disk once MassRun::BatchMs have gone by, then one wait for the log at the end.
+// rows decided written with multi-row INSERTs and one UPDATE per table (a join on a list of
+// values, each balance and advance guarded by what it was decided from), with an audit entry for
+// each salary, in savepoints of a transaction that commits without waiting for the disk once
+// MassRun::BatchMs have gone by, then one wait for the log at the end.
 class BareServerRun
 {
     using Statement = ServerStatement;
@@ -336,6 +339,7 @@ public:
                     .run("GAJI", tahun());
                 statement("SELECT Kunci, Nilai FROM Pengaturan WHERE Kunci = ?").run("PajakOtomatis");
                 open = true;
+                m_tipRead = false;
             }
             const qsizetype end = std::min(lines.size(), start + window);
             QStringList nips;
@@ -357,12 +361,13 @@ public:
     }
 
 private:
-    // The statement of a text, prepared on the server from its PrepareFromRun-th run on.
+    // The statement of a text, prepared on the server before its first run, as the program
+    // prepares every statement it keeps.
     Statement& statement(const QByteArray& sql)
     {
         std::unique_ptr<Statement>& kept = m_statements[sql];
         if (!kept)
-            kept = std::make_unique<Statement>(m_db, sql.constData());
+            kept = std::make_unique<Statement>(m_db, sql.constData(), 1);
         return *kept;
     }
 
@@ -433,30 +438,98 @@ private:
         });
     }
 
-    void addToBalances(const char* table, const char* sisa, const QList<Debt>& debts)
+    // The columns of Gaji in table order.
+    static constexpr std::array<const char*, 22> GajiColumns{"NIP", "TglGaji", "Periode", "Tahun", "Kantor",
+        "GajiPokok", "Tunjangan", "Transport", "Insentif", "Bonus", "MasukLain", "IuranKoperasi", "PotonganKoperasi",
+        "JPK", "Pinjaman", "Kasbon", "PotonganKendaraan", "Absensi", "KeluarLain", "BPJSTK", "PPh21", "PPh21Kembali"};
+
+    // A JSON string of a text without quotes, backslashes or control characters.
+    static QByteArray quotedJson(const QByteArray& text) { return '"' + text + '"'; }
+
+    // The parts of a salary's audit entry that differ from salary to salary.
+    struct AuditEntry
     {
-        inPieces(debts.size(), [&](qsizetype start, qsizetype size) {
-            QByteArray whens;
-            QByteArray guards;
-            for (qsizetype i = 0; i < size; ++i) {
-                whens += " WHEN Kode = ? AND NIP = ? THEN CAST(? AS BIGINT)";
-                guards += QByteArray(i == 0 ? "" : " OR ") + "(Kode = ? AND NIP = ? AND " + sisa + " = ?)";
+        QByteArray kunci;
+        QByteArray nip;
+        QByteArray sebelum;
+        QByteArray sesudah;
+    };
+
+    // The window's audit entries, chained after the last one: its end read once in each
+    // transaction, under the chain's lock, then every entry hashed with the one before it.
+    void writeAudit(const QList<AuditEntry>& entries)
+    {
+        if (!m_tipRead) {
+            statement("SELECT pg_advisory_xact_lock(?)").run(qint64(2));
+            Statement& tip = statement("SELECT Id, Hash FROM Audit ORDER BY Id DESC LIMIT 1");
+            m_tipId = 0;
+            m_tipHash.clear();
+            if (tip.step()) {
+                m_tipId = tip.integer(0);
+                m_tipHash = tip.text(1).toUtf8();
             }
-            Statement& update = statement(QByteArray("UPDATE ") + table + " SET " + sisa + " = " + sisa + " + CASE"
-                + whens + " END WHERE " + guards);
+            tip.reset();
+            m_tipRead = true;
+        }
+        const QByteArray waktu = CompanyOptions().today.toString(u"yyyy-MM-dd"_s).toUtf8() + " 09:00:00";
+        const QByteArray komputer = QSysInfo::machineHostName().toUtf8();
+        QList<QList<QByteArray>> rows;
+        rows.reserve(entries.size());
+        for (const AuditEntry& entry : entries) {
+            const QByteArray id = QByteArray::number(++m_tipId);
+            const QList<QByteArray> parts{id, waktu, QByteArray(), komputer, QByteArray(), "Proses Masal", "Gaji",
+                entry.kunci, entry.nip, entry.sebelum, entry.sesudah};
+            QCryptographicHash sha(QCryptographicHash::Sha256);
+            for (qsizetype i = 0; i < parts.size(); ++i) {
+                if (i > 0)
+                    sha.addData("\x1f");
+                sha.addData(parts.at(i));
+            }
+            sha.addData("\x1f");
+            sha.addData(m_tipHash);
+            m_tipHash = sha.result().toHex();
+            rows.append(parts + QList<QByteArray>{m_tipHash});
+        }
+        insertRows("Audit", 12, rows);
+    }
+
+    // The amounts added to a column of the rows of a key, each only where the row still holds
+    // what it was decided from, as one join on a list of values.
+    void addByKey(const char* table, const QList<QByteArray>& keys, const char* column,
+        const QList<std::pair<QList<QByteArray>, std::pair<qint64, qint64>>>& rows)
+    {
+        inPieces(rows.size(), [&](qsizetype start, qsizetype size) {
+            QByteArray tuple = "(";
+            QByteArray where;
+            for (qsizetype k = 0; k < keys.size(); ++k) {
+                tuple += "CAST(? AS CITEXT), ";
+                where += QByteArray(table) + "." + keys.at(k) + " = v.column" + QByteArray::number(k + 1) + " AND ";
+            }
+            tuple += "CAST(? AS BIGINT), CAST(? AS BIGINT))";
+            where += QByteArray(table) + "." + column + " = v.column" + QByteArray::number(keys.size() + 2);
+            QByteArray tuples;
+            for (qsizetype i = 0; i < size; ++i)
+                tuples += (i == 0 ? "" : ", ") + tuple;
+            Statement& update
+                = statement(QByteArray("UPDATE ") + table + " SET " + column + " = " + column + " + v.column"
+                    + QByteArray::number(keys.size() + 1) + " FROM (VALUES " + tuples + ") AS v WHERE " + where);
             int at = 0;
             for (qsizetype i = start; i < start + size; ++i) {
-                update.bind(++at, debts.at(i).kode);
-                update.bind(++at, debts.at(i).nip);
-                update.bind(++at, debts.at(i).delta);
-            }
-            for (qsizetype i = start; i < start + size; ++i) {
-                update.bind(++at, debts.at(i).kode);
-                update.bind(++at, debts.at(i).nip);
-                update.bind(++at, debts.at(i).before);
+                for (const QByteArray& key : rows.at(i).first)
+                    update.bind(++at, key.constData());
+                update.bind(++at, rows.at(i).second.first);
+                update.bind(++at, rows.at(i).second.second);
             }
             update.run();
         });
+    }
+
+    void addToBalances(const char* table, const char* sisa, const QList<Debt>& debts)
+    {
+        QList<std::pair<QList<QByteArray>, std::pair<qint64, qint64>>> rows;
+        for (const Debt& debt : debts)
+            rows.append({{debt.kode.toUtf8(), debt.nip.toUtf8()}, {debt.delta, debt.before}});
+        addByKey(table, {"Kode", "NIP"}, sisa, rows);
     }
 
     template <typename Amounts> int saveWindow(const QStringList& nips, Amounts amountsOf)
@@ -469,39 +542,43 @@ private:
         Statement& lock = inList("SELECT NIP FROM Pegawai WHERE NIP", "ORDER BY NIP FOR UPDATE", nips.size());
         bindKeys(lock, 0, nips);
         lock.run();
-        Statement& employees = inList("SELECT NIP, GajiPokok, Tunjangan, Transport, IDGolongan, IDJabatan, "
-                                      "NamaPegawai, StatusPegawai FROM QPegawai WHERE NIP",
+        Statement& employees = inList("SELECT NIP, NamaPegawai, StatusPegawai, GajiPokok, Tunjangan, Transport, "
+                                      "IDGolongan, IDJabatan, Jabatan, Bagian, NamaKantor FROM QPegawai WHERE NIP",
             "", nips.size());
         bindKeys(employees, 0, nips);
         QHash<QString, std::pair<payroll::BaseAmounts, std::pair<QString, QString>>> employee;
         while (employees.step()) {
             employee.insert(employees.text(0),
-                {{employees.integer(1), employees.integer(2), employees.integer(3)},
-                    {employees.text(4), employees.text(5)}});
+                {{employees.integer(3), employees.integer(4), employees.integer(5)},
+                    {employees.text(6), employees.text(7)}});
         }
         employees.reset();
-        const auto loansOf = [&](const char* table, const char* sisa) {
-            Statement& loans
-                = inList(QByteArray("SELECT Kode, NIP, ") + sisa + ", Jml_Angsuran, Tenor FROM " + table + " WHERE NIP",
-                    "ORDER BY NIP, Kode", nips.size());
+        // Kode, NIP, date, Periode, Tahun, amount, Tenor, Jml_Angsuran, balance, reason.
+        const auto loansOf = [&](const QByteArray& select) {
+            Statement& loans = inList(select + " WHERE NIP", "ORDER BY NIP, Kode", nips.size());
             bindKeys(loans, 0, nips);
             QHash<QString, payroll::Loan> found;
             while (loans.step()) {
-                if (!found.contains(loans.text(1)) && loans.integer(2) > 0)
+                if (!found.contains(loans.text(1)) && loans.integer(8) > 0)
                     found.insert(loans.text(1),
-                        payroll::Loan{loans.text(0), loans.integer(2), loans.real(3), int(loans.integer(4))});
+                        payroll::Loan{loans.text(0), loans.integer(8), loans.real(7), int(loans.integer(6))});
             }
             loans.reset();
             return found;
         };
-        const QHash<QString, payroll::Loan> loans = loansOf("Pinjaman", "Sisa_Pinjaman");
-        const QHash<QString, payroll::Loan> vehicles = loansOf("Kendaraan", "Sisa_Kendaraan");
-        Statement& advances = inList("SELECT NIP, Periode, Tahun, Jml_Kasbon FROM Kasbon WHERE NIP", "", nips.size());
+        const QHash<QString, payroll::Loan> loans
+            = loansOf("SELECT Kode, NIP, Tgl_Pinjam, Periode, Tahun, Jml_Pinjaman, Tenor, Jml_Angsuran, "
+                      "Sisa_Pinjaman, Alasan_Pinjam FROM Pinjaman");
+        const QHash<QString, payroll::Loan> vehicles
+            = loansOf("SELECT Kode, NIP, Tgl_Kendaraan, Periode, Tahun, Jml_Kendaraan, Tenor, Jml_Angsuran, "
+                      "Sisa_Kendaraan, Alasan_Kendaraan FROM Kendaraan");
+        Statement& advances
+            = inList("SELECT NIP, Tgl_Kasbon, Periode, Tahun, Jml_Kasbon FROM Kasbon WHERE NIP", "", nips.size());
         bindKeys(advances, 0, nips);
         QHash<QString, QList<std::pair<QString, qint64>>> due;
         while (advances.step()) {
-            if (advances.integer(3) > 0 && advances.text(2).toInt() <= tahun().toInt())
-                due[advances.text(0)].append({advances.text(1), advances.integer(3)});
+            if (advances.integer(4) > 0 && advances.text(3).toInt() <= tahun().toInt())
+                due[advances.text(0)].append({advances.text(2), advances.integer(4)});
         }
         advances.reset();
         Statement& months = inList("SELECT NIP, Periode, Tahun FROM Gaji WHERE NIP", "", nips.size());
@@ -535,6 +612,7 @@ private:
         QList<QList<QByteArray>> loanRows;
         QList<QList<QByteArray>> vehicleRows;
         QList<std::tuple<QString, QString, qint64>> cleared;
+        QList<AuditEntry> entries;
         const auto text = [](const QString& value) { return value.toUtf8(); };
         const auto number = [](qint64 value) { return QByteArray::number(value); };
         for (qsizetype i = 0; i < nips.size(); ++i) {
@@ -580,6 +658,47 @@ private:
             }
             for (const auto& [month, amount] : due.value(nip))
                 cleared.append({nip, month, amount});
+
+            // The salary's audit entry: its columns, then every other row it changed, before and
+            // after.
+            std::map<QByteArray, QByteArray> columns;
+            for (qsizetype c = 0; c < row.size(); ++c)
+                columns[GajiColumns[size_t(c)]] = c < 5 ? quotedJson(row.at(c)) : row.at(c);
+            QByteArray after = "{";
+            for (const auto& [name, value] : columns)
+                after += (after.size() > 1 ? ",\"" : "\"") + name + "\":" + value;
+            QByteArray before;
+            const auto changed = [&](const QByteArray& key, const QList<QByteArray>& names, const QList<qint64>& was,
+                                     const QList<qint64>& is) {
+                QByteArray old;
+                QByteArray now;
+                for (qsizetype c = 0; c < names.size(); ++c) {
+                    if (was.at(c) == is.at(c))
+                        continue;
+                    old += (old.isEmpty() ? "\"" : ",\"") + names.at(c) + "\":" + number(was.at(c));
+                    now += (now.isEmpty() ? "\"" : ",\"") + names.at(c) + "\":" + number(is.at(c));
+                }
+                if (now.isEmpty())
+                    return;
+                before += (before.isEmpty() ? "{" : ",") + quotedJson(key) + ":{" + old + "}";
+                after += "," + quotedJson(key) + ":{" + now + "}";
+            };
+            changed("Pegawai[" + text(nip) + "]", {"GajiPokok", "Transport", "Tunjangan"},
+                {own.first.gajiPokok, own.first.transport, own.first.tunjangan},
+                {base.gajiPokok, base.transport, base.tunjangan});
+            if (loanTaken.deduction > 0)
+                changed("Pinjaman[" + text(loanTaken.kode) + "]", {"Sisa_Pinjaman"}, {loanTaken.balance},
+                    {loanTaken.balanceAfter()});
+            if (vehicleTaken.deduction > 0)
+                changed("Kendaraan[" + text(vehicleTaken.kode) + "]", {"Sisa_Kendaraan"}, {vehicleTaken.balance},
+                    {vehicleTaken.balanceAfter()});
+            for (const auto& [month, amount] : due.value(nip))
+                changed("Kasbon[" + text(nip) + " / " + text(month) + " / " + text(tahun()) + "]", {"Jml_Kasbon"},
+                    {amount}, {0});
+            if (!before.isEmpty())
+                before += "}";
+            after += "}";
+            entries.append({text(nip) + " / " + text(periode()) + " / " + text(tahun()), text(nip), before, after});
         }
 
         ServerSide::run(m_db, "SAVEPOINT pg_3");
@@ -607,32 +726,15 @@ private:
         insertRows("Pot_Pinjaman", 7, loanRows);
         addToBalances("Kendaraan", "Sisa_Kendaraan", vehicleDebts);
         insertRows("Pot_Kendaraan", 7, vehicleRows);
-        inPieces(cleared.size(), [&](qsizetype start, qsizetype size) {
-            QByteArray whens;
-            QByteArray guards;
-            for (qsizetype i = 0; i < size; ++i) {
-                whens += " WHEN NIP = ? AND Periode = ? AND Tahun = ? THEN CAST(? AS BIGINT)";
-                guards
-                    += QByteArray(i == 0 ? "" : " OR ") + "(NIP = ? AND Periode = ? AND Tahun = ? AND Jml_Kasbon = ?)";
-            }
-            Statement& update
-                = statement("UPDATE Kasbon SET Jml_Kasbon = Jml_Kasbon + CASE" + whens + " END WHERE " + guards);
-            int at = 0;
-            for (int pass = 0; pass < 2; ++pass) {
-                for (qsizetype i = start; i < start + size; ++i) {
-                    const auto& [nip, month, amount] = cleared.at(i);
-                    update.bind(++at, nip);
-                    update.bind(++at, month);
-                    update.bind(++at, tahun());
-                    update.bind(++at, pass == 0 ? -amount : amount);
-                }
-            }
-            update.run();
-        });
+        QList<std::pair<QList<QByteArray>, std::pair<qint64, qint64>>> advanceRows;
+        for (const auto& [nip, month, amount] : cleared)
+            advanceRows.append({{text(nip), text(month), text(tahun())}, {-amount, amount}});
+        addByKey("Kasbon", {"NIP", "Periode", "Tahun"}, "Jml_Kasbon", advanceRows);
         QList<QList<QByteArray>> records;
         for (const auto& [nip, month, amount] : cleared)
             records.append({text(nip), text(periode()), text(tahun()), text(month), text(tahun()), number(amount)});
         insertRows("Pot_Kasbon", 6, records);
+        writeAudit(entries);
         QStringList unstaged = nips;
         Statement& unstage = inList(
             "DELETE FROM Gaji_temp WHERE Periode = ? AND Tahun = ? AND Kantor = ? AND NIP", "", unstaged.size());
@@ -662,6 +764,10 @@ public:
 private:
     PGconn* m_db;
     std::map<QByteArray, std::unique_ptr<Statement>> m_statements;
+    // The end of the audit chain, read again in each transaction.
+    bool m_tipRead = false;
+    qint64 m_tipId = 0;
+    QByteArray m_tipHash;
     QHash<QString, qint64> m_grades;
     QHash<QString, std::pair<qint64, qint64>> m_positions;
 };

@@ -74,14 +74,17 @@ QString marks(qsizetype count)
 
 QStringList distinctKeys(const QStringList& keys)
 {
+    // Every window of a mass run folds its keys several times: each key is hashed once.
     QStringList folded;
+    folded.reserve(keys.size());
     QSet<QString> seen;
+    seen.reserve(keys.size());
     for (const QString& key : keys) {
-        const QString upper = key.toUpper();
-        if (!seen.contains(upper)) {
-            seen.insert(upper);
-            folded.append(upper);
-        }
+        QString upper = key.toUpper();
+        const qsizetype before = seen.size();
+        seen.insert(upper);
+        if (seen.size() != before)
+            folded.append(std::move(upper));
     }
     return folded;
 }
@@ -182,6 +185,31 @@ int updateByKey(const QString& table, const QString& key, const QStringList& col
             bound += rows.at(i).values;
         }
         changed += change(engine.updateFromValues(quoted(table), quoted(key), names, size), bound);
+    });
+    return changed;
+}
+
+int addByKey(const QString& table, const QStringList& keys, const QString& column, const QList<AddedValue>& rows)
+{
+    int changed = 0;
+    const engine::Engine& engine = engine::Engine::of(connection());
+    QStringList names;
+    for (const QString& key : keys)
+        names.append(quoted(key));
+    inPieces(rows.size(), [&](qsizetype start, qsizetype size) {
+        QVariantList bound;
+        bound.reserve(size * (keys.size() + 2));
+        for (qsizetype i = start; i < start + size; ++i) {
+            const AddedValue& row = rows.at(i);
+            if (row.key.size() != keys.size())
+                throw DbError(
+                    u"%1 key values for the %2 key columns of %3"_s.arg(row.key.size()).arg(keys.size()).arg(table));
+            for (const QString& key : row.key)
+                bound.append(key);
+            bound.append(amountValue(row.amount));
+            bound.append(qlonglong(row.before));
+        }
+        changed += change(engine.addFromValues(quoted(table), names, quoted(column), size), bound);
     });
     return changed;
 }

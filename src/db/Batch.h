@@ -91,4 +91,22 @@ struct KeyedValues
 };
 int updateByKey(const QString& table, const QString& key, const QStringList& columns, const QList<KeyedValues>& rows);
 
+// A whole-number column of one row per entry changed by the entry's amount, only where it still
+// holds what the entry was decided from, in pieces (Engine::addFromValues):
+//
+//     UPDATE t SET c = c + v.column3 FROM (VALUES (?, ?, CAST(? AS BIGINT), CAST(? AS BIGINT)), ...) AS v
+//     WHERE t.k1 = v.column1 AND t.k2 = v.column2 AND t.c = v.column4
+//
+// one join where a CASE per row would compare every row with every entry. `keys` are the text
+// columns that pick an entry's row. The rows changed are given back, for the caller to compare
+// with the entries.
+struct AddedValue
+{
+    // One text for each key column.
+    QStringList key;
+    qint64 amount = 0;
+    qint64 before = 0;
+};
+int addByKey(const QString& table, const QStringList& keys, const QString& column, const QList<AddedValue>& rows);
+
 } // namespace pg::db::batch

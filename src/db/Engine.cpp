@@ -5,8 +5,12 @@
 #include "db/Sql.h"
 #include "db/Transaction.h"
 
+#include <QDate>
+#include <QDateTime>
 #include <QFile>
 #include <QHash>
+#include <QLocale>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSqlDriver>
@@ -15,7 +19,11 @@
 #include <QThread>
 
 #include <array>
+#include <atomic>
+#include <cmath>
+#include <cstdlib>
 #include <utility>
+#include <vector>
 
 #include <libpq-fe.h>
 #include <sqlite3.h>
@@ -351,67 +359,403 @@ int countMarks(const QString& statement)
 
 } // namespace
 
-// A statement through the connection's Qt driver, prepared once on the server.
+namespace {
+
+// The connection's libpq handle.
+PGconn* pgHandleOf(const QSqlDatabase& db)
+{
+    const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
+    // The driver names libpq's connection by its struct.
+    if (!handle.isValid()
+        || (qstrcmp(handle.typeName(), "pg_conn*") != 0 && qstrcmp(handle.typeName(), "PGconn*") != 0))
+        throw DbError(u"Connection %1 has no PostgreSQL handle (%2)"_s.arg(
+            db.connectionName(), QString::fromLatin1(handle.typeName())));
+    PGconn* connection = *static_cast<PGconn* const*>(handle.constData());
+    if (!connection)
+        throw DbError(u"Connection %1 is not open"_s.arg(db.connectionName()));
+    return connection;
+}
+
+// A value of a statement on the server as libpq sends it: its text, which the server reads in the
+// type of the parameter (the column it meets), or NULL.
+struct ServerValue
+{
+    QByteArray text;
+    bool null = false;
+};
+
+// The text of a bound value, in the form the server reads for the parameter's type: numbers in
+// their decimal form (a real number the shortest that reads back the same), a date as ISO
+// 8601, bytes in the hex form of bytea. A null text binds as the empty text, as exec() binds it;
+// an empty QVariant, or a date or time that is none, as NULL.
+ServerValue serverValue(const QVariant& value)
+{
+    switch (value.typeId()) {
+    case QMetaType::UnknownType:
+    case QMetaType::Nullptr:
+        return {{}, true};
+    case QMetaType::QString:
+        return {static_cast<const QString*>(value.constData())->toUtf8(), false};
+    case QMetaType::Int:
+    case QMetaType::Short:
+    case QMetaType::Long:
+    case QMetaType::LongLong:
+        return {QByteArray::number(value.toLongLong()), false};
+    case QMetaType::UInt:
+    case QMetaType::UShort:
+    case QMetaType::ULong:
+    case QMetaType::ULongLong:
+        return {QByteArray::number(value.toULongLong()), false};
+    case QMetaType::Bool:
+        return {value.toBool() ? QByteArrayLiteral("true") : QByteArrayLiteral("false"), false};
+    case QMetaType::Double:
+    case QMetaType::Float: {
+        const double number = value.toDouble();
+        if (std::isnan(number))
+            return {QByteArrayLiteral("NaN"), false};
+        if (std::isinf(number))
+            return {number < 0 ? QByteArrayLiteral("-Infinity") : QByteArrayLiteral("Infinity"), false};
+        return {QByteArray::number(number, 'g', QLocale::FloatingPointShortest), false};
+    }
+    case QMetaType::QDate: {
+        const QDate date = value.toDate();
+        if (!date.isValid())
+            return {{}, true};
+        return {date.toString(Qt::ISODate).toLatin1(), false};
+    }
+    case QMetaType::QTime: {
+        const QTime time = value.toTime();
+        if (!time.isValid())
+            return {{}, true};
+        return {time.toString(Qt::ISODateWithMs).toLatin1(), false};
+    }
+    case QMetaType::QDateTime: {
+        const QDateTime moment = value.toDateTime();
+        if (!moment.isValid())
+            return {{}, true};
+        return {moment.toString(Qt::ISODateWithMs).toLatin1(), false};
+    }
+    case QMetaType::QByteArray:
+        return {QByteArrayLiteral("\\x") + static_cast<const QByteArray*>(value.constData())->toHex(), false};
+    default:
+        return {value.toString().toUtf8(), false};
+    }
+}
+
+// The type numbers of the server's built-in types a column of a row can have (pg_type.oid).
+namespace oid {
+constexpr Oid Bool = 16;
+constexpr Oid Bytea = 17;
+constexpr Oid Int8 = 20;
+constexpr Oid Int2 = 21;
+constexpr Oid Regproc = 24;
+constexpr Oid Int4 = 23;
+constexpr Oid Oid_ = 26;
+constexpr Oid Xid = 28;
+constexpr Oid Cid = 29;
+constexpr Oid Float4 = 700;
+constexpr Oid Float8 = 701;
+constexpr Oid Date = 1082;
+constexpr Oid Time = 1083;
+constexpr Oid Timestamp = 1114;
+constexpr Oid TimestampTz = 1184;
+constexpr Oid TimeTz = 1266;
+constexpr Oid Numeric = 1700;
+} // namespace oid
+
+// The current row of a server's result, its values as Qt's driver gives them (QSqlQuery::value):
+// the same type for each type of column, so that code reading a row either way reads the same.
+class ServerRow final : public RowView
+{
+public:
+    explicit ServerRow(const PGresult* result)
+        : m_result(result)
+        , m_columns(PQnfields(result))
+        , m_cells(m_columns)
+    { }
+
+    void setRow(int row) { m_row = row; }
+
+    int columnCount() const override { return m_columns; }
+    bool isNull(int column) const override { return PQgetisnull(m_result, m_row, column) != 0; }
+    QByteArrayView utf8(int column) const override
+    {
+        // Text and whole numbers as the server wrote them; anything else (and NULL, which Qt's
+        // driver gives as its type's empty value) as the driver's value turns into text.
+        if (!isNull(column) && isPlain(PQftype(m_result, column)))
+            return QByteArrayView(raw(column), PQgetlength(m_result, m_row, column));
+        QByteArray& cell = m_cells[column];
+        cell = utf8Of(value(column));
+        return cell;
+    }
+    qint64 integer(int column) const override
+    {
+        if (isNull(column))
+            return 0;
+        switch (PQftype(m_result, column)) {
+        case oid::Int8:
+        case oid::Int2:
+        case oid::Int4:
+            return std::strtoll(raw(column), nullptr, 10);
+        default:
+            return value(column).toLongLong();
+        }
+    }
+    QVariant value(int column) const override
+    {
+        const Oid type = PQftype(m_result, column);
+        const QMetaType kind = metaTypeOf(type);
+        if (isNull(column))
+            return QVariant(kind);
+        const char* text = raw(column);
+        const int length = PQgetlength(m_result, m_row, column);
+        switch (kind.id()) {
+        case QMetaType::LongLong:
+            // Qt's driver gives a number of 0 and above as unsigned.
+            if (text[0] == '-')
+                return qlonglong(std::strtoll(text, nullptr, 10));
+            return qulonglong(std::strtoull(text, nullptr, 10));
+        case QMetaType::Int:
+            return int(std::strtol(text, nullptr, 10));
+        case QMetaType::Double:
+            return realOf(text);
+        case QMetaType::Bool:
+            return text[0] == 't';
+        case QMetaType::QDate:
+            return QDate::fromString(QString::fromLatin1(text, length), Qt::ISODate);
+        case QMetaType::QTime:
+            return QTime::fromString(QString::fromLatin1(text, length), Qt::ISODate);
+        case QMetaType::QDateTime:
+            return QDateTime::fromString(QString::fromLatin1(text, length), Qt::ISODate);
+        case QMetaType::QByteArray: {
+            size_t size = 0;
+            unsigned char* bytes = PQunescapeBytea(reinterpret_cast<const unsigned char*>(text), &size);
+            const QByteArray copy(reinterpret_cast<const char*>(bytes), qsizetype(size));
+            PQfreemem(bytes);
+            return copy;
+        }
+        default:
+            return QString::fromUtf8(text, length);
+        }
+    }
+
+private:
+    const char* raw(int column) const { return PQgetvalue(m_result, m_row, column); }
+
+    static bool isPlain(Oid type)
+    {
+        const int kind = metaTypeOf(type).id();
+        return kind == QMetaType::QString || kind == QMetaType::LongLong || kind == QMetaType::Int;
+    }
+
+    static QMetaType metaTypeOf(Oid type)
+    {
+        switch (type) {
+        case oid::Bool:
+            return QMetaType::fromType<bool>();
+        case oid::Int8:
+            return QMetaType::fromType<qlonglong>();
+        case oid::Int2:
+        case oid::Int4:
+        case oid::Regproc:
+        case oid::Oid_:
+        case oid::Xid:
+        case oid::Cid:
+            return QMetaType::fromType<int>();
+        case oid::Float4:
+        case oid::Float8:
+        case oid::Numeric:
+            return QMetaType::fromType<double>();
+        case oid::Date:
+            return QMetaType::fromType<QDate>();
+        case oid::Time:
+        case oid::TimeTz:
+            return QMetaType::fromType<QTime>();
+        case oid::Timestamp:
+        case oid::TimestampTz:
+            return QMetaType::fromType<QDateTime>();
+        case oid::Bytea:
+            return QMetaType::fromType<QByteArray>();
+        default:
+            return QMetaType::fromType<QString>();
+        }
+    }
+
+    static double realOf(const char* text)
+    {
+        if (qstrcmp(text, "Infinity") == 0)
+            return qInf();
+        if (qstrcmp(text, "-Infinity") == 0)
+            return -qInf();
+        if (qstrcmp(text, "NaN") == 0)
+            return qQNaN();
+        return std::strtod(text, nullptr);
+    }
+
+    const PGresult* m_result;
+    int m_row = 0;
+    int m_columns;
+    mutable QList<QByteArray> m_cells;
+};
+
+} // namespace
+
+// A statement on the server through libpq, on the connection of the Qt driver: prepared once
+// under a name of its own, then run with its values sent as text beside it, so that neither the
+// driver's binding (a placeholder name and a quoted literal built for every value) nor the
+// server's parsing of those literals is paid on every run. The driver's own statements on the
+// connection are left alone: libpq takes what is left of an earlier result before it sends.
 class Prepared::Query
 {
 public:
-    Query(const QSqlDatabase& db, const QString& statement)
-        : m_query(db)
-        , m_text(statement)
-        , m_values(countMarks(statement))
+    // How often the statement runs.
+    enum class Runs
     {
-        // Its rows are handed to code that may run statements of its own (a list that reads each
-        // row's details): the driver takes them whole first (see streamsForwardOnlyReads).
-        m_query.setForwardOnly(!Engine::of(db).streamsForwardOnlyReads());
+        // Again and again: prepared under a name of its own, and from then on only its values
+        // travel.
+        Often,
+        // Once (a read whose text holds as many marks as it has keys): sent with its values in one
+        // round trip as the server's unnamed statement, where preparing it and letting it go
+        // again would take two round trips more.
+        Once,
+    };
+
+    Query(const QSqlDatabase& db, const QString& statement, Runs runs = Runs::Often)
+        : m_driver(db.driver())
+        , m_conn(pgHandleOf(db))
+        , m_text(statement)
+        , m_values(size_t(countMarks(statement)))
+    {
         // A statement without values may be one the server does not prepare (a savepoint); one
         // that reads or writes rows is prepared all the same, so that a missing table or column is
         // refused here, as the file engine refuses it.
-        m_prepared = !m_values.isEmpty() || readsOrWritesRows(statement);
-        if (m_prepared && !m_query.prepare(statement))
-            fail();
+        m_prepared = !m_values.empty() || readsOrWritesRows(statement);
+        if (!m_prepared)
+            return;
+        if (runs == Runs::Once) {
+            m_once = numbered(statement);
+            return;
+        }
+        static std::atomic<quint64> counter = 0;
+        m_name = "penggajian_" + QByteArray::number(++counter);
+        PGresult* prepared = PQprepare(m_conn, m_name.constData(), numbered(statement).constData(), 0, nullptr);
+        const ExecStatusType status = PQresultStatus(prepared);
+        if (status != PGRES_COMMAND_OK) {
+            m_name.clear();
+            fail(prepared);
+        }
+        PQclear(prepared);
+    }
+
+    ~Query()
+    {
+        clear();
+        // The statement lives as long as the server's session: it goes with the connection, or
+        // here while the connection that prepared it is still open.
+        if (!m_name.isEmpty() && m_driver && m_driver->isOpen() && handleIsStill())
+            PQclear(PQexec(m_conn, QByteArray("DEALLOCATE " + m_name).constData()));
     }
 
     int parameterCount() const { return int(m_values.size()); }
+    ServerValue& slot(int at)
+    {
+        if (at < 1 || size_t(at) > m_values.size())
+            throw DbError(u"No parameter %1 in\n[%2]"_s.arg(QString::number(at), m_text));
+        return m_values[size_t(at - 1)];
+    }
     void bind(int at, const QVariant& value)
     {
-        if (at < 1 || at > m_values.size())
-            throw DbError(u"No parameter %1 in\n[%2]"_s.arg(QString::number(at), m_text));
-        // A null text as the empty text, as exec() binds it.
-        m_values[at - 1] = value.typeId() == QMetaType::QString && value.toString().isNull() ? QVariant(u""_s) : value;
+        ServerValue& bound = slot(at);
+        bound = serverValue(value);
+    }
+    void bindText(int at, QByteArray text)
+    {
+        ServerValue& bound = slot(at);
+        bound.text = std::move(text);
+        bound.null = false;
     }
     void bindAll(const QVariantList& values)
     {
         for (int i = 0; i < values.size(); ++i)
             bind(i + 1, values.at(i));
     }
-    QSqlQuery& run()
+    // Runs the statement with the values bound; the result stays until the next run or clear().
+    const PGresult* run()
     {
-        bool ran = false;
+        clear();
         if (!m_prepared) {
-            ran = m_query.exec(m_text);
+            m_result = PQexec(m_conn, m_text.toUtf8().constData());
         } else {
-            for (int i = 0; i < m_values.size(); ++i)
-                m_query.bindValue(i, m_values.at(i));
-            ran = m_query.exec();
+            m_pointers.resize(m_values.size());
+            for (size_t i = 0; i < m_values.size(); ++i)
+                m_pointers[i] = m_values[i].null ? nullptr : m_values[i].text.constData();
+            m_result = m_name.isEmpty() ? PQexecParams(m_conn, m_once.constData(), int(m_pointers.size()), nullptr,
+                           m_pointers.data(), nullptr, nullptr, 0)
+                                        : PQexecPrepared(m_conn, m_name.constData(), int(m_pointers.size()),
+                                            m_pointers.data(), nullptr, nullptr, 0);
         }
-        if (!ran)
-            fail();
-        return m_query;
+        const ExecStatusType status = PQresultStatus(m_result);
+        if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
+            PGresult* failed = m_result;
+            m_result = nullptr;
+            fail(failed);
+        }
+        return m_result;
     }
     int write()
     {
-        const int changed = run().numRowsAffected();
-        m_query.finish();
+        run();
+        const int changed = QByteArray(PQcmdTuples(m_result)).toInt();
+        clear();
         return changed;
+    }
+    void clear()
+    {
+        PQclear(m_result);
+        m_result = nullptr;
     }
 
 private:
-    [[noreturn]] void fail()
+    [[noreturn]] void fail(PGresult* result)
     {
-        const QSqlError error = m_query.lastError();
-        m_query.finish();
+        const char* state = result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
+        QString message = QString::fromUtf8(result ? PQresultErrorMessage(result) : PQerrorMessage(m_conn));
+        if (message.isEmpty())
+            message = QString::fromUtf8(PQerrorMessage(m_conn));
+        PQclear(result);
+        const QSqlError error(
+            QString(), message.trimmed(), QSqlError::StatementError, state ? QString::fromLatin1(state) : QString());
         // Only the server's statements come here.
         throwFailure(Engine::postgres(), error, u"%1\n[%2]"_s.arg(error.text(), m_text));
+    }
+
+    bool handleIsStill() const
+    {
+        const QVariant handle = m_driver->handle();
+        return handle.isValid() && *static_cast<PGconn* const*>(handle.constData()) == m_conn;
+    }
+
+    // ? as the program writes a parameter, $1, $2, ... as the server takes it, outside quoted
+    // texts and names as countMarks counts them.
+    static QByteArray numbered(const QString& statement)
+    {
+        QString text;
+        text.reserve(statement.size() + statement.size() / 4);
+        int marks = 0;
+        QChar quote;
+        for (const QChar c : statement) {
+            if (!quote.isNull()) {
+                if (c == quote)
+                    quote = QChar();
+            } else if (c == u'\'' || c == u'"') {
+                quote = c;
+            } else if (c == u'?') {
+                text += u'$' + QString::number(++marks);
+                continue;
+            }
+            text += c;
+        }
+        return text.toUtf8();
     }
 
     // The statements the server prepares: those that read or write rows.
@@ -422,17 +766,23 @@ private:
         return RowStatement.match(statement).hasMatch();
     }
 
-    QSqlQuery m_query;
+    QPointer<QSqlDriver> m_driver;
+    PGconn* m_conn;
     QString m_text;
-    QVariantList m_values;
+    QByteArray m_name;
+    // The text of a statement that runs once, as the server takes it.
+    QByteArray m_once;
+    std::vector<ServerValue> m_values;
+    std::vector<const char*> m_pointers;
+    PGresult* m_result = nullptr;
     bool m_prepared = false;
 };
 
-Prepared::Prepared(const QSqlDatabase& db, const QString& statement)
+Prepared::Prepared(const QSqlDatabase& db, const QString& statement, Runs runs)
     : m_text(statement)
 {
     if (db.isOpen() && Engine::of(db).kind() != Engine::Kind::Sqlite) {
-        m_query = std::make_unique<Query>(db, statement);
+        m_query = std::make_unique<Query>(db, statement, runs == Runs::Once ? Query::Runs::Once : Query::Runs::Often);
         return;
     }
     const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
@@ -513,7 +863,7 @@ void Prepared::bindValue(int at, const QVariant& value)
 void Prepared::bindInteger(int at, qint64 value)
 {
     if (m_query)
-        return m_query->bind(at, qlonglong(value));
+        return m_query->bindText(at, QByteArray::number(value));
     if (sqlite3_bind_int64(m_stmt, at, value) != SQLITE_OK)
         fail();
 }
@@ -529,7 +879,7 @@ void Prepared::bindReal(int at, double value)
 void Prepared::bindText(int at, QStringView text)
 {
     if (m_query)
-        return m_query->bind(at, text.toString());
+        return m_query->bindText(at, text.toUtf8());
     // A short text of ASCII (a code, a name, a month) is handed over as the UTF-8 the engine keeps,
     // which spares the engine its own conversion when the row is stored: an import binds five for
     // each of thousands of lines. Any other goes as UTF-16, converted by the engine.
@@ -558,7 +908,7 @@ void Prepared::bindText(int at, QStringView text)
 void Prepared::bindUtf8(int at, QByteArrayView text)
 {
     if (m_query)
-        return m_query->bind(at, QString::fromUtf8(text));
+        return m_query->bindText(at, text.toByteArray());
     // Empty, and never a null pointer, which would bind NULL.
     const char* data = text.isEmpty() ? "" : text.data();
     if (sqlite3_bind_text(m_stmt, at, data, int(text.size()), SQLITE_TRANSIENT) != SQLITE_OK)
@@ -568,7 +918,7 @@ void Prepared::bindUtf8(int at, QByteArrayView text)
 void Prepared::bindUtf8Held(int at, QByteArrayView text)
 {
     if (m_query)
-        return m_query->bind(at, QString::fromUtf8(text));
+        return m_query->bindText(at, text.toByteArray());
     const char* data = text.isEmpty() ? "" : text.data();
     m_held = true;
     if (sqlite3_bind_text(m_stmt, at, data, int(text.size()), SQLITE_STATIC) != SQLITE_OK)
@@ -630,9 +980,8 @@ bool Prepared::hasRow(const QVariantList& values)
 {
     if (m_query) {
         m_query->bindAll(values);
-        QSqlQuery& query = m_query->run();
-        const bool found = query.next();
-        query.finish();
+        const bool found = PQntuples(m_query->run()) > 0;
+        m_query->clear();
         return found;
     }
     const bool found = start(values);
@@ -645,12 +994,12 @@ std::optional<QVariant> Prepared::firstValue(const QVariantList& values)
 {
     if (m_query) {
         m_query->bindAll(values);
-        QSqlQuery& query = m_query->run();
-        std::optional<QVariant> value;
-        if (query.next())
-            value = query.value(0);
-        query.finish();
-        return value;
+        const PGresult* result = m_query->run();
+        const auto done = qScopeGuard([this] { m_query->clear(); });
+        if (PQntuples(result) == 0 || PQnfields(result) == 0)
+            return std::nullopt;
+        ServerRow row(result);
+        return row.value(0);
     }
     if (!start(values)) {
         sqlite3_reset(m_stmt);
@@ -693,15 +1042,16 @@ qint64 Prepared::forEach(const QVariantList& values, const std::function<void(co
                 QString::number(values.size()), QString::number(m_query->parameterCount()), m_text));
         }
         m_query->bindAll(values);
-        QSqlQuery& query = m_query->run();
-        const auto done = qScopeGuard([&query] { query.finish(); });
-        const QueryRow row(query);
-        qint64 count = 0;
-        while (query.next()) {
+        const PGresult* result = m_query->run();
+        const auto done = qScopeGuard([this] { m_query->clear(); });
+        // The rows are all here: `each` may run statements of its own on the connection.
+        ServerRow row(result);
+        const int rows = PQntuples(result);
+        for (int i = 0; i < rows; ++i) {
+            row.setRow(i);
             each(row);
-            ++count;
         }
-        return count;
+        return rows;
     }
     // A value missing would bind as NULL and quietly select nothing.
     if (sqlite3_bind_parameter_count(m_stmt) != values.size()) {
@@ -860,21 +1210,6 @@ public:
     }
 };
 
-// The connection's libpq handle.
-PGconn* pgHandleOf(const QSqlDatabase& db)
-{
-    const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
-    // The driver names libpq's connection by its struct.
-    if (!handle.isValid()
-        || (qstrcmp(handle.typeName(), "pg_conn*") != 0 && qstrcmp(handle.typeName(), "PGconn*") != 0))
-        throw DbError(u"Connection %1 has no PostgreSQL handle (%2)"_s.arg(
-            db.connectionName(), QString::fromLatin1(handle.typeName())));
-    PGconn* connection = *static_cast<PGconn* const*>(handle.constData());
-    if (!connection)
-        throw DbError(u"Connection %1 is not open"_s.arg(db.connectionName()));
-    return connection;
-}
-
 // The schema version and mark of a server database, in a table of one row.
 const QString MarkTable = u"Skema"_s;
 
@@ -1027,12 +1362,12 @@ public:
     // one query at a time.
     bool streamsForwardOnlyReads() const override { return true; }
 
-    // Through a statement prepared on the server, which refuses values it has no parameter for
-    // as the file engine does.
+    // In one round trip with its values; values it has no parameter for are refused as the file
+    // engine refuses them.
     std::optional<qint64> forEachRow(const QSqlDatabase& db, const QString& statement, const QVariantList& values,
         const std::function<void(const RowView&)>& each) const override
     {
-        Prepared prepared(db, statement);
+        Prepared prepared(db, statement, Prepared::Runs::Once);
         return prepared.forEach(values, each);
     }
 
@@ -1146,6 +1481,24 @@ QString Engine::updateFromValues(
     tuples.fill(row, rows);
     return u"UPDATE %1 SET %2 FROM (VALUES %3) AS v WHERE %1.%4 = v.column1"_s.arg(
         table, sets.join(u", "_s), tuples.join(u", "_s), key);
+}
+
+QString Engine::addFromValues(
+    const QString& table, const QStringList& keys, const QString& column, qsizetype rows) const
+{
+    QString row = u"("_s;
+    QStringList matches;
+    for (qsizetype key = 0; key < keys.size(); ++key) {
+        row += textValue() + u", "_s;
+        matches.append(u"%1.%2 = v.column%3"_s.arg(table, keys.at(key)).arg(key + 1));
+    }
+    row += u"CAST(? AS BIGINT), CAST(? AS BIGINT))"_s;
+    matches.append(u"%1.%2 = v.column%3"_s.arg(table, column).arg(keys.size() + 2));
+    QStringList tuples;
+    tuples.fill(row, rows);
+    return u"UPDATE %1 SET %2 = %2 + v.column%3 FROM (VALUES %4) AS v WHERE %5"_s.arg(table, column)
+        .arg(keys.size() + 1)
+        .arg(tuples.join(u", "_s), matches.join(u" AND "_s));
 }
 
 QString Engine::savepoint(const QString& name)

@@ -35,7 +35,7 @@ class RowView;
 //  - Every value bound with ?; a value is bound with the type of its column (a number for an
 //    amount, a text for a code), as PostgreSQL does not turn one into the other.
 //  - Engine-specific clauses come from here: unlessKeyTaken() ("insert unless the key is taken"),
-//    updateFromValues() (rows set from a list of values),
+//    updateFromValues() and addFromValues() (rows set or changed from a list of values),
 //    the way a transaction begins (Transaction), and no PRAGMA, sqlite_master, GLOB, rowid,
 //    INSERT OR ..., ifnull(), group_concat() or || on a number outside this layer.
 //  - A statement that fails inside a transaction ends it on PostgreSQL: whatever may fail and be
@@ -154,6 +154,12 @@ public:
     //     WHERE t.key = v.column1
     QString updateFromValues(
         const QString& table, const QString& key, const QStringList& columns, qsizetype rows) const;
+    // The same for a whole-number `column` that each row of values changes by an amount, only where
+    // it still holds what the change was decided from: each row of values binds one text for each
+    // of the `keys` columns, the amount, then the value the column is to hold.
+    //     UPDATE t SET c = c + v.column3 FROM (VALUES (?, ?, CAST(? AS BIGINT), CAST(? AS BIGINT)),
+    //     ...) AS v WHERE t.k1 = v.column1 AND t.k2 = v.column2 AND t.c = v.column4
+    QString addFromValues(const QString& table, const QStringList& keys, const QString& column, qsizetype rows) const;
     // A savepoint inside a transaction, the same SQL on both engines.
     static QString savepoint(const QString& name);
     static QString rollbackTo(const QString& name);
@@ -266,12 +272,21 @@ QString checkIntegrity(const QSqlDatabase& db);
 // A statement prepared once and run again and again with other values, behind db::Statement. On
 // SQLite it is the engine's own statement: the driver binds a value by building a placeholder name
 // for it, which costs more than the engine's whole work on a row once an import runs a statement
-// for each of thousands of lines. On PostgreSQL it is a forward-only QSqlQuery prepared on the
-// server. Values bind as exec() binds them. Failures throw DbError.
+// for each of thousands of lines. On PostgreSQL it is a statement prepared on the server through
+// libpq on the driver's connection, run with its values sent as text: the driver would quote every
+// value into the text of an EXECUTE, which the server parses again on every run. Values bind as
+// exec() binds them, and rows read as the driver gives them. Failures throw DbError.
 class Prepared
 {
 public:
-    Prepared(const QSqlDatabase& db, const QString& statement);
+    // How often the statement is to run: a statement run once is not prepared on the server
+    // (a statement of the file engine is prepared all the same).
+    enum class Runs
+    {
+        Often,
+        Once,
+    };
+    Prepared(const QSqlDatabase& db, const QString& statement, Runs runs = Runs::Often);
     ~Prepared();
     Q_DISABLE_COPY_MOVE(Prepared)
 

@@ -113,15 +113,11 @@ void addToBalances(JenisPinjaman jenis, const QList<BalanceChange>& changes)
     if (changes.isEmpty())
         return;
     const LoanColumns& c = columns(jenis);
-    const QString sisa = quoted(c.sisa);
-    const batch::CaseUpdate update{c.table, {{c.sisa, sisa + u" + %1"_s}}, u"Kode = ? AND NIP = ?"_s,
-        u"Kode = ? AND NIP = ? AND "_s + sisa + u" = ?"_s};
-    QList<batch::CaseEntry> entries;
+    QList<batch::AddedValue> entries;
     entries.reserve(changes.size());
     for (const BalanceChange& change : changes)
-        entries.append({{change.kode, change.nip}, {amountValue(change.delta)},
-            {change.kode, change.nip, qlonglong(change.before)}});
-    const int changed = batch::updateEach(update, entries);
+        entries.append({{change.kode, change.nip}, change.delta, change.before});
+    const int changed = batch::addByKey(c.table, {u"Kode"_s, u"NIP"_s}, c.sisa, entries);
     if (changed != changes.size())
         throw DbError(u"%1 of %2 balances of %3 still held what they were decided from"_s.arg(changed)
                           .arg(changes.size())
@@ -227,14 +223,11 @@ void addToAmounts(const QList<AmountChange>& changes)
 {
     if (changes.isEmpty())
         return;
-    static const batch::CaseUpdate Update{u"Kasbon"_s, {{u"Jml_Kasbon"_s, u"Jml_Kasbon + %1"_s}},
-        u"NIP = ? AND Periode = ? AND Tahun = ?"_s, u"NIP = ? AND Periode = ? AND Tahun = ? AND Jml_Kasbon = ?"_s};
-    QList<batch::CaseEntry> entries;
+    QList<batch::AddedValue> entries;
     entries.reserve(changes.size());
     for (const AmountChange& change : changes)
-        entries.append({{change.nip, change.periode, change.tahun}, {amountValue(change.delta)},
-            {change.nip, change.periode, change.tahun, qlonglong(change.before)}});
-    const int changed = batch::updateEach(Update, entries);
+        entries.append({{change.nip, change.periode, change.tahun}, change.delta, change.before});
+    const int changed = batch::addByKey(u"Kasbon"_s, {u"NIP"_s, u"Periode"_s, u"Tahun"_s}, u"Jml_Kasbon"_s, entries);
     if (changed != changes.size())
         throw DbError(u"%1 of %2 advances still held what they were decided from"_s.arg(changed).arg(changes.size()));
 }

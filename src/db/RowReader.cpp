@@ -44,13 +44,17 @@ QByteArray realText(double value)
 
 } // namespace
 
+QByteArray utf8Of(const QVariant& value)
+{
+    const int type = value.typeId();
+    return type == QMetaType::Double || type == QMetaType::Float ? realText(value.toDouble())
+                                                                 : value.toString().toUtf8();
+}
+
 QByteArrayView QueryRow::utf8(int column) const
 {
     QByteArray& cell = m_cells[column];
-    const QVariant value = m_query.value(column);
-    const int type = value.typeId();
-    cell = type == QMetaType::Double || type == QMetaType::Float ? realText(value.toDouble())
-                                                                 : value.toString().toUtf8();
+    cell = utf8Of(m_query.value(column));
     return cell;
 }
 

@@ -36,6 +36,10 @@ protected:
     RowView& operator=(const RowView&) = default;
 };
 
+// A value of a row as RowView::utf8 gives it: a real number as the file engine writes it as text
+// (15 significant digits, a whole number with ".0"), anything else as its text.
+QByteArray utf8Of(const QVariant& value);
+
 // The current row of a QSqlQuery as a RowView, for an engine read through its Qt driver.
 class QueryRow final : public RowView
 {

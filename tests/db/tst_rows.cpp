@@ -92,6 +92,54 @@ private Q_SLOTS:
         QCOMPARE(seen, (QStringList{u"2"_s, u"3"_s}));
     }
 
+    // A kept write (the statements a mass run sends by the thousand) stores each value exactly as
+    // the driver's exec() stores it: quotes, backslashes and ? inside a text, the full fraction,
+    // whole numbers beyond 32 bits, NULL and the empty text.
+    void keptWriteStoresWhatExecStores_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QVariant>("value");
+        QTest::newRow("text with quotes and marks") << u"TEXT"_s << QVariant(u"O'NEIL \"5\" \\ ? $1 № Ä\n\tend"_s);
+        QTest::newRow("empty text") << u"TEXT"_s << QVariant(u""_s);
+        QTest::newRow("null QString") << u"TEXT"_s << QVariant(QString());
+        QTest::newRow("NULL") << u"TEXT"_s << QVariant();
+        QTest::newRow("amount beyond 32 bits") << u"BIGINT"_s << QVariant(qlonglong(-900000000000123LL));
+        QTest::newRow("int") << u"BIGINT"_s << QVariant(int(1500000));
+        QTest::newRow("third") << u"DOUBLE PRECISION"_s << QVariant(1000000.0 / 3.0);
+        QTest::newRow("large fraction") << u"DOUBLE PRECISION"_s << QVariant(1e20);
+        QTest::newRow("whole fraction") << u"DOUBLE PRECISION"_s << QVariant(1500000.0);
+        QTest::newRow("date as text") << u"TEXT"_s << QVariant(QDate(2026, 12, 14));
+    }
+    void keptWriteStoresWhatExecStores()
+    {
+        QFETCH(QString, type);
+        QFETCH(QVariant, value);
+        test::TempDataDir dir;
+        db::exec(u"CREATE TABLE t (k TEXT, v %1)"_s.arg(type));
+        db::exec(u"INSERT INTO t VALUES (?, ?)"_s, {u"exec"_s, value});
+        // Twice: the second run is on the kept statement.
+        QCOMPARE(db::change(u"INSERT INTO t VALUES (?, ?)"_s, {u"kept 1"_s, value}), 1);
+        QCOMPARE(db::change(u"INSERT INTO t VALUES (?, ?)"_s, {u"kept 2"_s, value}), 1);
+
+        QSqlQuery read = db::exec(u"SELECT k, v FROM t ORDER BY k"_s);
+        QList<QVariant> stored;
+        QStringList keys;
+        while (read.next()) {
+            keys.append(read.value(0).toString());
+            stored.append(read.value(1));
+        }
+        QCOMPARE(keys, (QStringList{u"exec"_s, u"kept 1"_s, u"kept 2"_s}));
+        for (qsizetype i = 1; i < stored.size(); ++i) {
+            QCOMPARE(stored.at(i).isNull(), stored.at(0).isNull());
+            QCOMPARE(stored.at(i), stored.at(0));
+        }
+        QCOMPARE(stored.at(0).isNull(), value.isNull() && value.typeId() != QMetaType::QString);
+        if (value.typeId() == QMetaType::Double)
+            QCOMPARE(stored.at(0).toDouble(), value.toDouble());
+        else if (!stored.at(0).isNull())
+            QCOMPARE(stored.at(0).toString(), value.toString());
+    }
+
     void failuresThrow_data()
     {
         QTest::addColumn<QString>("statement");
@@ -306,6 +354,39 @@ private Q_SLOTS:
 
         QVERIFY_THROWS_EXCEPTION(
             db::DbError, db::batch::updateByKey(u"e"_s, u"NIP"_s, {u"a"_s, u"b"_s}, {{u"A0001"_s, {qlonglong(5)}}}));
+    }
+
+    // Amounts added to the rows of a two-column key, in pieces: each row by its own amount, matched
+    // without regard to letter case as the table compares, and only where it still holds what the
+    // amount was decided from; a row of another key, or holding something else, stays as it was.
+    void addedByKeyOnlyWhereTheRowStillHolds()
+    {
+        test::TempDataDir dir;
+        const QSqlDatabase db = db::connection();
+        db::exec(u"CREATE TABLE s (Kode %1, NIP %1, Sisa %2)"_s.arg(
+            db::columnDeclaration(db, db::ColumnType::Text), db::columnDeclaration(db, db::ColumnType::Amount)));
+        const auto kode = [](int i) { return u"PJM-%1"_s.arg(i, 4, 10, QLatin1Char('0')); };
+        QList<QVariantList> rows;
+        for (int i = 0; i < 300; ++i)
+            rows.append({kode(i), u"N%1"_s.arg(i % 7), qlonglong(1'000'000'000'000 + i)});
+        db::batch::insertRows(u"s"_s, rows);
+
+        QList<db::batch::AddedValue> added;
+        for (int i = 0; i < 290; ++i) {
+            const qint64 before = i == 5 ? 0 : 1'000'000'000'000 + i; // row 5 holds another balance
+            const QString nip = i == 6 ? u"N0"_s : u"n%1"_s.arg(i % 7); // row 6 is of another NIP
+            added.append({{kode(i).toLower(), nip}, -(i + 1), before});
+        }
+        QCOMPARE(db::batch::addByKey(u"s"_s, {u"Kode"_s, u"NIP"_s}, u"Sisa"_s, added), 288);
+        QSqlQuery read = db::exec(u"SELECT Kode, Sisa FROM s ORDER BY Kode"_s);
+        int at = 0;
+        while (read.next()) {
+            QCOMPARE(read.value(0).toString(), kode(at));
+            const bool changed = at < 290 && at != 5 && at != 6;
+            QCOMPARE(read.value(1).toLongLong(), 1'000'000'000'000 + at - (changed ? at + 1 : 0));
+            ++at;
+        }
+        QCOMPARE(at, 300);
     }
 };
 
