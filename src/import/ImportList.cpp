@@ -38,9 +38,12 @@ enum class Packed : quint8
     // texts, which cost more than all the rest of a row; the length brings leading zeros back.
     Digits,
     // A whole amount as a .csv writes it, digits in groups of three ("4.238.000", "4,238,000"):
-    // the separator in one byte, then as Digits. Amounts are mostly each other's distinct texts,
-    // so a look-up among the texts would keep nearly every one of them.
-    GroupedDigits,
+    // the form tells the separator and the number of bytes of the value, which follow, lowest
+    // first; the first digit is never 0, so the digits are the value's. Amounts are mostly each
+    // other's distinct texts, so a look-up among the texts would keep nearly every one of them.
+    GroupedDot, // to GroupedDot + 7: a point, the value in 1 to 8 bytes
+    GroupedComma = GroupedDot + 8, // to GroupedComma + 7: a comma
+    Last = GroupedComma + 7,
 };
 
 // Blocks are taken a megabyte at a time; a row longer than that gets a block of its own.
@@ -106,6 +109,24 @@ QString digitTextOf(quint64 value, qsizetype digits, char16_t separator)
 size_t digitsValueBytes(qsizetype length)
 {
     return length <= 2 ? 1 : length <= 4 ? 2 : length <= 9 ? 4 : 8;
+}
+
+// The fewest bytes that hold the value, at least one.
+int valueBytes(quint64 value)
+{
+    int bytes = 1;
+    while (bytes < 8 && (value >> (8 * bytes)) != 0)
+        ++bytes;
+    return bytes;
+}
+
+// The digits of the value written without leading zeros.
+qsizetype decimalDigits(quint64 value)
+{
+    qsizetype digits = 1;
+    for (; value >= 10; value /= 10)
+        ++digits;
+    return digits;
 }
 
 template <typename T> char* put(char* out, T value)
@@ -215,7 +236,9 @@ void ImportList::add(const workbook::Row& cells, qint64 number, qint64 position)
         case Kind::Text:
             if (const std::optional<DigitText> digits = digitText(cell.textValue())) {
                 digitTexts[cellAt] = *digits;
-                bytes += (digits->separator != 0 ? 2 : 1) + digitsValueBytes(digits->digits);
+                // The value, after the byte of its length for digits only.
+                bytes += digits->separator != 0 ? size_t(valueBytes(digits->value))
+                                                : 1 + digitsValueBytes(digits->digits);
             } else if (cell.textValue().size() <= ShortText) {
                 textIndexes.append(textIndex(cell.textValue()));
                 bytes += textIndexBytes(textForm(textIndexes.last()));
@@ -258,11 +281,14 @@ void ImportList::add(const workbook::Row& cells, qint64 number, qint64 position)
             if (digitTexts[cellAt].digits > 0) {
                 const DigitText& digits = digitTexts[cellAt];
                 if (digits.separator != 0) {
-                    out = put(out, Packed::GroupedDigits);
-                    out = put(out, quint8(digits.separator));
-                } else {
-                    out = put(out, Packed::Digits);
+                    const int width = valueBytes(digits.value);
+                    const Packed first = digits.separator == u',' ? Packed::GroupedComma : Packed::GroupedDot;
+                    out = put(out, Packed(quint8(first) + width - 1));
+                    for (int b = 0; b < width; ++b)
+                        out = put(out, quint8(digits.value >> (8 * b)));
+                    break;
                 }
+                out = put(out, Packed::Digits);
                 out = put(out, quint8(digits.digits));
                 switch (digitsValueBytes(digits.digits)) {
                 case 1:
@@ -310,6 +336,15 @@ workbook::Row ImportList::cells(qsizetype row) const
     cells.reserve(count);
     for (quint16 i = 0; i < count; ++i) {
         const Packed form = take<Packed>(in);
+        if (form >= Packed::GroupedDot && form <= Packed::Last) {
+            const bool comma = form >= Packed::GroupedComma;
+            const int width = int(quint8(form) - quint8(comma ? Packed::GroupedComma : Packed::GroupedDot)) + 1;
+            quint64 value = 0;
+            for (int b = 0; b < width; ++b)
+                value |= quint64(take<quint8>(in)) << (8 * b);
+            cells.append(Cell::text(digitTextOf(value, decimalDigits(value), comma ? u',' : u'.')));
+            continue;
+        }
         switch (form) {
         case Packed::Empty:
             cells.append(Cell());
@@ -344,16 +379,18 @@ workbook::Row ImportList::cells(qsizetype row) const
         case Packed::FormulaWithoutValue:
             cells.append(Cell::formulaWithoutValue());
             break;
-        case Packed::Digits:
-        case Packed::GroupedDigits: {
-            const char16_t separator = form == Packed::GroupedDigits ? char16_t(take<quint8>(in)) : 0;
+        case Packed::GroupedDot:
+        case Packed::GroupedComma:
+        case Packed::Last:
+            break; // read above, with the forms between them
+        case Packed::Digits: {
             const auto length = take<quint8>(in);
             const size_t bytes = digitsValueBytes(length);
             const quint64 value = bytes == 1 ? take<quint8>(in)
                 : bytes == 2                 ? take<quint16>(in)
                 : bytes == 4                 ? take<quint32>(in)
                                              : take<quint64>(in);
-            cells.append(Cell::text(digitTextOf(value, length, separator)));
+            cells.append(Cell::text(digitTextOf(value, length, 0)));
             break;
         }
         }
