@@ -339,22 +339,28 @@ QString checkIntegrity(const QSqlDatabase& db)
 
 namespace {
 
-// The ? marks of a statement, outside its quoted texts and names.
-int countMarks(const QString& statement)
+// Where the ? marks of a statement are, outside its quoted texts and names.
+QList<qsizetype> markPositions(const QString& statement)
 {
-    int marks = 0;
+    QList<qsizetype> marks;
     QChar quote;
-    for (const QChar c : statement) {
+    for (qsizetype i = 0; i < statement.size(); ++i) {
+        const QChar c = statement[i];
         if (!quote.isNull()) {
             if (c == quote)
                 quote = QChar();
         } else if (c == u'\'' || c == u'"') {
             quote = c;
         } else if (c == u'?') {
-            ++marks;
+            marks.append(i);
         }
     }
     return marks;
+}
+
+int countMarks(const QString& statement)
+{
+    return int(markPositions(statement).size());
 }
 
 } // namespace
@@ -735,26 +741,20 @@ private:
         return handle.isValid() && *static_cast<PGconn* const*>(handle.constData()) == m_conn;
     }
 
-    // ? as the program writes a parameter, $1, $2, ... as the server takes it, outside quoted
-    // texts and names as countMarks counts them.
+    // ? as the program writes a parameter, $1, $2, ... as the server takes it, the marks being
+    // those countMarks counts.
     static QByteArray numbered(const QString& statement)
     {
         QString text;
         text.reserve(statement.size() + statement.size() / 4);
-        int marks = 0;
-        QChar quote;
-        for (const QChar c : statement) {
-            if (!quote.isNull()) {
-                if (c == quote)
-                    quote = QChar();
-            } else if (c == u'\'' || c == u'"') {
-                quote = c;
-            } else if (c == u'?') {
-                text += u'$' + QString::number(++marks);
-                continue;
-            }
-            text += c;
+        qsizetype from = 0;
+        int number = 0;
+        for (const qsizetype mark : markPositions(statement)) {
+            text += QStringView(statement).sliced(from, mark - from);
+            text += u'$' + QString::number(++number);
+            from = mark + 1;
         }
+        text += QStringView(statement).sliced(from);
         return text.toUtf8();
     }
 
