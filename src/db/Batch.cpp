@@ -138,34 +138,6 @@ void insertRows(const QString& table, const QList<QVariantList>& rows)
     });
 }
 
-int updateEach(const CaseUpdate& update, const QList<CaseEntry>& entries)
-{
-    int changed = 0;
-    inPieces(entries.size(), [&](qsizetype start, qsizetype size) {
-        QStringList sets;
-        QVariantList bound;
-        for (qsizetype column = 0; column < update.columns.size(); ++column) {
-            QString whens;
-            for (qsizetype i = start; i < start + size; ++i) {
-                whens += u" WHEN "_s + update.match + u" THEN CAST(? AS BIGINT)"_s;
-                bound += entries.at(i).matchValues;
-                bound.append(entries.at(i).values.at(column));
-            }
-            const auto& [name, expression] = update.columns.at(column);
-            sets.append(quoted(name) + u" = "_s + expression.arg(u"CASE"_s + whens + u" END"_s));
-        }
-        QStringList guards;
-        for (qsizetype i = start; i < start + size; ++i) {
-            guards.append(u'(' + update.guard + u')');
-            bound += entries.at(i).guardValues;
-        }
-        changed += change(
-            u"UPDATE %1 SET %2 WHERE %3"_s.arg(quoted(update.table), sets.join(u", "_s), guards.join(u" OR "_s)),
-            bound);
-    });
-    return changed;
-}
-
 int updateByKey(const QString& table, const QString& key, const QStringList& columns, const QList<KeyedValues>& rows)
 {
     int changed = 0;

@@ -51,32 +51,6 @@ QString insertText(const QString& table, qsizetype columns, qsizetype rows);
 // order, in pieces of power-of-two sizes. `table` is a name from the program.
 void insertRows(const QString& table, const QList<QVariantList>& rows);
 
-// An UPDATE of one row per entry, in pieces: `set` is the SET clause with a ? for each value of an
-// entry's `values`, which the statement repeats as a CASE for every row of the piece:
-//
-//     UPDATE t SET col = col + CASE WHEN <match> THEN CAST(? AS BIGINT) ... END WHERE (<guard>) OR ...
-//
-// `match` picks an entry's row (its ? bound from `matchValues`), `guard` is the condition the row
-// must still meet to be written (its ? bound from `guardValues`). Each entry names another row;
-// the rows changed are given back, for the caller to compare with the entries.
-struct CaseUpdate
-{
-    QString table;
-    // Per column: the column and the expression around the CASE, "%1" standing for the CASE
-    // ("Sisa_Pinjaman + %1").
-    QList<std::pair<QString, QString>> columns;
-    QString match;
-    QString guard;
-};
-struct CaseEntry
-{
-    QVariantList matchValues;
-    // One value for each column, bound as a BIGINT.
-    QVariantList values;
-    QVariantList guardValues;
-};
-int updateEach(const CaseUpdate& update, const QList<CaseEntry>& entries);
-
 // Whole-number columns of one row per key set from a list of values, in pieces:
 //
 //     UPDATE t SET a = v.column2, b = v.column3 FROM (VALUES (?, CAST(? AS BIGINT), ...), ...) AS v
