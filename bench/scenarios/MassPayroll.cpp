@@ -40,6 +40,14 @@ namespace {
 // gathers the employees of MassRun::BatchMs and commits without waiting for the disk, and, once
 // every line is saved, one wait until the log is on the disk.
 
+// A staged line as both replays read it: the NIP, the office and the sheet's 14 amounts.
+struct Line
+{
+    QString nip;
+    QString kantor;
+    std::array<qint64, 14> amounts;
+};
+
 QString periode()
 {
     return periodeOf(CompanyOptions().today);
@@ -125,12 +133,6 @@ public:
 
     int run(const QString& kantor)
     {
-        struct Line
-        {
-            QString nip;
-            QString kantor;
-            std::array<qint64, 14> amounts;
-        };
         QList<Line> lines;
         m_lines.bindAll(periode(), tahun(), kantor);
         while (m_lines.step()) {
@@ -306,12 +308,6 @@ public:
 
     int run(const QString& kantor)
     {
-        struct Line
-        {
-            QString nip;
-            QString kantor;
-            std::array<qint64, 14> amounts;
-        };
         QList<Line> lines;
         Statement& list
             = statement("SELECT * FROM Gaji_temp WHERE Periode = ? AND Tahun = ? AND Kantor = ? ORDER BY NIP");
