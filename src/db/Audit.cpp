@@ -15,9 +15,12 @@
 
 #include <openssl/evp.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <memory>
 #include <vector>
 
@@ -75,55 +78,54 @@ Tip readTip(const QSqlDatabase& db, bool shared)
 // The JSON text of the picked columns, by column name: written directly, as a mass run writes
 // several entries for each of thousands of salaries and a document object per entry cost more
 // than the rest of the entry.
-void appendString(QString& out, QStringView text)
+void appendString(TextWriter& out, QStringView text)
 {
-    out += u'"';
-    // The characters that need no escape go in as runs, not one by one.
-    qsizetype run = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t c = text[i].unicode();
-        if (c >= 0x20 && c != u'"' && c != u'\\')
+    // A character escaped takes six.
+    out.need(2 + 6 * text.size());
+    out.put(u'"');
+    static constexpr char16_t Digits[] = u"0123456789abcdef";
+    for (const QChar ch : text) {
+        const char16_t c = ch.unicode();
+        if (c >= 0x20 && c != u'"' && c != u'\\') {
+            out.put(c);
             continue;
-        out += text.sliced(run, i - run);
-        run = i + 1;
-        switch (c) {
-        case u'"':
-            out += u"\\\""_s;
-            break;
-        case u'\\':
-            out += u"\\\\"_s;
-            break;
-        default:
-            out += u"\\u%1"_s.arg(int(c), 4, 16, QChar(u'0'));
         }
+        out.put(u'\\');
+        if (c == u'"' || c == u'\\') {
+            out.put(c);
+            continue;
+        }
+        out.put(u'u');
+        out.put(u'0');
+        out.put(u'0');
+        out.put(Digits[c >> 4]);
+        out.put(Digits[c & 0xf]);
     }
-    out += text.sliced(run);
-    out += u'"';
+    out.put(u'"');
 }
 
 // A column's value as JSON.
-void appendValue(QString& out, const QVariant& value)
+void appendValue(TextWriter& out, const QVariant& value)
 {
     switch (value.metaType().id()) {
     case QMetaType::UnknownType:
     case QMetaType::Nullptr:
-        out += u"null"_s;
+        out.putAscii("null", 4);
         break;
     case QMetaType::Int:
     case QMetaType::LongLong:
     case QMetaType::UInt:
-    case QMetaType::ULongLong: {
-        // Written in place: a text made for each amount of each entry cost more than the rest.
-        std::array<char, 24> digits{};
-        const auto written = std::to_chars(digits.data(), digits.data() + digits.size(), value.toLongLong());
-        out += QLatin1StringView(digits.data(), written.ptr - digits.data());
+    case QMetaType::ULongLong:
+        out.putInteger(value.toLongLong());
         break;
-    }
     case QMetaType::Double:
-        out += QString::number(value.toDouble(), 'f', QLocale::FloatingPointShortest);
+        out.put(QString::number(value.toDouble(), 'f', QLocale::FloatingPointShortest));
         break;
     case QMetaType::Bool:
-        out += value.toBool() ? u"true"_s : u"false"_s;
+        if (value.toBool())
+            out.putAscii("true", 4);
+        else
+            out.putAscii("false", 5);
         break;
     default:
         appendString(out, value.toString());
@@ -134,19 +136,23 @@ QString jsonOf(const QStringList& columns, const QVariantList& values, const QLi
 {
     if (picked.isEmpty())
         return {};
-    QString out;
-    out.reserve(32 * picked.size());
-    out += u'{';
+    TextWriter out(32 * picked.size());
+    out.need(1);
+    out.put(u'{');
     for (qsizetype n = 0; n < picked.size(); ++n) {
         const qsizetype i = picked[n];
-        if (n > 0)
-            out += u',';
+        if (n > 0) {
+            out.need(1);
+            out.put(u',');
+        }
         appendString(out, columns[i]);
-        out += u':';
+        out.need(1);
+        out.put(u':');
         appendValue(out, values[i]);
     }
-    out += u'}';
-    return out;
+    out.need(1);
+    out.put(u'}');
+    return out.take();
 }
 
 // The entry's moment as stored; the text is made once a second.
@@ -265,7 +271,8 @@ public:
         return QByteArrayView(m_bytes).sliced(begin, m_ends[i] - begin);
     }
 
-    QString hashAfter(QByteArrayView previousHash) const
+    // The hash in hex, as stored.
+    QByteArray hashAfter(QByteArrayView previousHash) const
     {
         Sha256& sha = Sha256::ofThisThread();
         sha.begin();
@@ -274,11 +281,11 @@ public:
         sha.add(previousHash);
         const std::array<unsigned char, Sha256::Bytes> digest = sha.end();
         static constexpr char Digits[] = "0123456789abcdef";
-        QString hex(qsizetype(2 * digest.size()), Qt::Uninitialized);
-        QChar* at = hex.data();
+        QByteArray hex(qsizetype(2 * digest.size()), Qt::Uninitialized);
+        char* at = hex.data();
         for (const unsigned char byte : digest) {
-            *at++ = QLatin1Char(Digits[byte >> 4]);
-            *at++ = QLatin1Char(Digits[byte & 0xf]);
+            *at++ = Digits[byte >> 4];
+            *at++ = Digits[byte & 0xf];
         }
         return hex;
     }
@@ -288,13 +295,13 @@ private:
     std::array<qsizetype, Parts> m_ends{};
 };
 
-// The next entry of the chain after `tip`, all but its hash.
-Entry entryAfter(const Tip& tip, const Record& write)
+// The next entry of the chain after `tip`, all but its hash, written at `waktu` (now()).
+Entry entryAfter(const Tip& tip, const Record& write, const QString& waktu)
 {
     const Actor& who = sessionActor();
     Entry entry;
     entry.id = tip.id + 1;
-    entry.waktu = now();
+    entry.waktu = waktu;
     entry.pengguna = who.user;
     entry.komputer = who.machine.isEmpty() ? machineName() : who.machine;
     entry.perintah = who.command;
@@ -318,14 +325,14 @@ Tip tipOf(const QSqlDatabase& db, bool shared)
 void add(const QSqlDatabase& db, bool shared, const Record& write)
 {
     const Tip tip = tipOf(db, shared);
-    Entry entry = entryAfter(tip, write);
+    Entry entry = entryAfter(tip, write, now());
     const Content content(entry);
-    entry.hash = content.hashAfter(tip.hash.toUtf8());
+    const QByteArray hash = content.hashAfter(tip.hash.toUtf8());
+    entry.hash = QString::fromLatin1(hash);
 
     // Bound part by part from the bytes hashed, in the table's column order.
     static const QString insertText = table().insertText();
     engine::Prepared& insert = keptWrite(db, insertText);
-    const QByteArray hash = entry.hash.toUtf8();
     insert.bindInteger(1, entry.id);
     for (int i = 1; i < Content::Parts; ++i)
         insert.bindUtf8Held(i + 1, content.part(i));
@@ -467,9 +474,11 @@ void addRowChange(Change& into, const QString& table, const QString& key, const 
 {
     if (row.isEmpty())
         return;
-    QString member;
-    appendString(member, QString(table + u'[' + key + u']'));
-    member += u':';
+    TextWriter name(table.size() + key.size() + 8);
+    appendString(name, QString(table + u'[' + key + u']'));
+    name.need(1);
+    name.put(u':');
+    const QString member = name.take();
     const auto add = [&member](QString& side, const QString& columns) {
         if (columns.isEmpty())
             return;
@@ -484,15 +493,95 @@ void addRowChange(Change& into, const QString& table, const QString& key, const 
     add(into.after, row.after);
 }
 
+TextWriter::TextWriter(qsizetype room)
+{
+    grow(room);
+}
+
+void TextWriter::put(QStringView text)
+{
+    need(text.size());
+    m_at = std::copy(text.utf16(), text.utf16() + text.size(), m_at);
+}
+
+void TextWriter::putPadded(const char16_t* text, qsizetype size)
+{
+    // Eight characters are sixteen bytes.
+    need(size + 8);
+#if defined(__SSE2__)
+    for (qsizetype i = 0; i < size; i += 8)
+        _mm_storeu_si128(
+            reinterpret_cast<__m128i*>(m_at + i), _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i)));
+#else
+    std::copy(text, text + size, m_at);
+#endif
+    m_at += size;
+}
+
+void TextWriter::putInteger(qint64 value)
+{
+    // Written from the last digit back; the most negative number has nineteen and its sign.
+    std::array<char16_t, 20> digits{};
+    char16_t* first = digits.data() + digits.size();
+    quint64 rest = value < 0 ? 0 - quint64(value) : quint64(value);
+    do {
+        *--first = char16_t(u'0' + rest % 10);
+        rest /= 10;
+    } while (rest != 0);
+    if (value < 0)
+        *--first = u'-';
+    const qsizetype size = digits.data() + digits.size() - first;
+    need(size);
+    for (qsizetype i = 0; i < size; ++i)
+        m_at[i] = first[i];
+    m_at += size;
+}
+
+void TextWriter::putAscii(const char* text, qsizetype size)
+{
+    need(size);
+    m_at = std::copy(text, text + size, m_at);
+}
+
+qsizetype TextWriter::size() const
+{
+    return m_at - reinterpret_cast<const char16_t*>(m_text.constData());
+}
+
+QString TextWriter::take()
+{
+    m_text.truncate(size());
+    QString text = std::move(m_text);
+    m_text = QString();
+    m_at = m_end = nullptr;
+    return text;
+}
+
+void TextWriter::grow(qsizetype size)
+{
+    const qsizetype used = m_at ? this->size() : 0;
+    // Resizing leaves the new characters as they are, to be written.
+    m_text.resize(std::max(2 * m_text.size(), used + size));
+    char16_t* begin = reinterpret_cast<char16_t*>(m_text.data());
+    m_at = begin + used;
+    m_end = begin + m_text.size();
+}
+
 NewRowChange::NewRowChange(const QStringList& columns)
     : m_columns(columns.size())
 {
     for (qsizetype i = 0; i < columns.size(); ++i) {
         m_order.append(i);
-        QString name;
-        appendString(name, columns[i]);
-        m_names.append(name + u':');
+        TextWriter member(columns[i].size() + 3);
+        appendString(member, columns[i]);
+        member.need(1);
+        member.put(u':');
+        const QString name = member.take();
+        m_nameSpans.emplace_back(qsizetype(m_names.size()), name.size());
+        m_names.insert(m_names.end(), name.utf16(), name.utf16() + name.size());
+        m_namesSize += name.size();
     }
+    m_names.resize(m_names.size() + 8);
     std::sort(m_order.begin(), m_order.end(), [&columns](qsizetype a, qsizetype b) { return columns[a] < columns[b]; });
 }
 
@@ -502,44 +591,53 @@ Change NewRowChange::operator()(const QVariantList& after) const
         return {};
     if (after.size() != m_columns)
         throw DbError(u"An audit change needs a value for every column"_s);
-    Change change;
-    QString& out = change.after;
-    out.reserve(32 * m_columns);
+    TextWriter out(m_namesSize + 24 * m_columns + 2);
     for (const qsizetype i : m_order) {
         if (!hasValue(after[i]))
             continue;
-        out += out.isEmpty() ? u'{' : u',';
-        out += m_names[i];
+        addName(out, i);
         appendValue(out, after[i]);
     }
-    if (!out.isEmpty())
-        out += u'}';
-    return change;
+    return finished(out);
 }
 
-void NewRowChange::addText(QString& out, qsizetype column, QStringView text) const
+void NewRowChange::addName(TextWriter& out, qsizetype column) const
+{
+    out.need(1);
+    out.put(out.size() == 0 ? u'{' : u',');
+    const auto [start, size] = m_nameSpans[size_t(column)];
+    out.putPadded(m_names.data() + start, size);
+}
+
+void NewRowChange::addText(TextWriter& out, qsizetype column, QStringView text) const
 {
     if (text.isEmpty())
         return;
-    out += out.isEmpty() ? u'{' : u',';
-    out += m_names[column];
+    addName(out, column);
     appendString(out, text);
 }
 
-void NewRowChange::addInteger(QString& out, qsizetype column, qint64 value) const
+void NewRowChange::addInteger(TextWriter& out, qsizetype column, qint64 value) const
 {
-    out += out.isEmpty() ? u'{' : u',';
-    out += m_names[column];
-    std::array<char, 24> digits{};
-    const auto written = std::to_chars(digits.data(), digits.data() + digits.size(), value);
-    out += QLatin1StringView(digits.data(), written.ptr - digits.data());
+    addName(out, column);
+    out.putInteger(value);
 }
 
-void NewRowChange::addReal(QString& out, qsizetype column, double value) const
+void NewRowChange::addReal(TextWriter& out, qsizetype column, double value) const
 {
-    out += out.isEmpty() ? u'{' : u',';
-    out += m_names[column];
+    addName(out, column);
     appendValue(out, value);
+}
+
+Change NewRowChange::finished(TextWriter& out)
+{
+    Change change;
+    if (out.size() == 0)
+        return change;
+    out.need(1);
+    out.put(u'}');
+    change.after = out.take();
+    return change;
 }
 
 QString keyText(const QStringList& parts)
@@ -569,13 +667,17 @@ void recordAll(const QList<Record>& writes)
     contents.reserve(writes.size());
     hashes.reserve(writes.size());
     const qint64 firstId = tip.id + 1;
+    // The writes are one: their entries carry one moment.
+    const QString waktu = now();
+    QByteArray hash = tip.hash.toUtf8();
     for (const Record& write : writes) {
-        Entry entry = entryAfter(tip, write);
+        const Entry entry = entryAfter(tip, write, waktu);
         const Content& content = contents.emplace_back(entry);
-        entry.hash = content.hashAfter(tip.hash.toUtf8());
-        hashes.append(entry.hash.toUtf8());
-        tip = {entry.id, entry.hash};
+        hash = content.hashAfter(hash);
+        hashes.append(hash);
+        ++tip.id;
     }
+    tip.hash = QString::fromLatin1(hash);
     constexpr int Columns = Content::Parts + 1;
     batch::forPieces(writes.size(), [&](qsizetype start, qsizetype size) {
         engine::Prepared& insert = keptWrite(db, batch::insertText(table().name(), Columns, size));
@@ -607,7 +709,7 @@ const Table<Entry>& table()
 
 QString hashOf(const Entry& entry, const QString& previousHash)
 {
-    return Content(entry).hashAfter(previousHash.toUtf8());
+    return QString::fromLatin1(Content(entry).hashAfter(previousHash.toUtf8()));
 }
 
 ChainCheck verifyChain(const QSqlDatabase& db)

@@ -11,6 +11,8 @@
 #include <QVariant>
 
 #include <optional>
+#include <utility>
+#include <vector>
 
 // The audit trail: every write of money or of access leaves one entry in the table Audit, written
 // in the write's own transaction, so that an entry exists exactly when its write was stored. An
@@ -89,6 +91,40 @@ Change changeOf(const Table<Row>& table, const std::optional<Row>& before, const
         columns, before ? table.values(*before) : QVariantList(), after ? table.values(*after) : QVariantList());
 }
 
+// Text written through a pointer into room made ahead, the room grown when short: an import's
+// entries are thousands of small pieces each, and an append to a QString checks and may move the
+// string every time.
+class TextWriter
+{
+public:
+    explicit TextWriter(qsizetype room);
+
+    // Makes room for `size` more characters; put() writes only into room made.
+    void need(qsizetype size)
+    {
+        if (m_end - m_at < size)
+            grow(size);
+    }
+    void put(char16_t c) { *m_at++ = c; }
+    void put(QStringView text);
+    // A text from which eight characters past its end may be read: copied sixteen bytes at a
+    // time, with no call made for a name of a few characters.
+    void putPadded(const char16_t* text, qsizetype size);
+    // Digits, signs and other ASCII.
+    void putAscii(const char* text, qsizetype size);
+    void putInteger(qint64 value);
+    qsizetype size() const;
+    // The text written; the writer is empty after it.
+    QString take();
+
+private:
+    void grow(qsizetype size);
+
+    QString m_text;
+    char16_t* m_at = nullptr;
+    char16_t* m_end = nullptr;
+};
+
 // The change changeOf gives for a new row of these columns, for work that records thousands of
 // new rows of one table (an import): the columns are put in order and written as JSON names once,
 // not again for each row.
@@ -104,13 +140,20 @@ public:
 
 private:
     // A member of the change after those before it, when the value is one a new row names.
-    void addText(QString& out, qsizetype column, QStringView text) const;
-    void addInteger(QString& out, qsizetype column, qint64 value) const;
-    void addReal(QString& out, qsizetype column, double value) const;
+    void addText(TextWriter& out, qsizetype column, QStringView text) const;
+    void addInteger(TextWriter& out, qsizetype column, qint64 value) const;
+    void addReal(TextWriter& out, qsizetype column, double value) const;
+    void addName(TextWriter& out, qsizetype column) const;
+    // The change of the members written, closed.
+    static Change finished(TextWriter& out);
 
     qsizetype m_columns = 0;
     QList<qsizetype> m_order; // the columns by name
-    QStringList m_names; // each column's name as a JSON member starts: "Name":
+    // Each column's name as a JSON member starts ("Name":), one after another with room to read
+    // past the last (TextWriter::putPadded), and where each starts and ends.
+    std::vector<char16_t> m_names;
+    std::vector<std::pair<qsizetype, qsizetype>> m_nameSpans;
+    qsizetype m_namesSize = 0; // their characters together
 };
 
 template <typename Row> Change NewRowChange::operator()(const Table<Row>& table, const Row& after) const
@@ -118,9 +161,8 @@ template <typename Row> Change NewRowChange::operator()(const Table<Row>& table,
     const auto& fields = table.fields();
     if (fields.size() != m_columns)
         throw DbError(QStringLiteral("An audit change needs a value for every column"));
-    Change change;
-    QString& out = change.after;
-    out.reserve(32 * m_columns);
+    // Room for the names and, mostly, the values; a long text makes more.
+    TextWriter out(m_namesSize + 24 * m_columns + 2);
     for (const qsizetype i : m_order) {
         const auto& field = fields[i];
         // As values(row) gives each column, and changeOf writes it.
@@ -140,9 +182,7 @@ template <typename Row> Change NewRowChange::operator()(const Table<Row>& table,
             },
             field.member);
     }
-    if (!out.isEmpty())
-        out += u'}';
-    return change;
+    return finished(out);
 }
 
 // The change of the named columns only (a password hash, for one, is never recorded).

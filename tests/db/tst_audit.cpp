@@ -18,6 +18,8 @@
 #include <QJsonObject>
 #include <QTest>
 
+#include <limits>
+
 using namespace pg;
 using namespace Qt::StringLiterals;
 
@@ -153,6 +155,11 @@ private Q_SLOTS:
                u"\"aktif\":true,\"zona\":\"x\"}"_s;
         QTest::newRow("empty texts and nulls left out") << QVariantList{QString(), qlonglong(5), QVariant(),
             QVariant(false), qlonglong(-1), u""_s} << u"{\"Gaji\":5,\"Jml\":-1,\"aktif\":false}"_s;
+        QTest::newRow("the widest numbers") << QVariantList{u"\u00c9"_s, std::numeric_limits<qlonglong>::min(), 0.1,
+            false, std::numeric_limits<qlonglong>::max(), QVariant(1u)}
+                                            << u"{\"Alamat\":0.1,\"Gaji\":-9223372036854775808,"
+                                               u"\"Jml\":9223372036854775807,\"Nama\":\"\u00c9\",\"aktif\":false,"
+                                               u"\"zona\":1}"_s;
         QTest::newRow("nothing but empty texts") << QVariantList{QString(), QVariant(), QVariant(),
             QVariant(QMetaType(QMetaType::QString)), QVariant(), u""_s}
                                                  << QString();
