@@ -645,6 +645,15 @@ QString keyText(const QStringList& parts)
     return parts.join(u" / "_s);
 }
 
+QString keyText(QStringView nip, QStringView periode, QStringView tahun)
+{
+    static constexpr QStringView Between = u" / ";
+    QString key;
+    key.reserve(nip.size() + periode.size() + tahun.size() + 2 * Between.size());
+    key.append(nip).append(Between).append(periode).append(Between).append(tahun);
+    return key;
+}
+
 void record(const Record& write)
 {
     add(connection(), true, write);

@@ -210,6 +210,9 @@ struct Record
 
 // The key parts joined as Record::key holds them.
 QString keyText(const QStringList& parts);
+// The key of a row of a period (NIP, Periode, Tahun), made without a list: an import makes one
+// for each of thousands of lines.
+QString keyText(QStringView nip, QStringView periode, QStringView tahun);
 
 // Adds the entry of a write to the open transaction on the shared connection (or on `db`), which
 // the write is part of; throws DbError without one, so no entry can be stored apart from its write.

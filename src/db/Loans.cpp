@@ -273,7 +273,7 @@ void Import::addToSettled(const Kasbon& row)
     const int changed = m_addToSettled.write({amountValue(row.jmlKasbon), row.nip, row.periode, row.tahun});
     if (changed != 1)
         throw DbError(u"The advance of %1 in %2 %3 is still owed"_s.arg(row.nip, row.periode, row.tahun));
-    audit::record({audit::Action::Import, table().name(), audit::keyText({row.nip, row.periode, row.tahun}), row.nip,
+    audit::record({audit::Action::Import, table().name(), audit::keyText(row.nip, row.periode, row.tahun), row.nip,
         audit::changeOf({u"Jml_Kasbon"_s}, {qlonglong(0)}, {amountValue(row.jmlKasbon)})});
     transaction.commit();
 }

@@ -396,7 +396,7 @@ void Import::insert(const Gaji& row)
     m_inserted.insert(lineKey(row.nip, row.periode, row.tahun));
     // The entry recordRow writes, from the columns ordered once for the whole list: an import
     // writes one for each of thousands of lines.
-    audit::record({audit::Action::Import, table().name(), audit::keyText({row.nip, row.periode, row.tahun}), row.nip,
+    audit::record({audit::Action::Import, table().name(), audit::keyText(row.nip, row.periode, row.tahun), row.nip,
         m_change(table(), row)});
     transaction.commit();
 }
@@ -416,7 +416,7 @@ void Import::writeHeld()
     entries.reserve(m_held.size());
     for (const Gaji& row : std::as_const(m_held)) {
         m_open.ensureSalaryOpen(row.periode, row.tahun, row.kantor);
-        entries.append({audit::Action::Import, table().name(), audit::keyText({row.nip, row.periode, row.tahun}),
+        entries.append({audit::Action::Import, table().name(), audit::keyText(row.nip, row.periode, row.tahun),
             row.nip, m_change(table(), row)});
     }
     const int columns = int(table().fields().size());
@@ -430,7 +430,10 @@ void Import::writeHeld()
     });
     audit::recordAll(entries);
     transaction.commit();
-    m_inserted.unite(m_heldKeys);
+    if (m_inserted.isEmpty())
+        m_inserted.swap(m_heldKeys);
+    else
+        m_inserted.unite(m_heldKeys);
     dropHeld();
 }
 

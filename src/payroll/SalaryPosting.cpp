@@ -60,7 +60,7 @@ public:
     void salary(const std::optional<db::Gaji>& before, const std::optional<db::Gaji>& after)
     {
         const db::Gaji& row = before ? *before : *after;
-        m_salary = {m_action, db::gaji::table().name(), db::audit::keyText({row.nip, row.periode, row.tahun}), row.nip,
+        m_salary = {m_action, db::gaji::table().name(), db::audit::keyText(row.nip, row.periode, row.tahun), row.nip,
             db::audit::changeOf(db::gaji::table(), before, after)};
         if (!m_oneEntry && !m_salary.change.isEmpty())
             db::audit::record(m_salary);
