@@ -416,8 +416,8 @@ void Import::writeHeld()
     entries.reserve(m_held.size());
     for (const Gaji& row : std::as_const(m_held)) {
         m_open.ensureSalaryOpen(row.periode, row.tahun, row.kantor);
-        entries.append({audit::Action::Import, table().name(), audit::keyText(row.nip, row.periode, row.tahun),
-            row.nip, m_change(table(), row)});
+        entries.append({audit::Action::Import, table().name(), audit::keyText(row.nip, row.periode, row.tahun), row.nip,
+            m_change(table(), row)});
     }
     const int columns = int(table().fields().size());
     batch::forPieces(m_held.size(), [&](qsizetype start, qsizetype size) {
