@@ -5,6 +5,7 @@
 #include "db/RowReader.h"
 #include "db/Table.h"
 
+#include <algorithm>
 #include <array>
 
 using namespace Qt::StringLiterals;
@@ -66,11 +67,11 @@ QByteArray KeySet::folded(QStringView text)
     return bytes;
 }
 
-QSet<QByteArray>& KeySet::part(const QStringList& scope)
+QSet<FoldedKey>& KeySet::part(const QStringList& scope)
 {
     if (const auto known = m_parts.find(scope); known != m_parts.end())
         return *known;
-    QSet<QByteArray> values;
+    QSet<FoldedKey> values;
     QVariantList bound;
     bound.reserve(scope.size() + m_bound.size());
     for (const QString& value : scope)
@@ -82,12 +83,12 @@ QSet<QByteArray>& KeySet::part(const QStringList& scope)
         if (row.isNull(0))
             return;
         if (allLetters) {
-            values.insert(foldLetters(row.text(0)));
+            values.insert({foldLetters(row.text(0))});
             return;
         }
         QByteArray value = row.utf8(0).toByteArray();
         foldAscii(value);
-        values.insert(value);
+        values.insert({std::move(value)});
     });
     return *m_parts.insert(scope, std::move(values));
 }
@@ -98,19 +99,39 @@ bool KeySet::holds(const QStringList& scope, const QString& key)
         m_last = &part(scope);
         m_lastScope = scope;
     }
+    return holdsInLast(key);
+}
+
+bool KeySet::holds(std::initializer_list<QStringView> scope, const QString& key)
+{
+    const bool same = m_last && qsizetype(scope.size()) == m_lastScope.size()
+        && std::equal(scope.begin(), scope.end(), m_lastScope.cbegin());
+    if (!same) {
+        QStringList named;
+        named.reserve(qsizetype(scope.size()));
+        for (const QStringView value : scope)
+            named << value.toString();
+        m_last = &part(named);
+        m_lastScope = std::move(named);
+    }
+    return holdsInLast(key);
+}
+
+bool KeySet::holdsInLast(QStringView key)
+{
     // A short key of ASCII (an NIP, an office's name) is folded on the stack: a look-up makes no
     // text of its own. Any other is folded as the values are.
     constexpr qsizetype ShortKey = 64;
     std::array<char, ShortKey> bytes;
     if (key.size() > ShortKey)
-        return m_last->contains(folded(key));
+        return m_last->contains({folded(key)});
     for (qsizetype i = 0; i < key.size(); ++i) {
         const char16_t c = key[i].unicode();
         if (c >= 0x80)
-            return m_last->contains(folded(key));
+            return m_last->contains({folded(key)});
         bytes[size_t(i)] = c >= u'A' && c <= u'Z' ? char(c - u'A' + u'a') : char(c);
     }
-    return m_last->contains(QByteArray::fromRawData(bytes.data(), key.size()));
+    return m_last->contains({QByteArray::fromRawData(bytes.data(), key.size())});
 }
 
 } // namespace pg::db
