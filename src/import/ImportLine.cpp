@@ -1,6 +1,8 @@
 #include "import/ImportLine.h"
 
 #include "core/Format.h"
+#include "core/Nip.h"
+#include "core/RegionalSettings.h"
 #include "workbook/CellText.h"
 
 #include <cmath>
@@ -52,6 +54,29 @@ QString shown(const Cell& cell)
     return workbook::displayText(cell).trimmed();
 }
 
+using Stored = ImportList::Stored;
+
+// The amount of a text of digits as amountOf reads that text, when it is certain without the
+// text: within the bound, and grouped with the regional separator or in more than two groups
+// (one group after another separator could be a decimal part); none for the full reading.
+std::optional<qint64> storedAmount(const Stored& cell)
+{
+    if (cell.value > quint64(amount::Max))
+        return std::nullopt;
+    if (cell.form == Stored::Form::Grouped && cell.size <= 6
+        && cell.separator != RegionalSettings::current().thousandsSeparator)
+        return std::nullopt;
+    return qint64(cell.value);
+}
+
+// The whole number of at most `limit` a text of digits is, as wholeOf reads it.
+std::optional<qint64> storedWhole(const Stored& cell, qint64 limit)
+{
+    if (cell.form != Stored::Form::Digits || cell.value > quint64(limit))
+        return std::nullopt;
+    return qint64(cell.value);
+}
+
 } // namespace
 
 bool isBlank(const Cell& cell)
@@ -79,13 +104,39 @@ std::optional<int> monthOf(const QString& name)
 
 ImportLine::ImportLine(const QList<ImportColumn>& columns, const workbook::Row& cells, qint64 sheetRow)
     : m_columns(columns)
-    , m_cells(cells)
+    , m_cells(&cells)
     , m_sheetRow(sheetRow)
 { }
 
+ImportLine::ImportLine(const QList<ImportColumn>& columns, const ImportList& list, qsizetype row)
+    : m_columns(columns)
+    , m_list(&list)
+    , m_sheetRow(list.sheetRow(row))
+{
+    list.storedCells(row, m_stored);
+    m_made.resize(m_stored.size());
+}
+
 const Cell& ImportLine::cell(int column) const
 {
-    return workbook::cellAt(m_cells, column);
+    if (m_cells)
+        return workbook::cellAt(*m_cells, column);
+    if (column < 0 || column >= m_stored.size()) {
+        static const Cell empty;
+        return empty;
+    }
+    std::optional<Cell>& made = m_made[column];
+    if (!made)
+        made = m_list->cellOf(m_stored[column]);
+    return *made;
+}
+
+const Stored* ImportLine::digits(int column) const
+{
+    if (!m_list || column < 0 || column >= m_stored.size())
+        return nullptr;
+    const Stored& stored = m_stored[column];
+    return stored.form == Stored::Form::Digits || stored.form == Stored::Form::Grouped ? &stored : nullptr;
 }
 
 const QString& ImportLine::nip() const
@@ -108,8 +159,29 @@ QString ImportLine::text(int column) const
 
 QString ImportLine::textOf(int column) const
 {
+    const ColumnRole role = m_columns.at(column).role;
+    if (const Stored* stored = digits(column)) {
+        switch (role) {
+        case ColumnRole::Nip:
+            // An NIP of digits only gets back the leading zeros a spreadsheet dropped.
+            if (stored->form == Stored::Form::Digits)
+                return digitsText(stored->value, std::max<qsizetype>(stored->size, Nip::Length));
+            break;
+        case ColumnRole::Year:
+            if (const std::optional<qint64> year = storedWhole(*stored, 9999); year && *year >= 1000)
+                return QString::number(*year);
+            break;
+        case ColumnRole::Text:
+            return digitsText(stored->value, stored->size, stored->separator);
+        case ColumnRole::Date:
+        case ColumnRole::Month:
+        case ColumnRole::Amount:
+        case ColumnRole::Count:
+            break;
+        }
+    }
     const Cell& c = cell(column);
-    switch (m_columns.at(column).role) {
+    switch (role) {
     case ColumnRole::Nip:
         return workbook::nipText(c).trimmed();
     case ColumnRole::Month:
@@ -136,11 +208,19 @@ QString ImportLine::textOf(int column) const
 
 qint64 ImportLine::amount(int column) const
 {
+    if (const Stored* stored = digits(column)) {
+        if (const std::optional<qint64> value = storedAmount(*stored))
+            return *value;
+    }
     return workbook::amountOf(cell(column)).value_or(0);
 }
 
 int ImportLine::count(int column) const
 {
+    if (const Stored* stored = digits(column)) {
+        if (const std::optional<qint64> value = storedWhole(*stored, CountLimit))
+            return int(*value);
+    }
     return int(wholeOf(cell(column), CountLimit).value_or(0));
 }
 
@@ -151,9 +231,32 @@ QDate ImportLine::date(int column) const
 
 std::optional<QString> ImportLine::cellRefusal(int column) const
 {
-    // Every cell of every row passes here: the message is made only for a cell that is refused.
-    const Cell& c = cell(column);
     const ImportColumn& wanted = m_columns.at(column);
+    // Every cell of every row passes here: a text of digits is never blank and reads as most
+    // columns want it without its text; the message is made only for a cell that is refused.
+    if (const Stored* stored = digits(column)) {
+        switch (wanted.role) {
+        case ColumnRole::Text:
+        case ColumnRole::Nip:
+            return std::nullopt;
+        case ColumnRole::Amount:
+            if (storedAmount(*stored))
+                return std::nullopt;
+            break;
+        case ColumnRole::Year:
+            if (const std::optional<qint64> year = storedWhole(*stored, 9999); year && *year >= 1000)
+                return std::nullopt;
+            break;
+        case ColumnRole::Count:
+            if (storedWhole(*stored, CountLimit))
+                return std::nullopt;
+            break;
+        case ColumnRole::Date:
+        case ColumnRole::Month:
+            break;
+        }
+    }
+    const Cell& c = cell(column);
     auto refuse = [&](const QString& form) { return form.arg(wanted.heading.trimmed(), shown(c)); };
     // Whatever the column, the value the sheet shows is not in the file.
     if (c.kind() == Cell::Kind::FormulaWithoutValue) {

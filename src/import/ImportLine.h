@@ -1,6 +1,7 @@
 #pragma once
 
 #include "import/ImportConfig.h"
+#include "import/ImportList.h"
 #include "workbook/Cell.h"
 
 #include <QDate>
@@ -14,11 +15,18 @@ namespace pg::importer {
 
 // One list row as the passes read it: each cell by the role of its column. The check reads
 // every cell with cellRefusal first, so the import finds only values that can be read.
+//
+// A line of the list reads its cells as the list keeps them: a text of digits (an amount, an
+// NIP, a year of a .csv) is read from its value, never made into text unless asked for as text,
+// and any other cell is made once, when first asked for. Either way it reads as the cells would.
 class ImportLine
 {
 public:
     // `sheetRow` is the row's number in its sheet, the heading row being 1.
     ImportLine(const QList<ImportColumn>& columns, const workbook::Row& cells, qint64 sheetRow);
+    // Row `row` of the list, which must outlive the line.
+    ImportLine(const QList<ImportColumn>& columns, const ImportList& list, qsizetype row);
+    Q_DISABLE_COPY_MOVE(ImportLine)
 
     qint64 sheetRow() const { return m_sheetRow; }
     const workbook::Cell& cell(int column) const;
@@ -38,9 +46,16 @@ public:
 
 private:
     QString textOf(int column) const;
+    // The list's own form of the cell, when the line reads a list row and the cell is a text of
+    // digits; none otherwise.
+    const ImportList::Stored* digits(int column) const;
 
     const QList<ImportColumn>& m_columns;
-    const workbook::Row& m_cells;
+    const workbook::Row* m_cells = nullptr;
+    const ImportList* m_list = nullptr;
+    ImportList::StoredRow m_stored;
+    // The cells of a list row made so far, by column.
+    mutable QVarLengthArray<std::optional<workbook::Cell>, 32> m_made;
     qint64 m_sheetRow;
     mutable std::optional<QString> m_nip; // asked for by most steps of a pass
     // The texts of the first columns (the NIP, the period, the year, the office) once made.

@@ -91,8 +91,9 @@ std::optional<DigitText> digitText(const QString& text)
     return found;
 }
 
-// The text a DigitText was read from, written from its last digit back.
-QString digitTextOf(quint64 value, qsizetype digits, char16_t separator)
+} // namespace
+
+QString digitsText(quint64 value, qsizetype digits, char16_t separator)
 {
     std::array<char16_t, MostDigits + MostDigits / 3> text{};
     qsizetype at = qsizetype(text.size());
@@ -104,6 +105,8 @@ QString digitTextOf(quint64 value, qsizetype digits, char16_t separator)
     }
     return QString(reinterpret_cast<const QChar*>(text.data() + at), qsizetype(text.size()) - at);
 }
+
+namespace {
 
 // The bytes the value of `length` digits is kept in.
 size_t digitsValueBytes(qsizetype length)
@@ -197,12 +200,12 @@ char* ImportList::reserve(size_t bytes, Place& place)
 
 quint32 ImportList::textIndex(const QString& text)
 {
-    const auto known = m_textIndex.constFind(text);
+    const auto known = m_textIndex.constFind({text});
     if (known != m_textIndex.cend())
         return *known;
     const auto index = quint32(m_texts.size());
     m_texts.append(text);
-    m_textIndex.insert(text, index);
+    m_textIndex.insert({text}, index);
     return index;
 }
 
@@ -326,75 +329,116 @@ void ImportList::add(const workbook::Row& cells, qint64 number, qint64 position)
     m_rows.push_back(place);
 }
 
-workbook::Row ImportList::cells(qsizetype row) const
+void ImportList::storedCells(qsizetype row, StoredRow& cells) const
 {
-    using workbook::Cell;
+    using Form = Stored::Form;
     const Place& place = m_rows.at(size_t(row));
     const char* in = m_blocks.at(place.block).get() + place.offset;
     const auto count = take<quint16>(in);
-    workbook::Row cells;
-    cells.reserve(count);
+    cells.resize(count);
     for (quint16 i = 0; i < count; ++i) {
+        Stored& cell = cells[i];
+        cell = Stored();
         const Packed form = take<Packed>(in);
         if (form >= Packed::GroupedDot && form <= Packed::Last) {
             const bool comma = form >= Packed::GroupedComma;
             const int width = int(quint8(form) - quint8(comma ? Packed::GroupedComma : Packed::GroupedDot)) + 1;
-            quint64 value = 0;
             for (int b = 0; b < width; ++b)
-                value |= quint64(take<quint8>(in)) << (8 * b);
-            cells.append(Cell::text(digitTextOf(value, decimalDigits(value), comma ? u',' : u'.')));
+                cell.value |= quint64(take<quint8>(in)) << (8 * b);
+            cell.form = Form::Grouped;
+            cell.separator = comma ? u',' : u'.';
+            cell.size = quint32(decimalDigits(cell.value));
             continue;
         }
         switch (form) {
         case Packed::Empty:
-            cells.append(Cell());
             break;
         case Packed::Zero:
-            cells.append(Cell::number(0));
+            cell.form = Form::Number;
             break;
         case Packed::Whole:
-            cells.append(Cell::number(take<qint32>(in)));
+            cell.form = Form::Number;
+            cell.number = take<qint32>(in);
             break;
         case Packed::Real:
-            cells.append(Cell::number(take<double>(in)));
+            cell.form = Form::Number;
+            cell.number = take<double>(in);
             break;
         case Packed::Date:
-            cells.append(Cell::date(QDate::fromJulianDay(take<qint64>(in))));
+            cell.form = Form::Date;
+            cell.value = quint64(take<qint64>(in));
             break;
         case Packed::SharedText1:
-            cells.append(Cell::text(m_texts.at(take<quint8>(in))));
+            cell.form = Form::SharedText;
+            cell.value = take<quint8>(in);
             break;
         case Packed::SharedText2:
-            cells.append(Cell::text(m_texts.at(take<quint16>(in))));
+            cell.form = Form::SharedText;
+            cell.value = take<quint16>(in);
             break;
         case Packed::SharedText4:
-            cells.append(Cell::text(m_texts.at(take<quint32>(in))));
+            cell.form = Form::SharedText;
+            cell.value = take<quint32>(in);
             break;
-        case Packed::LongText: {
-            const auto size = take<quint32>(in);
-            cells.append(Cell::text(QString::fromUtf8(in, qsizetype(size))));
-            in += size;
+        case Packed::LongText:
+            cell.form = Form::LongText;
+            cell.size = take<quint32>(in);
+            cell.bytes = in;
+            in += cell.size;
             break;
-        }
         case Packed::FormulaWithoutValue:
-            cells.append(Cell::formulaWithoutValue());
+            cell.form = Form::FormulaWithoutValue;
             break;
         case Packed::GroupedDot:
         case Packed::GroupedComma:
         case Packed::Last:
             break; // read above, with the forms between them
         case Packed::Digits: {
-            const auto length = take<quint8>(in);
-            const size_t bytes = digitsValueBytes(length);
-            const quint64 value = bytes == 1 ? take<quint8>(in)
-                : bytes == 2                 ? take<quint16>(in)
-                : bytes == 4                 ? take<quint32>(in)
-                                             : take<quint64>(in);
-            cells.append(Cell::text(digitTextOf(value, length, 0)));
+            cell.form = Form::Digits;
+            cell.size = take<quint8>(in);
+            const size_t bytes = digitsValueBytes(cell.size);
+            cell.value = bytes == 1 ? take<quint8>(in)
+                : bytes == 2        ? take<quint16>(in)
+                : bytes == 4        ? take<quint32>(in)
+                                    : take<quint64>(in);
             break;
         }
         }
     }
+}
+
+workbook::Cell ImportList::cellOf(const Stored& cell) const
+{
+    using workbook::Cell;
+    switch (cell.form) {
+    case Stored::Form::Empty:
+        return Cell();
+    case Stored::Form::Number:
+        return Cell::number(cell.number);
+    case Stored::Form::Date:
+        return Cell::date(QDate::fromJulianDay(qint64(cell.value)));
+    case Stored::Form::SharedText:
+        return Cell::text(m_texts.at(qsizetype(cell.value)));
+    case Stored::Form::LongText:
+        return Cell::text(QString::fromUtf8(cell.bytes, qsizetype(cell.size)));
+    case Stored::Form::FormulaWithoutValue:
+        return Cell::formulaWithoutValue();
+    case Stored::Form::Digits:
+        return Cell::text(digitsText(cell.value, cell.size, 0));
+    case Stored::Form::Grouped:
+        return Cell::text(digitsText(cell.value, cell.size, cell.separator));
+    }
+    return Cell();
+}
+
+workbook::Row ImportList::cells(qsizetype row) const
+{
+    StoredRow stored;
+    storedCells(row, stored);
+    workbook::Row cells;
+    cells.reserve(stored.size());
+    for (const Stored& cell : std::as_const(stored))
+        cells.append(cellOf(cell));
     return cells;
 }
 

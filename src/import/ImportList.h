@@ -6,6 +6,7 @@
 #include <QAbstractTableModel>
 #include <QHash>
 #include <QList>
+#include <QVarLengthArray>
 
 #include <memory>
 #include <vector>
@@ -39,6 +40,31 @@ public:
         bool refused = false;
     };
 
+    // A cell as the list keeps it, read without making its text: the passes read most cells of
+    // a sheet (amounts, years, NIPs) straight from their values, and make a workbook::Cell
+    // (cellOf) of the others only.
+    struct Stored
+    {
+        enum class Form : quint8
+        {
+            Empty,
+            Number, // `number`
+            Date, // `value` is the Julian day
+            SharedText, // `value` is its number among the list's texts
+            LongText, // `size` bytes of UTF-8 at `bytes`
+            FormulaWithoutValue,
+            Digits, // a text of `size` digits, leading zeros included, whose value is `value`
+            Grouped, // digits grouped by threes with `separator`, the first not 0; their value is `value`
+        };
+        Form form = Form::Empty;
+        char16_t separator = 0;
+        quint32 size = 0;
+        quint64 value = 0;
+        double number = 0;
+        const char* bytes = nullptr;
+    };
+    using StoredRow = QVarLengthArray<Stored, 32>;
+
     explicit ImportList(QList<ImportColumn> columns, QObject* parent = nullptr);
     ~ImportList() override;
 
@@ -48,6 +74,9 @@ public:
     bool isEmpty() const { return m_rows.empty(); }
     Row at(qsizetype row) const;
     workbook::Row cells(qsizetype row) const;
+    // The row's cells as kept; valid while the list holds the row.
+    void storedCells(qsizetype row, StoredRow& cells) const;
+    workbook::Cell cellOf(const Stored& cell) const;
     // The row's number in its sheet as a spreadsheet program shows it, the heading row being 1.
     qint64 sheetRow(qsizetype row) const;
 
@@ -100,10 +129,27 @@ private:
     std::vector<size_t> m_blockSizes;
     size_t m_used = 0; // bytes used of the last block
     qsizetype m_shown = 0; // rows the views know of
+    // A text as a key of m_textIndex, hashed without Qt's per-process seed, with which Qt hashes
+    // a text more than ten times slower: every short text of every row is looked up.
+    struct TextKey
+    {
+        QString text;
+
+        friend bool operator==(const TextKey& a, const TextKey& b) noexcept { return a.text == b.text; }
+        friend size_t qHash(const TextKey& key, size_t seed = 0) noexcept
+        {
+            return qHash(QStringView(key.text), 0) ^ seed;
+        }
+    };
+
     // The short texts of the rows, each once, and where each is in the list.
     QList<QString> m_texts;
-    QHash<QString, quint32> m_textIndex;
+    QHash<TextKey, quint32> m_textIndex;
     QHash<qsizetype, Mark> m_marks;
 };
+
+// A text of digits as the list keeps it, made again: `digits` digits of the value (leading zeros
+// where the value has fewer, at most 18), grouped by threes with `separator` unless it is 0.
+QString digitsText(quint64 value, qsizetype digits, char16_t separator = 0);
 
 } // namespace pg::importer

@@ -23,20 +23,31 @@ constexpr qsizetype ProgressStep = 64;
 // The failed or noted rows a message names; more are counted, not listed.
 constexpr qsizetype ListedFailures = 20;
 
-// The values of the columns that must not repeat, joined. Text compares without regard to
-// letter case in the tables, so here too.
-QString uniqueKey(const ImportConfig& config, const ImportLine& line)
+// The values of the columns that must not repeat, joined, in UTF-8. Text compares without regard
+// to letter case in the tables, so here too: a value of ASCII (an NIP, a month, a year, mostly)
+// is folded a byte at a time, any other as a whole.
+db::FoldedKey uniqueKey(const ImportConfig& config, const ImportLine& line)
 {
-    QString key;
-    for (const int column : config.uniqueColumns)
-        key += line.text(column).toCaseFolded() + u'\x1f';
-    return key;
+    QByteArray key;
+    key.reserve(32);
+    for (const int column : config.uniqueColumns) {
+        const QString text = line.text(column);
+        const bool ascii = std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; });
+        if (ascii) {
+            for (const QChar c : text)
+                key += char(c >= u'A' && c <= u'Z' ? c.unicode() - u'A' + u'a' : c.unicode());
+        } else {
+            key += text.toCaseFolded().toUtf8();
+        }
+        key += '\x1f';
+    }
+    return {std::move(key)};
 }
 
 // Everything that keeps the row from being imported, in the order of its columns, then the rules
 // of the row as a whole; none for a sound row.
 QList<RowFinding> refusalsOf(const ImportConfig& config, ImportPass& pass, db::KeySet& employees,
-    QHash<QString, qint64>& seen, const ImportLine& line, qsizetype index, qint64 sheetRow)
+    QHash<db::FoldedKey, qint64>& seen, const ImportLine& line, qsizetype index, qint64 sheetRow)
 {
     QList<RowFinding> found;
     auto refuse = [&](int column, const QString& text) { found.append({index, sheetRow, column, text}); };
@@ -56,7 +67,7 @@ QList<RowFinding> refusalsOf(const ImportConfig& config, ImportPass& pass, db::K
         if (std::optional<QString> refusal = pass.refusal(line))
             refuse(-1, *refusal);
     }
-    const QString key = uniqueKey(config, line);
+    const db::FoldedKey key = uniqueKey(config, line);
     if (const auto earlier = seen.constFind(key); earlier != seen.cend())
         refuse(-1, config.repeatedText.arg(nip).arg(*earlier));
     else
@@ -141,13 +152,12 @@ CheckOutcome checkList(const ImportConfig& config, const ImportList& list, const
     db::Transaction snapshot(db::Transaction::Access::Read);
     ImportPass pass = config.pass();
     db::KeySet employees(db::pegawai::table().name(), {}, u"NIP"_s);
-    QHash<QString, qint64> seen;
+    QHash<db::FoldedKey, qint64> seen;
     seen.reserve(list.size());
     CheckOutcome outcome;
     for (qsizetype i = 0; i < list.size(); ++i) {
-        const workbook::Row cells = list.cells(i);
-        const qint64 sheetRow = list.sheetRow(i);
-        const ImportLine line(config.columns, cells, sheetRow);
+        const ImportLine line(config.columns, list, i);
+        const qint64 sheetRow = line.sheetRow();
         if (const QList<RowFinding> refusals = refusalsOf(config, pass, employees, seen, line, i, sheetRow);
             !refusals.isEmpty()) {
             outcome.refusals += refusals;
@@ -200,9 +210,8 @@ void importEach(const ImportConfig& config, const ImportList& list, ImportPass& 
     qsizetype from, qsizetype to, ImportOutcome& outcome)
 {
     for (qsizetype i = from; i < to; ++i) {
-        const workbook::Row cells = list.cells(i);
-        const qint64 sheetRow = list.sheetRow(i);
-        const ImportLine line(config.columns, cells, sheetRow);
+        const ImportLine line(config.columns, list, i);
+        const qint64 sheetRow = line.sheetRow();
         row.begin();
         try {
             if (const std::optional<QString> refusal = refusalNow(pass, line))
@@ -234,9 +243,8 @@ void importTogether(const ImportConfig& config, const ImportList& list, ImportPa
     row.begin();
     try {
         for (qsizetype i = from; i < to; ++i) {
-            const workbook::Row cells = list.cells(i);
-            const qint64 sheetRow = list.sheetRow(i);
-            const ImportLine line(config.columns, cells, sheetRow);
+            const ImportLine line(config.columns, list, i);
+            const qint64 sheetRow = line.sheetRow();
             if (const std::optional<QString> refusal = refusalNow(pass, line)) {
                 refused.append({i, sheetRow, -1, *refusal});
                 continue;
