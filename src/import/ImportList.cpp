@@ -217,7 +217,7 @@ void ImportList::add(const workbook::Row& cells, qint64 number, qint64 position)
     using Kind = workbook::Cell::Kind;
     // The size first, with the UTF-8 of the long texts, then the bytes.
     QList<QByteArray> longTexts;
-    QList<quint32> textIndexes;
+    QVarLengthArray<quint32, 32> textIndexes;
     // The texts kept as their digits, by cell; the others have none.
     QVarLengthArray<DigitText, 32> digitTexts(cells.size());
     size_t bytes = sizeof(quint16);
@@ -244,7 +244,7 @@ void ImportList::add(const workbook::Row& cells, qint64 number, qint64 position)
                                                 : 1 + digitsValueBytes(digits->digits);
             } else if (cell.textValue().size() <= ShortText) {
                 textIndexes.append(textIndex(cell.textValue()));
-                bytes += textIndexBytes(textForm(textIndexes.last()));
+                bytes += textIndexBytes(textForm(textIndexes.back()));
             } else {
                 longTexts.append(cell.textValue().toUtf8());
                 bytes += sizeof(quint32) + size_t(longTexts.last().size());
@@ -307,7 +307,7 @@ void ImportList::add(const workbook::Row& cells, qint64 number, qint64 position)
                     out = put(out, digits.value);
                 }
             } else if (cell.textValue().size() <= ShortText) {
-                const quint32 index = textIndexes.at(shortText++);
+                const quint32 index = textIndexes[shortText++];
                 const Packed form = textForm(index);
                 out = put(out, form);
                 if (form == Packed::SharedText1)

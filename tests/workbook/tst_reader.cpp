@@ -384,6 +384,26 @@ private Q_SLOTS:
         QCOMPARE(reader.fault(), Fault::None);
     }
 
+    // A .csv reader fills the texts of a row's cells in buffers it uses again two rows later:
+    // rows a caller keeps, and the row it reads into, keep their own texts.
+    void csvRowsKeptWhole()
+    {
+        const QByteArray text = "a;b\n1;x\n22;yy\n333;\"z\r\nw\"\n4444;v\n;u\n55555\n";
+        const QList<Row> expected{{Cell::text(u"1"_s), Cell::text(u"x"_s)}, {Cell::text(u"22"_s), Cell::text(u"yy"_s)},
+            {Cell::text(u"333"_s), Cell::text(u"z\nw"_s)}, {Cell::text(u"4444"_s), Cell::text(u"v"_s)},
+            {Cell(), Cell::text(u"u"_s)}, {Cell::text(u"55555"_s)}};
+        WorkbookReader reader;
+        QVERIFY2(reader.openData(text, u"a.csv"_s), qPrintable(reader.errorText()));
+        QList<Row> kept;
+        Row row;
+        while (reader.next(row)) {
+            kept.append(row);
+            QCOMPARE(row, expected.value(kept.size() - 1));
+        }
+        QCOMPARE(reader.fault(), Fault::None);
+        QCOMPARE(kept, expected);
+    }
+
     void dateFormats_data()
     {
         QTest::addColumn<QString>("code");
