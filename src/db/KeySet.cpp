@@ -67,6 +67,19 @@ QByteArray KeySet::folded(QStringView text)
     return bytes;
 }
 
+void KeySet::appendFolded(QByteArray& key, QStringView text)
+{
+    const bool ascii = std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
+    if (!ascii) {
+        key += folded(text);
+        return;
+    }
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        key += u >= u'A' && u <= u'Z' ? char(u - u'A' + u'a') : char(u);
+    }
+}
+
 QSet<FoldedKey>& KeySet::part(const QStringList& scope)
 {
     if (const auto known = m_parts.find(scope); known != m_parts.end())

@@ -55,6 +55,9 @@ public:
 
     // How a value is compared, for a hash of one's own; asks the shared connection's engine once.
     QByteArray folded(QStringView text);
+    // The same added at the end of `key`: a value of ASCII (an NIP, a month, a year) a byte at a
+    // time, with no text of its own.
+    void appendFolded(QByteArray& key, QStringView text);
 
 private:
     QSet<FoldedKey>& part(const QStringList& scope);
