@@ -6,6 +6,7 @@
 #include "workbook/CellText.h"
 
 #include <cmath>
+#include <cstring>
 
 using namespace Qt::StringLiterals;
 
@@ -108,9 +109,10 @@ ImportLine::ImportLine(const QList<ImportColumn>& columns, const workbook::Row& 
     , m_sheetRow(sheetRow)
 { }
 
-ImportLine::ImportLine(const QList<ImportColumn>& columns, const ImportList& list, qsizetype row)
+ImportLine::ImportLine(const QList<ImportColumn>& columns, const ImportList& list, qsizetype row, LineMemo* memo)
     : m_columns(columns)
     , m_list(&list)
+    , m_memo(memo)
     , m_sheetRow(list.sheetRow(row))
 {
     list.storedCells(row, m_stored);
@@ -129,6 +131,25 @@ const Cell& ImportLine::cell(int column) const
     if (!made)
         made = m_list->cellOf(m_stored[column]);
     return *made;
+}
+
+LineMemo::Column* ImportLine::memo(int column) const
+{
+    if (!m_memo || column < 0 || column >= qsizetype(m_memo->m_columns.size()) || column >= m_stored.size())
+        return nullptr;
+    const Stored& cell = m_stored[column];
+    if (cell.form == Stored::Form::LongText)
+        return nullptr;
+    LineMemo::Column& known = m_memo->m_columns[size_t(column)];
+    const bool alike = known.known && known.cell.form == cell.form && known.cell.separator == cell.separator
+        && known.cell.size == cell.size && known.cell.value == cell.value
+        && std::memcmp(&known.cell.number, &cell.number, sizeof cell.number) == 0;
+    if (!alike) {
+        known = LineMemo::Column();
+        known.cell = cell;
+        known.known = true;
+    }
+    return &known;
 }
 
 const Stored* ImportLine::digits(int column) const
@@ -151,7 +172,12 @@ QString ImportLine::text(int column) const
     // The passes ask for the period and year of a line several times.
     if (column < qsizetype(m_texts.size()) && m_texts[column])
         return *m_texts[column];
+    LineMemo::Column* known = memo(column);
+    if (known && known->text)
+        return *known->text;
     QString made = textOf(column);
+    if (known)
+        known->text = made;
     if (column < qsizetype(m_texts.size()))
         m_texts[column] = made;
     return made;
@@ -226,7 +252,13 @@ int ImportLine::count(int column) const
 
 QDate ImportLine::date(int column) const
 {
-    return workbook::dateOf(cell(column)).value_or(QDate());
+    LineMemo::Column* known = memo(column);
+    if (known && known->date)
+        return *known->date;
+    const QDate day = workbook::dateOf(cell(column)).value_or(QDate());
+    if (known)
+        known->date = day;
+    return day;
 }
 
 std::optional<QString> ImportLine::cellRefusal(int column) const
@@ -256,6 +288,18 @@ std::optional<QString> ImportLine::cellRefusal(int column) const
             break;
         }
     }
+    LineMemo::Column* known = memo(column);
+    if (known && known->sound)
+        return std::nullopt;
+    std::optional<QString> refusal = refusalOf(column);
+    if (known && !refusal)
+        known->sound = true;
+    return refusal;
+}
+
+std::optional<QString> ImportLine::refusalOf(int column) const
+{
+    const ImportColumn& wanted = m_columns.at(column);
     const Cell& c = cell(column);
     auto refuse = [&](const QString& form) { return form.arg(wanted.heading.trimmed(), shown(c)); };
     // Whatever the column, the value the sheet shows is not in the file.

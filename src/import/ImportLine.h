@@ -13,6 +13,26 @@
 
 namespace pg::importer {
 
+// What the lines of one pass read of the cells of their first columns, kept for the lines after
+// it: the lines of a sheet mostly repeat their date, period, year and office, whose reading (a
+// month's name among twelve, a date's form, a year's text) is then done once. A reading is taken
+// again only for a cell the list keeps alike (the same shared text, number, date or digits),
+// which reads alike.
+class LineMemo
+{
+    friend class ImportLine;
+
+    struct Column
+    {
+        ImportList::Stored cell;
+        bool known = false; // `cell` is set
+        bool sound = false; // cellRefusal found nothing
+        std::optional<QString> text;
+        std::optional<QDate> date;
+    };
+    std::array<Column, 8> m_columns;
+};
+
 // One list row as the passes read it: each cell by the role of its column. The check reads
 // every cell with cellRefusal first, so the import finds only values that can be read.
 //
@@ -24,8 +44,9 @@ class ImportLine
 public:
     // `sheetRow` is the row's number in its sheet, the heading row being 1.
     ImportLine(const QList<ImportColumn>& columns, const workbook::Row& cells, qint64 sheetRow);
-    // Row `row` of the list, which must outlive the line.
-    ImportLine(const QList<ImportColumn>& columns, const ImportList& list, qsizetype row);
+    // Row `row` of the list, which must outlive the line; `memo`, when given, is shared by the
+    // lines of one pass over the list, read with the same columns.
+    ImportLine(const QList<ImportColumn>& columns, const ImportList& list, qsizetype row, LineMemo* memo = nullptr);
     Q_DISABLE_COPY_MOVE(ImportLine)
 
     qint64 sheetRow() const { return m_sheetRow; }
@@ -46,13 +67,18 @@ public:
 
 private:
     QString textOf(int column) const;
+    std::optional<QString> refusalOf(int column) const;
     // The list's own form of the cell, when the line reads a list row and the cell is a text of
     // digits; none otherwise.
     const ImportList::Stored* digits(int column) const;
+    // What the memo knows of the cell, made its own when it knew another cell; none without a
+    // memo, past its columns and for a long text.
+    LineMemo::Column* memo(int column) const;
 
     const QList<ImportColumn>& m_columns;
     const workbook::Row* m_cells = nullptr;
     const ImportList* m_list = nullptr;
+    LineMemo* m_memo = nullptr;
     ImportList::StoredRow m_stored;
     // The cells of a list row made so far, by column.
     mutable QVarLengthArray<std::optional<workbook::Cell>, 32> m_made;

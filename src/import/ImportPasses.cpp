@@ -154,9 +154,10 @@ CheckOutcome checkList(const ImportConfig& config, const ImportList& list, const
     db::KeySet employees(db::pegawai::table().name(), {}, u"NIP"_s);
     QHash<db::FoldedKey, qint64> seen;
     seen.reserve(list.size());
+    LineMemo memo;
     CheckOutcome outcome;
     for (qsizetype i = 0; i < list.size(); ++i) {
-        const ImportLine line(config.columns, list, i);
+        const ImportLine line(config.columns, list, i, &memo);
         const qint64 sheetRow = line.sheetRow();
         if (const QList<RowFinding> refusals = refusalsOf(config, pass, employees, seen, line, i, sheetRow);
             !refusals.isEmpty()) {
@@ -206,11 +207,11 @@ bool closesPeriod(const db::DbError& e)
 }
 
 // The rows of a piece of the list, one after another, each under a savepoint of its own.
-void importEach(const ImportConfig& config, const ImportList& list, ImportPass& pass, db::RowSavepoint& row,
-    qsizetype from, qsizetype to, ImportOutcome& outcome)
+void importEach(const ImportConfig& config, const ImportList& list, ImportPass& pass, LineMemo& memo,
+    db::RowSavepoint& row, qsizetype from, qsizetype to, ImportOutcome& outcome)
 {
     for (qsizetype i = from; i < to; ++i) {
-        const ImportLine line(config.columns, list, i);
+        const ImportLine line(config.columns, list, i, &memo);
         const qint64 sheetRow = line.sheetRow();
         row.begin();
         try {
@@ -235,15 +236,15 @@ void importEach(const ImportConfig& config, const ImportList& list, ImportPass& 
 
 // The rows of a piece of the list written together, under one savepoint. When the write fails,
 // it is undone and the piece is written again row by row, so that only the rows at fault fail.
-void importTogether(const ImportConfig& config, const ImportList& list, ImportPass& pass, db::RowSavepoint& row,
-    qsizetype from, qsizetype to, ImportOutcome& outcome)
+void importTogether(const ImportConfig& config, const ImportList& list, ImportPass& pass, LineMemo& memo,
+    db::RowSavepoint& row, qsizetype from, qsizetype to, ImportOutcome& outcome)
 {
     QList<RowFinding> refused;
     qsizetype held = 0;
     row.begin();
     try {
         for (qsizetype i = from; i < to; ++i) {
-            const ImportLine line(config.columns, list, i);
+            const ImportLine line(config.columns, list, i, &memo);
             const qint64 sheetRow = line.sheetRow();
             if (const std::optional<QString> refusal = refusalNow(pass, line)) {
                 refused.append({i, sheetRow, -1, *refusal});
@@ -259,7 +260,7 @@ void importTogether(const ImportConfig& config, const ImportList& list, ImportPa
         if (closesPeriod(e))
             throw;
         row.rollback();
-        importEach(config, list, pass, row, from, to, outcome);
+        importEach(config, list, pass, memo, row, from, to, outcome);
         return;
     }
     outcome.imported += held;
@@ -280,12 +281,13 @@ ImportOutcome importList(const ImportConfig& config, const ImportList& list, con
     ImportPass pass = config.pass();
     const bool together = pass.hold && pass.writeHeld && pass.dropHeld;
     const qsizetype piece = together ? RowsTogether : ProgressStep;
+    LineMemo memo;
     for (qsizetype from = 0; from < list.size(); from += piece) {
         const qsizetype to = std::min(list.size(), from + piece);
         if (together)
-            importTogether(config, list, pass, row, from, to, outcome);
+            importTogether(config, list, pass, memo, row, from, to, outcome);
         else
-            importEach(config, list, pass, row, from, to, outcome);
+            importEach(config, list, pass, memo, row, from, to, outcome);
         if (progress)
             progress(to);
     }

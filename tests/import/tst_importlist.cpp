@@ -316,6 +316,10 @@ private Q_SLOTS:
         QFETCH(workbook::Cell, cell);
         const RegionalSettings saved = RegionalSettings::current();
         const auto restore = qScopeGuard([&] { RegionalSettings::setCurrent(saved); });
+        // Read before the cell by lines of the same pass, whose readings the pass keeps: the
+        // cell must read as itself, not as one of them.
+        const QList<workbook::Cell> before{e, t("Maret"), n(2024), t("2024"), d(2024, 3, 25), t("25-03-2024"), t(" "),
+            t("1.500"), workbook::Cell::formulaWithoutValue()};
         for (const QChar separator : {u'.', u','}) {
             RegionalSettings settings = saved;
             settings.thousandsSeparator = separator;
@@ -325,21 +329,38 @@ private Q_SLOTS:
                 for (const bool required : {false, true}) {
                     const QList<ImportColumn> columns{
                         {u"Gaji "_s, role, 1000, required}, {u"Lain"_s, ColumnRole::Text}};
+                    // Each cell before, then the cell; the cell once more after itself.
                     ImportList list(columns);
-                    list.add({cell, t("x")}, 1);
+                    for (const workbook::Cell& earlier : before) {
+                        list.add({earlier, t("y")}, list.size() + 1);
+                        list.add({cell, t("x")}, list.size() + 1);
+                    }
+                    list.add({cell, t("x")}, list.size() + 1);
                     const workbook::Row cells{cell, t("x")};
-                    const ImportLine listed(columns, list, 0);
-                    const ImportLine made(columns, cells, list.sheetRow(0));
-                    const QByteArray where
-                        = u"role %1, required %2, separator %3"_s.arg(int(role)).arg(required).arg(separator).toUtf8();
-                    QVERIFY2(listed.cell(0) == made.cell(0), where);
-                    QVERIFY2(listed.text(0) == made.text(0), where);
-                    QVERIFY2(listed.nip() == made.nip(), where);
-                    QVERIFY2(listed.amount(0) == made.amount(0), where);
-                    QVERIFY2(listed.count(0) == made.count(0), where);
-                    QVERIFY2(listed.date(0) == made.date(0), where);
-                    QVERIFY2(listed.cellRefusal(0) == made.cellRefusal(0), where);
-                    QVERIFY2(listed.text(1) == u"x"_s, where);
+                    const ImportLine made(columns, cells, 2);
+                    LineMemo memo;
+                    for (qsizetype row = 0; row < list.size(); ++row) {
+                        const ImportLine listed(columns, list, row, row == 1 ? nullptr : &memo);
+                        if (row % 2 == 0 && row + 1 < list.size()) {
+                            listed.cellRefusal(0);
+                            listed.text(0);
+                            listed.date(0);
+                            continue;
+                        }
+                        const QByteArray where = u"role %1, required %2, separator %3, row %4"_s.arg(int(role))
+                                                     .arg(required)
+                                                     .arg(separator)
+                                                     .arg(row)
+                                                     .toUtf8();
+                        QVERIFY2(listed.cell(0) == made.cell(0), where);
+                        QVERIFY2(listed.cellRefusal(0) == made.cellRefusal(0), where);
+                        QVERIFY2(listed.text(0) == made.text(0), where);
+                        QVERIFY2(listed.nip() == made.nip(), where);
+                        QVERIFY2(listed.amount(0) == made.amount(0), where);
+                        QVERIFY2(listed.count(0) == made.count(0), where);
+                        QVERIFY2(listed.date(0) == made.date(0), where);
+                        QVERIFY2(listed.text(1) == u"x"_s, where);
+                    }
                 }
             }
         }
