@@ -13,6 +13,16 @@
 
 namespace pg::importer {
 
+// A text as the key of a hash, hashed without Qt's per-process seed, with which Qt 6.4 hashes a
+// text more than ten times slower: the passes over a list look up texts of every row.
+struct TextKey
+{
+    QString text;
+
+    friend bool operator==(const TextKey& a, const TextKey& b) noexcept { return a.text == b.text; }
+    friend size_t qHash(const TextKey& key, size_t seed = 0) noexcept { return qHash(QStringView(key.text), 0) ^ seed; }
+};
+
 // The rows of the sheets opened so far, as the import list shows them: "No" and then the
 // screen's columns. The cells keep the kind the workbook gave them, packed into large blocks a
 // few bytes each (a whole number in four, an amount of 0 in one, a text of digits as its value,
@@ -129,19 +139,6 @@ private:
     std::vector<size_t> m_blockSizes;
     size_t m_used = 0; // bytes used of the last block
     qsizetype m_shown = 0; // rows the views know of
-    // A text as a key of m_textIndex, hashed without Qt's per-process seed, with which Qt hashes
-    // a text more than ten times slower: every short text of every row is looked up.
-    struct TextKey
-    {
-        QString text;
-
-        friend bool operator==(const TextKey& a, const TextKey& b) noexcept { return a.text == b.text; }
-        friend size_t qHash(const TextKey& key, size_t seed = 0) noexcept
-        {
-            return qHash(QStringView(key.text), 0) ^ seed;
-        }
-    };
-
     // The short texts of the rows, each once, and where each is in the list.
     QList<QString> m_texts;
     QHash<TextKey, quint32> m_textIndex;
