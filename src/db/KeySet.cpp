@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 using namespace Qt::StringLiterals;
 
@@ -80,11 +81,38 @@ void KeySet::appendFolded(QByteArray& key, QStringView text)
     }
 }
 
-QSet<FoldedKey>& KeySet::part(const QStringList& scope)
+namespace {
+
+quint64 packed(QByteArrayView bytes)
+{
+    quint64 value = 0;
+    if (!bytes.isEmpty())
+        std::memcpy(&value, bytes.data(), size_t(bytes.size()));
+    return value;
+}
+
+} // namespace
+
+void KeySet::Part::insert(QByteArrayView folded)
+{
+    if (folded.size() <= SmallBytes)
+        small[size_t(folded.size())].insert(packed(folded));
+    else
+        large.insert({folded.toByteArray()});
+}
+
+bool KeySet::Part::contains(QByteArrayView folded) const
+{
+    if (folded.size() <= SmallBytes)
+        return small[size_t(folded.size())].contains(packed(folded));
+    return large.contains({QByteArray::fromRawData(folded.data(), folded.size())});
+}
+
+KeySet::Part& KeySet::part(const QStringList& scope)
 {
     if (const auto known = m_parts.find(scope); known != m_parts.end())
         return *known;
-    QSet<FoldedKey> values;
+    Part values;
     QVariantList bound;
     bound.reserve(scope.size() + m_bound.size());
     for (const QString& value : scope)
@@ -96,12 +124,22 @@ QSet<FoldedKey>& KeySet::part(const QStringList& scope)
         if (row.isNull(0))
             return;
         if (allLetters) {
-            values.insert({foldLetters(row.text(0))});
+            values.insert(foldLetters(row.text(0)));
             return;
         }
-        QByteArray value = row.utf8(0).toByteArray();
+        const QByteArrayView text = row.utf8(0);
+        if (text.size() <= Part::SmallBytes) {
+            std::array<char, Part::SmallBytes> bytes;
+            for (qsizetype i = 0; i < text.size(); ++i) {
+                const char c = text[i];
+                bytes[size_t(i)] = c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
+            }
+            values.insert(QByteArrayView(bytes.data(), text.size()));
+            return;
+        }
+        QByteArray value = text.toByteArray();
         foldAscii(value);
-        values.insert({std::move(value)});
+        values.insert(value);
     });
     return *m_parts.insert(scope, std::move(values));
 }
@@ -137,14 +175,14 @@ bool KeySet::holdsInLast(QStringView key)
     constexpr qsizetype ShortKey = 64;
     std::array<char, ShortKey> bytes;
     if (key.size() > ShortKey)
-        return m_last->contains({folded(key)});
+        return m_last->contains(folded(key));
     for (qsizetype i = 0; i < key.size(); ++i) {
         const char16_t c = key[i].unicode();
         if (c >= 0x80)
-            return m_last->contains({folded(key)});
+            return m_last->contains(folded(key));
         bytes[size_t(i)] = c >= u'A' && c <= u'Z' ? char(c - u'A' + u'a') : char(c);
     }
-    return m_last->contains({QByteArray::fromRawData(bytes.data(), key.size())});
+    return m_last->contains(QByteArrayView(bytes.data(), key.size()));
 }
 
 } // namespace pg::db

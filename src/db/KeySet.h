@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QVariantList>
 
+#include <array>
 #include <initializer_list>
 #include <optional>
 
@@ -60,7 +61,20 @@ public:
     void appendFolded(QByteArray& key, QStringView text);
 
 private:
-    QSet<FoldedKey>& part(const QStringList& scope);
+    // The values of one part: those of up to eight bytes (an NIP, a month, a year, most names of
+    // an office) each as a number, kept in the hash itself by their length, which a question
+    // finds without reading a text elsewhere in memory; the longer ones as their bytes.
+    struct Part
+    {
+        static constexpr qsizetype SmallBytes = 8;
+        std::array<QSet<quint64>, SmallBytes + 1> small;
+        QSet<FoldedKey> large;
+
+        void insert(QByteArrayView folded);
+        bool contains(QByteArrayView folded) const;
+    };
+
+    Part& part(const QStringList& scope);
     bool foldsAllLetters();
     bool holdsInLast(QStringView key);
 
@@ -68,11 +82,11 @@ private:
     // Whether the engine folds letters beyond ASCII; asked at the first comparison.
     std::optional<bool> m_allLetters;
     QVariantList m_bound;
-    QHash<QStringList, QSet<FoldedKey>> m_parts;
+    QHash<QStringList, Part> m_parts;
     // The part asked last, which the next question mostly asks again (the lines of one month);
     // set again whenever a part is read, as reading one may move the others.
     QStringList m_lastScope;
-    QSet<FoldedKey>* m_last = nullptr;
+    Part* m_last = nullptr;
 };
 
 } // namespace pg::db
