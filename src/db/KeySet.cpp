@@ -75,9 +75,12 @@ void KeySet::appendFolded(QByteArray& key, QStringView text)
         key += folded(text);
         return;
     }
+    const qsizetype at = key.size();
+    key.resize(at + text.size());
+    char* out = key.data() + at;
     for (const QChar c : text) {
         const char16_t u = c.unicode();
-        key += u >= u'A' && u <= u'Z' ? char(u - u'A' + u'a') : char(u);
+        *out++ = u >= u'A' && u <= u'Z' ? char(u - u'A' + u'a') : char(u);
     }
 }
 

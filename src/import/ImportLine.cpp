@@ -137,8 +137,9 @@ LineMemo::Column* ImportLine::memo(int column) const
 {
     if (!m_memo || column < 0 || column >= qsizetype(m_memo->m_columns.size()) || column >= m_stored.size())
         return nullptr;
+    // An NIP is each line's own.
     const Stored& cell = m_stored[column];
-    if (cell.form == Stored::Form::LongText)
+    if (cell.form == Stored::Form::LongText || m_columns.at(column).role == ColumnRole::Nip)
         return nullptr;
     LineMemo::Column& known = m_memo->m_columns[size_t(column)];
     const bool alike = known.known && known.cell.form == cell.form && known.cell.separator == cell.separator

@@ -72,7 +72,7 @@ private:
     // digits; none otherwise.
     const ImportList::Stored* digits(int column) const;
     // What the memo knows of the cell, made its own when it knew another cell; none without a
-    // memo, past its columns and for a long text.
+    // memo, past its columns, for an NIP and for a long text.
     LineMemo::Column* memo(int column) const;
 
     const QList<ImportColumn>& m_columns;

@@ -34,8 +34,11 @@ db::FoldedKey uniqueKey(const ImportConfig& config, const ImportLine& line)
         const QString text = line.text(column);
         const bool ascii = std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; });
         if (ascii) {
+            const qsizetype at = key.size();
+            key.resize(at + text.size());
+            char* out = key.data() + at;
             for (const QChar c : text)
-                key += char(c >= u'A' && c <= u'Z' ? c.unicode() - u'A' + u'a' : c.unicode());
+                *out++ = char(c >= u'A' && c <= u'Z' ? c.unicode() - u'A' + u'a' : c.unicode());
         } else {
             key += text.toCaseFolded().toUtf8();
         }
