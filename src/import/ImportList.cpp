@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -126,10 +127,18 @@ int valueBytes(quint64 value)
 // The digits of the value written without leading zeros.
 qsizetype decimalDigits(quint64 value)
 {
-    qsizetype digits = 1;
-    for (; value >= 10; value /= 10)
-        ++digits;
-    return digits;
+    // From the number of bits, without dividing: 1233 / 4096 is just above log10(2).
+    static constexpr std::array<quint64, 20> powers = [] {
+        std::array<quint64, 20> p{};
+        quint64 power = 1;
+        for (quint64& at : p) {
+            at = power;
+            power *= 10;
+        }
+        return p;
+    }();
+    const int below = (std::bit_width(value) * 1233) >> 12;
+    return std::max<qsizetype>(1, below + (value >= powers[size_t(below)] ? 1 : 0));
 }
 
 template <typename T> char* put(char* out, T value)
