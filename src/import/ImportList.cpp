@@ -64,32 +64,38 @@ struct DigitText
     char16_t separator = 0; // 0 for digits only
 };
 
-std::optional<DigitText> digitText(const QString& text)
+// Reads the text into `found`, which keeps no digits when the text is no DigitText. Written in
+// place: every cell of every row listed passes here.
+bool digitText(const QString& text, DigitText& found)
 {
-    DigitText found;
+    found = DigitText();
+    const auto refuse = [&found] {
+        found.digits = 0;
+        return false;
+    };
     qsizetype sinceSeparator = 0;
     for (const QChar c : text) {
         const char16_t u = c.unicode();
         if (u >= u'0' && u <= u'9') {
             if (++found.digits > MostDigits)
-                return std::nullopt;
+                return refuse();
             found.value = found.value * 10 + (u - u'0');
             ++sinceSeparator;
             continue;
         }
         if (u != u'.' && u != u',')
-            return std::nullopt;
+            return refuse();
         // The first group holds one to three digits, each later one three.
         const bool first = found.separator == 0;
         if ((first && (sinceSeparator == 0 || sinceSeparator > 3 || text.front() == u'0'))
             || (!first && (sinceSeparator != 3 || u != found.separator)))
-            return std::nullopt;
+            return refuse();
         found.separator = u;
         sinceSeparator = 0;
     }
     if (found.digits == 0 || (found.separator != 0 && sinceSeparator != 3))
-        return std::nullopt;
-    return found;
+        return refuse();
+    return true;
 }
 
 } // namespace
@@ -246,11 +252,9 @@ void ImportList::add(const workbook::Row& cells, qint64 number, qint64 position)
             bytes += sizeof(qint64);
             break;
         case Kind::Text:
-            if (const std::optional<DigitText> digits = digitText(cell.textValue())) {
-                digitTexts[cellAt] = *digits;
+            if (DigitText& digits = digitTexts[cellAt]; digitText(cell.textValue(), digits)) {
                 // The value, after the byte of its length for digits only.
-                bytes += digits->separator != 0 ? size_t(valueBytes(digits->value))
-                                                : 1 + digitsValueBytes(digits->digits);
+                bytes += digits.separator != 0 ? size_t(valueBytes(digits.value)) : 1 + digitsValueBytes(digits.digits);
             } else if (cell.textValue().size() <= ShortText) {
                 textIndexes.append(textIndex(cell.textValue()));
                 bytes += textIndexBytes(textForm(textIndexes.back()));
