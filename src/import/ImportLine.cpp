@@ -107,6 +107,7 @@ ImportLine::ImportLine(const QList<ImportColumn>& columns, const workbook::Row& 
     : m_columns(columns)
     , m_cells(&cells)
     , m_sheetRow(sheetRow)
+    , m_texts(columns.size())
 { }
 
 ImportLine::ImportLine(const QList<ImportColumn>& columns, const ImportList& list, qsizetype row, LineMemo* memo)
@@ -114,6 +115,7 @@ ImportLine::ImportLine(const QList<ImportColumn>& columns, const ImportList& lis
     , m_list(&list)
     , m_memo(memo)
     , m_sheetRow(list.sheetRow(row))
+    , m_texts(columns.size())
 {
     list.storedCells(row, m_stored);
     m_made.resize(m_stored.size());
@@ -163,25 +165,22 @@ const Stored* ImportLine::digits(int column) const
 
 const QString& ImportLine::nip() const
 {
-    if (!m_nip)
-        m_nip = text(0);
-    return *m_nip;
+    return text(0);
 }
 
-QString ImportLine::text(int column) const
+const QString& ImportLine::text(int column) const
 {
-    // The passes ask for the period and year of a line several times.
-    if (column < qsizetype(m_texts.size()) && m_texts[column])
-        return *m_texts[column];
+    Q_ASSERT(column >= 0 && column < m_texts.size());
+    std::optional<QString>& kept = m_texts[column];
+    if (kept)
+        return *kept;
     LineMemo::Column* known = memo(column);
     if (known && known->text)
-        return *known->text;
-    QString made = textOf(column);
+        return kept.emplace(*known->text);
+    kept = textOf(column);
     if (known)
-        known->text = made;
-    if (column < qsizetype(m_texts.size()))
-        m_texts[column] = made;
-    return made;
+        known->text = *kept;
+    return *kept;
 }
 
 QString ImportLine::textOf(int column) const

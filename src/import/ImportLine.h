@@ -54,7 +54,8 @@ public:
 
     // A text column's trimmed text, an NIP with its leading zeros, a month as the period lists
     // spell it, a year, a date as dd-mm-yyyy, an amount or count as its digits.
-    QString text(int column) const;
+    // Made once for the line; the reference lasts as long as the line.
+    const QString& text(int column) const;
     const QString& nip() const;
     // 0 for a cell that is no amount or count; an invalid date for one that is no date.
     qint64 amount(int column) const;
@@ -83,9 +84,9 @@ private:
     // The cells of a list row made so far, by column.
     mutable QVarLengthArray<std::optional<workbook::Cell>, 32> m_made;
     qint64 m_sheetRow;
-    mutable std::optional<QString> m_nip; // asked for by most steps of a pass
-    // The texts of the first columns (the NIP, the period, the year, the office) once made.
-    mutable std::array<std::optional<QString>, 8> m_texts;
+    // The texts of the columns once made: the steps of a pass ask for the NIP, the period and
+    // the year of a line several times.
+    mutable QVarLengthArray<std::optional<QString>, 32> m_texts;
 };
 
 // The text the list shows for a cell of that column: amounts grouped ("1.500.000", an empty

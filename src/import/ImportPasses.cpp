@@ -31,7 +31,7 @@ db::FoldedKey uniqueKey(const ImportConfig& config, const ImportLine& line)
     QByteArray key;
     key.reserve(32);
     for (const int column : config.uniqueColumns) {
-        const QString text = line.text(column);
+        const QString& text = line.text(column);
         const bool ascii = std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; });
         if (ascii) {
             const qsizetype at = key.size();
