@@ -5,7 +5,9 @@
 #include "db/RowReader.h"
 #include "db/Table.h"
 
+#include <algorithm>
 #include <array>
+#include <cstring>
 
 using namespace Qt::StringLiterals;
 
@@ -66,11 +68,54 @@ QByteArray KeySet::folded(QStringView text)
     return bytes;
 }
 
-QSet<QByteArray>& KeySet::part(const QStringList& scope)
+void KeySet::appendFolded(QByteArray& key, QStringView text)
+{
+    const bool ascii = std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
+    if (!ascii) {
+        key += folded(text);
+        return;
+    }
+    const qsizetype at = key.size();
+    key.resize(at + text.size());
+    char* out = key.data() + at;
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        *out++ = u >= u'A' && u <= u'Z' ? char(u - u'A' + u'a') : char(u);
+    }
+}
+
+namespace {
+
+quint64 packed(QByteArrayView bytes)
+{
+    quint64 value = 0;
+    if (!bytes.isEmpty())
+        std::memcpy(&value, bytes.data(), size_t(bytes.size()));
+    return value;
+}
+
+} // namespace
+
+void KeySet::Part::insert(QByteArrayView folded)
+{
+    if (folded.size() <= SmallBytes)
+        small[size_t(folded.size())].insert(packed(folded));
+    else
+        large.insert({folded.toByteArray()});
+}
+
+bool KeySet::Part::contains(QByteArrayView folded) const
+{
+    if (folded.size() <= SmallBytes)
+        return small[size_t(folded.size())].contains(packed(folded));
+    return large.contains({QByteArray::fromRawData(folded.data(), folded.size())});
+}
+
+KeySet::Part& KeySet::part(const QStringList& scope)
 {
     if (const auto known = m_parts.find(scope); known != m_parts.end())
         return *known;
-    QSet<QByteArray> values;
+    Part values;
     QVariantList bound;
     bound.reserve(scope.size() + m_bound.size());
     for (const QString& value : scope)
@@ -85,7 +130,17 @@ QSet<QByteArray>& KeySet::part(const QStringList& scope)
             values.insert(foldLetters(row.text(0)));
             return;
         }
-        QByteArray value = row.utf8(0).toByteArray();
+        const QByteArrayView text = row.utf8(0);
+        if (text.size() <= Part::SmallBytes) {
+            std::array<char, Part::SmallBytes> bytes;
+            for (qsizetype i = 0; i < text.size(); ++i) {
+                const char c = text[i];
+                bytes[size_t(i)] = c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
+            }
+            values.insert(QByteArrayView(bytes.data(), text.size()));
+            return;
+        }
+        QByteArray value = text.toByteArray();
         foldAscii(value);
         values.insert(value);
     });
@@ -98,6 +153,26 @@ bool KeySet::holds(const QStringList& scope, const QString& key)
         m_last = &part(scope);
         m_lastScope = scope;
     }
+    return holdsInLast(key);
+}
+
+bool KeySet::holds(std::initializer_list<QStringView> scope, const QString& key)
+{
+    const bool same = m_last && qsizetype(scope.size()) == m_lastScope.size()
+        && std::equal(scope.begin(), scope.end(), m_lastScope.cbegin());
+    if (!same) {
+        QStringList named;
+        named.reserve(qsizetype(scope.size()));
+        for (const QStringView value : scope)
+            named << value.toString();
+        m_last = &part(named);
+        m_lastScope = std::move(named);
+    }
+    return holdsInLast(key);
+}
+
+bool KeySet::holdsInLast(QStringView key)
+{
     // A short key of ASCII (an NIP, an office's name) is folded on the stack: a look-up makes no
     // text of its own. Any other is folded as the values are.
     constexpr qsizetype ShortKey = 64;
@@ -110,7 +185,7 @@ bool KeySet::holds(const QStringList& scope, const QString& key)
             return m_last->contains(folded(key));
         bytes[size_t(i)] = c >= u'A' && c <= u'Z' ? char(c - u'A' + u'a') : char(c);
     }
-    return m_last->contains(QByteArray::fromRawData(bytes.data(), key.size()));
+    return m_last->contains(QByteArrayView(bytes.data(), key.size()));
 }
 
 } // namespace pg::db

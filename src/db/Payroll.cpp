@@ -371,9 +371,16 @@ Import::Import()
     }())
 { }
 
-QByteArray Import::lineKey(const QString& nip, const QString& periode, const QString& tahun)
+FoldedKey Import::lineKey(const QString& nip, const QString& periode, const QString& tahun)
 {
-    return m_staged.folded(nip) + '\x1f' + m_staged.folded(periode) + '\x1f' + m_staged.folded(tahun);
+    QByteArray key;
+    key.reserve(nip.size() + periode.size() + tahun.size() + 2);
+    m_staged.appendFolded(key, nip);
+    key += '\x1f';
+    m_staged.appendFolded(key, periode);
+    key += '\x1f';
+    m_staged.appendFolded(key, tahun);
+    return {std::move(key)};
 }
 
 bool Import::exists(const QString& nip, const QString& periode, const QString& tahun)
@@ -382,7 +389,7 @@ bool Import::exists(const QString& nip, const QString& periode, const QString& t
         return true;
     if (m_inserted.isEmpty() && m_heldKeys.isEmpty())
         return false;
-    const QByteArray key = lineKey(nip, periode, tahun);
+    const FoldedKey key = lineKey(nip, periode, tahun);
     if (m_heldKeys.contains(key))
         return true;
     return m_inserted.contains(key) && m_exists.holds({nip, periode, tahun});

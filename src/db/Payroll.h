@@ -211,16 +211,16 @@ public:
 
 private:
     // A line's key, folded as the table compares it.
-    QByteArray lineKey(const QString& nip, const QString& periode, const QString& tahun);
+    FoldedKey lineKey(const QString& nip, const QString& periode, const QString& tahun);
 
     KeySet m_staged;
     // The lines inserted through this access. Each may have been undone since with its row's
     // savepoint, so the table itself is asked of them.
-    QSet<QByteArray> m_inserted;
+    QSet<FoldedKey> m_inserted;
     QList<Gaji> m_held;
     // The multi-row inserts of held lines, by their number of rows.
     std::map<qsizetype, std::unique_ptr<Statement>> m_insertMany;
-    QSet<QByteArray> m_heldKeys;
+    QSet<FoldedKey> m_heldKeys;
     RowTest m_exists;
     Inserter<Gaji> m_insert;
     tutup::OpenPeriods m_open;

@@ -142,13 +142,19 @@ void FrmImport::fitRows(int first, int last)
     };
     // More than kerning or shaping ever takes from or adds to a line of a list.
     constexpr int Slack = 12;
+    // The texts laid out, each once: the rows of a sheet repeat their zeros, months, offices
+    // and dates.
+    QHash<TextKey, int> rooms;
     for (int row = first; row <= last; ++row) {
         const QStringList texts = m_list->shownTexts(row);
         for (int column = 0; column < columns; ++column) {
             const QString& text = texts.at(column);
             if (estimate(text) + 10 + Slack < widths[column])
                 continue;
-            widths[column] = std::max(widths[column], columnRoom(metrics, text));
+            auto room = rooms.constFind({text});
+            if (room == rooms.cend())
+                room = rooms.insert({text}, columnRoom(metrics, text));
+            widths[column] = std::max(widths[column], *room);
         }
     }
     for (int column = 0; column < columns; ++column) {

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -63,36 +64,43 @@ struct DigitText
     char16_t separator = 0; // 0 for digits only
 };
 
-std::optional<DigitText> digitText(const QString& text)
+// Reads the text into `found`, which keeps no digits when the text is no DigitText. Written in
+// place: every cell of every row listed passes here.
+bool digitText(const QString& text, DigitText& found)
 {
-    DigitText found;
+    found = DigitText();
+    const auto refuse = [&found] {
+        found.digits = 0;
+        return false;
+    };
     qsizetype sinceSeparator = 0;
     for (const QChar c : text) {
         const char16_t u = c.unicode();
         if (u >= u'0' && u <= u'9') {
             if (++found.digits > MostDigits)
-                return std::nullopt;
+                return refuse();
             found.value = found.value * 10 + (u - u'0');
             ++sinceSeparator;
             continue;
         }
         if (u != u'.' && u != u',')
-            return std::nullopt;
+            return refuse();
         // The first group holds one to three digits, each later one three.
         const bool first = found.separator == 0;
         if ((first && (sinceSeparator == 0 || sinceSeparator > 3 || text.front() == u'0'))
             || (!first && (sinceSeparator != 3 || u != found.separator)))
-            return std::nullopt;
+            return refuse();
         found.separator = u;
         sinceSeparator = 0;
     }
     if (found.digits == 0 || (found.separator != 0 && sinceSeparator != 3))
-        return std::nullopt;
-    return found;
+        return refuse();
+    return true;
 }
 
-// The text a DigitText was read from, written from its last digit back.
-QString digitTextOf(quint64 value, qsizetype digits, char16_t separator)
+} // namespace
+
+QString digitsText(quint64 value, qsizetype digits, char16_t separator)
 {
     std::array<char16_t, MostDigits + MostDigits / 3> text{};
     qsizetype at = qsizetype(text.size());
@@ -104,6 +112,8 @@ QString digitTextOf(quint64 value, qsizetype digits, char16_t separator)
     }
     return QString(reinterpret_cast<const QChar*>(text.data() + at), qsizetype(text.size()) - at);
 }
+
+namespace {
 
 // The bytes the value of `length` digits is kept in.
 size_t digitsValueBytes(qsizetype length)
@@ -123,10 +133,18 @@ int valueBytes(quint64 value)
 // The digits of the value written without leading zeros.
 qsizetype decimalDigits(quint64 value)
 {
-    qsizetype digits = 1;
-    for (; value >= 10; value /= 10)
-        ++digits;
-    return digits;
+    // From the number of bits, without dividing: 1233 / 4096 is just above log10(2).
+    static constexpr std::array<quint64, 20> powers = [] {
+        std::array<quint64, 20> p{};
+        quint64 power = 1;
+        for (quint64& at : p) {
+            at = power;
+            power *= 10;
+        }
+        return p;
+    }();
+    const int below = (std::bit_width(value) * 1233) >> 12;
+    return std::max<qsizetype>(1, below + (value >= powers[size_t(below)] ? 1 : 0));
 }
 
 template <typename T> char* put(char* out, T value)
@@ -197,12 +215,12 @@ char* ImportList::reserve(size_t bytes, Place& place)
 
 quint32 ImportList::textIndex(const QString& text)
 {
-    const auto known = m_textIndex.constFind(text);
+    const auto known = m_textIndex.constFind({text});
     if (known != m_textIndex.cend())
         return *known;
     const auto index = quint32(m_texts.size());
     m_texts.append(text);
-    m_textIndex.insert(text, index);
+    m_textIndex.insert({text}, index);
     return index;
 }
 
@@ -214,7 +232,7 @@ void ImportList::add(const workbook::Row& cells, qint64 number, qint64 position)
     using Kind = workbook::Cell::Kind;
     // The size first, with the UTF-8 of the long texts, then the bytes.
     QList<QByteArray> longTexts;
-    QList<quint32> textIndexes;
+    QVarLengthArray<quint32, 32> textIndexes;
     // The texts kept as their digits, by cell; the others have none.
     QVarLengthArray<DigitText, 32> digitTexts(cells.size());
     size_t bytes = sizeof(quint16);
@@ -234,14 +252,12 @@ void ImportList::add(const workbook::Row& cells, qint64 number, qint64 position)
             bytes += sizeof(qint64);
             break;
         case Kind::Text:
-            if (const std::optional<DigitText> digits = digitText(cell.textValue())) {
-                digitTexts[cellAt] = *digits;
+            if (DigitText& digits = digitTexts[cellAt]; digitText(cell.textValue(), digits)) {
                 // The value, after the byte of its length for digits only.
-                bytes += digits->separator != 0 ? size_t(valueBytes(digits->value))
-                                                : 1 + digitsValueBytes(digits->digits);
+                bytes += digits.separator != 0 ? size_t(valueBytes(digits.value)) : 1 + digitsValueBytes(digits.digits);
             } else if (cell.textValue().size() <= ShortText) {
                 textIndexes.append(textIndex(cell.textValue()));
-                bytes += textIndexBytes(textForm(textIndexes.last()));
+                bytes += textIndexBytes(textForm(textIndexes.back()));
             } else {
                 longTexts.append(cell.textValue().toUtf8());
                 bytes += sizeof(quint32) + size_t(longTexts.last().size());
@@ -304,7 +320,7 @@ void ImportList::add(const workbook::Row& cells, qint64 number, qint64 position)
                     out = put(out, digits.value);
                 }
             } else if (cell.textValue().size() <= ShortText) {
-                const quint32 index = textIndexes.at(shortText++);
+                const quint32 index = textIndexes[shortText++];
                 const Packed form = textForm(index);
                 out = put(out, form);
                 if (form == Packed::SharedText1)
@@ -326,75 +342,116 @@ void ImportList::add(const workbook::Row& cells, qint64 number, qint64 position)
     m_rows.push_back(place);
 }
 
-workbook::Row ImportList::cells(qsizetype row) const
+void ImportList::storedCells(qsizetype row, StoredRow& cells) const
 {
-    using workbook::Cell;
+    using Form = Stored::Form;
     const Place& place = m_rows.at(size_t(row));
     const char* in = m_blocks.at(place.block).get() + place.offset;
     const auto count = take<quint16>(in);
-    workbook::Row cells;
-    cells.reserve(count);
+    cells.resize(count);
     for (quint16 i = 0; i < count; ++i) {
+        Stored& cell = cells[i];
+        cell = Stored();
         const Packed form = take<Packed>(in);
         if (form >= Packed::GroupedDot && form <= Packed::Last) {
             const bool comma = form >= Packed::GroupedComma;
             const int width = int(quint8(form) - quint8(comma ? Packed::GroupedComma : Packed::GroupedDot)) + 1;
-            quint64 value = 0;
             for (int b = 0; b < width; ++b)
-                value |= quint64(take<quint8>(in)) << (8 * b);
-            cells.append(Cell::text(digitTextOf(value, decimalDigits(value), comma ? u',' : u'.')));
+                cell.value |= quint64(take<quint8>(in)) << (8 * b);
+            cell.form = Form::Grouped;
+            cell.separator = comma ? u',' : u'.';
+            cell.size = quint32(decimalDigits(cell.value));
             continue;
         }
         switch (form) {
         case Packed::Empty:
-            cells.append(Cell());
             break;
         case Packed::Zero:
-            cells.append(Cell::number(0));
+            cell.form = Form::Number;
             break;
         case Packed::Whole:
-            cells.append(Cell::number(take<qint32>(in)));
+            cell.form = Form::Number;
+            cell.number = take<qint32>(in);
             break;
         case Packed::Real:
-            cells.append(Cell::number(take<double>(in)));
+            cell.form = Form::Number;
+            cell.number = take<double>(in);
             break;
         case Packed::Date:
-            cells.append(Cell::date(QDate::fromJulianDay(take<qint64>(in))));
+            cell.form = Form::Date;
+            cell.value = quint64(take<qint64>(in));
             break;
         case Packed::SharedText1:
-            cells.append(Cell::text(m_texts.at(take<quint8>(in))));
+            cell.form = Form::SharedText;
+            cell.value = take<quint8>(in);
             break;
         case Packed::SharedText2:
-            cells.append(Cell::text(m_texts.at(take<quint16>(in))));
+            cell.form = Form::SharedText;
+            cell.value = take<quint16>(in);
             break;
         case Packed::SharedText4:
-            cells.append(Cell::text(m_texts.at(take<quint32>(in))));
+            cell.form = Form::SharedText;
+            cell.value = take<quint32>(in);
             break;
-        case Packed::LongText: {
-            const auto size = take<quint32>(in);
-            cells.append(Cell::text(QString::fromUtf8(in, qsizetype(size))));
-            in += size;
+        case Packed::LongText:
+            cell.form = Form::LongText;
+            cell.size = take<quint32>(in);
+            cell.bytes = in;
+            in += cell.size;
             break;
-        }
         case Packed::FormulaWithoutValue:
-            cells.append(Cell::formulaWithoutValue());
+            cell.form = Form::FormulaWithoutValue;
             break;
         case Packed::GroupedDot:
         case Packed::GroupedComma:
         case Packed::Last:
             break; // read above, with the forms between them
         case Packed::Digits: {
-            const auto length = take<quint8>(in);
-            const size_t bytes = digitsValueBytes(length);
-            const quint64 value = bytes == 1 ? take<quint8>(in)
-                : bytes == 2                 ? take<quint16>(in)
-                : bytes == 4                 ? take<quint32>(in)
-                                             : take<quint64>(in);
-            cells.append(Cell::text(digitTextOf(value, length, 0)));
+            cell.form = Form::Digits;
+            cell.size = take<quint8>(in);
+            const size_t bytes = digitsValueBytes(cell.size);
+            cell.value = bytes == 1 ? take<quint8>(in)
+                : bytes == 2        ? take<quint16>(in)
+                : bytes == 4        ? take<quint32>(in)
+                                    : take<quint64>(in);
             break;
         }
         }
     }
+}
+
+workbook::Cell ImportList::cellOf(const Stored& cell) const
+{
+    using workbook::Cell;
+    switch (cell.form) {
+    case Stored::Form::Empty:
+        return Cell();
+    case Stored::Form::Number:
+        return Cell::number(cell.number);
+    case Stored::Form::Date:
+        return Cell::date(QDate::fromJulianDay(qint64(cell.value)));
+    case Stored::Form::SharedText:
+        return Cell::text(m_texts.at(qsizetype(cell.value)));
+    case Stored::Form::LongText:
+        return Cell::text(QString::fromUtf8(cell.bytes, qsizetype(cell.size)));
+    case Stored::Form::FormulaWithoutValue:
+        return Cell::formulaWithoutValue();
+    case Stored::Form::Digits:
+        return Cell::text(digitsText(cell.value, cell.size, 0));
+    case Stored::Form::Grouped:
+        return Cell::text(digitsText(cell.value, cell.size, cell.separator));
+    }
+    return Cell();
+}
+
+workbook::Row ImportList::cells(qsizetype row) const
+{
+    StoredRow stored;
+    storedCells(row, stored);
+    workbook::Row cells;
+    cells.reserve(stored.size());
+    for (const Stored& cell : std::as_const(stored))
+        cells.append(cellOf(cell));
     return cells;
 }
 

@@ -6,11 +6,22 @@
 #include <QAbstractTableModel>
 #include <QHash>
 #include <QList>
+#include <QVarLengthArray>
 
 #include <memory>
 #include <vector>
 
 namespace pg::importer {
+
+// A text as the key of a hash, hashed without Qt's per-process seed, with which Qt 6.4 hashes a
+// text more than ten times slower: the passes over a list look up texts of every row.
+struct TextKey
+{
+    QString text;
+
+    friend bool operator==(const TextKey& a, const TextKey& b) noexcept { return a.text == b.text; }
+    friend size_t qHash(const TextKey& key, size_t seed = 0) noexcept { return qHash(QStringView(key.text), 0) ^ seed; }
+};
 
 // The rows of the sheets opened so far, as the import list shows them: "No" and then the
 // screen's columns. The cells keep the kind the workbook gave them, packed into large blocks a
@@ -39,6 +50,31 @@ public:
         bool refused = false;
     };
 
+    // A cell as the list keeps it, read without making its text: the passes read most cells of
+    // a sheet (amounts, years, NIPs) straight from their values, and make a workbook::Cell
+    // (cellOf) of the others only.
+    struct Stored
+    {
+        enum class Form : quint8
+        {
+            Empty,
+            Number, // `number`
+            Date, // `value` is the Julian day
+            SharedText, // `value` is its number among the list's texts
+            LongText, // `size` bytes of UTF-8 at `bytes`
+            FormulaWithoutValue,
+            Digits, // a text of `size` digits, leading zeros included, whose value is `value`
+            Grouped, // digits grouped by threes with `separator`, the first not 0; their value is `value`
+        };
+        Form form = Form::Empty;
+        char16_t separator = 0;
+        quint32 size = 0;
+        quint64 value = 0;
+        double number = 0;
+        const char* bytes = nullptr;
+    };
+    using StoredRow = QVarLengthArray<Stored, 32>;
+
     explicit ImportList(QList<ImportColumn> columns, QObject* parent = nullptr);
     ~ImportList() override;
 
@@ -48,6 +84,9 @@ public:
     bool isEmpty() const { return m_rows.empty(); }
     Row at(qsizetype row) const;
     workbook::Row cells(qsizetype row) const;
+    // The row's cells as kept; valid while the list holds the row.
+    void storedCells(qsizetype row, StoredRow& cells) const;
+    workbook::Cell cellOf(const Stored& cell) const;
     // The row's number in its sheet as a spreadsheet program shows it, the heading row being 1.
     qint64 sheetRow(qsizetype row) const;
 
@@ -102,8 +141,12 @@ private:
     qsizetype m_shown = 0; // rows the views know of
     // The short texts of the rows, each once, and where each is in the list.
     QList<QString> m_texts;
-    QHash<QString, quint32> m_textIndex;
+    QHash<TextKey, quint32> m_textIndex;
     QHash<qsizetype, Mark> m_marks;
 };
+
+// A text of digits as the list keeps it, made again: `digits` digits of the value (leading zeros
+// where the value has fewer, at most 18), grouped by threes with `separator` unless it is 0.
+QString digitsText(quint64 value, qsizetype digits, char16_t separator = 0);
 
 } // namespace pg::importer

@@ -23,20 +23,34 @@ constexpr qsizetype ProgressStep = 64;
 // The failed or noted rows a message names; more are counted, not listed.
 constexpr qsizetype ListedFailures = 20;
 
-// The values of the columns that must not repeat, joined. Text compares without regard to
-// letter case in the tables, so here too.
-QString uniqueKey(const ImportConfig& config, const ImportLine& line)
+// The values of the columns that must not repeat, joined, in UTF-8. Text compares without regard
+// to letter case in the tables, so here too: a value of ASCII (an NIP, a month, a year, mostly)
+// is folded a byte at a time, any other as a whole.
+db::FoldedKey uniqueKey(const ImportConfig& config, const ImportLine& line)
 {
-    QString key;
-    for (const int column : config.uniqueColumns)
-        key += line.text(column).toCaseFolded() + u'\x1f';
-    return key;
+    QByteArray key;
+    key.reserve(32);
+    for (const int column : config.uniqueColumns) {
+        const QString& text = line.text(column);
+        const bool ascii = std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; });
+        if (ascii) {
+            const qsizetype at = key.size();
+            key.resize(at + text.size());
+            char* out = key.data() + at;
+            for (const QChar c : text)
+                *out++ = char(c >= u'A' && c <= u'Z' ? c.unicode() - u'A' + u'a' : c.unicode());
+        } else {
+            key += text.toCaseFolded().toUtf8();
+        }
+        key += '\x1f';
+    }
+    return {std::move(key)};
 }
 
 // Everything that keeps the row from being imported, in the order of its columns, then the rules
 // of the row as a whole; none for a sound row.
 QList<RowFinding> refusalsOf(const ImportConfig& config, ImportPass& pass, db::KeySet& employees,
-    QHash<QString, qint64>& seen, const ImportLine& line, qsizetype index, qint64 sheetRow)
+    QHash<db::FoldedKey, qint64>& seen, const ImportLine& line, qsizetype index, qint64 sheetRow)
 {
     QList<RowFinding> found;
     auto refuse = [&](int column, const QString& text) { found.append({index, sheetRow, column, text}); };
@@ -56,7 +70,7 @@ QList<RowFinding> refusalsOf(const ImportConfig& config, ImportPass& pass, db::K
         if (std::optional<QString> refusal = pass.refusal(line))
             refuse(-1, *refusal);
     }
-    const QString key = uniqueKey(config, line);
+    const db::FoldedKey key = uniqueKey(config, line);
     if (const auto earlier = seen.constFind(key); earlier != seen.cend())
         refuse(-1, config.repeatedText.arg(nip).arg(*earlier));
     else
@@ -141,13 +155,13 @@ CheckOutcome checkList(const ImportConfig& config, const ImportList& list, const
     db::Transaction snapshot(db::Transaction::Access::Read);
     ImportPass pass = config.pass();
     db::KeySet employees(db::pegawai::table().name(), {}, u"NIP"_s);
-    QHash<QString, qint64> seen;
+    QHash<db::FoldedKey, qint64> seen;
     seen.reserve(list.size());
+    LineMemo memo;
     CheckOutcome outcome;
     for (qsizetype i = 0; i < list.size(); ++i) {
-        const workbook::Row cells = list.cells(i);
-        const qint64 sheetRow = list.sheetRow(i);
-        const ImportLine line(config.columns, cells, sheetRow);
+        const ImportLine line(config.columns, list, i, &memo);
+        const qint64 sheetRow = line.sheetRow();
         if (const QList<RowFinding> refusals = refusalsOf(config, pass, employees, seen, line, i, sheetRow);
             !refusals.isEmpty()) {
             outcome.refusals += refusals;
@@ -196,13 +210,12 @@ bool closesPeriod(const db::DbError& e)
 }
 
 // The rows of a piece of the list, one after another, each under a savepoint of its own.
-void importEach(const ImportConfig& config, const ImportList& list, ImportPass& pass, db::RowSavepoint& row,
-    qsizetype from, qsizetype to, ImportOutcome& outcome)
+void importEach(const ImportConfig& config, const ImportList& list, ImportPass& pass, LineMemo& memo,
+    db::RowSavepoint& row, qsizetype from, qsizetype to, ImportOutcome& outcome)
 {
     for (qsizetype i = from; i < to; ++i) {
-        const workbook::Row cells = list.cells(i);
-        const qint64 sheetRow = list.sheetRow(i);
-        const ImportLine line(config.columns, cells, sheetRow);
+        const ImportLine line(config.columns, list, i, &memo);
+        const qint64 sheetRow = line.sheetRow();
         row.begin();
         try {
             if (const std::optional<QString> refusal = refusalNow(pass, line))
@@ -226,17 +239,16 @@ void importEach(const ImportConfig& config, const ImportList& list, ImportPass& 
 
 // The rows of a piece of the list written together, under one savepoint. When the write fails,
 // it is undone and the piece is written again row by row, so that only the rows at fault fail.
-void importTogether(const ImportConfig& config, const ImportList& list, ImportPass& pass, db::RowSavepoint& row,
-    qsizetype from, qsizetype to, ImportOutcome& outcome)
+void importTogether(const ImportConfig& config, const ImportList& list, ImportPass& pass, LineMemo& memo,
+    db::RowSavepoint& row, qsizetype from, qsizetype to, ImportOutcome& outcome)
 {
     QList<RowFinding> refused;
     qsizetype held = 0;
     row.begin();
     try {
         for (qsizetype i = from; i < to; ++i) {
-            const workbook::Row cells = list.cells(i);
-            const qint64 sheetRow = list.sheetRow(i);
-            const ImportLine line(config.columns, cells, sheetRow);
+            const ImportLine line(config.columns, list, i, &memo);
+            const qint64 sheetRow = line.sheetRow();
             if (const std::optional<QString> refusal = refusalNow(pass, line)) {
                 refused.append({i, sheetRow, -1, *refusal});
                 continue;
@@ -251,7 +263,7 @@ void importTogether(const ImportConfig& config, const ImportList& list, ImportPa
         if (closesPeriod(e))
             throw;
         row.rollback();
-        importEach(config, list, pass, row, from, to, outcome);
+        importEach(config, list, pass, memo, row, from, to, outcome);
         return;
     }
     outcome.imported += held;
@@ -272,12 +284,13 @@ ImportOutcome importList(const ImportConfig& config, const ImportList& list, con
     ImportPass pass = config.pass();
     const bool together = pass.hold && pass.writeHeld && pass.dropHeld;
     const qsizetype piece = together ? RowsTogether : ProgressStep;
+    LineMemo memo;
     for (qsizetype from = 0; from < list.size(); from += piece) {
         const qsizetype to = std::min(list.size(), from + piece);
         if (together)
-            importTogether(config, list, pass, row, from, to, outcome);
+            importTogether(config, list, pass, memo, row, from, to, outcome);
         else
-            importEach(config, list, pass, row, from, to, outcome);
+            importEach(config, list, pass, memo, row, from, to, outcome);
         if (progress)
             progress(to);
     }

@@ -95,36 +95,51 @@ bool CsvSheet::fill()
 
 bool CsvSheet::appendToField(QStringView text)
 {
-    if (m_field.size() + text.size() > m_options.limits.cellChars)
+    if (!m_field) {
+        // A field read into a cell is written straight into its column's buffer.
+        if (m_column < m_options.columns) {
+            QList<QString>& texts = m_texts[size_t(m_textSet)];
+            if (texts.size() <= m_column)
+                texts.resize(m_column + 1);
+            m_field = &texts[m_column];
+        } else {
+            m_field = &m_dropped;
+        }
+        m_field->resize(0);
+    }
+    if (m_field->size() + text.size() > m_options.limits.cellChars)
         return fail(Fault::CellTooLong);
-    m_field.append(text);
+    m_field->append(text);
     return true;
 }
 
 bool CsvSheet::endField(Row& row)
 {
-    if (!m_field.isEmpty()) {
+    if (m_field && !m_field->isEmpty()) {
         if (m_column >= m_options.limits.columns)
             return fail(Fault::ColumnOutOfRange);
         if (m_column < m_options.columns) {
             // A line break inside quotes keeps the one form the other formats give.
-            if (m_field.contains(QLatin1Char('\r'))) {
-                m_field.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-                m_field.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+            if (m_fieldQuoted && m_field->contains(QLatin1Char('\r'))) {
+                m_field->replace(QLatin1String("\r\n"), QLatin1String("\n"));
+                m_field->replace(QLatin1Char('\r'), QLatin1Char('\n'));
             }
             row.resize(m_column);
-            row.append(Cell::text(std::exchange(m_field, QString())));
+            row.append(Cell::text(*m_field));
         }
-        m_field = QString();
     }
+    m_field = nullptr;
     ++m_column;
     m_fieldStarted = false;
+    m_fieldQuoted = false;
     return true;
 }
 
 bool CsvSheet::nextRow(Row& row, qint64& index)
 {
+    // Dropping the cells of the row given back frees the buffers of the set this row uses.
     row.clear();
+    m_textSet ^= 1;
     if (fault() != Fault::None || m_end)
         return false;
     if (!m_started && !start())
@@ -210,6 +225,7 @@ bool CsvSheet::nextRow(Row& row, qint64& index)
         if (c == QLatin1Char('"') && !m_fieldStarted) {
             m_inQuotes = true;
             m_fieldStarted = true;
+            m_fieldQuoted = true;
             continue;
         }
         // A run of plain text up to the next character that means something.

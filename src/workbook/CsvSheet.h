@@ -6,7 +6,10 @@
 
 #include <QByteArray>
 #include <QIODevice>
+#include <QList>
+#include <QString>
 
+#include <array>
 #include <memory>
 
 namespace pg::workbook {
@@ -36,7 +39,17 @@ private:
     QByteArray m_head; // the bytes read ahead to find the delimiter, decoded first
     QString m_text; // the decoded piece being parsed
     qsizetype m_pos = 0;
-    QString m_field;
+    // The field being read, none before its first character: the buffer of its column in the
+    // set this row uses, or the one of the fields no cell takes. The cells of the last two rows
+    // share the texts of the two sets: a row's cells take a copy of their buffers while the
+    // other set is still shared with the row made before. The reader gives back the row made
+    // two calls ago, whose cells go before this row's are read, so a field is mostly written
+    // into a buffer of its own, and no text is allocated for a cell.
+    QString* m_field = nullptr;
+    std::array<QList<QString>, 2> m_texts;
+    int m_textSet = 0;
+    QString m_dropped;
+    bool m_fieldQuoted = false; // the field had quotes, so may hold a line break
     qint64 m_column = 0;
     qint64 m_row = 0;
     QChar m_delimiter = QLatin1Char(',');

@@ -161,6 +161,9 @@ private Q_SLOTS:
         QTest::newRow("as stored") << u"Maret"_s << u"07230001"_s << true;
         QTest::newRow("month in other case") << u"MARET"_s << u"07230001"_s << true;
         QTest::newRow("letters of the key in other case") << u"Maret"_s << u"abc-01"_s << true;
+        // Keys of up to eight bytes are kept apart from longer ones, each by its length.
+        QTest::newRow("a key longer than eight bytes") << u"Maret"_s << u"pusat-0001"_s << true;
+        QTest::newRow("the first eight bytes of it") << u"Maret"_s << u"PUSAT-00"_s << false;
         QTest::newRow("other month") << u"April"_s << u"07230001"_s << false;
         QTest::newRow("without the leading zero") << u"Maret"_s << u"7230001"_s << false;
         QTest::newRow("blank after") << u"Maret"_s << u"07230001 "_s << false;
@@ -187,6 +190,7 @@ private Q_SLOTS:
         };
         stage(u"07230001"_s, u"Maret"_s, u"2024"_s);
         stage(u"ABC-01"_s, u"Maret"_s, u"2024"_s);
+        stage(u"PUSAT-0001"_s, u"Maret"_s, u"2024"_s);
         stage(u"éla"_s, u"Maret"_s, u"2024"_s);
         stage(u"07230009"_s, u"Maret"_s, u"2023"_s);
         db::change(u"INSERT INTO Gaji_temp (NIP, Periode, Tahun) VALUES (NULL, 'Maret', '2024')"_s);

@@ -5,6 +5,9 @@
 #include "import/ImportLine.h"
 #include "import/ImportList.h"
 
+#include "core/RegionalSettings.h"
+
+#include <QScopeGuard>
 #include <QSignalSpy>
 
 #include <cmath>
@@ -287,6 +290,80 @@ private Q_SLOTS:
         QVERIFY(firstListed[2].textValue().isSharedWith(secondListed[2].textValue()));
         QVERIFY(firstListed[1].textValue().isSharedWith(secondListed[1].textValue()));
         QCOMPARE(secondListed[0].textValue(), u"07230002"_s);
+    }
+    // A line of the list reads most texts of digits from the values the list keeps; every cell
+    // must read there as the same cell made whole reads, whatever its column, and under either
+    // thousands separator (one group after the other one could be a decimal part).
+    void listLinesReadAsTheirCells_data()
+    {
+        QTest::addColumn<workbook::Cell>("cell");
+        for (const char* text : {"0", "7", "000", "0000123", "230003", "07230001", "123456789", "2024", "02024", "999",
+                 "1000", "9999", "10000", "1000000", "1000001", "999999999999", "1000000000000", "000999999999999",
+                 "999999999999999999", "1.500", "1,500", "15.000", "150,000", "1.500.000", "1,500,000", "4.238.000",
+                 "999.999.999.999", "1.000.000.000.000", "999.999.999.999.999.999", "1.5", "0.500", "1.500,00",
+                 " 1500 ", "", "  ", "Maret", "DESEMBER", "25-03-2024", "5/3/2024", "KANTOR PUSAT"})
+            QTest::addRow("text \"%s\"", text) << t(text);
+        QTest::newRow("empty") << e;
+        QTest::newRow("zero") << n(0);
+        QTest::newRow("whole") << n(2024);
+        QTest::newRow("negative") << n(-5);
+        QTest::newRow("fraction") << n(1500.5);
+        QTest::newRow("date") << d(2024, 3, 25);
+        QTest::newRow("formula without value") << workbook::Cell::formulaWithoutValue();
+    }
+    void listLinesReadAsTheirCells()
+    {
+        QFETCH(workbook::Cell, cell);
+        const RegionalSettings saved = RegionalSettings::current();
+        const auto restore = qScopeGuard([&] { RegionalSettings::setCurrent(saved); });
+        // Read before the cell by lines of the same pass, whose readings the pass keeps: the
+        // cell must read as itself, not as one of them.
+        const QList<workbook::Cell> before{e, t("Maret"), n(2024), t("2024"), d(2024, 3, 25), t("25-03-2024"), t(" "),
+            t("1.500"), workbook::Cell::formulaWithoutValue()};
+        for (const QChar separator : {u'.', u','}) {
+            RegionalSettings settings = saved;
+            settings.thousandsSeparator = separator;
+            RegionalSettings::setCurrent(settings);
+            for (const ColumnRole role : {ColumnRole::Text, ColumnRole::Nip, ColumnRole::Date, ColumnRole::Month,
+                     ColumnRole::Year, ColumnRole::Amount, ColumnRole::Count}) {
+                for (const bool required : {false, true}) {
+                    const QList<ImportColumn> columns{
+                        {u"Gaji "_s, role, 1000, required}, {u"Lain"_s, ColumnRole::Text}};
+                    // Each cell before, then the cell; the cell once more after itself.
+                    ImportList list(columns);
+                    for (const workbook::Cell& earlier : before) {
+                        list.add({earlier, t("y")}, list.size() + 1);
+                        list.add({cell, t("x")}, list.size() + 1);
+                    }
+                    list.add({cell, t("x")}, list.size() + 1);
+                    const workbook::Row cells{cell, t("x")};
+                    const ImportLine made(columns, cells, 2);
+                    LineMemo memo;
+                    for (qsizetype row = 0; row < list.size(); ++row) {
+                        const ImportLine listed(columns, list, row, row == 1 ? nullptr : &memo);
+                        if (row % 2 == 0 && row + 1 < list.size()) {
+                            listed.cellRefusal(0);
+                            listed.text(0);
+                            listed.date(0);
+                            continue;
+                        }
+                        const QByteArray where = u"role %1, required %2, separator %3, row %4"_s.arg(int(role))
+                                                     .arg(required)
+                                                     .arg(separator)
+                                                     .arg(row)
+                                                     .toUtf8();
+                        QVERIFY2(listed.cell(0) == made.cell(0), where);
+                        QVERIFY2(listed.cellRefusal(0) == made.cellRefusal(0), where);
+                        QVERIFY2(listed.text(0) == made.text(0), where);
+                        QVERIFY2(listed.nip() == made.nip(), where);
+                        QVERIFY2(listed.amount(0) == made.amount(0), where);
+                        QVERIFY2(listed.count(0) == made.count(0), where);
+                        QVERIFY2(listed.date(0) == made.date(0), where);
+                        QVERIFY2(listed.text(1) == u"x"_s, where);
+                    }
+                }
+            }
+        }
     }
 };
 

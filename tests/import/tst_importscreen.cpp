@@ -686,8 +686,9 @@ private Q_SLOTS:
     // A long sheet is read while the window answers: "&Batal" stops it.
     void batalStopsALongSheet()
     {
+        // Long enough that reading it takes more than one slice of the event loop.
         QList<Row> rows = salaryHeadings();
-        for (int i = 0; i < 40000; ++i)
+        for (int i = 0; i < 200000; ++i)
             rows << salaryLine(n(7230001), u"Maret"_s, u"KANTOR PUSAT"_s, {n(1000 + i)});
         const QString path = writeSheet(u"panjang"_s, rows, SheetFormat::Csv);
         ScreenUnderTest s(new importer::FrmImportGaji);

@@ -384,6 +384,40 @@ private Q_SLOTS:
         QCOMPARE(reader.fault(), Fault::None);
     }
 
+    // A .csv reader writes a row's texts into buffers it uses again two rows later: a row keeps
+    // no text of an earlier one, whether the caller keeps every row or reads each into the
+    // same one.
+    void csvRowsReadOverEarlierRows_data()
+    {
+        QTest::addColumn<bool>("keep");
+        QTest::newRow("every row kept") << true;
+        QTest::newRow("rows read over") << false;
+    }
+    void csvRowsReadOverEarlierRows()
+    {
+        QFETCH(bool, keep);
+        const QByteArray text = "a;b;c\n1;x;p\n22;yy\n333;\"z\r\nw\";q\n4444;v\n;u\n\n55555\n;;r\n6\n";
+        const QList<Row> expected{{Cell::text(u"1"_s), Cell::text(u"x"_s), Cell::text(u"p"_s)},
+            {Cell::text(u"22"_s), Cell::text(u"yy"_s)},
+            {Cell::text(u"333"_s), Cell::text(u"z\nw"_s), Cell::text(u"q"_s)},
+            {Cell::text(u"4444"_s), Cell::text(u"v"_s)}, {Cell(), Cell::text(u"u"_s)}, {}, {Cell::text(u"55555"_s)},
+            {Cell(), Cell(), Cell::text(u"r"_s)}, {Cell::text(u"6"_s)}};
+        WorkbookReader reader;
+        QVERIFY2(reader.openData(text, u"a.csv"_s), qPrintable(reader.errorText()));
+        QList<Row> kept;
+        Row row;
+        qsizetype read = 0;
+        while (reader.next(row)) {
+            QCOMPARE(row, expected.value(read++));
+            if (keep)
+                kept.append(row);
+        }
+        QCOMPARE(reader.fault(), Fault::None);
+        QCOMPARE(read, expected.size());
+        if (keep)
+            QCOMPARE(kept, expected);
+    }
+
     void dateFormats_data()
     {
         QTest::addColumn<QString>("code");
