@@ -240,13 +240,20 @@ void ensureLoanDeductionsOpen(JenisPinjaman jenis, const QString& kode)
 
 void OpenPeriods::ensureSalaryOpen(const QString& periode, const QString& tahun, const QString& kantor)
 {
+    // Asked exactly as last time: nothing to look up or make.
+    if (m_hasLast && periode == m_lastPeriode && tahun == m_lastTahun && kantor == m_lastKantor)
+        return;
     // By the spelling asked: another spelling of the same period is asked of the table once more,
     // which compares without regard to case. Made in one piece, as an import asks for every line.
     const QString key = BukuGaji + u'\x1f' + periode + u'\x1f' + tahun + u'\x1f' + kantor;
-    if (m_open.contains(key))
-        return;
-    tutup::ensureSalaryOpen(periode, tahun, kantor);
-    m_open.insert(key, true);
+    if (!m_open.contains(key)) {
+        tutup::ensureSalaryOpen(periode, tahun, kantor);
+        m_open.insert(key, true);
+    }
+    m_hasLast = true;
+    m_lastPeriode = periode;
+    m_lastTahun = tahun;
+    m_lastKantor = kantor;
 }
 
 void OpenPeriods::ensureThrOpen(const QString& tahun, const QString& kantor)

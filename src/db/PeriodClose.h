@@ -105,6 +105,11 @@ public:
 
 private:
     QHash<QString, bool> m_open;
+    // The salary period found open last, which an import's next line mostly asks again.
+    bool m_hasLast = false;
+    QString m_lastPeriode;
+    QString m_lastTahun;
+    QString m_lastKantor;
 };
 
 // Closes `asked` (its book, month, year and office) in the name of `user`, now, in one
