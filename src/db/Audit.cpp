@@ -137,20 +137,15 @@ QString jsonOf(const QStringList& columns, const QVariantList& values, const QLi
     if (picked.isEmpty())
         return {};
     TextWriter out(32 * picked.size());
-    out.need(1);
     out.put(u'{');
     for (qsizetype n = 0; n < picked.size(); ++n) {
         const qsizetype i = picked[n];
-        if (n > 0) {
-            out.need(1);
+        if (n > 0)
             out.put(u',');
-        }
         appendString(out, columns[i]);
-        out.need(1);
         out.put(u':');
         appendValue(out, values[i]);
     }
-    out.need(1);
     out.put(u'}');
     return out.take();
 }
@@ -476,7 +471,6 @@ void addRowChange(Change& into, const QString& table, const QString& key, const 
         return;
     TextWriter name(table.size() + key.size() + 8);
     appendString(name, QString(table + u'[' + key + u']'));
-    name.need(1);
     name.put(u':');
     const QString member = name.take();
     const auto add = [&member](QString& side, const QString& columns) {
@@ -552,7 +546,6 @@ QString TextWriter::take()
 {
     m_text.truncate(size());
     QString text = std::move(m_text);
-    m_text = QString();
     m_at = m_end = nullptr;
     return text;
 }
@@ -574,7 +567,6 @@ NewRowChange::NewRowChange(const QStringList& columns)
         m_order.append(i);
         TextWriter member(columns[i].size() + 3);
         appendString(member, columns[i]);
-        member.need(1);
         member.put(u':');
         const QString name = member.take();
         m_nameSpans.emplace_back(qsizetype(m_names.size()), name.size());
@@ -603,7 +595,6 @@ Change NewRowChange::operator()(const QVariantList& after) const
 
 void NewRowChange::addName(TextWriter& out, qsizetype column) const
 {
-    out.need(1);
     out.put(out.size() == 0 ? u'{' : u',');
     const auto [start, size] = m_nameSpans[size_t(column)];
     out.putPadded(m_names.data() + start, size);
@@ -634,7 +625,6 @@ Change NewRowChange::finished(TextWriter& out)
     Change change;
     if (out.size() == 0)
         return change;
-    out.need(1);
     out.put(u'}');
     change.after = out.take();
     return change;

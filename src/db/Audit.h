@@ -99,13 +99,17 @@ class TextWriter
 public:
     explicit TextWriter(qsizetype room);
 
-    // Makes room for `size` more characters; put() writes only into room made.
+    // Makes room for `size` more characters, for a run of puts that then finds it made.
     void need(qsizetype size)
     {
         if (m_end - m_at < size)
             grow(size);
     }
-    void put(char16_t c) { *m_at++ = c; }
+    void put(char16_t c)
+    {
+        need(1);
+        *m_at++ = c;
+    }
     void put(QStringView text);
     // A text from which eight characters past its end may be read: copied sixteen bytes at a
     // time, with no call made for a name of a few characters.

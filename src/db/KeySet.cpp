@@ -15,13 +15,17 @@ namespace pg::db {
 
 namespace {
 
-// What NOCASE folds: the 26 ASCII letters and nothing else.
+// What NOCASE folds: the 26 ASCII letters and nothing else. Given a character of ASCII, or a
+// byte of UTF-8.
+constexpr char foldedAscii(char16_t c)
+{
+    return c >= u'A' && c <= u'Z' ? char(c - u'A' + u'a') : char(c);
+}
+
 void foldAscii(QByteArray& bytes)
 {
-    for (char& c : bytes) {
-        if (c >= 'A' && c <= 'Z')
-            c = char(c - 'A' + 'a');
-    }
+    for (char& c : bytes)
+        c = foldedAscii(char16_t(static_cast<unsigned char>(c)));
 }
 
 // What citext folds on a server of a UTF-8 character type: every letter to its lower case, one
@@ -78,10 +82,8 @@ void KeySet::appendFolded(QByteArray& key, QStringView text)
     const qsizetype at = key.size();
     key.resize(at + text.size());
     char* out = key.data() + at;
-    for (const QChar c : text) {
-        const char16_t u = c.unicode();
-        *out++ = u >= u'A' && u <= u'Z' ? char(u - u'A' + u'a') : char(u);
-    }
+    for (const QChar c : text)
+        *out++ = foldedAscii(c.unicode());
 }
 
 namespace {
@@ -133,10 +135,8 @@ KeySet::Part& KeySet::part(const QStringList& scope)
         const QByteArrayView text = row.utf8(0);
         if (text.size() <= Part::SmallBytes) {
             std::array<char, Part::SmallBytes> bytes;
-            for (qsizetype i = 0; i < text.size(); ++i) {
-                const char c = text[i];
-                bytes[size_t(i)] = c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
-            }
+            for (qsizetype i = 0; i < text.size(); ++i)
+                bytes[size_t(i)] = foldedAscii(char16_t(static_cast<unsigned char>(text[i])));
             values.insert(QByteArrayView(bytes.data(), text.size()));
             return;
         }
@@ -183,7 +183,7 @@ bool KeySet::holdsInLast(QStringView key)
         const char16_t c = key[i].unicode();
         if (c >= 0x80)
             return m_last->contains(folded(key));
-        bytes[size_t(i)] = c >= u'A' && c <= u'Z' ? char(c - u'A' + u'a') : char(c);
+        bytes[size_t(i)] = foldedAscii(c);
     }
     return m_last->contains(QByteArrayView(bytes.data(), key.size()));
 }
