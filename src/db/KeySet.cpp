@@ -72,18 +72,22 @@ QByteArray KeySet::folded(QStringView text)
     return bytes;
 }
 
-void KeySet::appendFolded(QByteArray& key, QStringView text)
+bool appendAsciiFolded(QByteArray& key, QStringView text)
 {
-    const bool ascii = std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
-    if (!ascii) {
-        key += folded(text);
-        return;
-    }
+    if (!std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; }))
+        return false;
     const qsizetype at = key.size();
     key.resize(at + text.size());
     char* out = key.data() + at;
     for (const QChar c : text)
         *out++ = foldedAscii(c.unicode());
+    return true;
+}
+
+void KeySet::appendFolded(QByteArray& key, QStringView text)
+{
+    if (!appendAsciiFolded(key, text))
+        key += folded(text);
 }
 
 namespace {

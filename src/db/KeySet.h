@@ -27,6 +27,10 @@ struct FoldedKey
     }
 };
 
+// Adds `text` at the end of `key` in UTF-8 with its ASCII letters in lower case, a byte at a time,
+// when it is all ASCII (an NIP, a month, a year); false, with nothing added, otherwise.
+bool appendAsciiFolded(QByteArray& key, QStringView text);
+
 // Which values one column of a table holds, read into memory for work that asks it of thousands
 // of rows (an import checks every line's employee, office and month): one query per part of the
 // table instead of one statement a line.

@@ -32,16 +32,8 @@ db::FoldedKey uniqueKey(const ImportConfig& config, const ImportLine& line)
     key.reserve(32);
     for (const int column : config.uniqueColumns) {
         const QString& text = line.text(column);
-        const bool ascii = std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; });
-        if (ascii) {
-            const qsizetype at = key.size();
-            key.resize(at + text.size());
-            char* out = key.data() + at;
-            for (const QChar c : text)
-                *out++ = char(c >= u'A' && c <= u'Z' ? c.unicode() - u'A' + u'a' : c.unicode());
-        } else {
+        if (!db::appendAsciiFolded(key, text))
             key += text.toCaseFolded().toUtf8();
-        }
         key += '\x1f';
     }
     return {std::move(key)};
