@@ -21,7 +21,11 @@
 #include <array>
 #include <atomic>
 #include <cmath>
+#include <condition_variable>
 #include <cstdlib>
+#include <memory>
+#include <mutex>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -154,10 +158,92 @@ bool enableWriteAheadLog(const QSqlDatabase& db)
 
 namespace {
 
+// Copies the write-ahead log's pages into the database file on a thread of its own, with a
+// connection of its own. The engine's own checkpoint runs inside the commit that fills the log
+// past its mark, so the clerk whose import or mass run wrote thousands of pages also waited for
+// them to be written a second time and synced. A passive checkpoint waits for no lock and holds
+// none that a writer or reader needs; pages still read by an older snapshot stay for the next.
+class LogCheckpointer
+{
+public:
+    explicit LogCheckpointer(QByteArray path)
+        : m_path(std::move(path))
+    { }
+    ~LogCheckpointer()
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_stopping = true;
+        }
+        m_wake.notify_one();
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+    Q_DISABLE_COPY_MOVE(LogCheckpointer)
+
+    void request()
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_requested = true;
+            if (!m_thread.joinable())
+                m_thread = std::thread([this] { run(); });
+        }
+        m_wake.notify_one();
+    }
+
+    // The checkpoints that ran, for tests.
+    int done() const { return m_done.load(); }
+
+private:
+    void run()
+    {
+        sqlite3* db = nullptr;
+        // Never creates the file: one that is gone by now has nothing to take the pages.
+        if (sqlite3_open_v2(m_path.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK
+            // The file is only read when first used: until then the connection does not know
+            // that it is in write-ahead logging, and a checkpoint does nothing.
+            || sqlite3_exec(db, "PRAGMA schema_version", nullptr, nullptr, nullptr) != SQLITE_OK) {
+            sqlite3_close(db);
+            db = nullptr;
+        }
+        std::unique_lock lock(m_mutex);
+        for (;;) {
+            m_wake.wait(lock, [this] { return m_requested || m_stopping; });
+            if (m_stopping)
+                break;
+            m_requested = false;
+            lock.unlock();
+            // A checkpoint that cannot run now (a file gone read-only, a lock held elsewhere)
+            // loses nothing: the pages stay in the log, which the next request, the committing
+            // connection past the hard mark, or the last connection to close copies.
+            if (db && sqlite3_wal_checkpoint_v2(db, "main", SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr) == SQLITE_OK)
+                ++m_done;
+            lock.lock();
+        }
+        lock.unlock();
+        sqlite3_close(db);
+    }
+
+    const QByteArray m_path;
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    bool m_requested = false;
+    bool m_stopping = false;
+    std::atomic<int> m_done = 0;
+    std::thread m_thread;
+};
+
+// The log's pages past which a commit asks for a checkpoint: the engine's own default mark.
+constexpr int CheckpointPages = 1000;
+// Past this many the committing connection copies them itself, should the thread fall behind.
+constexpr int CheckpointPagesNow = 8 * CheckpointPages;
+
 struct LogState
 {
     Durability durability = Durability::Durable;
     std::function<void(LogEvent)> watch;
+    std::shared_ptr<LogCheckpointer> checkpointer;
 };
 
 // By the engine's handle: what each connection was last set to, and who watches it.
@@ -236,10 +322,30 @@ void watchLog(const QSqlDatabase& db, std::function<void(LogEvent)> watch)
 
 namespace {
 
+int afterLogCommit(void* state, sqlite3* engine, const char* name, int pages)
+{
+    if (pages >= CheckpointPagesNow)
+        sqlite3_wal_checkpoint_v2(engine, name, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    else if (pages >= CheckpointPages)
+        static_cast<LogCheckpointer*>(state)->request();
+    return SQLITE_OK;
+}
+
+// Leaves the log's checkpoints to the connection itself again, the thread stopped.
+void stopCheckpointer(sqlite3* engine)
+{
+    const auto state = logStates().find(engine);
+    if (state == logStates().end() || !state->checkpointer)
+        return;
+    sqlite3_wal_autocheckpoint(engine, CheckpointPages);
+    state->checkpointer.reset();
+}
+
 void forgetFile(const QSqlDatabase& db)
 {
     sqlite3* engine = handleOf(db);
     sqlite3_commit_hook(engine, nullptr, nullptr);
+    stopCheckpointer(engine);
     logStates().remove(engine);
 }
 
@@ -321,8 +427,30 @@ bool backup(const QSqlDatabase& source, const QSqlDatabase& target, const std::f
     return true;
 }
 
+void checkpointInBackground(const QSqlDatabase& db)
+{
+    sqlite3* engine = handleOf(db);
+    const char* path = sqlite3_db_filename(engine, "main");
+    if (!path || !*path)
+        return; // a database in memory has no log
+    LogState& state = logStates()[engine];
+    if (state.checkpointer)
+        return;
+    state.checkpointer = std::make_shared<LogCheckpointer>(QByteArray(path));
+    // Replaces the engine's own checkpoint after a commit, which is a hook of the same kind.
+    sqlite3_wal_hook(engine, afterLogCommit, state.checkpointer.get());
+}
+
+int backgroundCheckpoints(const QSqlDatabase& db)
+{
+    const auto checkpointer = logStates().value(handleOf(db)).checkpointer;
+    return checkpointer ? checkpointer->done() : 0;
+}
+
 void useSingleFile(const QSqlDatabase& db)
 {
+    // The checkpointer's connection would keep the log open beside this one.
+    stopCheckpointer(handleOf(db));
     QSqlQuery query = execOn(db, u"PRAGMA journal_mode = DELETE"_s);
     if (!query.next() || query.value(0).toString().compare(u"delete"_s, Qt::CaseInsensitive) != 0)
         throw DbError(u"%1 keeps its log beside it"_s.arg(db.databaseName()));
@@ -1190,6 +1318,8 @@ public:
         // works, so it only says so.
         if (!enableWriteAheadLog(db))
             qWarning().noquote() << "write-ahead logging is not in force for" << where;
+        else
+            checkpointInBackground(db);
     }
 
     void setCommitDurability(const QSqlDatabase& db, Durability durability) const override

@@ -263,6 +263,13 @@ QStringList companionSuffixes();
 // the copy, and backup gives false. Failures throw DbError.
 bool backup(
     const QSqlDatabase& source, const QSqlDatabase& target, const std::function<bool(qint64, qint64)>& progress);
+// Leaves the copying of the log's pages into the file to a thread of its own once a commit has
+// filled the log past the engine's mark, so that the commit does not wait for it; the program
+// sets this up on every connection it opens on a file in write-ahead logging. The thread stops
+// when the connection is forgotten (forgetConnection) or made a single file (useSingleFile).
+void checkpointInBackground(const QSqlDatabase& db);
+// The checkpoints that thread has run for the connection, for tests.
+int backgroundCheckpoints(const QSqlDatabase& db);
 // Keeps the whole database in its one file, with no log beside it that would have to travel with
 // it: what a copy carried away on a removable drive needs.
 void useSingleFile(const QSqlDatabase& db);

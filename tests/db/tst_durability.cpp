@@ -7,6 +7,7 @@
 #include "db/Sql.h"
 #include "db/Transaction.h"
 
+#include <QFileInfo>
 #include <QSqlQuery>
 #include <QTest>
 
@@ -53,6 +54,23 @@ int synchronousSetting()
 {
     QSqlQuery query = db::exec(u"PRAGMA synchronous"_s);
     return query.next() ? query.value(0).toInt() : -1;
+}
+
+// Commits about `pages` pages of the log in one transaction, on a table of its own.
+void fillLog(int pages)
+{
+    db::exec(u"CREATE TABLE IF NOT EXISTS Isi (Teks TEXT)"_s);
+    db::Transaction write;
+    const QString page(3000, u'x');
+    for (int i = 0; i < pages; ++i)
+        db::exec(u"INSERT INTO Isi (Teks) VALUES (?)"_s, QVariantList{QVariant(page + QString::number(i))});
+    write.commit();
+}
+
+qint64 rowsFilled(const QSqlDatabase& db)
+{
+    QSqlQuery query = db::execOn(db, u"SELECT COUNT(*) FROM Isi"_s);
+    return query.next() ? query.value(0).toLongLong() : -1;
 }
 
 } // namespace
@@ -137,6 +155,28 @@ private Q_SLOTS:
         QCOMPARE(watch.events, events);
         QCOMPARE(db::engine::commitDurability(db::connection()), Durability::Durable);
         QCOMPARE(synchronousSetting(), 2);
+    }
+
+    // A commit that fills the log past its mark leaves the copying of its pages into the file to
+    // another thread; the pages do reach the file, and a connection closed while they are being
+    // copied leaves a sound file with every row, its log taken in.
+    void logCopiedIntoTheFileMeanwhile()
+    {
+        test::TempDataDir dir;
+        const qint64 before = QFileInfo(dir.databaseFile()).size();
+        fillLog(1500);
+        QTRY_VERIFY_WITH_TIMEOUT(db::engine::backgroundCheckpoints(db::connection()) >= 1, 10'000);
+        QVERIFY2(QFileInfo(dir.databaseFile()).size() > before + 1500 * 3000,
+            qPrintable(QString::number(QFileInfo(dir.databaseFile()).size())));
+
+        for (int round = 0; round < 3; ++round) {
+            fillLog(1200);
+            db::closeConnection();
+            QVERIFY(!QFileInfo::exists(dir.databaseFile() + u"-wal"_s));
+            db::BukaKoneksi();
+            QCOMPARE(rowsFilled(db::connection()), 1500 + 1200 * (round + 1));
+            QCOMPARE(db::engine::checkIntegrity(db::connection()), QString());
+        }
     }
 };
 
