@@ -21,6 +21,8 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
+#include <future>
 #include <memory>
 #include <vector>
 
@@ -290,15 +292,15 @@ private:
     std::array<qsizetype, Parts> m_ends{};
 };
 
-// The next entry of the chain after `tip`, all but its hash, written at `waktu` (now()).
-Entry entryAfter(const Tip& tip, const Record& write, const QString& waktu)
+// The next entry of the chain after `tip`, all but its hash, written at `waktu` (now()) by `who`
+// (actor()).
+Entry entryAfter(const Tip& tip, const Record& write, const QString& waktu, const Actor& who)
 {
-    const Actor& who = sessionActor();
     Entry entry;
     entry.id = tip.id + 1;
     entry.waktu = waktu;
     entry.pengguna = who.user;
-    entry.komputer = who.machine.isEmpty() ? machineName() : who.machine;
+    entry.komputer = who.machine;
     entry.perintah = who.command;
     entry.aksi = actionText(write.action);
     entry.tabel = write.table;
@@ -320,7 +322,7 @@ Tip tipOf(const QSqlDatabase& db, bool shared)
 void add(const QSqlDatabase& db, bool shared, const Record& write)
 {
     const Tip tip = tipOf(db, shared);
-    Entry entry = entryAfter(tip, write, now());
+    Entry entry = entryAfter(tip, write, now(), actor());
     const Content content(entry);
     const QByteArray hash = content.hashAfter(tip.hash.toUtf8());
     entry.hash = QString::fromLatin1(hash);
@@ -654,43 +656,86 @@ void recordOn(const QSqlDatabase& db, const Record& write)
     add(db, false, write);
 }
 
-void recordAll(const QList<Record>& writes)
+namespace {
+
+// The entries of writes one after another and their hashes, made apart from the database.
+struct Chained
 {
-    if (writes.isEmpty())
-        return;
-    const QSqlDatabase db = connection();
-    Tip tip = tipOf(db, true);
-    // Each entry bound part by part from the bytes hashed, as add() binds one.
     std::vector<Content> contents;
     QList<QByteArray> hashes;
-    contents.reserve(writes.size());
-    hashes.reserve(writes.size());
-    const qint64 firstId = tip.id + 1;
-    // The writes are one: their entries carry one moment.
-    const QString waktu = now();
+    Tip tip; // the last of them
+};
+
+Chained chainAfter(const Tip& tip, qsizetype count, const std::function<Record(qsizetype)>& writeOf,
+    const QString& waktu, const Actor& who)
+{
+    Chained chained;
+    chained.tip = tip;
+    chained.contents.reserve(size_t(count));
+    chained.hashes.reserve(count);
     QByteArray hash = tip.hash.toUtf8();
-    for (const Record& write : writes) {
-        const Entry entry = entryAfter(tip, write, waktu);
-        const Content& content = contents.emplace_back(entry);
+    for (qsizetype i = 0; i < count; ++i) {
+        const Content& content = chained.contents.emplace_back(entryAfter(chained.tip, writeOf(i), waktu, who));
         hash = content.hashAfter(hash);
-        hashes.append(hash);
-        ++tip.id;
+        chained.hashes.append(hash);
+        ++chained.tip.id;
     }
-    tip.hash = QString::fromLatin1(hash);
+    chained.tip.hash = QString::fromLatin1(hash);
+    return chained;
+}
+
+// Adds the entries chained after `tip` with multi-row INSERTs, each bound part by part from the
+// bytes hashed, as add() binds one.
+void insertChained(const QSqlDatabase& db, const Tip& tip, const Chained& chained)
+{
     constexpr int Columns = Content::Parts + 1;
-    batch::forPieces(writes.size(), [&](qsizetype start, qsizetype size) {
+    const qint64 firstId = tip.id + 1;
+    batch::forPieces(chained.hashes.size(), [&](qsizetype start, qsizetype size) {
         engine::Prepared& insert = keptWrite(db, batch::insertText(table().name(), Columns, size));
         for (qsizetype n = 0; n < size; ++n) {
             const qsizetype i = start + n;
             const int first = int(n) * Columns + 1;
             insert.bindInteger(first, firstId + i);
             for (int part = 1; part < Content::Parts; ++part)
-                insert.bindUtf8Held(first + part, contents[size_t(i)].part(part));
-            insert.bindUtf8Held(first + Content::Parts, hashes.at(i));
+                insert.bindUtf8Held(first + part, chained.contents[size_t(i)].part(part));
+            insert.bindUtf8Held(first + Content::Parts, chained.hashes.at(i));
         }
         insert.run();
     });
-    tips().insert(db.connectionName(), tip);
+    tips().insert(db.connectionName(), chained.tip);
+}
+
+} // namespace
+
+void recordAll(const QList<Record>& writes)
+{
+    if (writes.isEmpty())
+        return;
+    const QSqlDatabase db = connection();
+    const Tip tip = tipOf(db, true);
+    // The writes are one: their entries carry one moment.
+    const Chained chained = chainAfter(
+        tip, writes.size(), [&](qsizetype i) { return writes.at(i); }, now(), actor());
+    insertChained(db, tip, chained);
+}
+
+void recordAllWhile(
+    qsizetype count, const std::function<Record(qsizetype)>& writeOf, const std::function<void()>& meanwhile)
+{
+    const QSqlDatabase db = connection();
+    const Tip tip = tipOf(db, true);
+    const QString waktu = now();
+    const Actor who = actor();
+    // The future waits for the thread when it goes, so nothing it reads is gone before it ends,
+    // even when `meanwhile` throws.
+    std::future<Chained> chaining
+        = std::async(std::launch::async, [&] { return chainAfter(tip, count, writeOf, waktu, who); });
+    meanwhile();
+    const Chained chained = chaining.get();
+    if (const auto now = tips().constFind(db.connectionName()); now != tips().cend() && now->id != tip.id)
+        throw DbError(u"An audit entry was added while others were being chained"_s);
+    if (count > 0)
+        insertChained(db, tip, chained);
 }
 
 const Table<Entry>& table()

@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <functional>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -226,6 +227,12 @@ void recordOn(const QSqlDatabase& db, const Record& write);
 // The entries of many writes at once, in their order, as record() would add them one after
 // another: the chain is computed here and the entries go in with multi-row INSERTs (db/Batch.h).
 void recordAll(const QList<Record>& writes);
+// The same for the `count` writes writeOf(0), writeOf(1)...: their entries are made and chained
+// on another thread while `meanwhile` runs on this one (the rows of those writes going in), then
+// added after what `meanwhile` wrote. writeOf is called on that thread, and must read nothing
+// that `meanwhile` changes.
+void recordAllWhile(
+    qsizetype count, const std::function<Record(qsizetype)>& writeOf, const std::function<void()>& meanwhile);
 
 // Holds the end of the chain for the open transaction on the shared connection until it ends: no
 // other connection adds an entry meanwhile, so the next entry follows the last one committed.

@@ -419,23 +419,26 @@ void Import::writeHeld()
     if (m_held.isEmpty())
         return;
     const OwnTransaction transaction;
-    QList<audit::Record> entries;
-    entries.reserve(m_held.size());
-    for (const Gaji& row : std::as_const(m_held)) {
-        m_open.ensureSalaryOpen(row.periode, row.tahun, row.kantor);
-        entries.append({audit::Action::Import, table().name(), audit::keyText(row.nip, row.periode, row.tahun), row.nip,
-            m_change(table(), row)});
-    }
-    const int columns = int(table().fields().size());
-    batch::forPieces(m_held.size(), [&](qsizetype start, qsizetype size) {
-        std::unique_ptr<Statement>& insert = m_insertMany[size];
-        if (!insert)
-            insert = std::make_unique<Statement>(batch::insertText(table().name(), columns, size));
-        for (qsizetype i = 0; i < size; ++i)
-            table().bind(m_held.at(start + i), *insert, int(i) * columns + 1);
-        insert->run();
+    const QList<Gaji>& held = m_held;
+    // Each line's entry is written out and hashed while the lines go in.
+    const auto entryOf = [&](qsizetype i) {
+        const Gaji& row = held.at(i);
+        return audit::Record{audit::Action::Import, table().name(), audit::keyText(row.nip, row.periode, row.tahun),
+            row.nip, m_change(table(), row)};
+    };
+    audit::recordAllWhile(held.size(), entryOf, [&] {
+        for (const Gaji& row : held)
+            m_open.ensureSalaryOpen(row.periode, row.tahun, row.kantor);
+        const int columns = int(table().fields().size());
+        batch::forPieces(held.size(), [&](qsizetype start, qsizetype size) {
+            std::unique_ptr<Statement>& insert = m_insertMany[size];
+            if (!insert)
+                insert = std::make_unique<Statement>(batch::insertText(table().name(), columns, size));
+            for (qsizetype i = 0; i < size; ++i)
+                table().bind(held.at(start + i), *insert, int(i) * columns + 1);
+            insert->run();
+        });
     });
-    audit::recordAll(entries);
     transaction.commit();
     if (m_inserted.isEmpty())
         m_inserted.swap(m_heldKeys);

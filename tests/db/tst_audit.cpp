@@ -16,6 +16,7 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSqlQuery>
 #include <QTest>
 
 #include <limits>
@@ -397,6 +398,67 @@ private Q_SLOTS:
         const QList<db::audit::Entry> all = entries();
         QCOMPARE(all.size(), 2);
         QCOMPARE(all[1].id, qint64(2));
+        QVERIFY(!db::audit::verifyChain(db::connection()).fault);
+    }
+
+    // Entries made and chained on another thread while the writes' rows go in are the entries
+    // record() adds one by one, after the entry before them; a fault on either side, or an entry
+    // added meanwhile (which the chain would pass over), stores nothing.
+    void entriesChainedWhileTheRowsGoIn_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::newRow("none") << QString();
+        QTest::newRow("an entry refused") << u"entry"_s;
+        QTest::newRow("the rows refused") << u"rows"_s;
+        QTest::newRow("an entry added meanwhile") << u"record"_s;
+    }
+    void entriesChainedWhileTheRowsGoIn()
+    {
+        QFETCH(QString, fault);
+        test::TempDataDir dir;
+        Clock::setFixed(QDateTime(QDate(2025, 3, 4), QTime(9, 30, 15)));
+        db::audit::setActor({u"BUDI"_s, u"KASIR-PC"_s, {}});
+        constexpr int Count = 700; // more than one multi-row statement holds
+        const auto writeOf = [&](qsizetype i) {
+            if (fault == u"entry"_s && i == Count - 1)
+                throw db::DbError(u"no entry"_s);
+            return db::audit::Record{db::audit::Action::Import, u"Kasbon"_s, u"2000%1"_s.arg(i), u"2000%1"_s.arg(i),
+                db::audit::changeOf({u"Jml_Kasbon"_s}, {}, {qlonglong(i)})};
+        };
+        const auto rows = [&] {
+            db::exec(u"INSERT INTO Kantor (IDKantor, NamaKantor) VALUES ('KTR009', 'SOLO')"_s);
+            if (fault == u"rows"_s)
+                throw db::DbError(u"no rows"_s);
+            if (fault == u"record"_s)
+                recordSome(1);
+        };
+        try {
+            db::Transaction transaction;
+            recordSome(1);
+            db::audit::recordAllWhile(Count, writeOf, rows);
+            transaction.commit();
+            QVERIFY2(fault.isEmpty(), qPrintable(fault));
+        } catch (const db::DbError&) {
+            QVERIFY(!fault.isEmpty());
+        }
+
+        const QList<db::audit::Entry> all = entries();
+        const bool kept = fault.isEmpty();
+        QCOMPARE(all.size(), kept ? Count + 1 : 0);
+        QSqlQuery offices = db::exec(u"SELECT COUNT(*) FROM Kantor WHERE IDKantor = 'KTR009'"_s);
+        QVERIFY(offices.next());
+        QCOMPARE(offices.value(0).toInt(), kept ? 1 : 0);
+        for (int i = 0; i < all.size() - 1; ++i) {
+            const db::audit::Entry& entry = all[i + 1];
+            QCOMPARE(entry.id, qint64(i + 2));
+            QCOMPARE(entry.waktu, u"2025-03-04 09:30:15"_s);
+            QCOMPARE(entry.pengguna, u"BUDI"_s);
+            QCOMPARE(entry.komputer, u"KASIR-PC"_s);
+            QCOMPARE(entry.aksi, u"Import"_s);
+            QCOMPARE(entry.kunci, u"2000%1"_s.arg(i));
+            QCOMPARE(entry.sesudah, u"{\"Jml_Kasbon\":%1}"_s.arg(i));
+            QCOMPARE(entry.hash, db::audit::hashOf(entry, all[i].hash));
+        }
         QVERIFY(!db::audit::verifyChain(db::connection()).fault);
     }
 
