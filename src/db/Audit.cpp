@@ -9,9 +9,11 @@
 
 #include <QHash>
 #include <QLocale>
+#include <QScopeGuard>
 #include <QSqlQuery>
 #include <QStringEncoder>
 #include <QSysInfo>
+#include <QThreadPool>
 
 #include <openssl/evp.h>
 
@@ -726,12 +728,26 @@ void recordAllWhile(
     const Tip tip = tipOf(db, true);
     const QString waktu = now();
     const Actor who = actor();
-    // The future waits for the thread when it goes, so nothing it reads is gone before it ends,
-    // even when `meanwhile` throws.
-    std::future<Chained> chaining
-        = std::async(std::launch::async, [&] { return chainAfter(tip, count, writeOf, waktu, who); });
-    meanwhile();
-    const Chained chained = chaining.get();
+    // A few entries are not worth the handing over.
+    constexpr qsizetype FewEntries = 32;
+    Chained chained;
+    if (count < FewEntries) {
+        meanwhile();
+        chained = chainAfter(tip, count, writeOf, waktu, who);
+    } else {
+        // On a thread of the pool, which an import hands a piece of its lines to again and again.
+        auto chaining = std::make_shared<std::packaged_task<Chained()>>(
+            [&] { return chainAfter(tip, count, writeOf, waktu, who); });
+        std::future<Chained> made = chaining->get_future();
+        QThreadPool::globalInstance()->start([chaining] { (*chaining)(); });
+        // Nothing the thread reads may go before it ends, even when `meanwhile` throws.
+        const auto waitForIt = qScopeGuard([&made] {
+            if (made.valid())
+                made.wait();
+        });
+        meanwhile();
+        chained = made.get();
+    }
     if (const auto now = tips().constFind(db.connectionName()); now != tips().cend() && now->id != tip.id)
         throw DbError(u"An audit entry was added while others were being chained"_s);
     if (count > 0)
