@@ -21,12 +21,16 @@ class ZipEntry::Queue
 public:
     static constexpr qint64 ChunkBytes = 256 * 1024;
     static constexpr size_t Chunks = 4;
+    // The first chunks are smaller, doubling up to ChunkBytes, so that the reader starts on the
+    // first bytes at once rather than after a whole chunk is inflated.
+    static constexpr qint64 FirstChunkBytes = 16 * 1024;
 
     explicit Queue(Inflater& inflater)
         : m_inflater(inflater)
     {
+        // Not cleared: the thread writes each chunk before it is read, and touches its pages first.
         for (Chunk& chunk : m_chunks)
-            chunk.bytes = std::make_unique<char[]>(ChunkBytes);
+            chunk.bytes = std::make_unique_for_overwrite<char[]>(ChunkBytes);
         m_thread = std::thread([this] { run(); });
     }
 
@@ -81,7 +85,8 @@ private:
 
     void run()
     {
-        for (size_t tail = 0;; tail = (tail + 1) % Chunks) {
+        qint64 wanted = FirstChunkBytes;
+        for (size_t tail = 0;; tail = (tail + 1) % Chunks, wanted = std::min(2 * wanted, ChunkBytes)) {
             {
                 std::unique_lock lock(m_mutex);
                 m_freed.wait(lock, [this] { return m_stop || m_ready < Chunks; });
@@ -89,7 +94,7 @@ private:
                     return;
             }
             Fault fault = Fault::None;
-            const qint64 n = m_inflater.read(m_chunks[tail].bytes.get(), ChunkBytes, fault);
+            const qint64 n = m_inflater.read(m_chunks[tail].bytes.get(), wanted, fault);
             {
                 const std::lock_guard lock(m_mutex);
                 if (n > 0) {

@@ -43,8 +43,8 @@ struct ReadResult
     bool readAhead = false;
 };
 
-// The whole entry read `readSize` at a time, after `pause` (which lets the thread inflate ahead as
-// far as it may before anything is read).
+// The whole entry read `readSize` at a time, with `pause` before each read: a slow reader, which
+// the thread keeps ahead of as far as the queue allows.
 ReadResult readEntry(const QByteArray& package, qint64 limit, ZipEntry::ReadAhead readAhead, qint64 readSize,
     std::chrono::milliseconds pause = {})
 {
@@ -56,9 +56,9 @@ ReadResult readEntry(const QByteArray& package, qint64 limit, ZipEntry::ReadAhea
     if (const Fault fault = zip.openEntry(PartName, limit, entry, readAhead); fault != Fault::None)
         return {{}, fault, false};
     result.readAhead = entry.readsAhead();
-    std::this_thread::sleep_for(pause);
     QByteArray buffer(readSize, Qt::Uninitialized);
     for (;;) {
+        std::this_thread::sleep_for(pause);
         const qint64 n = entry.read(buffer.data(), readSize);
         if (n < 0) {
             result.fault = entry.fault();
@@ -94,7 +94,7 @@ class TestZipEntry : public QObject
 
 private Q_SLOTS:
     // The bytes read ahead are the entry's bytes, in order, whatever the part's size against the
-    // chunks it is inflated in (256 KB, four of them queued) and whatever the reader asks for at
+    // chunks it is inflated in (four queued, of up to 256 KB) and whatever the reader asks for at
     // a time.
     void readAheadGivesTheSameBytes_data()
     {
@@ -106,10 +106,10 @@ private Q_SLOTS:
             qsizetype size;
         } sizes[] = {
             {"just large enough", qsizetype(ZipEntry::ReadAheadBytes)},
-            {"one chunk and a byte", 256 * 1024 + 1},
-            {"the whole queue", 1024 * 1024},
-            {"the whole queue and a byte", 1024 * 1024 + 1},
-            {"several queues", 3 * 1024 * 1024 + 777},
+            // The chunks double from 16 KB: the fifth, the first of 256 KB, ends here.
+            {"ending at a chunk's end", (16 + 32 + 64 + 128 + 256) * 1024},
+            {"a byte past a chunk's end", (16 + 32 + 64 + 128 + 256) * 1024 + 1},
+            {"many times the queue", 3 * 1024 * 1024 + 777},
         };
         for (const auto& s : sizes) {
             for (const qint64 readSize : {qint64(1000), qint64(64 * 1024), qint64(600 * 1024)})
@@ -188,12 +188,11 @@ private Q_SLOTS:
         // The checksum is checked at the end, once every byte is out.
         const qsizetype large = 3 * 1024 * 1024;
         QTest::newRow("wrong checksum") << damage(large, EntryField::Checksum) << large << true << 0;
-        const qsizetype fitsTheQueue = 700 * 1024;
-        QTest::newRow("wrong checksum found before the first read")
-            << damage(fitsTheQueue, EntryField::Checksum) << fitsTheQueue << true << 100;
+        const qsizetype slow = 700 * 1024; // read slowly, so that its last chunks wait when the damage is found
+        QTest::newRow("wrong checksum, slow reader") << damage(slow, EntryField::Checksum) << slow << true << 2;
         QTest::newRow("packed data cut short") << damage(large, EntryField::PackedSize) << large << false << 0;
-        QTest::newRow("packed data cut short found before the first read")
-            << damage(fitsTheQueue, EntryField::PackedSize) << fitsTheQueue << false << 100;
+        QTest::newRow("packed data cut short, slow reader")
+            << damage(slow, EntryField::PackedSize) << slow << false << 2;
     }
     void damagedAfterTheGoodBytes()
     {
