@@ -124,7 +124,7 @@ private:
     // The reader's own:
     size_t m_head = 0;
     qint64 m_offset = 0; // read of the chunk at m_head
-    std::thread m_thread; // last, so that it starts once the rest is made
+    std::thread m_thread; // started once the chunks are made
 };
 
 qint64 ZipEntry::Inflater::read(char* data, qint64 size, Fault& fault)

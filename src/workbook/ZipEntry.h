@@ -16,7 +16,7 @@ namespace pg::workbook {
 //
 // A large entry may be inflated ahead on a thread of its own, a few chunks in front of the
 // reader, so that inflating and what the reader makes of the bytes share the time rather than
-// add up. The bytes, the limit and the faults come out of read() exactly as without it: a fault
+// add up. The bytes, the limit and the faults come out of read() as they do without it: a fault
 // is given by the read that reaches it, after all the bytes before it.
 class ZipEntry
 {
