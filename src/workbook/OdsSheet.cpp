@@ -95,7 +95,10 @@ bool OdsSheet::failPart()
 
 bool OdsSheet::open()
 {
-    if (const Fault fault = m_content.open(*m_package, u"content.xml"_s, m_options.limits.sheetBytes);
+    // content.xml is the only part read, so it may keep the package to itself while it is
+    // inflated ahead of the reader.
+    if (const Fault fault
+        = m_content.open(*m_package, u"content.xml"_s, m_options.limits.sheetBytes, ZipEntry::ReadAhead::WhenLarge);
         fault != Fault::None)
         return fail(fault);
     for (;;) {

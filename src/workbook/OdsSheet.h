@@ -30,6 +30,8 @@ private:
     bool readCellText(std::string& text, int paragraphs);
     bool failPart();
 
+    // Declared before content.xml, which may read it on a thread of its own until it is
+    // destroyed: the part goes first.
     std::unique_ptr<ZipPackage> m_package;
     ReadOptions m_options;
     XmlPart m_content;

@@ -329,7 +329,11 @@ bool XlsxSheet::open()
         }
     }
 
-    if (const Fault fault = m_sheet.open(*m_package, sheet->target, m_options.limits.sheetBytes); fault != Fault::None)
+    // The sheet is the last part read, so that it may keep the package to itself while its rows
+    // are inflated ahead of the reader.
+    if (const Fault fault
+        = m_sheet.open(*m_package, sheet->target, m_options.limits.sheetBytes, ZipEntry::ReadAhead::WhenLarge);
+        fault != Fault::None)
         return fail(fault);
     // Up to the rows: what comes before them (views, column widths) is of no use here.
     for (;;) {

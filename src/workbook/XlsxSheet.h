@@ -53,6 +53,8 @@ private:
     bool cellValue(ValueType type, qsizetype style, std::string_view value, Cell& cell);
     bool failPart(const XmlPart& part);
 
+    // Declared before the sheet part, which may read it on a thread of its own until it is
+    // destroyed: the part goes first.
     std::unique_ptr<ZipPackage> m_package;
     ReadOptions m_options;
     XmlPart m_sheet;

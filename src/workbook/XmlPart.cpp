@@ -362,12 +362,12 @@ void XmlPart::reset()
     m_fault = Fault::None;
 }
 
-Fault XmlPart::open(ZipPackage& package, const QString& name, qint64 limit)
+Fault XmlPart::open(ZipPackage& package, const QString& name, qint64 limit, ZipEntry::ReadAhead readAhead)
 {
     m_fromData = false;
     m_chunkBytes = ChunkBytes;
     reset();
-    m_fault = package.openEntry(name, limit, m_entry);
+    m_fault = package.openEntry(name, limit, m_entry, readAhead);
     if (m_fault != Fault::None)
         m_opened = false;
     return m_fault;

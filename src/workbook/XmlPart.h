@@ -54,7 +54,8 @@ public:
     ~XmlPart();
     Q_DISABLE_COPY_MOVE(XmlPart)
 
-    Fault open(ZipPackage& package, const QString& name, qint64 limit);
+    Fault open(ZipPackage& package, const QString& name, qint64 limit,
+        ZipEntry::ReadAhead readAhead = ZipEntry::ReadAhead::Never);
     // A document held in memory (the bytes must outlive the part), handed to the tokenizer
     // `chunkBytes` at a time as a part's inflated chunks are: tests and the fuzzer cut it small.
     Fault openData(QByteArrayView document, qsizetype chunkBytes);

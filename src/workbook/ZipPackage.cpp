@@ -61,9 +61,9 @@ bool ZipPackage::contains(const QString& name) const
     return m_archive && zip_name_locate(m_archive, name.toUtf8().constData(), ZIP_FL_NOCASE) >= 0;
 }
 
-Fault ZipPackage::openEntry(const QString& name, qint64 limit, ZipEntry& entry)
+Fault ZipPackage::openEntry(const QString& name, qint64 limit, ZipEntry& entry, ZipEntry::ReadAhead readAhead)
 {
-    entry.reset(nullptr, 0);
+    entry.reset(nullptr, 0, false);
     if (!m_archive)
         return Fault::Damaged;
     const zip_int64_t index = zip_name_locate(m_archive, name.toUtf8().constData(), ZIP_FL_NOCASE);
@@ -89,7 +89,9 @@ Fault ZipPackage::openEntry(const QString& name, qint64 limit, ZipEntry& entry)
             return Fault::Damaged;
         }
     }
-    entry.reset(file, limit);
+    // A false small size only means the entry is read without a thread; the limit holds either way.
+    const bool large = (stat.valid & ZIP_STAT_SIZE) && stat.size >= zip_uint64_t(ZipEntry::ReadAheadBytes);
+    entry.reset(file, limit, readAhead == ZipEntry::ReadAhead::WhenLarge && large);
     return Fault::None;
 }
 

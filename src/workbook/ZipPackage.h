@@ -26,8 +26,10 @@ public:
     // Entry names are compared without case, as the packages' own rules say.
     bool contains(const QString& name) const;
     // Opens an entry for streaming. An entry that is missing gives Damaged, one that declares
-    // more than the limit gives TooLarge before anything is inflated.
-    Fault openEntry(const QString& name, qint64 limit, ZipEntry& entry);
+    // more than the limit gives TooLarge before anything is inflated. An entry read ahead keeps
+    // the package to itself until it is closed (see ZipEntry::ReadAhead).
+    Fault openEntry(
+        const QString& name, qint64 limit, ZipEntry& entry, ZipEntry::ReadAhead readAhead = ZipEntry::ReadAhead::Never);
     // The whole of a small entry.
     Fault readAll(const QString& name, qint64 limit, QByteArray& bytes);
 

@@ -81,6 +81,26 @@ QByteArray zipPackage(const Entries& entries)
     return bytes;
 }
 
+QByteArray withEntryField(QByteArray package, const QByteArray& name, EntryField field, quint32 value)
+{
+    const auto put = [&](qsizetype at) {
+        for (int i = 0; i < 4; ++i)
+            package[at + i] = char((value >> (8 * i)) & 0xFF);
+    };
+    // The offsets of the checksum, packed size and size follow one another in both headers.
+    const qsizetype local = 14 + 4 * qsizetype(field);
+    const qsizetype central = 16 + 4 * qsizetype(field);
+    for (qsizetype at = package.indexOf("PK\x03\x04"); at >= 0; at = package.indexOf("PK\x03\x04", at + 4)) {
+        if (package.mid(at + 30, name.size()) == name)
+            put(at + local);
+    }
+    for (qsizetype at = package.indexOf("PK\x01\x02"); at >= 0; at = package.indexOf("PK\x01\x02", at + 4)) {
+        if (package.mid(at + 46, name.size()) == name)
+            put(at + central);
+    }
+    return package;
+}
+
 Entries xlsxParts(const QByteArray& sheetXml, const QByteArray& sharedStringsXml)
 {
     Entries entries;

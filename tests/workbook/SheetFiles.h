@@ -25,6 +25,17 @@ using Entries = QList<std::pair<QString, QByteArray>>;
 // A zip package of the entries in order; "mimetype" is stored, the others deflated.
 QByteArray zipPackage(const Entries& entries);
 
+// A field of an entry's headers that a package declares twice, in the entry's local header and
+// in the central directory.
+enum class EntryField
+{
+    Checksum,
+    PackedSize,
+    Size,
+};
+// Changes that field in both places, leaving the packed data as it is.
+QByteArray withEntryField(QByteArray package, const QByteArray& name, EntryField field, quint32 value);
+
 QByteArray xlsxFile(const SheetContent& content);
 // The parts of an .xlsx package around the given sheet part (and shared strings part, when not
 // empty).

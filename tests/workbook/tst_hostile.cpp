@@ -42,27 +42,6 @@ QByteArray keptFile(const char* name)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-void putLittleEndian(QByteArray& bytes, qsizetype at, quint32 value)
-{
-    for (int i = 0; i < 4; ++i)
-        bytes[at + i] = char((value >> (8 * i)) & 0xFF);
-}
-
-// Changes the unpacked size that a package declares for an entry, in its local header and in the
-// central directory, leaving the packed data as it is.
-QByteArray withDeclaredSize(QByteArray package, const QByteArray& name, quint32 size)
-{
-    for (qsizetype at = package.indexOf("PK\x03\x04"); at >= 0; at = package.indexOf("PK\x03\x04", at + 4)) {
-        if (package.mid(at + 30, name.size()) == name)
-            putLittleEndian(package, at + 22, size);
-    }
-    for (qsizetype at = package.indexOf("PK\x01\x02"); at >= 0; at = package.indexOf("PK\x01\x02", at + 4)) {
-        if (package.mid(at + 46, name.size()) == name)
-            putLittleEndian(package, at + 24, size);
-    }
-    return package;
-}
-
 const QByteArray BillionLaughs = "<?xml version=\"1.0\"?><!DOCTYPE lolz [<!ENTITY lol \"lol\">"
                                  "<!ENTITY lol1 \"&lol;&lol;&lol;&lol;&lol;&lol;&lol;&lol;&lol;&lol;\">"
                                  "<!ENTITY lol2 \"&lol1;&lol1;&lol1;&lol1;&lol1;&lol1;&lol1;&lol1;&lol1;&lol1;\">"
@@ -161,17 +140,25 @@ private Q_SLOTS:
         // Zip bombs: a declared size past the limit is refused before inflating; a false small
         // declaration is caught while inflating.
         QTest::newRow("zip bomb declared")
-            << withDeclaredSize(xlsx, "xl/worksheets/sheet1.xml", 0xC0000000u) << u"a.xlsx"_s << qint64(0)
-            << int(Fault::TooLarge) << u"File workbook terlalu besar"_s;
+            << withEntryField(xlsx, "xl/worksheets/sheet1.xml", EntryField::Size, 0xC0000000u) << u"a.xlsx"_s
+            << qint64(0) << int(Fault::TooLarge) << u"File workbook terlalu besar"_s;
         const QByteArray spaces = xlsxSheet("<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>" + QByteArray(4 << 20, ' '));
         QTest::newRow("zip bomb inflating past the limit")
             << spaces << u"a.xlsx"_s << qint64(1 << 20) << int(Fault::TooLarge) << u"File workbook terlalu besar"_s;
         QTest::newRow("zip bomb with a false small size")
-            << withDeclaredSize(spaces, "xl/worksheets/sheet1.xml", 1000) << u"a.xlsx"_s << qint64(1 << 20)
-            << int(Fault::TooLarge) << u"File workbook terlalu besar"_s;
+            << withEntryField(spaces, "xl/worksheets/sheet1.xml", EntryField::Size, 1000) << u"a.xlsx"_s
+            << qint64(1 << 20) << int(Fault::TooLarge) << u"File workbook terlalu besar"_s;
         QTest::newRow("zip bomb in content.xml")
             << odsSheet(odsText("x") + QByteArray(4 << 20, ' ')) << u"a.ods"_s << qint64(1 << 20)
             << int(Fault::TooLarge) << u"File workbook terlalu besar"_s;
+        // A false size large enough for the sheet to be inflated on a thread of its own.
+        QTest::newRow("zip bomb read ahead")
+            << withEntryField(spaces, "xl/worksheets/sheet1.xml", EntryField::Size, 512 * 1024) << u"a.xlsx"_s
+            << qint64(1 << 20) << int(Fault::TooLarge) << u"File workbook terlalu besar"_s;
+        QTest::newRow("zip bomb in content.xml read ahead")
+            << withEntryField(
+                   odsSheet(odsText("x") + QByteArray(4 << 20, ' ')), "content.xml", EntryField::Size, 512 * 1024)
+            << u"a.ods"_s << qint64(1 << 20) << int(Fault::TooLarge) << u"File workbook terlalu besar"_s;
 
         // Entity tricks: a document type declaration is refused wherever it appears.
         QTest::newRow("billion laughs in the sheet")

@@ -12,8 +12,8 @@ os.makedirs(os.path.join(here, 'zip'), exist_ok=True)
 os.makedirs(os.path.join(here, 'csv'), exist_ok=True)
 
 
-def stored(name, entries):
-    with zipfile.ZipFile(os.path.join(here, 'zip', name), 'w', zipfile.ZIP_STORED) as z:
+def stored(name, entries, method=zipfile.ZIP_STORED):
+    with zipfile.ZipFile(os.path.join(here, 'zip', name), 'w', method) as z:
         for entry, content in entries:
             z.writestr(entry, content)
 
@@ -32,7 +32,7 @@ REL = 'http://schemas.openxmlformats.org/officeDocument/2006/relationships'
 PKG = 'http://schemas.openxmlformats.org/package/2006/relationships'
 
 
-def xlsx(name, sheet_data, shared=None, styles=None, workbook_pr='', prolog=''):
+def xlsx(name, sheet_data, shared=None, styles=None, workbook_pr='', prolog='', method=zipfile.ZIP_STORED):
     rels = (f'<Relationships xmlns="{PKG}"><Relationship Id="rId1" Type="{REL}/worksheet" '
             'Target="worksheets/sheet1.xml"/>')
     entries = [('[Content_Types].xml', '<Types/>'),
@@ -48,7 +48,7 @@ def xlsx(name, sheet_data, shared=None, styles=None, workbook_pr='', prolog=''):
         entries.append(('xl/styles.xml', f'<styleSheet xmlns="{MAIN}">{styles}</styleSheet>'))
     entries.append(('xl/_rels/workbook.xml.rels', rels + '</Relationships>'))
     entries.append(('xl/worksheets/sheet1.xml', f'<worksheet xmlns="{MAIN}"><sheetData>{sheet_data}</sheetData></worksheet>'))
-    stored(name, entries)
+    stored(name, entries, method)
 
 
 xlsx('inline.xlsx', '<row r="1"><c r="A1" t="inlineStr"><is><t>NIP</t></is></c><c r="B1" t="inlineStr"><is>'
@@ -62,6 +62,9 @@ xlsx('shared.xlsx', '<row><c t="s"><v>0</v></c><c t="s"><v>1</v></c></row><row><
      workbook_pr='<workbookPr date1904="1"/>')
 xlsx('entities.xlsx', '<row r="1"><c r="A1" t="s"><v>0</v></c></row>',
      shared='<si><t>&amp;&lt;&#65;<![CDATA[<x>]]></t></si><!-- c --><?pi x?>')
+# A sheet large enough to be inflated on a thread of its own, deflated to a few kilobytes.
+xlsx('large.xlsx', '<row><c><v>1</v></c><c t="inlineStr"><is><t>Pegawai</t></is></c><c s="1"><v>45306</v></c></row>'
+     * 4000 + '<row><c><v>2</v></c></row>', method=zipfile.ZIP_DEFLATED)
 xlsx('doctype.xlsx', '<row r="1"><c r="A1" t="s"><v>0</v></c></row>',
      shared='<si><t>&a;</t></si>', prolog='<!DOCTYPE sst [<!ENTITY a "b">]>')
 
