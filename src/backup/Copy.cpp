@@ -1,7 +1,7 @@
 #include "backup/Copy.h"
 
-#include "core/DiskSync.h"
 #include "core/AppPaths.h"
+#include "core/DiskSync.h"
 #include "db/Database.h"
 #include "db/DbError.h"
 

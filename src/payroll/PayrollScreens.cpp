@@ -1,8 +1,8 @@
 #include "payroll/PayrollScreens.h"
 
 #include "payroll/FrmGaji.h"
-#include "payroll/FrmPrint.h"
 #include "payroll/FrmGajiMasal.h"
+#include "payroll/FrmPrint.h"
 #include "screens/MainFrame.h"
 
 using namespace Qt::StringLiterals;

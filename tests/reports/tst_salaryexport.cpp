@@ -134,9 +134,8 @@ private Q_SLOTS:
             headings.append(text(heading));
         QCOMPARE(sheet.at(0), headings);
         QCOMPARE(salaryExport::headings().mid(17),
-            (QStringList{
-                u"IuranKoperasi"_s, u"PotonganKoperasi"_s, u"JPK"_s, u"PotonganKendaraan"_s, u"BPJSTK"_s, u"PPh21"_s,
-                u"PPh21Kembali"_s, u"GajiBersih"_s}));
+            (QStringList{u"IuranKoperasi"_s, u"PotonganKoperasi"_s, u"JPK"_s, u"PotonganKendaraan"_s, u"BPJSTK"_s,
+                u"PPh21"_s, u"PPh21Kembali"_s, u"GajiBersih"_s}));
 
         const Row siti = sheet.at(2);
         QCOMPARE(siti,

@@ -1,6 +1,6 @@
-#include "SecondCopy.h"
 #include "ScreenTestCase.h"
 #include "ScreenUnderTest.h"
+#include "SecondCopy.h"
 #include "TestRegistry.h"
 
 #include "db/Organisation.h"
