@@ -634,17 +634,21 @@ Change NewRowChange::finished(TextWriter& out)
     return change;
 }
 
+namespace {
+// Between the parts of a row's key.
+constexpr QStringView KeyBetween = u" / ";
+} // namespace
+
 QString keyText(const QStringList& parts)
 {
-    return parts.join(u" / "_s);
+    return parts.join(KeyBetween);
 }
 
 QString keyText(QStringView nip, QStringView periode, QStringView tahun)
 {
-    static constexpr QStringView Between = u" / ";
     QString key;
-    key.reserve(nip.size() + periode.size() + tahun.size() + 2 * Between.size());
-    key.append(nip).append(Between).append(periode).append(Between).append(tahun);
+    key.reserve(nip.size() + periode.size() + tahun.size() + 2 * KeyBetween.size());
+    key.append(nip).append(KeyBetween).append(periode).append(KeyBetween).append(tahun);
     return key;
 }
 
@@ -748,7 +752,7 @@ void recordAllWhile(
         meanwhile();
         chained = made.get();
     }
-    if (const auto now = tips().constFind(db.connectionName()); now != tips().cend() && now->id != tip.id)
+    if (const auto last = tips().constFind(db.connectionName()); last != tips().cend() && last->id != tip.id)
         throw DbError(u"An audit entry was added while others were being chained"_s);
     if (count > 0)
         insertChained(db, tip, chained);
