@@ -9,6 +9,7 @@
 #include "db/Employees.h"
 #include "db/Organisation.h"
 #include "db/Pengaturan.h"
+#include "db/PeriodClose.h"
 #include "payroll/SalaryPosting.h"
 #include "payroll/SalarySlip.h"
 #include "payroll/StatutoryPosting.h"
@@ -225,6 +226,12 @@ void FrmGaji::ProsesGaji()
         PilihFokus(m_ui->cmbNIP);
         return;
     }
+    // A month a manager closed takes no salary: said now, before any amount is typed.
+    if (const std::optional<QString> closed = closedMonth(employee->namaKantor); closed) {
+        showBox({*closed, Icon::Information, InformasiSystem});
+        PilihFokus(m_ui->cmbNIP);
+        return;
+    }
     // A final salary after leaving is legitimate; processing a leaver by accident is not.
     if (db::pegawai::hasLeft(employee->statusPegawai)
         && dialogs().message(this,
@@ -379,12 +386,48 @@ std::optional<qint64> FrmGaji::enteredAmount(QLineEdit* field)
     return Format::parseAmount(field->text()).value_or(0);
 }
 
+bool FrmGaji::takeAmount(QLineEdit* field, qint64 value)
+{
+    if (field == m_ui->txtPotPinjaman) {
+        // An amount but 0 asks for the loan's instalment, from the debts read again.
+        if (value != 0 && !readDebts())
+            return false;
+        showLoan(enteredLoanInstalment(basis().loan, value), m_ui->txtPotPinjaman, m_ui->txtSisaPinjaman,
+            m_ui->txtKodePinjaman, m_ui->txtTotPinjaman);
+    } else if (field == m_ui->txtKasbon) {
+        // 0 clears nothing; any other amount is the total of the outstanding advances.
+        setAmount(m_ui->txtKasbon, typedAdvances(basis().advances, year(), value).total);
+    } else if (field == m_ui->txtPotKendaraan) {
+        // A typed amount stands, but never more than the balance, and nothing without a vehicle loan.
+        showLoan(typedInstalment(basis().vehicle, value), m_ui->txtPotKendaraan, m_ui->txtSisaKendaraan,
+            m_ui->txtKodeKendaraan, m_ui->txtTotKendaraan);
+    } else {
+        setAmount(field, value);
+    }
+    return true;
+}
+
+void FrmGaji::takeTyped()
+{
+    if (mode() != Mode::New && mode() != Mode::Editing)
+        return;
+    // A box left without Enter counts as Enter would have taken it; one that holds no amount
+    // stays as typed, for the save to refuse with its field named.
+    for (qsizetype i = 0; i < m_amounts.size(); ++i) {
+        QLineEdit* field = m_amounts[i].first;
+        if (salaryCatalogue[size_t(i)].statutory || amountRefusal(field))
+            continue;
+        if (!takeAmount(field, Format::parseAmount(field->text()).value_or(0)))
+            return;
+    }
+    Hitung();
+}
+
 void FrmGaji::amountEntered(QLineEdit* field, QWidget* next)
 {
     const std::optional<qint64> value = enteredAmount(field);
-    if (!value)
+    if (!value || !takeAmount(field, *value))
         return;
-    setAmount(field, *value);
     Hitung();
     PilihFokus(next == m_ui->txtJPK && m_otomatis ? m_ui->txtPotPinjaman : next);
 }
@@ -392,13 +435,8 @@ void FrmGaji::amountEntered(QLineEdit* field, QWidget* next)
 void FrmGaji::loanEntered()
 {
     const std::optional<qint64> value = enteredAmount(m_ui->txtPotPinjaman);
-    if (!value)
+    if (!value || !takeAmount(m_ui->txtPotPinjaman, *value))
         return;
-    // An amount but 0 asks for the loan's instalment, from the debts read again.
-    if (*value != 0 && !readDebts())
-        return;
-    showLoan(enteredLoanInstalment(basis().loan, *value), m_ui->txtPotPinjaman, m_ui->txtSisaPinjaman,
-        m_ui->txtKodePinjaman, m_ui->txtTotPinjaman);
     Hitung();
     PilihFokus(m_ui->txtKasbon);
 }
@@ -406,10 +444,8 @@ void FrmGaji::loanEntered()
 void FrmGaji::advanceEntered()
 {
     const std::optional<qint64> value = enteredAmount(m_ui->txtKasbon);
-    if (!value)
+    if (!value || !takeAmount(m_ui->txtKasbon, *value))
         return;
-    // 0 clears nothing; any other amount is the total of the outstanding advances.
-    setAmount(m_ui->txtKasbon, typedAdvances(basis().advances, year(), *value).total);
     Hitung();
     PilihFokus(m_ui->txtPotKendaraan);
 }
@@ -417,11 +453,8 @@ void FrmGaji::advanceEntered()
 void FrmGaji::vehicleEntered()
 {
     const std::optional<qint64> value = enteredAmount(m_ui->txtPotKendaraan);
-    if (!value)
+    if (!value || !takeAmount(m_ui->txtPotKendaraan, *value))
         return;
-    // A typed amount stands, but never more than the balance, and nothing without a vehicle loan.
-    showLoan(typedInstalment(basis().vehicle, *value), m_ui->txtPotKendaraan, m_ui->txtSisaKendaraan,
-        m_ui->txtKodeKendaraan, m_ui->txtTotKendaraan);
     Hitung();
     PilihFokus(m_ui->txtAbsensi);
 }
@@ -485,6 +518,8 @@ std::optional<screens::Refusal> FrmGaji::refusal() const
 
 void FrmGaji::SimpanClicked()
 {
+    // What the question or the box showed is what is stored: every box as Enter would take it.
+    takeTyped();
     // An amount that is no amount, or an office that is none, keeps the work to be mended.
     if (refuse(refusal()))
         return;
@@ -618,8 +653,31 @@ void FrmGaji::DaftarGaji(const db::GajiLengkap& salary)
     Hitung();
 }
 
+std::optional<QString> FrmGaji::closedMonth(const QString& kantor)
+{
+    std::optional<QString> closed;
+    const std::optional<bool> read = lookUp([&] {
+        try {
+            db::tutup::ensureSalaryOpen(m_ui->cmbPeriode->currentText(), m_ui->cmbTahun->currentText(), kantor);
+        } catch (const db::Refused& refused) {
+            if (refused.reason() != db::Refused::Reason::PeriodClosed)
+                throw;
+            closed = refused.text();
+        }
+        return true;
+    });
+    // A month that could not be asked about is asked again by the save.
+    return read ? closed : std::nullopt;
+}
+
 void FrmGaji::startEdit()
 {
+    // A salary of a closed month is shown, never edited: said before its amounts are retyped.
+    if (const std::optional<QString> closed = closedMonth(m_namaKantor); closed) {
+        showBox({*closed, Icon::Information, InformasiSystem});
+        enterMode(Mode::Found);
+        return;
+    }
     showOfficeList(true);
     PilihFokus(m_ui->cmbKantor);
 }

@@ -55,6 +55,7 @@ protected:
     void loadLists() override;
     // The salary posting says what it did to the loans: the screen's own save.
     void SimpanClicked() override;
+    void takeTyped() override;
 
 private:
     // What the screen adds to a mode: its key and period lists, its labels in Idle.
@@ -84,6 +85,10 @@ private:
     void advanceEntered();
     void vehicleEntered();
     void lastFieldEntered();
+    // What Enter on an amount field does to the screen, without the focus: the field formatted,
+    // or for the loan, advance and vehicle fields the deduction their debts give for it. False
+    // when the debts could not be read (reported).
+    bool takeAmount(QLineEdit* field, qint64 value);
     // The value of an amount field: 0 when empty, none when the text is no amount (the user is
     // told and the field keeps the focus).
     std::optional<qint64> enteredAmount(QLineEdit* field);
@@ -100,6 +105,10 @@ private:
     db::Gaji salaryRow() const;
     SalaryKey key() const;
     int year() const;
+
+    // The closure's words when a manager closed the month of the period lists for the office;
+    // none when it is open (or could not be read: the save asks again).
+    std::optional<QString> closedMonth(const QString& kantor);
 
     // The period lists follow today until the user picks a period.
     void stopPeriodTimer();

@@ -748,7 +748,7 @@ void RecordScreen::Cari()
         if (!found)
             return;
         if (*found) {
-            showFound(false);
+            showFound(m_settings.searchHitKeepsBatal);
             return;
         }
         const QString question = m_settings.notFoundLead + *answer + m_settings.notFoundTail + m_settings.searchAgain;
@@ -781,6 +781,7 @@ bool RecordScreen::mayClose()
 {
     if (!isModified())
         return true;
+    takeTyped();
     const QString question = m_settings.unsavedQuestion ? m_settings.unsavedQuestion() : UnsavedQuestion;
     switch (dialogs().message(this, question, Icon::Information, Buttons::YesNoCancel, UnsavedTitle)) {
     case Answer::Yes:

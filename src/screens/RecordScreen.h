@@ -162,6 +162,9 @@ public:
         // Asked before a screen with unsaved work closes (Ya saves, Tidak drops, Batal stays);
         // none: the plain question below.
         std::function<QString()> unsavedQuestion;
+        // A search hit keeps a way out of the row shown: "&Batal" back to the empty screen, and
+        // "&Tutup" as it was.
+        bool searchHitKeepsBatal = false;
 
         // Screens that show the save animation first, and screens whose delete spans several
         // tables, say so here.
@@ -295,6 +298,11 @@ protected:
     std::optional<QString> lastId();
     // Fills the screen's own drop-down lists while it loads.
     virtual void loadLists() { }
+
+    // Takes every box as typed, as Enter on each would (formats it, recomputes what follows from
+    // it), before the question about unsaved work is asked: the question and the save then show
+    // and store the same amounts. A box whose text is no amount stays as typed for the refusal.
+    virtual void takeTyped() { }
 
     // "&Simpan": the refusals, then the insert (New) or update (Editing) with the settings'
     // boxes, then Idle. A screen whose save checks or reports more states its own.

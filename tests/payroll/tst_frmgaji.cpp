@@ -464,6 +464,38 @@ private Q_SLOTS:
         QVERIFY(!m_dialogs->texts().contains(SlipQuestion));
     }
 
+    // A closed month is said as soon as the employee and the month are known, before any amount is
+    // typed: the new salary does not start, the found one is not opened for editing.
+    void closedMonthSaidAtOnce_data()
+    {
+        QTest::addColumn<bool>("edit");
+        QTest::newRow("new salary") << false;
+        QTest::newRow("edit") << true;
+    }
+    void closedMonthSaidAtOnce()
+    {
+        QFETCH(bool, edit);
+        addEmployee({});
+        if (edit)
+            pg::payroll::saveSalary(salary(Nip, u"Juni"_s, u"2024"_s));
+        db::exec(u"INSERT INTO Tutup_Periode (Buku, Periode, Tahun, Kantor, Oleh, Pada) VALUES ('Gaji', 'Juni', "
+                 u"'2024', 'KANTOR PUSAT', 'BOS', '2024-06-20T08:30:00')"_s);
+        ScreenUnderTest s(new FrmGaji);
+        if (edit) {
+            m_dialogs->answerInput(u"Masukkan NIP yang akan di cari.."_s, Nip);
+            s.click("cmdCari");
+            s.click("cmdEdit");
+        } else {
+            process(s);
+        }
+        verifyLastBox(u"Periode Juni 2024 kantor KANTOR PUSAT sudah ditutup oleh BOS pada 20-06-2024 08:30; data "
+                      u"periode ini tidak dapat diubah.."_s,
+            Icon::Information);
+        QCOMPARE(screenOf(s)->mode(), edit ? FrmGaji::Mode::Found : FrmGaji::Mode::Idle);
+        QVERIFY(!s.enabled("txtGajiPokok"));
+        QVERIFY(!s.enabled("cmdSimpan"));
+    }
+
     void alreadyProcessed()
     {
         addEmployee({});
@@ -911,9 +943,64 @@ private Q_SLOTS:
         if (saved && !typed.isEmpty())
             QCOMPARE(saved->gajiPokok, qint64(4100000));
         if (!closes) {
-            QCOMPARE(s.text("txtGajiPokok"), typed);
+            // Taken as Enter takes it before the question was asked.
+            QCOMPARE(s.text("txtGajiPokok"), Format::amount(typed.toLongLong(), Mask::Grouped));
             QCOMPARE(screenOf(s)->mode(), FrmGaji::Mode::New);
         }
+    }
+
+    // An amount typed without Enter counts before the question and before the save: the totals
+    // the question and the screen show are those stored.
+    void typedWithoutEnterIsTaken_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("closed, Batal") << u"Batal"_s;
+        QTest::newRow("closed, Ya") << u"Ya"_s;
+        QTest::newRow("Simpan") << u"Simpan"_s;
+    }
+    void typedWithoutEnterIsTaken()
+    {
+        QFETCH(QString, how);
+        addEmployee({});
+        ScreenUnderTest s(new FrmGaji);
+        process(s);
+        if (how == u"Simpan"_s)
+            walk(s);
+        else {
+            // Enter three times, as the clerk did, and Insentif is the field at hand.
+            for (const char* field : {"txtGajiPokok", "txtTunjangan", "txtTransport"})
+                s.enter(field);
+            QVERIFY(s.get("txtInsentif")->hasFocus());
+        }
+        const qint64 netBefore = Format::parseAmount(s.text("txtGajiBersih")).value_or(-1);
+        const qint64 incomeBefore = Format::parseAmount(s.text("txtJlhTunjangan")).value_or(-1);
+        QVERIFY(netBefore > 0);
+        s.type("txtInsentif", u"100000"_s);
+
+        const QString question = u"Data Penggajian Pegawai = SITI AMINAH Belum Disimpan...Apakah Data Gaji Pegawai "
+                                 u"ini mau di simpan.?"_s;
+        if (how == u"Simpan"_s) {
+            m_dialogs->answer(SlipQuestion, Answer::No);
+            s.click("cmdSimpan");
+        } else {
+            m_dialogs->answer(question, how == u"Ya"_s ? Answer::Yes : Answer::Cancel);
+            if (how == u"Ya"_s)
+                m_dialogs->answer(SlipQuestion, Answer::No);
+            QCOMPARE(s.widget()->close(), how == u"Ya"_s);
+        }
+        if (how == u"Batal"_s) {
+            QCOMPARE(s.text("txtInsentif"), u"100.000"_s);
+            QCOMPARE(Format::parseAmount(s.text("txtJlhTunjangan")), std::optional(incomeBefore + 100000));
+            QCOMPARE(Format::parseAmount(s.text("txtGajiBersih")), std::optional(netBefore + 100000));
+            QVERIFY(!db::gaji::find(Nip, u"Juni"_s, u"2024"_s));
+            return;
+        }
+        const std::optional<db::Gaji> saved = db::gaji::find(Nip, u"Juni"_s, u"2024"_s);
+        QVERIFY(saved);
+        QCOMPARE(saved->insentif, qint64(100000));
+        pg::payroll::Salary stored;
+        stored.setAmounts(saved->amounts());
+        QCOMPARE(stored.net(), netBefore + 100000);
     }
 
     // Today's month and year until the user picks a period; none while a salary is loaded.
