@@ -161,6 +161,19 @@ int updateByKey(const QString& table, const QString& key, const QStringList& col
     return changed;
 }
 
+namespace {
+
+// The clerk's name of a column that postings add to.
+QString addedName(const QString& table, const QString& column)
+{
+    // "Kasbon", "Sisa Pinjaman", "Sisa Kendaraan".
+    if (table.compare(u"Kasbon"_s, Qt::CaseInsensitive) == 0)
+        return table;
+    return QString(column).replace(u'_', u' ');
+}
+
+} // namespace
+
 int addByKey(const QString& table, const QStringList& keys, const QString& column, const QList<AddedValue>& rows)
 {
     int changed = 0;
@@ -178,6 +191,7 @@ int addByKey(const QString& table, const QStringList& keys, const QString& colum
                     u"%1 key values for the %2 key columns of %3"_s.arg(row.key.size()).arg(keys.size()).arg(table));
             for (const QString& key : row.key)
                 bound.append(key);
+            checkedSum(row.before, row.amount, u"%1 %2"_s.arg(addedName(table, column), row.key.join(u" / "_s)));
             bound.append(amountValue(row.amount));
             bound.append(qlonglong(row.before));
         }

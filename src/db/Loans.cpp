@@ -127,6 +127,7 @@ void addToBalances(JenisPinjaman jenis, const QList<BalanceChange>& changes)
 void addToBalance(JenisPinjaman jenis, const QString& kode, const QString& nip, qint64 before, qint64 delta)
 {
     const LoanColumns& c = columns(jenis);
+    checkedSum(before, delta, u"%1 %2 / %3"_s.arg(QString(c.sisa).replace(u'_', u' '), kode, nip));
     const QString sisa = quoted(c.sisa);
     const int changed
         = change(u"UPDATE %1 SET %2 = %2 + ? WHERE Kode = ? AND NIP = ? AND %2 = ?"_s.arg(quoted(c.table), sisa),
@@ -234,6 +235,7 @@ void addToAmounts(const QList<AmountChange>& changes)
 
 void addToAmount(const QString& nip, const QString& periode, const QString& tahun, qint64 before, qint64 delta)
 {
+    checkedSum(before, delta, u"Kasbon %1 / %2 / %3"_s.arg(nip, periode, tahun));
     const int changed = db::change(
         u"UPDATE Kasbon SET Jml_Kasbon = Jml_Kasbon + ? WHERE NIP = ? AND Periode = ? AND Tahun = ? AND Jml_Kasbon = ?"_s,
         {amountValue(delta), nip, periode, tahun, qlonglong(before)});

@@ -1,6 +1,7 @@
 #include "db/Table.h"
 
 #include "core/Amount.h"
+#include "core/Format.h"
 #include "db/Engine.h"
 
 #include <QRegularExpression>
@@ -57,6 +58,18 @@ qint64 checkedAmount(double value)
     if (!(std::abs(value) <= double(amount::Max)) || value != std::trunc(value))
         throw DbError(u"Amount %1 is not whole rupiah within %2"_s.arg(value, 0, 'f').arg(amount::Max));
     return checkedAmount(qint64(value));
+}
+
+qint64 checkedSum(qint64 before, qint64 delta, const QString& what)
+{
+    const std::optional<qint64> sum = amount::add(before, delta);
+    if (sum && amount::inBounds(*sum))
+        return *sum;
+    if (sum && *sum < 0)
+        throw Refused(u"%1 akan menjadi negatif (%2 %3 %4); perubahan ini tidak disimpan.."_s.arg(
+            what, Format::amount(before), delta < 0 ? u"-"_s : u"+"_s, Format::amount(delta < 0 ? -delta : delta)));
+    throw Refused(u"%1 akan menjadi lebih dari %2 (%3 + %4); perubahan ini tidak disimpan.."_s.arg(
+        what, Format::amount(amount::Max), Format::amount(before), Format::amount(delta)));
 }
 
 QVariant amountValue(qint64 value)

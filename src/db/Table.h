@@ -60,6 +60,10 @@ QString quoted(const QString& name);
 QVariant amountValue(qint64 value);
 // The same test, for a value bound without a QVariant.
 qint64 checkedAmount(qint64 value);
+// What a column that is added to (`x = x + ?`, guarded by `x = before`) will hold: refused
+// (db::Refused, in the clerk's words, naming `what`) when it would leave 0..amount::Max, so a
+// balance given back or an advance topped up can never hold more than any box could take.
+qint64 checkedSum(qint64 before, qint64 delta, const QString& what);
 // An amount a row keeps as a double (a loan's balance beside its fractional instalment): whole
 // rupiah within the bound, or refused. An amount column is whole on every engine; a server would
 // round a fraction silently where SQLite kept it.

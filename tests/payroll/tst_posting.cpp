@@ -3,6 +3,7 @@
 #include "TempDataDir.h"
 #include "TestRegistry.h"
 
+#include "core/Amount.h"
 #include "db/DbError.h"
 #include "db/Employees.h"
 #include "db/Sql.h"
@@ -372,6 +373,40 @@ private Q_SLOTS:
         else
             deleteSalary({Nip, u"Juni"_s, u"2024"_s});
         QCOMPARE(advanceOf(Nip, u"Januari"_s, u"2024"_s), 50000);
+    }
+
+    // An advance at the bound that a salary cleared and that took a new advance meanwhile: giving
+    // the cleared amount back would pass the bound, so the delete or edit is refused with the
+    // reason and nothing changes.
+    void advanceGivenBackPastTheBound_data()
+    {
+        QTest::addColumn<bool>("edit");
+        QTest::newRow("salary deleted") << false;
+        QTest::newRow("salary edited") << true;
+    }
+    void advanceGivenBackPastTheBound()
+    {
+        QFETCH(bool, edit);
+        addAdvance(Nip, u"Januari"_s, u"2024"_s, amount::Max);
+        saveSalary(salary(Nip, u"Juni"_s, u"2024"_s, 0, 0, 1));
+        QCOMPARE(advanceOf(Nip, u"Januari"_s, u"2024"_s), 0);
+        db::kasbon::addToAmount(Nip, u"Januari"_s, u"2024"_s, 0, 5);
+        const QList<QVariantList> before = debtRows();
+
+        try {
+            if (edit)
+                editSalary(salary(Nip, u"Juni"_s, u"2024"_s, 0, 0, 0));
+            else
+                deleteSalary({Nip, u"Juni"_s, u"2024"_s});
+            QFAIL("given back past the bound");
+        } catch (const db::Refused& refused) {
+            QVERIFY2(refused.text().startsWith(u"Kasbon 07230001 / Januari / 2024 akan menjadi lebih dari "
+                                               u"999.999.999.999"_s),
+                qPrintable(refused.text()));
+        }
+        QCOMPARE(debtRows(), before);
+        QCOMPARE(advanceOf(Nip, u"Januari"_s, u"2024"_s), 5);
+        QVERIFY(db::gaji::find(Nip, u"Juni"_s, u"2024"_s));
     }
 
     // A loan or advance a salary deducted from is not deleted, so an edit of that salary with
