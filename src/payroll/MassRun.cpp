@@ -55,10 +55,18 @@ QString vehicleSkipped(const QString& nama)
     return u"Pegawai %1 tidak dipotong angsuran kendaraan untuk periode ini ?"_s.arg(nama);
 }
 
-QString saveFailed(const QString& nama)
+// Why a line's salary was not saved: the data layer's refusal in its own words, or, when the
+// engine failed, that there was an error.
+QString saveFailed(const QString& nama, const QString& reason = {})
 {
-    return u"Data Gaji = %1 tidak dapat di simpan, Ada Kesalahan..!"_s.arg(nama);
+    if (reason.isEmpty())
+        return u"Data Gaji = %1 tidak dapat di simpan, Ada Kesalahan..!"_s.arg(nama);
+    return u"Data Gaji = %1 tidak dapat di simpan: %2"_s.arg(nama, reason);
 }
+
+// The lines of the closing message that say why lines were not saved; more are counted, and the
+// report names them all.
+constexpr qsizetype ListedNotSaved = 20;
 
 } // namespace
 
@@ -123,6 +131,7 @@ std::optional<LineResult> MassRun::next()
             m_batchPosition = m_position;
             m_batchCounts = m_counts;
             m_batchReport = m_report.size();
+            m_batchNotSaved = m_notSaved.size();
             m_batch = std::make_unique<db::Transaction>(db::Transaction::Durability::Relaxed);
             m_batchAge.start();
             // The closures first, in the order every write of money takes its locks; the windows
@@ -187,6 +196,7 @@ void MassRun::count(const LineResult& result)
     case LineOutcome::Failed:
         ++m_counts.failed;
         qCWarning(lcMassRun).noquote() << "salary of" << result.line.nip << "not saved:" << result.error;
+        m_notSaved.append(result.line.nip + u"  "_s + saveFailed(result.nama, result.reason));
         break;
     }
     // An NIP of any length keeps the report's column straight up to the length of an NIP.
@@ -276,6 +286,7 @@ void MassRun::writeDecided()
         qCWarning(lcMassRun).noquote() << "salary of" << line.nip << "not saved:" << it->second;
         m_report.remove(line.reportAt, line.notes);
         m_report.insert(line.reportAt, line.nip.leftJustified(Nip::Length) + u"  "_s + saveFailed(line.nama));
+        m_notSaved.append(line.nip + u"  "_s + saveFailed(line.nama));
     }
     m_decided.clear();
 }
@@ -319,6 +330,7 @@ void MassRun::abandonBatch()
     m_windowEnd = m_position;
     m_counts = m_batchCounts;
     m_report.resize(m_batchReport);
+    m_notSaved.resize(m_batchNotSaved);
 }
 
 bool MassRun::batchStillOpen() const
@@ -390,7 +402,9 @@ LineResult MassRun::work(const db::Gaji& line)
         // Nothing of the employee was queued.
         result.outcome = LineOutcome::Failed;
         result.error = e.text();
-        result.notes.append(saveFailed(result.nama));
+        if (const auto* refused = dynamic_cast<const db::Refused*>(&e))
+            result.reason = refused->text();
+        result.notes.append(saveFailed(result.nama, result.reason));
     }
     return result;
 }
@@ -436,6 +450,12 @@ QString MassRun::message() const
             why.append(u"%1 gagal disimpan"_s.arg(c.failed));
         sentences.append(
             u"%1 lembar tidak disimpan dan tetap di data import: %2."_s.arg(refused).arg(why.join(u", "_s)));
+    }
+    if (!m_notSaved.isEmpty()) {
+        sentences.append(u"Gaji yang gagal disimpan:"_s);
+        sentences += m_notSaved.mid(0, ListedNotSaved);
+        if (m_notSaved.size() > ListedNotSaved)
+            sentences.append(u"dan %1 lainnya (lihat laporan)."_s.arg(m_notSaved.size() - ListedNotSaved));
     }
     if (c.notReached > 0 && !m_refusal.isEmpty()) {
         sentences.append(

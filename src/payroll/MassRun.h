@@ -69,8 +69,10 @@ struct LineResult
     db::Gaji salary;
     LoanDeduction loan;
     LoanDeduction vehicle;
-    // Failed: the engine's account of the failure, for the log.
+    // Failed: the engine's account of the failure, for the log; and why the salary was not saved
+    // in the clerk's words (the data layer's refusal), empty when the engine failed.
     QString error;
+    QString reason;
     // What the run's report says about the line, in the screens' own words; none for a line
     // saved as asked.
     QStringList notes;
@@ -201,6 +203,8 @@ private:
     QString m_refusal;
     RunCounts m_counts;
     QStringList m_report;
+    // Each line the run could not save, "NIP  why", for the closing message.
+    QStringList m_notSaved;
 
     // The transaction of the lines worked and not stored yet, since when it is open, and where the
     // run stood when it began.
@@ -209,6 +213,7 @@ private:
     qsizetype m_batchPosition = 0;
     RunCounts m_batchCounts;
     qsizetype m_batchReport = 0;
+    qsizetype m_batchNotSaved = 0;
     // The company's statutory setting and tables as the open batch read them.
     StatutorySetting m_statutory;
     // Batches were committed that may not be on the disk yet.

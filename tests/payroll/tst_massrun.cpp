@@ -9,15 +9,19 @@
 #include "db/Employees.h"
 #include "db/Engine.h"
 #include "db/Organisation.h"
+#include "db/Pengaturan.h"
 #include "db/Sql.h"
 #include "db/Table.h"
 #include "db/Transaction.h"
+#include "db/Users.h"
 #include "payroll/MassRun.h"
 #include "payroll/SalaryPosting.h"
+#include "payroll/StatutorySetup.h"
 
 #include <QHash>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <cmath>
@@ -296,7 +300,9 @@ private Q_SLOTS:
             u"Data Gaji Cabang KANTOR PUSAT sebanyak 2 lembar, berhasil disimpan.\n"
             "2 lembar sudah diproses sebelumnya dan dihapus dari data import.\n"
             "3 lembar tidak disimpan dan tetap di data import: 1 NIP tidak ada dalam data pegawai, "
-            "1 NIP tidak 8 karakter, 1 gagal disimpan."_s);
+            "1 NIP tidak 8 karakter, 1 gagal disimpan.\n"
+            "Gaji yang gagal disimpan:\n"
+            "07230005  Data Gaji = RINA LESTARI tidak dapat di simpan, Ada Kesalahan..!"_s);
         QCOMPARE(run.report(),
             (QStringList{
                 u"07230002  Pegawai 07230002 / BUDI SANTOSO sudah diproses Penggajiannya pada periode bulan Juni 2024"_s,
@@ -304,6 +310,36 @@ private Q_SLOTS:
                 u"07230005  Data Gaji = RINA LESTARI tidak dapat di simpan, Ada Kesalahan..!"_s,
                 u"07230006  Pegawai 07230006 / AGUS SETIAWAN sudah diproses Penggajiannya pada periode bulan Juni 2024"_s,
                 u"0723004   NIP = 0723004 tidak 8 karakter. Coba periksa kembali data import gaji!"_s}));
+    }
+
+    // A line refused for a reason of the data (no PTKP status while the statutory amounts are
+    // computed) says that reason in the report and in the closing message, not only in the log.
+    void refusedLinesSayWhy()
+    {
+        const QList<db::TarifBpjs> shipped = db::tarifBpjs::bawaan();
+        const auto restore = qScopeGuard([&shipped] { db::tarifBpjs::setBawaan(shipped); });
+        QCOMPARE(siapkanTabelStatutory(), std::nullopt);
+        db::tarifBpjs::tambahBawaan(db::connection());
+        db::login::insert(u"BOS"_s, u"rahasia"_s, db::LevelManager);
+        db::pengaturan::savePajak({true, 1}, u"BOS"_s);
+        addEmployee({});
+        addEmployee(employee(u"07230002"_s, u"BUDI SANTOSO"_s));
+        db::DataPajak pajak;
+        pajak.nip = Nip;
+        pajak.statusPtkp = u"TK/0"_s;
+        db::pegawaiPajak::save(pajak);
+        for (const QString& nip : {Nip, u"07230002"_s})
+            stage(stagedLine(nip));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"salary of 07230002 not saved: .*PTKP"_s));
+
+        const MassRun run = runAll();
+        QCOMPARE(run.counts().saved, 1);
+        QCOMPARE(run.counts().failed, 1);
+        const QString why = u"07230002  Data Gaji = BUDI SANTOSO tidak dapat di simpan: Status PTKP pegawai 07230002 / "
+                            u"BUDI SANTOSO belum diisi, sehingga BPJS dan PPh 21-nya tidak dapat dihitung. Lengkapi "
+                            u"dulu data Pajak & BPJS pegawai ini di Setup Pegawai."_s;
+        QCOMPARE(run.report(), QStringList{why});
+        QVERIFY2(run.message().endsWith(u"Gaji yang gagal disimpan:\n"_s + why), qPrintable(run.message()));
     }
 
     // An employee staged twice whose salary the database refuses keeps both lines staged: the
