@@ -6,8 +6,12 @@
 #include "db/KeySet.h"
 #include "db/Organisation.h"
 #include "db/Payroll.h"
+#include "db/Pengaturan.h"
+#include "db/PeriodClose.h"
 #include "import/ImportLine.h"
+#include "import/ImportPasses.h"
 
+#include <QSet>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -76,29 +80,44 @@ ImportConfig FrmImportGaji::config()
             u"StatusPegawai = ?"_s, QVariantList{db::pegawai::StatusKeluar});
         auto paid
             = std::make_shared<db::KeySet>(db::gaji::table().name(), QStringList{u"Periode"_s, u"Tahun"_s}, u"NIP"_s);
+        auto open = std::make_shared<db::tutup::OpenPeriods>();
+        // With the statutory amounts computed, the mass payroll refuses a salary without a PTKP
+        // status; the check names those lines rather than the run alone.
+        auto withoutPtkp = std::make_shared<QSet<QString>>();
+        if (db::pengaturan::pajak().otomatis) {
+            for (const db::PajakBelumLengkap& employee : db::pegawaiPajak::belumLengkap())
+                withoutPtkp->insert(employee.nip.toUpper());
+        }
         ImportPass pass;
-        // The mass payroll takes the lines of one office at a time, by its name.
-        pass.refusal = [offices](const ImportLine& line) -> std::optional<QString> {
+        // The mass payroll takes the lines of one office at a time, by its name, and none of a
+        // month a manager has closed.
+        pass.refusal = [offices, open](const ImportLine& line) -> std::optional<QString> {
             const QString kantor = line.text(Kantor);
             if (!offices->holds({}, kantor))
                 return u"Kantor %1 tidak terdaftar."_s.arg(kantor);
-            return std::nullopt;
+            return closedPeriod([&] { open->ensureSalaryOpen(line.text(Periode), line.text(Tahun), kantor); });
         };
-        // The line may be staged, but the mass payroll leaves it staged and pays nothing for it.
-        pass.note = [resigned](const ImportLine& line) -> std::optional<QString> {
-            if (!resigned->holds({}, line.nip()))
+        // The line may be staged, but the mass payroll pays nothing for it: it leaves a leaver's
+        // line and one without a PTKP status staged, and reports an employee already paid for the
+        // month as processed. A corrected sheet of an office where a few salaries were entered by
+        // hand is then staged whole.
+        pass.note = [resigned, paid, withoutPtkp](const ImportLine& line) -> std::optional<QString> {
+            QStringList notes;
+            const QString nip = line.nip();
+            if (resigned->holds({}, nip))
+                notes << u"NIP %1 sudah keluar, gajinya tidak akan diproses masal."_s.arg(nip);
+            else if (withoutPtkp->contains(nip.toUpper()))
+                notes << u"Status PTKP NIP %1 belum diisi, gajinya tidak akan disimpan oleh proses masal sampai data "
+                         u"Pajak & BPJS-nya dilengkapi di Setup Pegawai."_s.arg(nip);
+            if (paid->holds({line.text(Periode), line.text(Tahun)}, nip))
+                notes << u"NIP %1 sudah menerima gaji Periode %2 %3; proses masal akan melaporkannya sudah diproses."_s
+                             .arg(nip, line.text(Periode), line.text(Tahun));
+            if (notes.isEmpty())
                 return std::nullopt;
-            return u"NIP %1 sudah keluar, gajinya tidak akan diproses masal."_s.arg(line.nip());
+            return notes.join(u' ');
         };
         pass.duplicate = [lines](const ImportLine& line) {
             return lines->exists(line.nip(), line.text(Periode), line.text(Tahun));
-        };
-        // The mass payroll skips an employee already paid for the month, so the line would stay
-        // staged for nothing.
-        pass.taken = [paid](const ImportLine& line) -> std::optional<QString> {
-            if (!paid->holds({line.text(Periode), line.text(Tahun)}, line.nip()))
-                return std::nullopt;
-            return u"NIP %1 sudah menerima gaji Periode %2 %3."_s.arg(line.nip(), line.text(Periode), line.text(Tahun));
         };
         pass.write = [lines](const ImportLine& line) { lines->insert(salaryOf(line)); };
         pass.hold = [lines](const ImportLine& line) { lines->hold(salaryOf(line)); };

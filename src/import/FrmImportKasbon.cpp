@@ -3,7 +3,9 @@
 
 #include "core/Format.h"
 #include "db/Loans.h"
+#include "db/PeriodClose.h"
 #include "import/ImportLine.h"
+#include "import/ImportPasses.h"
 #include "loans/calc/LoanRules.h"
 
 #include <memory>
@@ -48,14 +50,16 @@ ImportConfig FrmImportKasbon::config()
     c.repeatedText = u"NIP %1 pada Periode ini sudah ada di baris ke- %2 file excelnya."_s;
     c.pass = [] {
         auto advances = std::make_shared<db::kasbon::Import>();
+        auto open = std::make_shared<db::tutup::OpenPeriods>();
         ImportPass pass;
-        // The period is the advance's month: payroll clears advances by period.
-        pass.refusal = [](const ImportLine& line) -> std::optional<QString> {
+        // The period is the advance's month: payroll clears advances by period. A month a manager
+        // has closed takes no advance.
+        pass.refusal = [open](const ImportLine& line) -> std::optional<QString> {
             const QDate date = line.date(TglKasbon);
             if (line.text(Periode) != Format::periodeOf(date) || line.text(Tahun) != Format::tahunOf(date))
                 return u"Periode %1 %2 tidak sesuai dengan Tgl Kasbon %3."_s.arg(
                     line.text(Periode), line.text(Tahun), Format::textDate(date));
-            return std::nullopt;
+            return closedPeriod([&] { open->ensureAdvanceOpen(line.nip(), line.text(Periode), line.text(Tahun)); });
         };
         const auto slotOf = [advances](const QString& nip, const QString& periode, const QString& tahun) {
             return loans::advanceSlot(advances->amountOf(nip, periode, tahun));

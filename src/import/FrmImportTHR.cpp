@@ -3,8 +3,10 @@
 
 #include "db/DbError.h"
 #include "db/Employees.h"
+#include "db/PeriodClose.h"
 #include "db/Thr.h"
 #include "import/ImportLine.h"
+#include "import/ImportPasses.h"
 
 #include <memory>
 
@@ -64,12 +66,13 @@ ImportConfig FrmImportTHR::config()
     c.repeatedText = u"NIP %1 pada Tahun ini sudah ada di baris ke- %2 file excelnya."_s;
     c.pass = [] {
         auto allowances = std::make_shared<db::thr::Import>();
+        auto open = std::make_shared<db::tutup::OpenPeriods>();
         ImportPass pass;
-        // The THR screen saves no allowance of 0.
-        pass.refusal = [](const ImportLine& line) -> std::optional<QString> {
+        // The THR screen saves no allowance of 0, nor one of a THR year a manager has closed.
+        pass.refusal = [open](const ImportLine& line) -> std::optional<QString> {
             if (line.amount(Thr) == 0)
                 return u"THR NIP %1 tidak boleh 0."_s.arg(line.nip());
-            return std::nullopt;
+            return closedPeriod([&] { open->ensureThrOpen(line.text(Tahun), line.text(Kantor)); });
         };
         pass.duplicate
             = [allowances](const ImportLine& line) { return allowances->exists(line.nip(), line.text(Tahun)); };

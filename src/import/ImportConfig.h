@@ -44,10 +44,6 @@ struct ImportPass
     std::function<std::optional<QString>(const ImportLine&)> note;
     // The row is in the table already.
     std::function<bool(const ImportLine&)> duplicate;
-    // Why the row must not be written although the table does not hold it: the employee has what
-    // the row gives for its period already (a salary paid). Tested by the check and again by the
-    // import. May be empty.
-    std::function<std::optional<QString>(const ImportLine&)> taken;
     // Writes the row.
     std::function<void(const ImportLine&)> write;
     // Many rows at once, where the screen has it: hold() keeps a row for the next writeHeld(),

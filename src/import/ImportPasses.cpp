@@ -69,10 +69,6 @@ QList<RowFinding> refusalsOf(const ImportConfig& config, ImportPass& pass, db::K
         seen.insert(key, sheetRow);
     if (pass.duplicate(line))
         refuse(-1, u"NIP %1 pada Periode ini sudah ada dalam database."_s.arg(nip));
-    else if (pass.taken) {
-        if (std::optional<QString> taken = pass.taken(line))
-            refuse(-1, *taken);
-    }
     return found;
 }
 
@@ -95,6 +91,18 @@ QString columnLetter(int column)
     for (int n = column + 1; n > 0; n = (n - 1) / 26)
         letters.prepend(QChar(u'A' + (n - 1) % 26));
     return letters;
+}
+
+std::optional<QString> closedPeriod(const std::function<void()>& ensure)
+{
+    try {
+        ensure();
+    } catch (const db::Refused& refused) {
+        if (refused.reason() != db::Refused::Reason::PeriodClosed)
+            throw;
+        return refused.text();
+    }
+    return std::nullopt;
 }
 
 QString findingLine(const ImportConfig& config, const RowFinding& finding)
@@ -190,8 +198,6 @@ std::optional<QString> refusalNow(ImportPass& pass, const ImportLine& line)
 {
     if (pass.duplicate(line))
         return u"NIP %1 pada Periode ini sudah ada dalam database."_s.arg(line.nip());
-    if (pass.taken)
-        return pass.taken(line);
     return std::nullopt;
 }
 

@@ -75,4 +75,9 @@ QString importMessage(const ImportOutcome& outcome);
 // The letter a spreadsheet program shows over a column, 0 being "A".
 QString columnLetter(int column);
 
+// Why a write of a line would be refused because its period is closed, in the closure's own words
+// (the period, who closed it and when), found by running `ensure` (a db::tutup::OpenPeriods
+// test); none when the period is open. The check says so for the line, before the import would.
+std::optional<QString> closedPeriod(const std::function<void()>& ensure);
+
 } // namespace pg::importer

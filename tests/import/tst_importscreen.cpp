@@ -3,8 +3,11 @@
 
 #include "db/Audit.h"
 #include "db/Database.h"
+#include "db/Employees.h"
 #include "db/Payroll.h"
+#include "db/Pengaturan.h"
 #include "db/Sql.h"
+#include "db/Users.h"
 #include "import/FrmImportGaji.h"
 #include "import/FrmImportKasbon.h"
 #include "import/FrmImportTHR.h"
@@ -380,9 +383,11 @@ private Q_SLOTS:
         QTest::newRow("formula without value")
             << QList<Row>{first, with(second, 5, workbook::Cell::formulaWithoutValue())} << 3 << u"F (Gaji Pokok)"_s
             << u"Gaji Pokok berisi rumus tanpa nilai; simpan ulang file dari program spreadsheet."_s;
-        // Paid already: the mass payroll would skip the line.
-        QTest::newRow("salary paid") << QList<Row>{first, salaryLine(n(7230004), u"Maret"_s, u"CABANG MEDAN"_s)} << 3
-                                     << QString() << u"NIP 07230004 sudah menerima gaji Periode Maret 2024."_s;
+        // A month a manager closed for the line's office takes no line; the check names the closure.
+        QTest::newRow("month closed") << QList<Row>{first, salaryLine(n(7230004), u"Maret"_s, u"CABANG MEDAN"_s)} << 3
+                                      << QString()
+                                      << u"Periode Maret 2024 kantor CABANG MEDAN sudah ditutup oleh BOS pada "
+                                         u"01-04-2024 08:00; data periode ini tidak dapat diubah.."_s;
     }
     void checkMarksTheRow()
     {
@@ -395,9 +400,8 @@ private Q_SLOTS:
         staged.periode = u"Maret"_s;
         staged.tahun = u"2024"_s;
         db::gajiTemp::insert(staged);
-        db::Gaji paid = staged;
-        paid.nip = u"07230004"_s;
-        db::gaji::insert(paid);
+        db::exec(u"INSERT INTO Tutup_Periode (Buku, Periode, Tahun, Kantor, Oleh, Pada) VALUES ('Gaji', 'Maret', "
+                 u"'2024', 'CABANG MEDAN', 'BOS', '2024-04-01T08:00:00')"_s);
 
         ScreenUnderTest s(new importer::FrmImportGaji);
         openSheet(s, writeSheet(u"gaji"_s, salaryHeadings() + rows));
@@ -465,24 +469,50 @@ private Q_SLOTS:
         QCOMPARE(countOf(u"Gaji_temp"_s), 0);
     }
 
-    // A salary paid after the check keeps its line out of the import, as a line staged meanwhile.
-    void salaryPaidMeanwhileIsNotStaged()
+    // A line of an employee already paid for the month, found by the check or paid after it, is
+    // staged with a warning like a leaver's (the mass run reports it as processed), so a corrected
+    // sheet of an office where a few salaries were entered by hand is staged whole. A line without
+    // a PTKP status while the statutory amounts are computed is named likewise.
+    void paidAndIncompleteLinesAreStagedWithAWarning_data()
     {
-        ScreenUnderTest s(new importer::FrmImportGaji);
-        openSheet(s, writeSheet(u"gaji"_s, goodSalaryRows()));
-        clickImport(s);
-        QCOMPARE(s.text("cmdImport"), u"&Import"_s);
+        QTest::addColumn<bool>("paidBeforeTheCheck");
+        QTest::newRow("paid before the check") << true;
+        QTest::newRow("paid after the check") << false;
+    }
+    void paidAndIncompleteLinesAreStagedWithAWarning()
+    {
+        QFETCH(bool, paidBeforeTheCheck);
+        db::login::insert(u"BOS"_s, u"rahasia"_s, db::LevelManager);
+        db::pengaturan::savePajak({true, 1}, u"BOS"_s);
+        for (const QString& nip : {u"07230001"_s, u"07230003"_s}) {
+            db::DataPajak pajak;
+            pajak.nip = nip;
+            pajak.statusPtkp = u"K/1"_s;
+            db::pegawaiPajak::save(pajak);
+        }
         db::Gaji paid;
         paid.nip = u"07230003"_s;
         paid.periode = u"Maret"_s;
         paid.tahun = u"2024"_s;
-        db::gaji::insert(paid);
+        ScreenUnderTest s(new importer::FrmImportGaji);
+        openSheet(s, writeSheet(u"gaji"_s, goodSalaryRows()));
+        if (paidBeforeTheCheck)
+            db::gaji::insert(paid);
         clickImport(s);
-        verifyLastBox(u"Import data sebanyak 2 lembar, berhasil dilakukan.\r\nSebanyak 1 baris gagal diimport:\r\n"
-                      u"Baris 4: NIP 07230003 sudah menerima gaji Periode Maret 2024."_s,
-            Icon::Warning);
-        QCOMPARE(countOf(u"Gaji_temp"_s), 2);
-        QVERIFY(!db::gajiTemp::table().find({u"07230003"_s, u"Maret"_s, u"2024"_s}));
+        QStringList said{u"Tidak terdapat duplikasi data, data siap untuk diimport."_s,
+            u"Sebanyak 3 baris sudah diperiksa dan dapat diimport."_s, u"Perhatikan baris berikut:"_s,
+            u"Baris 3: Status PTKP NIP 07230002 belum diisi, gajinya tidak akan disimpan oleh proses masal sampai "
+            u"data Pajak & BPJS-nya dilengkapi di Setup Pegawai."_s};
+        if (paidBeforeTheCheck)
+            said << u"Baris 4: NIP 07230003 sudah menerima gaji Periode Maret 2024; proses masal akan melaporkannya "
+                    u"sudah diproses."_s;
+        verifyLastBox(said.join(u"\r\n"_s), Icon::Warning);
+        QCOMPARE(s.text("cmdImport"), u"&Import"_s);
+        if (!paidBeforeTheCheck)
+            db::gaji::insert(paid);
+        clickImport(s);
+        verifyLastBox(u"Import data sebanyak 3 lembar, berhasil dilakukan."_s, Icon::Information);
+        QCOMPARE(countOf(u"Gaji_temp"_s), 3);
     }
 
     void checkThenImportWritesTheLines()
