@@ -13,10 +13,10 @@ namespace pg::workbook {
 
 class SheetSource;
 
-// The filter of the open-file dialog for workbooks to import: .xls and .xlsx first, as the import
-// screens have always offered, then the other formats the reader takes.
-inline const QString OpenFileFilter = QStringLiteral(
-    "SQL Files (*.xls *.xlsx);;OpenDocument (*.ods);;CSV (*.csv);;Semua workbook (*.xls *.xlsx *.ods *.csv)");
+// The filter of the open-file dialog for workbooks to import: first every file the reader takes,
+// named as such, then each format on its own.
+inline const QString OpenFileFilter = QStringLiteral("Semua workbook (*.xls *.xlsx *.ods *.csv);;Excel (*.xls *.xlsx);;"
+                                                     "OpenDocument (*.ods);;CSV (*.csv)");
 
 // Reads the worksheet named "Sheet1" of a workbook (.xls, .xlsx, .ods, or a .csv as its only
 // sheet) row by row, by position: the first sheet row holds the headings, every later row up to

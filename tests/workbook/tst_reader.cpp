@@ -518,11 +518,12 @@ private Q_SLOTS:
                 {u"number:45306"_s, u"date:15-01-2024"_s, u"number:0,5"_s, u"date:15-01-2024"_s, u"number:45306"_s}));
     }
 
-    void filterOffersXlsAndXlsxFirst()
+    // The first filter, the one the dialog starts with, takes every workbook the reader reads.
+    void filterOffersEveryWorkbookFirst()
     {
-        QVERIFY(OpenFileFilter.startsWith(u"SQL Files (*.xls *.xlsx);;"_s));
-        for (const QString& pattern : {u"*.ods"_s, u"*.csv"_s})
-            QVERIFY(OpenFileFilter.contains(pattern));
+        const QString first = OpenFileFilter.section(u";;"_s, 0, 0);
+        QCOMPARE(first, u"Semua workbook (*.xls *.xlsx *.ods *.csv)"_s);
+        QVERIFY(!OpenFileFilter.contains(u"SQL"_s));
     }
 };
 
