@@ -69,12 +69,15 @@ QString totalText(const std::optional<qint64>& total)
     return total ? Format::amount(*total, Mask::Grouped) : u"terlalu besar"_s;
 }
 
-// What "&Mulai" found: the office's staged lines of the month and what they add up to.
+// What "&Mulai" found: the office's staged lines of the month and what they add up to as the sheet
+// gave them. The run adds what it computes (instalments and advances owed, and with the statutory
+// setting BPJS and PPh 21 in place of the sheet's JPK), which the clerk is told.
 QString stagedText(const StagedTotals& totals, const QString& kantor, const QString& periode, const QString& tahun)
 {
-    return u"%1 baris gaji hasil import untuk %2, %3 %4.\nPendapatan: %5   Potongan: %6   Gaji Bersih: %7"_s.arg(
-        Format::amount(totals.lines, Mask::Grouped), kantor, periode, tahun, totalText(totals.income),
-        totalText(totals.deductions), totalText(totals.net));
+    return u"%1 baris gaji hasil import untuk %2, %3 %4.\nMenurut file import (angsuran, kasbon, BPJS dan PPh 21 "
+           u"dihitung saat Proses):\nPendapatan: %5   Potongan: %6   Gaji Bersih: %7"_s.arg(
+               Format::amount(totals.lines, Mask::Grouped), kantor, periode, tahun, totalText(totals.income),
+               totalText(totals.deductions), totalText(totals.net));
 }
 
 } // namespace
@@ -102,7 +105,9 @@ FrmGajiMasal::FrmGajiMasal(QWidget* parent)
     m_period = new screens::PeriodPicker(m_ui->cmbPeriode, m_ui->cmbTahun, m_ui->lblDate);
     connect(m_period, &screens::PeriodPicker::movedOn, this, &FrmGajiMasal::periodChosen);
     connect(m_period, &screens::PeriodPicker::picked, this, &FrmGajiMasal::periodChosen);
+    // Chosen again, the same office starts afresh too.
     connect(m_ui->cmbKantor, &QComboBox::activated, this, &FrmGajiMasal::kantorChosen);
+    connect(m_ui->cmbKantor, &QComboBox::currentIndexChanged, this, &FrmGajiMasal::kantorChosen);
     connect(m_ui->cmdMulai, &QPushButton::clicked, this, [this] {
         m_nips->setStringList({});
         addlist();
@@ -162,13 +167,15 @@ void FrmGajiMasal::periodChosen()
 
 void FrmGajiMasal::kantorChosen()
 {
-    if (m_ui->cmbKantor->currentText().isEmpty())
-        return;
-    m_ui->cmdMulai->setEnabled(true);
+    // "&Mulai" follows the office shown, whichever way it came to be shown (picked with the mouse,
+    // the arrow keys, a letter typed); a list built belongs to the office it was built for.
+    const bool chosen = !m_ui->cmbKantor->currentText().isEmpty();
+    m_ui->cmdMulai->setEnabled(chosen);
     m_ui->cmdProses->setEnabled(false);
     m_run.reset();
     m_nips->setStringList({});
-    m_ui->lblProses->clear();
+    if (chosen)
+        m_ui->lblProses->clear();
 }
 
 void FrmGajiMasal::addlist()

@@ -201,11 +201,34 @@ private Q_SLOTS:
         // deductions: 3 x 50.000 + 250.000 + 5.000.000.
         QCOMPARE(s.get<QLabel>("lblProses")->text(),
             u"3 baris gaji hasil import untuk KANTOR PUSAT, Juni 2024.\n"
+            u"Menurut file import (angsuran, kasbon, BPJS dan PPh 21 dihitung saat Proses):\n"
             u"Pendapatan: 2.000.008.399.998   Potongan: 5.400.000   Gaji Bersih: 2.000.002.999.998"_s.replace(
                 u'.', RegionalSettings::current().thousandsSeparator));
         // Choosing the office again drops the list and what was said of it.
         pick(s, "cmbKantor", NamaKantor);
         QCOMPARE(s.get<QLabel>("lblProses")->text(), QString());
+    }
+
+    // An office shown in the list, however it came there, can be started at once.
+    void mulaiFollowsTheOfficeShown_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::newRow("arrow key") << int(Qt::Key_Down);
+        QTest::newRow("first letter") << int(Qt::Key_K);
+    }
+    void mulaiFollowsTheOfficeShown()
+    {
+        QFETCH(int, key);
+        officeOf(1);
+        ScreenUnderTest s(new FrmGajiMasal);
+        QVERIFY(!s.enabled("cmdMulai"));
+        auto* offices = s.get<QComboBox>("cmbKantor");
+        offices->setFocus();
+        QTest::keyClick(offices, Qt::Key(key));
+        QCOMPARE(offices->currentText(), NamaKantor);
+        QVERIFY(s.enabled("cmdMulai"));
+        s.click("cmdMulai");
+        QVERIFY(s.enabled("cmdProses"));
     }
 
     // A month without staged lines says so instead of showing an empty office list; a month that
