@@ -75,7 +75,9 @@ FrmPinjaman::FrmPinjaman(db::JenisPinjaman jenis, QWidget* parent)
 
     Settings settings;
     settings.fields = {m_ui->txtKode, m_ui->cmbNIP, m_ui->txtNama, m_ui->txtJabatan, m_ui->txtKantor, m_amount,
-        m_ui->txtTenor, m_ui->txtAlasan, m_ui->txtPeriode, m_ui->txtTahun};
+        m_ui->txtTenor, m_ui->txtAlasan, m_ui->txtPeriode, m_ui->txtTahun, m_ui->txtSisa};
+    // A loan found is left with "&Batal" or "&Tutup", as any other view of a row.
+    settings.searchHitKeepsBatal = true;
     settings.openPanel2 = m_text.panel2;
     settings.searchTitle = u"Kode Harus 8 digit.."_s;
     settings.searchMaxLength = m_ui->txtKode->maxLength();
@@ -116,6 +118,8 @@ void FrmPinjaman::modeChanged(Mode mode)
     }
     if (mode != Mode::Idle)
         return;
+    // A new loan is dated the day the window opened.
+    m_date->setDate(m_tanggal);
     m_acceptedNip.clear();
     m_found.reset();
     m_employeeMissing = false;
@@ -138,6 +142,10 @@ void FrmPinjaman::startNew()
 
 void FrmPinjaman::startEdit()
 {
+    // An edit dates the loan anew, to the day the window opened: shown before it is saved.
+    m_date->setDate(m_tanggal);
+    m_ui->txtPeriode->setText(Format::periodeOf(m_tanggal));
+    m_ui->txtTahun->setText(Format::tahunOf(m_tanggal));
     PilihFokus(m_amount);
 }
 
@@ -314,14 +322,17 @@ bool FrmPinjaman::findRow(const QString& key)
     if (!row)
         return false;
     m_found = row;
-    m_ui->txtPeriode->setText(Format::periodeOf(m_tanggal));
-    m_ui->txtTahun->setText(Format::tahunOf(m_tanggal));
     DaftarPinjaman(*row);
     return true;
 }
 
 void FrmPinjaman::DaftarPinjaman(const db::Pinjaman& row)
 {
+    // The loan as it was recorded: its own date and period, and the balance still owed.
+    m_date->setDate(row.tanggal);
+    m_ui->txtPeriode->setText(row.periode);
+    m_ui->txtTahun->setText(row.tahun);
+    m_ui->txtSisa->setText(Format::amount(row.sisa, Mask::List));
     m_ui->cmbNIP->setEditText(row.nip);
     m_ui->txtKode->setText(row.kode);
     m_amount->setText(Format::amount(row.jumlah, Mask::List));

@@ -504,16 +504,25 @@ private Q_SLOTS:
         QCOMPARE(s->text("txtKendaraan"), u"18.000.000"_s);
         QCOMPARE(s->text("txtTenor"), u"24"_s);
         QCOMPARE(s->text("txtAlasan"), u"KEPERLUAN KELUARGA"_s);
-        // The period boxes hold the screen's day, not the loan's.
-        QCOMPARE(s->text("txtPeriode"), u"Maret"_s);
-        QCOMPARE(s->get<QDateEdit>("DTKendaraan")->date(), Today);
+        // The loan as recorded: its own date and period, and the balance it still owes.
+        QCOMPARE(s->text("txtPeriode"), u"Juli"_s);
+        QCOMPARE(s->text("txtTahun"), u"2025"_s);
+        QCOMPARE(s->get<QDateEdit>("DTKendaraan")->date(), QDate(2025, 7, 1));
+        QCOMPARE(s->text("txtSisa"), u"18.000.000"_s);
         QVERIFY(s->button("cmdEdit")->hasFocus());
         QVERIFY(s->enabled("cmdHapus"));
-        QVERIFY(!s->enabled("cmdTambah"));
-        QVERIFY(!s->enabled("cmdTutup"));
         QVERIFY(!s->enabled("cmdSimpan"));
         // The list shows the day's loans only.
         QCOMPARE(s->list()->topLevelItemCount(), 0);
+        // A way out of the loan shown: "&Batal" empties the screen, "&Tutup" still closes it.
+        QVERIFY(s->enabled("cmdTutup"));
+        QVERIFY(s->enabled("cmdTambah"));
+        QCOMPARE(s->text("cmdTambah"), u"&Batal"_s);
+        s->click("cmdTambah");
+        QCOMPARE(s->text("cmdTambah"), u"&Baru"_s);
+        QCOMPARE(s->text("txtKode"), QString());
+        QCOMPARE(s->text("txtSisa"), QString());
+        QCOMPARE(s->get<QDateEdit>("DTKendaraan")->date(), Today);
 
         m_dialogs->answerInput(SearchPrompt, QString());
         s->click("cmdFind");
