@@ -214,17 +214,17 @@ void company()
         .jkm = 15000});
 }
 
-// `count` more employees in Jakarta with January's salary of AGUS: 5.000.000 base, a gross of
-// 5.227.000.
-void januaryInJakarta(int count)
+// `count` more employees of an office with January's salary of AGUS: 5.000.000 base, a gross of
+// 5.227.000; their NIPs from 07230005 on.
+void januaryIn(const QString& idKantor, const QString& kantor, int count, int first = 5)
 {
-    for (int i = 5; i < 5 + count; ++i) {
+    for (int i = first; i < first + count; ++i) {
         const QString nip = u"072300%1"_s.arg(i, 2, 10, QChar(u'0'));
-        employee(nip, u"PEGAWAI %1"_s.arg(i), u"KTR001"_s);
-        salary(nip, u"Januari"_s, u"2025"_s, Jakarta, {5000000});
+        employee(nip, u"PEGAWAI %1"_s.arg(i), idKantor);
+        salary(nip, u"Januari"_s, u"2025"_s, kantor, {5000000});
         statutory({.nip = nip,
             .periode = u"Januari"_s,
-            .kantor = Jakarta,
+            .kantor = kantor,
             .ptkp = u"TK/0"_s,
             .bruto = 5227000,
             .kesehatanPekerja = 50000,
@@ -368,7 +368,7 @@ private Q_SLOTS:
     void subtotalsStandOnOneLineInThePdf()
     {
         // AGUS and four more in Jakarta.
-        januaryInJakarta(4);
+        januaryIn(u"KTR001"_s, Jakarta, 4);
         const auto report = monthReport(SemuaKantor, u"Januari"_s);
         QVERIFY(report);
         QTemporaryDir out;
@@ -388,6 +388,38 @@ private Q_SLOTS:
             "198.626 0"_s};
         for (const QString& line : wanted)
             QVERIFY2(lines.contains(line), qPrintable(line + u"\n---\n"_s + pages.first()));
+    }
+
+    // An office's name as long as the office screen takes: its subtotal's label goes on over a
+    // second line, whole, the totals on the first beside it.
+    void longOfficeLabelGoesOnOverTheNextLine()
+    {
+        const QString longOffice = u"KANTOR CABANG PEMBANTU MUARA WAHAU KUTAI TIMUR KALTIM"_s;
+        office(u"KTR003"_s, longOffice);
+        januaryIn(u"KTR003"_s, longOffice, 1);
+        const auto report = monthReport(longOffice, u"Januari"_s);
+        QVERIFY(report);
+        QCOMPARE(report->rowCount(), 1);
+        const QString totals = u"5.227.000 50.000 100.000 50.000 200.000 185.000 100.000 12.000 15.000 0 0"_s;
+
+        const QStringList lines = report->text().split(u'\n');
+        const auto at = std::find_if(
+            lines.cbegin(), lines.cend(), [](const QString& line) { return line.startsWith(u"Jumlah KANTOR"_s); });
+        QVERIFY(at != lines.cend() && at + 1 != lines.cend());
+        const qsizetype room = at->indexOf(u"5.227.000"_s);
+        QVERIFY2(room > 0, qPrintable(*at));
+        QCOMPARE(at->mid(room).simplified(), totals);
+        QCOMPARE(QString(at->left(room) + u' ' + *(at + 1)).simplified(), u"Jumlah %1 (1 pegawai)"_s.arg(longOffice));
+
+        QTemporaryDir out;
+        const QString path = out.filePath(u"bpjs.pdf"_s);
+        QVERIFY(report->writePdf(path));
+        const QString page = test::pdfPages(path).value(0);
+        QVERIFY(!page.contains(QChar(0x2026)));
+        const QStringList shown = words(page);
+        for (const QString& word : words(longOffice) + QStringList{u"pegawai)"_s})
+            QVERIFY2(shown.contains(word), qPrintable(word));
+        QVERIFY2(page.contains(totals), qPrintable(page));
     }
 
     void monthlyReportNeedsAMonth()
