@@ -87,7 +87,8 @@ private:
     QString groupLabel(int group) const;
     QString grandTotalLabel() const;
     // Lays the total lines out for the report's labels and figures (PageGeometry::withTotals),
-    // once the groups are read and before the pages are; the lines a total line takes.
+    // once the groups are read and before the pages are; the lines a total line takes. Nothing
+    // the rows' heights are measured with changes.
     int fitTotals();
 
     QList<Group> readGroups() const;
