@@ -75,8 +75,8 @@ struct SalaryAmountInfo
     QStringView importHeading;
     int importWidthTwips;
     // The heading of its column in the exported workbook, and where the column stands among the
-    // exported amounts: the first ten are the export's long-standing columns, the later ones
-    // follow them before the net.
+    // exported amounts of its side (the export lists the incomes, then the deductions): the first
+    // ten are the export's long-standing columns, the later ones follow them on their side.
     QStringView exportHeading;
     int exportOrder;
     // The label before it on the printed slip.

@@ -15,14 +15,21 @@ namespace pg::reports::salaryExport {
 
 namespace {
 
-// The amounts in the order the export lists them.
+// The amounts in the order the export lists them: the incomes, then the deductions, as the
+// catalogue sides them, each side in the export order. An amount added later (the refund of
+// PPh 21, an income) thus stands among the amounts it adds to, whatever its place in the order.
 QList<const SalaryAmountInfo*> exported()
 {
     QList<const SalaryAmountInfo*> list;
     for (const SalaryAmountInfo& amount : salaryCatalogue)
         list.append(&amount);
-    std::sort(list.begin(), list.end(),
-        [](const SalaryAmountInfo* a, const SalaryAmountInfo* b) { return a->exportOrder < b->exportOrder; });
+    std::sort(list.begin(), list.end(), [](const SalaryAmountInfo* a, const SalaryAmountInfo* b) {
+        const bool aIncome = a->side == SalarySide::Income;
+        const bool bIncome = b->side == SalarySide::Income;
+        if (aIncome != bIncome)
+            return aIncome;
+        return a->exportOrder < b->exportOrder;
+    });
     return list;
 }
 

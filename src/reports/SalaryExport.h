@@ -25,9 +25,10 @@ struct SalaryExportRow : SalaryAmounts
 
 namespace salaryExport {
 
-// The headings of the workbook's first row: the 17 columns the export has always had, then the
-// deductions they leave out and the net pay, so that each row sums to what the employee got.
-// The amounts stand in the catalogue's export order under its export headings.
+// The headings of the workbook's first row: the employee's seven columns, every income, every
+// deduction, then the net pay, so that each row sums to what the employee got. The amounts stand
+// under the catalogue's export headings, on the side the catalogue gives them, each side in its
+// export order (the export's long-standing columns first).
 QStringList headings();
 // The first column that holds an amount (GajiPokok) from 0; every later one does too.
 inline constexpr int FirstAmountColumn = 7;

@@ -312,8 +312,8 @@ private Q_SLOTS:
         }
     }
 
-    // The export has a column for every amount under its export heading, in the export order,
-    // and each holds that amount of the salary.
+    // The export has a column for every amount under its export heading, the incomes before the
+    // deductions and each side in the export order, and each holds that amount of the salary.
     void exportListsEveryAmount()
     {
         addEmployee();
@@ -324,11 +324,22 @@ private Q_SLOTS:
         const QList<qint64> values = reports::salaryExport::amounts(rows.first());
         QCOMPARE(headings.size(), reports::salaryExport::FirstAmountColumn + values.size());
         QCOMPARE(headings.size(), reports::salaryExport::FirstAmountColumn + qsizetype(salaryCatalogue.size()) + 1);
+        // Where an amount stands: after every income when it is a deduction, and after the amounts
+        // of its side that come before it in the export order.
+        const auto place = [](const SalaryAmountInfo& amount) {
+            qsizetype before = 0;
+            for (const SalaryAmountInfo& other : salaryCatalogue) {
+                if (other.side == amount.side ? other.exportOrder < amount.exportOrder
+                                              : other.side == SalarySide::Income)
+                    ++before;
+            }
+            return before;
+        };
         for (qsizetype i = 0; i < qsizetype(salaryCatalogue.size()); ++i) {
             const SalaryAmountInfo& amount = salaryCatalogue[size_t(i)];
-            const qsizetype at = reports::salaryExport::FirstAmountColumn + amount.exportOrder;
+            const qsizetype at = reports::salaryExport::FirstAmountColumn + place(amount);
             QCOMPARE(headings.at(at), amount.exportHeading.toString());
-            QCOMPARE(values.at(amount.exportOrder), valueOf(i));
+            QCOMPARE(values.at(place(amount)), valueOf(i));
         }
         QCOMPARE(headings.constLast(), u"GajiBersih"_s);
     }

@@ -150,14 +150,22 @@ private Q_SLOTS:
             << QByteArray(
                    R"({"title": "T", "source": {"table": "QGaji"}, "columns": [{"heading": "N", "field": "QGaji.NIP", "width": 0}]})")
             << u"Definisi laporan \"x.rpt\" salah: kolom ke-1 \"width\" harus bilangan bulat 1 sampai 200."_s;
-        QTest::newRow("rows of four lines")
+        QTest::newRow("rows of too many lines")
             << QByteArray(
-                   R"({"title": "T", "rowLines": 4, "source": {"table": "QGaji"}, "columns": [{"heading": "N", "field": "QGaji.NIP", "width": 8}]})")
-            << u"Definisi laporan \"x.rpt\" salah: laporan \"rowLines\" harus bilangan bulat 1 sampai 3."_s;
+                   R"({"title": "T", "rowLines": 501, "source": {"table": "QGaji"}, "columns": [{"heading": "N", "field": "QGaji.NIP", "width": 8}]})")
+            << u"Definisi laporan \"x.rpt\" salah: laporan \"rowLines\" harus bilangan bulat 1 sampai 500."_s;
         QTest::newRow("field and counter")
             << QByteArray(
                    R"({"title": "T", "source": {"table": "QGaji"}, "columns": [{"heading": "N", "field": "QGaji.NIP", "counter": true, "width": 3}]})")
-            << u"Definisi laporan \"x.rpt\" salah: kolom ke-1 harus memiliki tepat satu dari \"field\", \"plus\"/\"minus\" atau \"counter\"."_s;
+            << u"Definisi laporan \"x.rpt\" salah: kolom ke-1 harus memiliki tepat satu dari \"field\", \"plus\"/\"minus\", \"counter\" atau \"change\"."_s;
+        QTest::newRow("change of no kind")
+            << QByteArray(
+                   R"({"title": "T", "source": {"table": "Audit"}, "columns": [{"heading": "K", "change": "name", "before": "Audit.Sebelum", "after": "Audit.Sesudah", "width": 20}]})")
+            << u"Definisi laporan \"x.rpt\" salah: kolom ke-1 \"change\" tidak mengenal \"name\"."_s;
+        QTest::newRow("change without its values after")
+            << QByteArray(
+                   R"({"title": "T", "source": {"table": "Audit"}, "columns": [{"heading": "K", "change": "after", "before": "Audit.Sebelum", "width": 20}]})")
+            << u"Definisi laporan \"x.rpt\" salah: kolom ke-1 tidak memiliki \"after\"."_s;
         QTest::newRow("unknown format") << QByteArray(
             R"({"title": "T", "source": {"table": "QGaji"}, "columns": [{"heading": "N", "field": "QGaji.NIP", "width": 3, "format": "0.00"}]})")
                                         << u"Definisi laporan \"x.rpt\" salah: kolom ke-1 format \"0.00\" tidak dikenal."_s;

@@ -124,7 +124,7 @@ QStringList nipsIn(const QString& text)
 // department's 50), the longest entry of a list. Free texts (reasons, the audit's before and
 // after) are cut with an ellipsis by design and have none. The salary report sets every salary
 // amount side by side on one line: its cells hold up to 9.999.999.999, larger amounts are drawn
-// smaller there (never cut), and its totals stagger over two lines.
+// smaller there (never cut), and totals that large stagger over two lines.
 std::optional<QString> widestValue(const ReportDefinition& definition, const ReportColumn& column, bool total)
 {
     if (total)
@@ -727,8 +727,8 @@ private Q_SLOTS:
 
     // Every column has room for the widest value it holds at the sizes a company reaches:
     // 10.000 employees, any name the employee screen takes (30 characters), a salary amount
-    // up to 999.999.999 on a row and totals of 10^13. A total has the room of its staggered
-    // total line.
+    // up to 999.999.999 on a row and totals of 10^13. A total that large has the room of the
+    // staggered total lines a report lays out for it.
     void columnsHoldTheirWidestValues_data()
     {
         QTest::addColumn<QString>("file");
@@ -778,7 +778,8 @@ private Q_SLOTS:
             if (definition.columns.at(i).heading == heading)
                 index = i;
         QVERIFY2(index >= 0, qPrintable(heading));
-        const int room = total ? geometry.totalCell(0, index, definition).count : definition.columns.at(index).width;
+        const int room = total ? geometry.withTotals(false, true).totalCell(0, index, definition).count
+                               : definition.columns.at(index).width;
         QVERIFY2(room >= widest.size(), qPrintable(u"%1 characters for \"%2\""_s.arg(room).arg(widest)));
     }
 
@@ -816,7 +817,8 @@ private Q_SLOTS:
         QFETCH(bool, total);
         const ReportDefinition definition
             = ReportDefinition::load(ReportDefinition::find(AppPaths::programDir(), file));
-        const PageGeometry geometry = PageGeometry::of(definition);
+        // A total of 10^13 staggers the totals, as the report does for it.
+        const PageGeometry geometry = PageGeometry::of(definition).withTotals(!total, true);
         ReportPage page;
         page.title = definition.title;
         if (!text.isEmpty()) {

@@ -142,15 +142,15 @@ private Q_SLOTS:
         QTest::addColumn<QList<qint64>>("groups");
         QTest::addColumn<bool>("grouped");
         QTest::addColumn<int>("capacity");
-        QTest::addColumn<QList<quint8>>("heights");
+        QTest::addColumn<QList<quint16>>("heights");
         QTest::addColumn<QStringList>("pages");
         QTest::newRow("short rows as one-line rows")
-            << QList<qint64>{5} << true << 5 << QList<quint8>{1, 1, 1, 1, 1} << QStringList{u"Hrrrr"_s, u"CrST"_s};
+            << QList<qint64>{5} << true << 5 << QList<quint16>{1, 1, 1, 1, 1} << QStringList{u"Hrrrr"_s, u"CrST"_s};
         QTest::newRow("tall row to the next page")
-            << QList<qint64>{3} << false << 5 << QList<quint8>{1, 2, 3} << QStringList{u"rr"_s, u"rT"_s};
+            << QList<qint64>{3} << false << 5 << QList<quint16>{1, 2, 3} << QStringList{u"rr"_s, u"rT"_s};
         QTest::newRow("heading goes with a tall first row")
-            << QList<qint64>{1, 2} << true << 6 << QList<quint8>{1, 3, 1} << QStringList{u"HrS"_s, u"HrrS"_s, u"T"_s};
-        QTest::newRow("three-line rows") << QList<qint64>{3} << true << 7 << QList<quint8>{3, 3, 3}
+            << QList<qint64>{1, 2} << true << 6 << QList<quint16>{1, 3, 1} << QStringList{u"HrS"_s, u"HrrS"_s, u"T"_s};
+        QTest::newRow("three-line rows") << QList<qint64>{3} << true << 7 << QList<quint16>{3, 3, 3}
                                          << QStringList{u"Hrr"_s, u"CrST"_s};
     }
     void pagesWithRowsOfTheirOwnHeights()
@@ -158,19 +158,69 @@ private Q_SLOTS:
         QFETCH(QList<qint64>, groups);
         QFETCH(bool, grouped);
         QFETCH(int, capacity);
-        QFETCH(QList<quint8>, heights);
+        QFETCH(QList<quint16>, heights);
         QFETCH(QStringList, pages);
         const ReportLayout layout(groups, grouped, capacity, 1, 3, heights);
         QCOMPARE(picturesOf(layout), pages);
         // Each row carries its own height, and the rows of all pages are every row once.
-        QList<quint8> seen;
+        QList<quint16> seen;
         for (int page = 0; page < layout.pageCount(); ++page)
             for (const ReportLayout::Line& line : layout.lines(page))
                 if (line.kind == Kind::Row) {
                     QCOMPARE(line.row, qint64(seen.size()));
-                    seen.append(quint8(line.height));
+                    seen.append(quint16(line.height));
                 }
         QCOMPARE(seen, heights);
+    }
+
+    // A row taller than a page (an audit entry of many changed columns) fills the rest of its
+    // page, when a few of its lines find room there, and goes on over the next pages: each page
+    // shows its lines from where the page before stopped, and every line is shown once.
+    void rowsTallerThanAPageGoOn_data()
+    {
+        QTest::addColumn<QList<qint64>>("groups");
+        QTest::addColumn<bool>("grouped");
+        QTest::addColumn<int>("capacity");
+        QTest::addColumn<QList<quint16>>("heights");
+        QTest::addColumn<QStringList>("pages");
+        // Each row of a page as "row:first line+lines".
+        QTest::addColumn<QStringList>("parts");
+        QTest::newRow("over three pages")
+            << QList<qint64>{3} << false << 5 << QList<quint16>{1, 12, 1} << QStringList{u"rr"_s, u"r"_s, u"rrT"_s}
+            << QStringList{u"0:0+1 1:0+4"_s, u"1:4+5"_s, u"1:9+3 2:0+1"_s};
+        QTest::newRow("under its heading")
+            << QList<qint64>{2} << true << 6 << QList<quint16>{10, 1} << QStringList{u"Hr"_s, u"Cr"_s, u"CrST"_s}
+            << QStringList{u"0:0+5"_s, u"0:5+5"_s, u"1:0+1"_s};
+        // Two lines left on the page are too few to begin it.
+        QTest::newRow("begins on the next page")
+            << QList<qint64>{4} << false << 5 << QList<quint16>{1, 1, 1, 7} << QStringList{u"rrr"_s, u"r"_s, u"rT"_s}
+            << QStringList{u"0:0+1 1:0+1 2:0+1"_s, u"3:0+5"_s, u"3:5+2"_s};
+    }
+    void rowsTallerThanAPageGoOn()
+    {
+        QFETCH(QList<qint64>, groups);
+        QFETCH(bool, grouped);
+        QFETCH(int, capacity);
+        QFETCH(QList<quint16>, heights);
+        QFETCH(QStringList, pages);
+        QFETCH(QStringList, parts);
+        const ReportLayout layout(groups, grouped, capacity, 1, 20, heights);
+        QCOMPARE(picturesOf(layout), pages);
+        QStringList found;
+        for (int page = 0; page < layout.pageCount(); ++page) {
+            QStringList rows;
+            qint64 count = 0;
+            for (const ReportLayout::Line& line : layout.lines(page)) {
+                if (line.kind != Kind::Row)
+                    continue;
+                rows.append(u"%1:%2+%3"_s.arg(line.row).arg(line.skip).arg(line.height));
+                if (count++ == 0)
+                    QCOMPARE(layout.firstRow(page), line.row);
+            }
+            QCOMPARE(layout.rowCount(page), count);
+            found.append(rows.join(u' '));
+        }
+        QCOMPARE(found, parts);
     }
 
     // Every row is on exactly one page, in order, and each page knows which rows it shows.

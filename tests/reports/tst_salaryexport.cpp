@@ -14,6 +14,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
+
 using namespace pg;
 using namespace pg::reports;
 using namespace pg::test::reports;
@@ -42,6 +44,9 @@ void company()
     salary(u"07230002"_s, u"Januari"_s, u"2024"_s, Jakarta, {12500000, 2500000, 750000, 1000000, 500000, 0},
         {0, 0, 0, 1500000, 0, 0, 0, 1234567});
     salary(u"07230001"_s, u"Februari"_s, u"2024"_s, Bandung, {3200000});
+    // A refund of PPh 21 (an income) and the statutory deductions on one salary.
+    db::exec(u"UPDATE Gaji SET BPJSTK = 64000, PPh21 = 21000, PPh21Kembali = 80000 WHERE NIP = '07230002' "
+             "AND Periode = 'Januari' AND Tahun = '2024'"_s);
 }
 
 QList<Row> readBack(const QString& path)
@@ -133,30 +138,55 @@ private Q_SLOTS:
         for (const QString& heading : salaryExport::headings())
             headings.append(text(heading));
         QCOMPARE(sheet.at(0), headings);
-        QCOMPARE(salaryExport::headings().mid(17),
-            (QStringList{u"IuranKoperasi"_s, u"PotonganKoperasi"_s, u"JPK"_s, u"PotonganKendaraan"_s, u"BPJSTK"_s,
-                u"PPh21"_s, u"PPh21Kembali"_s, u"GajiBersih"_s}));
+        // The incomes, then the deductions: the refund of PPh 21 among the incomes.
+        QCOMPARE(salaryExport::headings().mid(salaryExport::FirstAmountColumn),
+            (QStringList{u"GajiPokok"_s, u"Tunjangan"_s, u"Transport"_s, u"Insentif"_s, u"Bonus"_s, u"MasukLain"_s,
+                u"PPh21Kembali"_s, u"Pinjaman"_s, u"Kasbon"_s, u"Absensi"_s, u"KeluarLain"_s, u"IuranKoperasi"_s,
+                u"PotonganKoperasi"_s, u"JPK"_s, u"PotonganKendaraan"_s, u"BPJSTK"_s, u"PPh21"_s, u"GajiBersih"_s}));
 
         const Row siti = sheet.at(2);
         QCOMPARE(siti,
             (Row{number(2), text(u"07230001"_s), text(u"SITI RAHAYU"_s), text(u"KASIR"_s), text(u"KEUANGAN"_s),
                 text(u"2A"_s), text(Bandung), number(3200000), number(500000), number(400000), number(250000),
-                number(150000), number(100000), number(500000), number(200000), number(75000), number(12345),
-                number(50000), number(25000), number(32000), number(0), number(0), number(0), number(0),
-                number(3705655)}));
-        QCOMPARE(cellAt(sheet.at(1), 20), number(60000));
+                number(150000), number(100000), number(0), number(500000), number(200000), number(75000), number(12345),
+                number(50000), number(25000), number(32000), number(0), number(0), number(0), number(3705655)}));
+        QCOMPARE(cellAt(sheet.at(1), 21), number(60000));
         QCOMPARE(cellAt(sheet.at(1), 24), number(3540000));
         QCOMPARE(cellAt(sheet.at(1), 1), text(u"00230003"_s));
         QCOMPARE(cellAt(sheet.at(3), 1), text(u"07230002"_s));
+        // 17.250.000 of income and the refund, less 2.734.567 and the statutory 85.000.
+        QCOMPARE(cellAt(sheet.at(3), 13), number(80000));
+        QCOMPARE(cellAt(sheet.at(3), 22), number(64000));
+        QCOMPARE(cellAt(sheet.at(3), 23), number(21000));
+        QCOMPARE(cellAt(sheet.at(3), 24), number(14510433));
 
         const Row total = sheet.at(4);
         QCOMPARE(cellAt(total, 0), Cell());
         QCOMPARE(cellAt(total, 2), text(u"TOTAL"_s));
-        const QList<double> sums{18500000, 3400000, 1550000, 1250000, 650000, 100000, 2000000, 200000, 75000, 1246912,
-            50000, 25000, 32000, 60000, 0, 0, 0, 21761088};
+        const QList<double> sums{18500000, 3400000, 1550000, 1250000, 650000, 100000, 80000, 2000000, 200000, 75000,
+            1246912, 50000, 25000, 32000, 60000, 64000, 21000, 21756088};
         QCOMPARE(sums.size(), salaryExport::headings().size() - salaryExport::FirstAmountColumn);
         for (int i = 0; i < sums.size(); ++i)
             QCOMPARE(cellAt(total, salaryExport::FirstAmountColumn + i), number(sums.at(i)));
+    }
+
+    // Every amount stands on the side the catalogue gives it: no income after the first
+    // deduction, whichever place in the export order an amount was given.
+    void amountsGroupedAsTheCatalogueSides()
+    {
+        const QStringList headings = salaryExport::headings();
+        QCOMPARE(headings.size(), salaryExport::FirstAmountColumn + qsizetype(salaryCatalogue.size()) + 1);
+        // "P" for an income, "B" for a deduction, column by column.
+        QString sides;
+        for (qsizetype i = salaryExport::FirstAmountColumn; i < headings.size() - 1; ++i) {
+            const auto amount = std::find_if(salaryCatalogue.cbegin(), salaryCatalogue.cend(),
+                [&](const SalaryAmountInfo& a) { return a.exportHeading == headings.at(i); });
+            QVERIFY2(amount != salaryCatalogue.cend(), qPrintable(headings.at(i)));
+            sides.append(amount->side == SalarySide::Income ? u'P' : u'B');
+        }
+        const auto incomes = std::count_if(salaryCatalogue.cbegin(), salaryCatalogue.cend(),
+            [](const SalaryAmountInfo& a) { return a.side == SalarySide::Income; });
+        QCOMPARE(sides, QString(incomes, u'P') + QString(qsizetype(salaryCatalogue.size()) - incomes, u'B'));
     }
 
     // Two amounts of 9.000.000.000.000.000.000 once wrapped a total to a negative number; the

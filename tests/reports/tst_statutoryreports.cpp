@@ -214,6 +214,30 @@ void company()
         .jkm = 15000});
 }
 
+// `count` more employees of an office with January's salary of AGUS: 5.000.000 base, a gross of
+// 5.227.000; their NIPs from 07230005 on.
+void januaryIn(const QString& idKantor, const QString& kantor, int count, int first = 5)
+{
+    for (int i = first; i < first + count; ++i) {
+        const QString nip = u"072300%1"_s.arg(i, 2, 10, QChar(u'0'));
+        employee(nip, u"PEGAWAI %1"_s.arg(i), idKantor);
+        salary(nip, u"Januari"_s, u"2025"_s, kantor, {5000000});
+        statutory({.nip = nip,
+            .periode = u"Januari"_s,
+            .kantor = kantor,
+            .ptkp = u"TK/0"_s,
+            .bruto = 5227000,
+            .kesehatanPekerja = 50000,
+            .jhtPekerja = 100000,
+            .jpPekerja = 50000,
+            .kesehatanPemberi = 200000,
+            .jhtPemberi = 185000,
+            .jpPemberi = 100000,
+            .jkk = 12000,
+            .jkm = 15000});
+    }
+}
+
 std::unique_ptr<ReportDocument> monthReport(const QString& kantor, const QString& periode)
 {
     const std::optional<ReportChoice> choice = choice::bpjsPph21(kantor, periode, u"2025"_s);
@@ -317,25 +341,85 @@ private Q_SLOTS:
         QCOMPARE(lineStarting(text, u"2 07230001"_s),
             u"2 07230001 SITI RAHAYU 9.931.300 95.000 190.000 95.000 380.000 351.500 190.000 22.800 28.500 198.626 0"_s);
 
-        // The totals stand on two staggered lines: take the grand total's numbers from both and
-        // compare them in column order.
+        // The grand total stands on one line, its label whole, each total under its column.
         const QStringList lines = text.split(u'\n');
         const auto at = std::find_if(
             lines.cbegin(), lines.cend(), [](const QString& line) { return line.startsWith(u"TOTAL ("_s); });
-        QVERIFY(at != lines.cend() && at + 1 != lines.cend());
+        QVERIFY(at != lines.cend());
+        QVERIFY2(at->startsWith(u"TOTAL (%1 pegawai) "_s.arg(nips.size())), qPrintable(*at));
         // The label's count of employees is no total.
-        QString first = *at;
-        first.replace(0, first.indexOf(u')') + 1, QString(first.indexOf(u')') + 1, u' '));
-        const QString second = *(at + 1);
-        QMap<int, QString> byColumn;
-        static const QRegularExpression number(u"\\d[\\d.]*"_s);
-        for (const QString& line : {first, second}) {
-            for (auto it = number.globalMatch(line); it.hasNext();) {
-                const auto match = it.next();
-                byColumn.insert(int(match.capturedEnd()), match.captured());
+        QString totals = *at;
+        totals.remove(0, totals.indexOf(u')') + 1);
+        QCOMPARE(totals.simplified(), total);
+        // Each office's subtotal too, its label whole on the line of its totals.
+        if (kantor == SemuaKantor) {
+            for (const QString& label :
+                {u"Jumlah CABANG BANDUNG (2 pegawai) "_s, u"Jumlah KANTOR PUSAT JAKARTA (1 pegawai) "_s}) {
+                const auto subtotal = std::find_if(
+                    lines.cbegin(), lines.cend(), [&](const QString& line) { return line.startsWith(label); });
+                QVERIFY2(subtotal != lines.cend(), qPrintable(label));
+                QCOMPARE(subtotal->mid(label.size()).simplified().count(u' ') + 1, total.count(u' ') + 1);
             }
         }
-        QCOMPARE(QStringList(byColumn.values()).join(u' '), total);
+    }
+
+    // As printed: an office's subtotal stands on one line, its label whole and its totals beside
+    // it, each office's and the grand total alike.
+    void subtotalsStandOnOneLineInThePdf()
+    {
+        // AGUS and four more in Jakarta.
+        januaryIn(u"KTR001"_s, Jakarta, 4);
+        const auto report = monthReport(SemuaKantor, u"Januari"_s);
+        QVERIFY(report);
+        QTemporaryDir out;
+        const QString path = out.filePath(u"bpjs.pdf"_s);
+        QVERIFY(report->writePdf(path));
+        const QStringList pages = test::pdfPages(path);
+        QCOMPARE(pages.size(), 1);
+        QVERIFY(!pages.first().contains(QChar(0x2026)));
+        const QStringList lines = pages.first().split(u'\n');
+        // Five times 5.227.000 in Jakarta, and the rest of the columns.
+        const QStringList wanted{
+            u"Jumlah KANTOR PUSAT JAKARTA (5 pegawai) 26.135.000 250.000 500.000 250.000 1.000.000 925.000 "
+            "500.000 60.000 75.000 0 0"_s,
+            u"Jumlah CABANG BANDUNG (2 pegawai) 14.112.900 135.000 270.000 135.000 540.000 499.500 270.000 "
+            "32.400 40.500 198.626 0"_s,
+            u"TOTAL (7 pegawai) 40.247.900 385.000 770.000 385.000 1.540.000 1.424.500 770.000 92.400 115.500 "
+            "198.626 0"_s};
+        for (const QString& line : wanted)
+            QVERIFY2(lines.contains(line), qPrintable(line + u"\n---\n"_s + pages.first()));
+    }
+
+    // An office's name as long as the office screen takes: its subtotal's label goes on over a
+    // second line, whole, the totals on the first beside it.
+    void longOfficeLabelGoesOnOverTheNextLine()
+    {
+        const QString longOffice = u"KANTOR CABANG PEMBANTU MUARA WAHAU KUTAI TIMUR KALTIM"_s;
+        office(u"KTR003"_s, longOffice);
+        januaryIn(u"KTR003"_s, longOffice, 1);
+        const auto report = monthReport(longOffice, u"Januari"_s);
+        QVERIFY(report);
+        QCOMPARE(report->rowCount(), 1);
+        const QString totals = u"5.227.000 50.000 100.000 50.000 200.000 185.000 100.000 12.000 15.000 0 0"_s;
+
+        const QStringList lines = report->text().split(u'\n');
+        const auto at = std::find_if(
+            lines.cbegin(), lines.cend(), [](const QString& line) { return line.startsWith(u"Jumlah KANTOR"_s); });
+        QVERIFY(at != lines.cend() && at + 1 != lines.cend());
+        const qsizetype room = at->indexOf(u"5.227.000"_s);
+        QVERIFY2(room > 0, qPrintable(*at));
+        QCOMPARE(at->mid(room).simplified(), totals);
+        QCOMPARE(QString(at->left(room) + u' ' + *(at + 1)).simplified(), u"Jumlah %1 (1 pegawai)"_s.arg(longOffice));
+
+        QTemporaryDir out;
+        const QString path = out.filePath(u"bpjs.pdf"_s);
+        QVERIFY(report->writePdf(path));
+        const QString page = test::pdfPages(path).value(0);
+        QVERIFY(!page.contains(QChar(0x2026)));
+        const QStringList shown = words(page);
+        for (const QString& word : words(longOffice) + QStringList{u"pegawai)"_s})
+            QVERIFY2(shown.contains(word), qPrintable(word));
+        QVERIFY2(page.contains(totals), qPrintable(page));
     }
 
     void monthlyReportNeedsAMonth()

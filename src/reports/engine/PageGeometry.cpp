@@ -42,9 +42,14 @@ PageGeometry PageGeometry::of(const ReportDefinition& definition)
     g.lineHeight = g.fontSize * LineSpacing;
     g.lines = int(std::floor(height / g.lineHeight));
     g.bodyLines = std::max(g.lines - HeaderLines - FooterLines, 3);
-    const auto totals = std::count_if(definition.columns.cbegin(), definition.columns.cend(),
-        [](const ReportColumn& column) { return column.total; });
-    g.totalLines = totals > 1 ? 2 : 1;
+    return g;
+}
+
+PageGeometry PageGeometry::withTotals(bool totalsFit, bool labelsFit) const
+{
+    PageGeometry g = *this;
+    g.staggered = !totalsFit;
+    g.totalLines = totalsFit && labelsFit ? 1 : 2;
     return g;
 }
 
@@ -61,7 +66,7 @@ QRectF PageGeometry::column(int line, int column, const ReportDefinition& defini
 PageGeometry::TotalCell PageGeometry::totalCell(int line, int column, const ReportDefinition& definition) const
 {
     const int width = definition.columns.at(column).width;
-    if (totalLines < 2)
+    if (!staggered)
         return {line, columnStart.at(column), width};
     // The total columns in turn: the first on the second line, under the label, the next on
     // the first, and so on, so that the column before each is empty on its line.

@@ -30,13 +30,20 @@ struct PageGeometry
     int bodyLines = 0; // of them, the lines for rows, groups and totals
     int textWidth = 0; // characters of a full line
     QList<int> columnStart; // first character of each column
-    // Lines a total line takes: 2 when the report has several total columns. A total grows far
-    // beyond the values it adds up (a company's year of salaries runs to 10^13), so the totals
-    // are staggered over two lines, each drawn across its own column and the one before it,
-    // which on that line is empty: twice the room, without widening every column of the rows.
+    // Lines a total line takes. One, with every total in its own column beside the label, when
+    // every label and every total of the report fit their places; otherwise 2 (withTotals).
     int totalLines = 1;
+    // A total grows far beyond the values it adds up (10.000 salaries run to 10^13): when one
+    // is wider than its column, the totals are staggered over the two lines, each drawn across
+    // its own column and the one before it, which on that line is empty: twice the room,
+    // without widening every column of the rows.
+    bool staggered = false;
 
     static PageGeometry of(const ReportDefinition& definition);
+    // The same page with the totals laid out for the report's figures: `totalsFit` whether every
+    // total fits its column, `labelsFit` whether every total line's label fits its room on one
+    // line (a longer one goes on over the second line, broken between words).
+    PageGeometry withTotals(bool totalsFit, bool labelsFit) const;
 
     // The rectangle of line `line` (from 0 at the top) over characters [first, first + count).
     QRectF cell(int line, int first, int count) const;

@@ -274,8 +274,19 @@ void render(const ReportPage& page, const ReportDefinition& definition, const Pa
         case Kind::GroupTotal:
         case Kind::GrandTotal: {
             const Face& face = isTotal ? bold : body;
-            if (!line.label.isEmpty())
-                canvas.text(geometry.cell(lineNumber, 0, labelWidth), line.label, Align::Left, face);
+            if (!line.label.isEmpty()) {
+                const QRectF room = geometry.cell(lineNumber, 0, labelWidth);
+                const QStringList parts = PageText::wrap(line.label, PageText::labelLines(geometry),
+                    [&](const QString& text) { return canvas.fits(room, text, face); });
+                for (qsizetype k = 0; k < parts.size(); ++k)
+                    canvas.text(geometry.cell(lineNumber + int(k), 0, labelWidth), parts.at(k), Align::Left, face);
+            }
+            // A row's lines as a whole, of which this page shows rowHeight from line.skip on.
+            const QList<QStringList> wrapped = isTotal
+                ? QList<QStringList>()
+                : PageText::rowLines(definition, line.cells, definition.rowLines, [&](int i, const QString& text) {
+                      return canvas.fits(geometry.column(lineNumber, i, definition), text, face);
+                  });
             for (int i = 0; i < definition.columns.size() && i < line.cells.size(); ++i) {
                 const ReportColumn& column = definition.columns.at(i);
                 QRectF cell = geometry.column(lineNumber, i, definition);
@@ -288,11 +299,11 @@ void render(const ReportPage& page, const ReportDefinition& definition, const Pa
                 const bool number
                     = column.format == ReportColumn::Format::Amount || column.kind == ReportColumn::Kind::Counter;
                 if (!isTotal && PageText::wraps(definition, i)) {
-                    const QStringList parts = PageText::wrap(line.cells.at(i), rowHeight,
-                        [&](const QString& text) { return canvas.fits(cell, text, face); });
-                    for (qsizetype k = 0; k < parts.size(); ++k)
-                        canvas.text(
-                            geometry.column(lineNumber + int(k), i, definition), parts.at(k), column.align, face);
+                    const QStringList& parts = wrapped.at(i);
+                    const qsizetype from = PageText::shownFrom(parts, line.skip);
+                    for (qsizetype k = from; k < parts.size() && k < from + rowHeight; ++k)
+                        canvas.text(geometry.column(lineNumber + int(k - from), i, definition), parts.at(k),
+                            column.align, face);
                     continue;
                 }
                 canvas.text(cell, line.cells.at(i), column.align, face, number, isTotal);
@@ -332,6 +343,35 @@ struct RowHeights::Measure
     mutable QList<qreal> advances;
 };
 
+struct TotalFit::Measure
+{
+    explicit Measure(const PageGeometry& geometry)
+        : charWidth(geometry.charWidth)
+        , face(Family, geometry.fontSize * MeasureScale, true)
+    { }
+    qreal charWidth;
+    Face face;
+    mutable QList<quint32> glyphs;
+    mutable QList<qreal> advances;
+};
+
+TotalFit::TotalFit(const PageGeometry& geometry)
+    : m_measure(std::make_unique<Measure>(geometry))
+{ }
+
+TotalFit::~TotalFit() = default;
+
+bool TotalFit::operator()(const QString& text, int characters) const
+{
+    if (text.size() > characters)
+        return false;
+    m_measure->face.glyphsOf(text, m_measure->glyphs, m_measure->advances);
+    qreal width = 0;
+    for (qreal advance : std::as_const(m_measure->advances))
+        width += advance;
+    return width <= characters * m_measure->charWidth * MeasureScale * MeasureSlack;
+}
+
 RowHeights::RowHeights(const ReportDefinition& definition, const PageGeometry& geometry)
     : m_measure(std::make_unique<Measure>(definition, geometry))
 { }
@@ -341,26 +381,20 @@ RowHeights::~RowHeights() = default;
 int RowHeights::of(const QStringList& cells) const
 {
     const ReportDefinition& definition = m_measure->definition;
-    int height = 1;
-    for (int i = 0; i < definition.columns.size() && i < cells.size(); ++i) {
-        if (!PageText::wraps(definition, i) || cells.at(i).isEmpty())
-            continue;
-        const int characters = definition.columns.at(i).width;
-        const qreal room = characters * m_measure->geometry.charWidth * MeasureScale * MeasureSlack;
-        const auto painted = [&](const QString& text) {
-            m_measure->face.glyphsOf(text, m_measure->glyphs, m_measure->advances);
-            qreal width = 0;
-            for (qreal advance : std::as_const(m_measure->advances))
-                width += advance;
-            return width <= room;
-        };
-        const auto typed = [characters](const QString& text) { return text.size() <= characters; };
-        height = std::max({height, int(PageText::wrap(cells.at(i), definition.rowLines, painted).size()),
-            int(PageText::wrap(cells.at(i), definition.rowLines, typed).size())});
-        if (height >= definition.rowLines)
-            return definition.rowLines;
-    }
-    return height;
+    const auto painted = [&](int column, const QString& text) {
+        const qreal room
+            = definition.columns.at(column).width * m_measure->geometry.charWidth * MeasureScale * MeasureSlack;
+        m_measure->face.glyphsOf(text, m_measure->glyphs, m_measure->advances);
+        qreal width = 0;
+        for (qreal advance : std::as_const(m_measure->advances))
+            width += advance;
+        return width <= room;
+    };
+    const auto typed
+        = [&](int column, const QString& text) { return text.size() <= definition.columns.at(column).width; };
+    const int height = std::max(PageText::heightOf(PageText::rowLines(definition, cells, definition.rowLines, painted)),
+        PageText::heightOf(PageText::rowLines(definition, cells, definition.rowLines, typed)));
+    return std::clamp(height, 1, definition.rowLines);
 }
 
 } // namespace pg::reports::PagePainter

@@ -52,6 +52,23 @@ private:
     struct Measure;
     std::unique_ptr<Measure> m_measure;
 };
+
+// Whether a text of a total line (a label, a total) fits a number of the page's characters: in
+// the page's bold font, measured as RowHeights measures, and on the plain-text page alike.
+class TotalFit
+{
+public:
+    explicit TotalFit(const PageGeometry& geometry);
+    ~TotalFit();
+    TotalFit(const TotalFit&) = delete;
+    TotalFit& operator=(const TotalFit&) = delete;
+
+    bool operator()(const QString& text, int characters) const;
+
+private:
+    struct Measure;
+    std::unique_ptr<Measure> m_measure;
+};
 } // namespace PagePainter
 
 } // namespace pg::reports

@@ -61,25 +61,44 @@ QString centred(const QString& text, int width)
 
 } // namespace
 
-QStringList wrap(const QString& text, int lines, const std::function<bool(const QString&)>& fits)
+QStringList wrap(const QString& text, int lines, const std::function<bool(const QString&)>& fits, qsizetype longWord)
 {
     if (lines <= 1 || fits(text))
         return {text};
     const QStringList words = text.split(u' ', Qt::SkipEmptyParts);
     QStringList wrapped;
     QString current;
+    const auto full = [&] { return wrapped.size() >= lines - 1; };
     for (qsizetype w = 0; w < words.size(); ++w) {
-        const QString longer = current.isEmpty() ? words.at(w) : current + u' ' + words.at(w);
-        if (current.isEmpty() || fits(longer)) {
-            current = longer;
+        const QString& word = words.at(w);
+        if (current.isEmpty() ? fits(word) : fits(current + u' ' + word)) {
+            current = current.isEmpty() ? word : current + u' ' + word;
             continue;
         }
-        wrapped.append(current);
-        if (wrapped.size() == lines - 1) {
-            current = words.mid(w).join(u' ');
-            break;
+        if (!current.isEmpty()) {
+            if (full()) {
+                // The last line takes what remains.
+                current += u' ' + words.mid(w).join(u' ');
+                break;
+            }
+            wrapped.append(current);
+            current.clear();
+            if (fits(word)) {
+                current = word;
+                continue;
+            }
         }
-        current = words.at(w);
+        // A word longer than a line's characters: as much of it on each line as fits, at least a
+        // character.
+        QString rest = word;
+        while (longWord > 0 && rest.size() > longWord && !full() && !fits(rest)) {
+            qsizetype count = 1;
+            while (count < rest.size() && fits(rest.left(count + 1)))
+                ++count;
+            wrapped.append(rest.left(count));
+            rest = rest.mid(count);
+        }
+        current = rest;
     }
     wrapped.append(current);
     return wrapped;
@@ -88,7 +107,69 @@ QStringList wrap(const QString& text, int lines, const std::function<bool(const 
 bool wraps(const ReportDefinition& definition, int column)
 {
     const ReportColumn& c = definition.columns.at(column);
-    return definition.rowLines > 1 && c.kind == ReportColumn::Kind::Field && c.format == ReportColumn::Format::Text;
+    return definition.rowLines > 1 && (c.kind == ReportColumn::Kind::Field || c.kind == ReportColumn::Kind::Change)
+        && c.format == ReportColumn::Format::Text;
+}
+
+QList<QStringList> rowLines(const ReportDefinition& definition, const QStringList& cells, int lines,
+    const std::function<bool(int column, const QString&)>& fits)
+{
+    QList<QStringList> out(definition.columns.size());
+    QList<int> sideBySide;
+    for (int i = 0; i < definition.columns.size() && i < cells.size(); ++i) {
+        if (!wraps(definition, i))
+            out[i] = QStringList{cells.at(i)};
+        else if (cells.at(i).contains(u'\n'))
+            sideBySide.append(i);
+        else
+            out[i] = wrap(
+                cells.at(i), lines, [&](const QString& text) { return fits(i, text); }, definition.columns.at(i).width);
+    }
+    if (sideBySide.isEmpty())
+        return out;
+    QList<QStringList> parts;
+    qsizetype count = 0;
+    for (int i : std::as_const(sideBySide)) {
+        parts.append(cells.at(i).split(u'\n'));
+        count = std::max(count, parts.constLast().size());
+    }
+    int top = 0;
+    for (qsizetype k = 0; k < count && top < lines; ++k) {
+        int height = 1;
+        QList<QStringList> broken;
+        for (qsizetype j = 0; j < sideBySide.size(); ++j) {
+            const int i = sideBySide.at(j);
+            broken.append(k < parts.at(j).size() ? wrap(
+                              parts.at(j).at(k), lines, [&](const QString& text) { return fits(i, text); },
+                              definition.columns.at(i).width)
+                                                 : QStringList());
+            height = std::max(height, int(broken.constLast().size()));
+        }
+        for (qsizetype j = 0; j < sideBySide.size(); ++j) {
+            QStringList& column = out[sideBySide.at(j)];
+            while (column.size() < top)
+                column.append(QString());
+            column += broken.at(j);
+        }
+        top += height;
+    }
+    for (int i : std::as_const(sideBySide))
+        if (out[i].size() > lines)
+            out[i].resize(lines);
+    return out;
+}
+
+qsizetype shownFrom(const QStringList& lines, int skip)
+{
+    return lines.size() > skip ? skip : 0;
+}
+
+int heightOf(const QList<QStringList>& lines)
+{
+    qsizetype height = 1;
+    for (const QStringList& column : lines)
+        height = std::max(height, column.size());
+    return int(height);
 }
 
 int labelWidth(const ReportDefinition& definition, const PageGeometry& geometry)
@@ -97,6 +178,11 @@ int labelWidth(const ReportDefinition& definition, const PageGeometry& geometry)
         if (definition.columns.at(i).total)
             return std::max(geometry.columnStart.at(i) - 1, 0);
     return geometry.textWidth;
+}
+
+int labelLines(const PageGeometry& geometry)
+{
+    return geometry.staggered ? 1 : geometry.totalLines;
 }
 
 QString render(const ReportPage& page, const ReportDefinition& definition, const PageGeometry& geometry)
@@ -136,8 +222,19 @@ QString render(const ReportPage& page, const ReportDefinition& definition, const
         case Kind::Row:
         case Kind::GroupTotal:
         case Kind::GrandTotal:
-            if (!pageLine.label.isEmpty())
-                line[0].put(0, label, pageLine.label, ReportColumn::Align::Left);
+            if (!pageLine.label.isEmpty()) {
+                const QStringList parts = wrap(pageLine.label, isTotal ? labelLines(geometry) : 1,
+                    [label](const QString& text) { return text.size() <= label; });
+                for (qsizetype k = 0; k < parts.size(); ++k)
+                    line[k].put(0, label, parts.at(k), ReportColumn::Align::Left);
+            }
+            // A row's lines as a whole, of which this page shows `count` from `skip` on.
+            const QList<QStringList> wrapped = isTotal
+                ? QList<QStringList>()
+                : rowLines(
+                    definition, pageLine.cells, definition.rowLines, [&definition](int column, const QString& text) {
+                        return text.size() <= definition.columns.at(column).width;
+                    });
             for (int i = 0; i < definition.columns.size() && i < pageLine.cells.size(); ++i) {
                 const ReportColumn& column = definition.columns.at(i);
                 if (pageLine.cells.at(i).isEmpty())
@@ -148,10 +245,10 @@ QString render(const ReportPage& page, const ReportDefinition& definition, const
                     const PageGeometry::TotalCell cell = geometry.totalCell(0, i, definition);
                     line[cell.line].put(cell.first, cell.count, pageLine.cells.at(i), column.align, number);
                 } else if (!isTotal && wraps(definition, i)) {
-                    const QStringList parts = wrap(pageLine.cells.at(i), rowHeight,
-                        [&column](const QString& text) { return text.size() <= column.width; });
-                    for (qsizetype k = 0; k < parts.size(); ++k)
-                        line[k].put(geometry.columnStart.at(i), column.width, parts.at(k), column.align);
+                    const QStringList& parts = wrapped.at(i);
+                    const qsizetype from = shownFrom(parts, pageLine.skip);
+                    for (qsizetype k = from; k < parts.size() && k < from + count; ++k)
+                        line[k - from].put(geometry.columnStart.at(i), column.width, parts.at(k), column.align);
                 } else {
                     line[0].put(geometry.columnStart.at(i), column.width, pageLine.cells.at(i), column.align, number);
                 }

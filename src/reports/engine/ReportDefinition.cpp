@@ -208,10 +208,20 @@ ReportColumn readColumn(const QJsonValue& value, const QString& file, int index)
     const bool counter = reader.flag(u"counter"_s);
     const bool hasField = reader.has(u"field"_s);
     const bool hasSum = reader.has(u"plus"_s) || reader.has(u"minus"_s);
-    if (int(counter) + int(hasField) + int(hasSum) != 1)
-        reader.fail(u"harus memiliki tepat satu dari \"field\", \"plus\"/\"minus\" atau \"counter\""_s);
+    const bool hasChange = reader.has(u"change"_s);
+    if (int(counter) + int(hasField) + int(hasSum) + int(hasChange) != 1)
+        reader.fail(u"harus memiliki tepat satu dari \"field\", \"plus\"/\"minus\", \"counter\" atau \"change\""_s);
     if (counter) {
         column.kind = ReportColumn::Kind::Counter;
+    } else if (hasChange) {
+        // "change": "column", "before" or "after", of the change kept in the fields "before" and
+        // "after".
+        column.kind = ReportColumn::Kind::Change;
+        column.part = choice<ReportColumn::ChangePart>(reader, u"change"_s,
+            {{u"column"_s, ReportColumn::ChangePart::Column}, {u"before"_s, ReportColumn::ChangePart::Before},
+                {u"after"_s, ReportColumn::ChangePart::After}});
+        column.field = reader.field(u"before"_s);
+        column.after = reader.field(u"after"_s);
     } else if (hasField) {
         column.kind = ReportColumn::Kind::Field;
         column.field = reader.field(u"field"_s);
@@ -242,6 +252,8 @@ ReportColumn readColumn(const QJsonValue& value, const QString& file, int index)
     }
     if (column.kind == ReportColumn::Kind::Sum && column.format != ReportColumn::Format::Amount)
         reader.fail(u"kolom jumlah harus memakai format angka"_s);
+    if (column.kind == ReportColumn::Kind::Change && column.format != ReportColumn::Format::Text)
+        reader.fail(u"kolom perubahan tidak memakai format"_s);
 
     const bool numeric = column.format == ReportColumn::Format::Amount || column.kind == ReportColumn::Kind::Counter;
     column.align = choice<ReportColumn::Align>(reader, u"align"_s,
@@ -355,7 +367,7 @@ ReportDefinition ReportDefinition::fromJson(const QByteArray& json, const QStrin
         reader, u"orientation"_s, {{u"portrait"_s, Orientation::Portrait}, {u"landscape"_s, Orientation::Landscape}});
     definition.paper = choice<Paper>(reader, u"paper"_s, {{u"A4"_s, Paper::A4}, {u"Folio"_s, Paper::Folio}});
     if (reader.has(u"rowLines"_s))
-        definition.rowLines = reader.integer(u"rowLines"_s, 1, 3);
+        definition.rowLines = reader.integer(u"rowLines"_s, 1, MaxRowLines);
 
     ObjectReader source(reader.take(u"source"_s), u"sumber data"_s, name);
     definition.table = source.text(u"table"_s, true);

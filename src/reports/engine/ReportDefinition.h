@@ -40,6 +40,15 @@ struct ReportColumn
         Field, // one field of the source
         Sum, // the sum of `plus` less the sum of `minus` (income, deductions, net salary)
         Counter, // the running number of the row within its group
+        // A change recorded as two JSON objects, `field` before and `after` after (the audit
+        // trail's): one line per changed column, showing `part` of it.
+        Change,
+    };
+    enum class ChangePart
+    {
+        Column, // the column's name
+        Before,
+        After,
     };
     enum class Format
     {
@@ -59,6 +68,8 @@ struct ReportColumn
     FieldRef field;
     QList<FieldRef> plus;
     QList<FieldRef> minus;
+    FieldRef after; // Change: the field holding the values after
+    ChangePart part = ChangePart::Column;
     int width = 10; // in characters
     Align align = Align::Left;
     Format format = Format::Text;
@@ -113,8 +124,9 @@ struct ReportDefinition
     QString title;
     Orientation orientation = Orientation::Portrait;
     Paper paper = Paper::A4;
-    // Lines a row takes (1 to 3): a text too long for its column goes on over the row's next
-    // lines, broken between words. Numbers stay on the first line.
+    // Lines a row takes at most (1 to MaxRowLines): a text too long for its column goes on over
+    // the row's next lines, broken between words. Numbers stay on the first line.
+    static constexpr int MaxRowLines = 500;
     int rowLines = 1;
     QString table;
     QList<ReportJoin> joins;

@@ -5,12 +5,14 @@
 #include "db/Database.h"
 #include "db/DbError.h"
 #include "db/Sql.h"
+#include "reports/engine/ChangeText.h"
 #include "reports/engine/FilterCaption.h"
 #include "reports/engine/PagePainter.h"
 #include "reports/engine/PageText.h"
 
 #include <QDate>
 #include <QFileInfo>
+#include <QHash>
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
@@ -76,6 +78,48 @@ QString formatted(const ReportColumn& column, const QVariant& value)
 QString countText(qint64 count)
 {
     return Format::amount(count, Mask::Grouped);
+}
+
+// The texts of the current row of `rows` in the columns `columns` (every column when empty), in
+// a list of one per column of the definition; the running number is left empty.
+QStringList rowTexts(
+    const ReportDefinition& definition, const ReportQuery& query, const QSqlQuery& rows, const QList<int>& columns = {})
+{
+    QStringList cells(definition.columns.size());
+    // The three columns of one change read it once.
+    QHash<int, ChangeText::Lines> changes;
+    const auto fill = [&](int i) {
+        const ReportColumn& column = definition.columns.at(i);
+        const int at = query.resultIndex(i);
+        if (column.kind == ReportColumn::Kind::Counter)
+            return;
+        if (column.kind != ReportColumn::Kind::Change) {
+            cells[i] = formatted(column, rows.value(at));
+            return;
+        }
+        auto change = changes.constFind(at);
+        if (change == changes.cend())
+            change = changes.insert(at, ChangeText::of(rows.value(at).toString(), rows.value(at + 1).toString()));
+        switch (column.part) {
+        case ReportColumn::ChangePart::Column:
+            cells[i] = change->columns;
+            break;
+        case ReportColumn::ChangePart::Before:
+            cells[i] = change->before;
+            break;
+        case ReportColumn::ChangePart::After:
+            cells[i] = change->after;
+            break;
+        }
+    };
+    if (columns.isEmpty()) {
+        for (int i = 0; i < definition.columns.size(); ++i)
+            fill(i);
+    } else {
+        for (int i : columns)
+            fill(i);
+    }
+    return cells;
 }
 
 } // namespace
@@ -174,13 +218,51 @@ ReportDocument::ReportDocument(
         return columns;
     }())
     , m_groups(readGroups())
-    , m_layout(groupRows(), m_definition.group.has_value(), m_geometry.bodyLines, m_geometry.totalLines,
-          m_definition.rowLines, readRowHeights())
+    , m_grandTotals([&] {
+        QList<Total> totals(m_totalColumns.size());
+        for (const Group& group : std::as_const(m_groups))
+            for (int i = 0; i < m_totalColumns.size(); ++i)
+                totals[i].add(group.totals.at(i).value());
+        return totals;
+    }())
+    , m_layout(groupRows(), m_definition.group.has_value(), m_geometry.bodyLines, fitTotals(), m_definition.rowLines,
+          readRowHeights())
+{ }
+
+int ReportDocument::fitTotals()
 {
-    m_grandTotals.resize(m_totalColumns.size());
-    for (const Group& group : std::as_const(m_groups))
-        for (int i = 0; i < m_totalColumns.size(); ++i)
-            m_grandTotals[i].add(group.totals.at(i).value());
+    const PagePainter::TotalFit fit(m_geometry);
+    const int labelRoom = PageText::labelWidth(m_definition, m_geometry);
+    bool totalsFit = true;
+    bool labelsFit = true;
+    const auto check = [&](const QString& label, const QList<Total>& totals) {
+        labelsFit = labelsFit && fit(label, labelRoom);
+        for (int i = 0; i < m_totalColumns.size() && totalsFit; ++i) {
+            const ReportColumn& column = m_definition.columns.at(m_totalColumns.at(i));
+            totalsFit = fit(formatted(column, totals.at(i).value()), column.width);
+        }
+    };
+    if (m_definition.group)
+        for (int group = 0; group < m_groups.size(); ++group)
+            check(groupLabel(group), m_groups.at(group).totals);
+    check(grandTotalLabel(), m_grandTotals);
+    m_geometry = m_geometry.withTotals(totalsFit, labelsFit);
+    return m_geometry.totalLines;
+}
+
+QString ReportDocument::groupLabel(int group) const
+{
+    QString label = m_definition.group->footer;
+    label.replace(u"{key}"_s, groupKey(group));
+    label.replace(u"{count}"_s, countText(m_groups.at(group).rows));
+    return label;
+}
+
+QString ReportDocument::grandTotalLabel() const
+{
+    QString label = m_definition.grandTotal;
+    label.replace(u"{count}"_s, countText(groupRowsTotal()));
+    return label;
 }
 
 QList<ReportDocument::Group> ReportDocument::readGroups() const
@@ -206,7 +288,7 @@ QList<ReportDocument::Group> ReportDocument::readGroups() const
     return groups;
 }
 
-QList<quint8> ReportDocument::readRowHeights() const
+QList<quint16> ReportDocument::readRowHeights() const
 {
     if (m_definition.rowLines <= 1)
         return {};
@@ -219,19 +301,23 @@ QList<quint8> ReportDocument::readRowHeights() const
     qint64 total = 0;
     for (const Group& group : m_groups)
         total += group.rows;
-    QList<quint8> heights;
+    QList<quint16> heights;
     if (total == 0)
         return heights;
     heights.reserve(total);
     const PagePainter::RowHeights measure(m_definition, m_geometry);
     QSqlQuery rows = streamed(m_query.rows());
-    QStringList cells(m_definition.columns.size());
-    while (rows.next() && heights.size() < total) {
-        for (int i : std::as_const(wrapping))
-            cells[i] = formatted(m_definition.columns.at(i), rows.value(m_query.resultIndex(i)));
-        heights.append(quint8(measure.of(cells)));
-    }
+    while (rows.next() && heights.size() < total)
+        heights.append(quint16(measure.of(rowTexts(m_definition, m_query, rows, wrapping))));
     return heights;
+}
+
+qint64 ReportDocument::groupRowsTotal() const
+{
+    qint64 total = 0;
+    for (const Group& group : m_groups)
+        total += group.rows;
+    return total;
 }
 
 QList<qint64> ReportDocument::groupRows() const
@@ -262,7 +348,7 @@ PageLine ReportDocument::totalLine(Kind kind, const QString& label, const QList<
     return line;
 }
 
-ReportPage ReportDocument::compose(int index, QSqlQuery& rows) const
+ReportPage ReportDocument::compose(int index, QSqlQuery& rows, bool onRow) const
 {
     ReportPage page;
     page.number = index + 1;
@@ -288,32 +374,23 @@ ReportPage ReportDocument::compose(int index, QSqlQuery& rows) const
         case Kind::Row: {
             PageLine row;
             row.height = line.height;
-            // A row gone since the report was counted leaves its line empty.
-            const bool read = rows.next();
-            for (int i = 0; i < m_definition.columns.size(); ++i) {
-                const ReportColumn& column = m_definition.columns.at(i);
-                if (column.kind == ReportColumn::Kind::Counter)
-                    row.cells.append(countText(line.rowInGroup + 1));
-                else
-                    row.cells.append(read ? formatted(column, rows.value(m_query.resultIndex(i))) : QString());
-            }
+            row.skip = line.skip;
+            // A row gone since the report was counted leaves its line empty. A row that goes on
+            // from the page before is the one read last when the pages are read together.
+            const bool read = line.skip > 0 && onRow ? rows.isValid() : rows.next();
+            row.cells = read ? rowTexts(m_definition, m_query, rows) : QStringList(m_definition.columns.size());
+            for (int i = 0; i < m_definition.columns.size(); ++i)
+                if (m_definition.columns.at(i).kind == ReportColumn::Kind::Counter)
+                    row.cells[i] = countText(line.rowInGroup + 1);
             page.lines.append(row);
             break;
         }
-        case Kind::GroupTotal: {
-            const Group& group = m_groups.at(line.group);
-            QString label = m_definition.group->footer;
-            label.replace(u"{key}"_s, groupKey(line.group));
-            label.replace(u"{count}"_s, countText(group.rows));
-            page.lines.append(totalLine(line.kind, label, group.totals));
+        case Kind::GroupTotal:
+            page.lines.append(totalLine(line.kind, groupLabel(line.group), m_groups.at(line.group).totals));
             break;
-        }
-        case Kind::GrandTotal: {
-            QString label = m_definition.grandTotal;
-            label.replace(u"{count}"_s, countText(rowCount()));
-            page.lines.append(totalLine(line.kind, label, m_grandTotals));
+        case Kind::GrandTotal:
+            page.lines.append(totalLine(line.kind, grandTotalLabel(), m_grandTotals));
             break;
-        }
         }
     }
     return page;
@@ -328,7 +405,7 @@ ReportPage ReportDocument::page(int index) const
         const Statement statement = m_query.rows(m_layout.firstRow(index), count);
         rows = db::exec(statement.sql, statement.values);
     }
-    return compose(index, rows);
+    return compose(index, rows, false);
 }
 
 template <typename Visit> void ReportDocument::forEachPage(int first, int last, Visit visit) const
@@ -344,7 +421,7 @@ template <typename Visit> void ReportDocument::forEachPage(int first, int last, 
     if (to > from)
         rows = streamed(m_query.rows(from, to - from));
     for (int index = first; index <= last; ++index)
-        visit(compose(index, rows));
+        visit(compose(index, rows, index > first));
 }
 
 void ReportDocument::renderPage(int index, QPainter& painter, const QRectF& target) const

@@ -80,14 +80,22 @@ private:
 
     // Runs `visit` for every page from `first` to `last`, reading their rows with one query.
     template <typename Visit> void forEachPage(int first, int last, Visit visit) const;
-    ReportPage compose(int index, QSqlQuery& rows) const;
+    // `onRow`: `rows` stands on the row the page before ended with (the pages read together).
+    ReportPage compose(int index, QSqlQuery& rows, bool onRow) const;
     PageLine totalLine(ReportLayout::Line::Kind kind, const QString& label, const QList<Total>& totals) const;
     QString groupKey(int group) const;
+    QString groupLabel(int group) const;
+    QString grandTotalLabel() const;
+    // Lays the total lines out for the report's labels and figures (PageGeometry::withTotals),
+    // once the groups are read and before the pages are; the lines a total line takes. Nothing
+    // the rows' heights are measured with changes.
+    int fitTotals();
 
     QList<Group> readGroups() const;
     QList<qint64> groupRows() const;
+    qint64 groupRowsTotal() const;
     // The lines each row takes, in report order; empty when every row takes one line.
-    QList<quint8> readRowHeights() const;
+    QList<quint16> readRowHeights() const;
 
     // In this order: each is built from those before it.
     ReportDefinition m_definition;

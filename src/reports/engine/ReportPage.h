@@ -14,7 +14,8 @@ struct PageLine
     ReportLayout::Line::Kind kind = ReportLayout::Line::Kind::Row;
     QString label; // a group's heading, or the label of a total line
     QStringList cells; // one text per column; on total lines only the total columns have one
-    int height = 0; // a row's lines of text; 0 for as many as the definition allows
+    int height = 0; // a row's lines of text on the page; 0 for as many as the definition allows
+    int skip = 0; // a row's lines shown on the pages before (a row taller than a page)
 };
 
 // The content of one page, shared by the painted and the plain-text rendering.

@@ -134,6 +134,9 @@ ReportQuery::ReportQuery(const ReportDefinition& definition, const std::optional
         }
         m_resultIndex.append(int(m_select.size()));
         m_select.append(expression(column));
+        // A change reads its values after right beside those before.
+        if (column.kind == ReportColumn::Kind::Change)
+            m_select.append(fieldSql(column.after, u"kolom \"%1\""_s.arg(column.heading)));
     }
 
     // Groups first, then the definition's order, then every shown field, so that rows equal
@@ -170,7 +173,7 @@ QString ReportQuery::fieldSql(const FieldRef& field, const QString& where) const
 
 QString ReportQuery::expression(const ReportColumn& column) const
 {
-    if (column.kind == ReportColumn::Kind::Field)
+    if (column.kind == ReportColumn::Kind::Field || column.kind == ReportColumn::Kind::Change)
         return fieldSql(column.field, u"kolom \"%1\""_s.arg(column.heading));
     QString sql;
     auto add = [&](const QList<FieldRef>& fields, const QString& sign) {

@@ -46,7 +46,8 @@ public:
     const QString& from() const { return m_from; }
     const SqlCondition& condition() const { return m_condition; }
     const QList<ReportJoin>& joins() const { return m_joins; }
-    // Where a column's value stands in a row of rows(); -1 for the running number.
+    // Where a column's value stands in a row of rows(); -1 for the running number. A change's
+    // values after stand right after those before.
     int resultIndex(int column) const { return m_resultIndex.at(column); }
 
     // The rows in report order, all of them or `limit` from `offset`.
