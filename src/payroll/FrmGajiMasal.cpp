@@ -99,6 +99,8 @@ FrmGajiMasal::FrmGajiMasal(QWidget* parent)
     for (QLineEdit* field : m_amounts)
         field->setReadOnly(true);
     m_ui->prgProses->setVisible(false);
+    // Room for what "&Mulai" says (three lines) without the window growing under the clerk.
+    m_ui->lblProses->setMinimumHeight(m_ui->lblProses->fontMetrics().lineSpacing() * 3);
 
     // The offices listed are those with lines staged for the month shown, so they follow the
     // month also when it moves on with today.
