@@ -1,9 +1,12 @@
 #include "shell/FrmUtama.h"
 #include "ui_FrmUtama.h"
 
+#include "core/AppPaths.h"
 #include "core/Clock.h"
 #include "core/Format.h"
 #include "db/Audit.h"
+#include "db/Database.h"
+#include "db/ServerConnection.h"
 #include "screens/DialogService.h"
 #include "screens/MainFrame.h"
 #include "screens/ScreenRoutines.h"
@@ -13,6 +16,7 @@
 
 #include <QCloseEvent>
 #include <QDialog>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -68,6 +72,19 @@ std::optional<LockKeys> bacaLockKeys()
 #else
     return std::nullopt;
 #endif
+}
+
+// Where the program works, for the status bar: the database file, or the server's database and
+// the user it logs in as.
+QString tempatDatabase()
+{
+    const db::ConnectionSettings& chosen = db::chosenDatabase();
+    if (!chosen.isServer())
+        return u"File database: "_s + QFileInfo(AppPaths::databaseFile()).absoluteFilePath();
+    QString text = u"Server database: %1, database %2"_s.arg(db::server::serverName(chosen), chosen.database);
+    if (!chosen.user.isEmpty())
+        text += u", user "_s + chosen.user;
+    return text;
 }
 
 } // namespace
@@ -136,6 +153,14 @@ void FrmUtama::buatPanel()
     }
     m_panels[2]->setText(u"CAPS"_s);
     m_panels[3]->setText(u"NUM"_s);
+
+    // Beside the numbered panels, which the screens write: the database this session works on.
+    auto* database = new QLabel(tempatDatabase(), ui->StatusBar1);
+    database->setObjectName(u"PanelDatabase"_s);
+    database->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    database->setContentsMargins(4, 0, 4, 0);
+    database->setToolTip(database->text());
+    ui->StatusBar1->insertPermanentWidget(0, database);
 }
 
 void FrmUtama::perbaruiPanel()
