@@ -35,6 +35,10 @@ const QString ImportName = u"import"_s;
 
 void say(std::FILE* stream, const QString& text)
 {
+    // Standard output is written in blocks when it goes to a file or a pipe; a line for standard
+    // error must not land inside one of its lines when both go to the same log.
+    if (stream != stdout)
+        std::fflush(stdout);
     std::fprintf(stream, "%s\n", qPrintable(text));
 }
 

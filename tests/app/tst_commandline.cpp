@@ -710,6 +710,33 @@ private Q_SLOTS:
         QCOMPARE(contentOf(data.database), before);
     }
 
+    // A nightly job sends both outputs into one log: each bad row and the closing count stay
+    // lines of their own, the count after the rows, however long the list.
+    void checkImportLinesStayWholeInOneLog()
+    {
+        ImportData data;
+        QVERIFY(data.create());
+        QByteArray sheet = AdvanceHeadings;
+        constexpr int Rows = 300;
+        for (int i = 1; i <= Rows; ++i)
+            sheet += QByteArray::number(10000000 + i) + ",05-12-2026,Desember,2026,seratus ribu\n";
+        QProcess process;
+        process.setProcessEnvironment(withoutDisplay());
+        process.setProcessChannelMode(QProcess::MergedChannels);
+        process.start(QStringLiteral(PENGGAJIAN_PROGRAM),
+            {u"--check-import"_s, u"kasbon"_s, data.sheet(u"kasbon.csv"_s, sheet), u"--data-dir"_s, data.data});
+        QVERIFY(process.waitForFinished(60000));
+        QCOMPARE(process.exitCode(), 11);
+        const QString log = QString::fromLocal8Bit(process.readAll());
+        QVERIFY(log.endsWith(u'\n'));
+        const QStringList lines = log.chopped(1).split(u'\n');
+        QCOMPARE(lines.size(), 2 * Rows + 1);
+        QCOMPARE(lines.constLast(), u"Sebanyak %1 dari %1 baris tidak dapat diimport."_s.arg(Rows));
+        for (const QString& line : lines.first(2 * Rows))
+            QVERIFY2(
+                line.startsWith(u"Baris "_s) && line.endsWith(u'.') && !line.contains(u"Sebanyak"_s), qPrintable(line));
+    }
+
     // --import writes the rows only when every row is sound, all in one go, as the screen's
     // import does; a bad row anywhere leaves the database as it was.
     void importCommand()
@@ -734,7 +761,9 @@ private Q_SLOTS:
         result = run({u"--import"_s, u"gaji"_s, sheet, u"--data-dir"_s, data.data});
         QVERIFY2(!result.crashed, qPrintable(result.err));
         QCOMPARE(result.exitCode, 0);
-        QCOMPARE(result.out, u"Import data sebanyak 2 lembar, berhasil dilakukan.\n"_s);
+        QCOMPARE(result.out,
+            u"Import data sebanyak 2 lembar, berhasil dilakukan.\nData tersimpan di database %1.\n"_s.arg(
+                data.database));
         QCOMPARE(result.err, QString());
         QCOMPARE(rowsIn(data.database, u"Gaji_temp"_s), 2);
         QCOMPARE(
@@ -762,7 +791,8 @@ private Q_SLOTS:
             u"Perhatikan baris berikut:\n"
             u"Baris 2: Nama \"PEGAWAI 0\" pada file berbeda dengan nama NIP 02080001 \"BUDI SANTOSO\"; yang disimpan "
             u"\"BUDI SANTOSO\".\n"
-            u"Import data sebanyak 1 lembar, berhasil dilakukan.\n"_s);
+            u"Import data sebanyak 1 lembar, berhasil dilakukan.\n"
+            u"Data tersimpan di database %1.\n"_s.arg(data.database));
         QCOMPARE(valueIn(data.database, u"SELECT NamaPegawai FROM THR WHERE NIP = '02080001'"_s).toString(),
             u"BUDI SANTOSO"_s);
 

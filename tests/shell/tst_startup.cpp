@@ -289,7 +289,7 @@ void TestStartup::missingDatabaseEndsTheProgram()
 }
 
 // A server that cannot be reached is named as the server's database, not as a file of the data
-// folder, and the server's reason follows.
+// folder, and the reason follows in the plain words of "Tes Koneksi", in the box as well.
 void TestStartup::unreachableServerIsNamedAsSuch()
 {
     Program program(TempDataDir::Empty);
@@ -306,11 +306,14 @@ void TestStartup::unreachableServerIsNamedAsSuch()
     CapturedStderr errors;
     program.app.start();
 
+    const QString reason = u"Database %1 tidak dapat dibuka: %2"_s.arg(
+        db::chosenDatabaseName(), db::server::explain(db::server::Failure::Unreachable, server));
     QCOMPARE(program.dialogs.shown.size(), 1);
-    QCOMPARE(program.dialogs.last().text, u"Koneksi Database Penggajian Gagal.., Coba Periksa Setting Database.."_s);
+    QCOMPARE(program.dialogs.last().text,
+        u"Koneksi Database Penggajian Gagal.., Coba Periksa Setting Database..\n\n"_s + reason);
     QCOMPARE(program.exitCode(), int(KodeKeluar::KoneksiGagal));
     const QString said = errors.text();
-    QVERIFY2(said.startsWith(u"Database %1 tidak dapat dibuka: "_s.arg(db::chosenDatabaseName())), qPrintable(said));
+    QCOMPARE(said, reason + u'\n');
     QVERIFY2(said.contains(u"kantorpusat"_s), qPrintable(said));
     QVERIFY2(!said.contains(u"File database"_s), qPrintable(said));
 }
