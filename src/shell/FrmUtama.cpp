@@ -87,6 +87,41 @@ QString tempatDatabase()
     return text;
 }
 
+// A status-bar panel whose text may be longer than the bar has room for (a deep folder): it asks
+// for the whole text but takes less, shortened in the middle, so that it never widens the main
+// window past the screen. The whole text is its tool tip.
+class PanelRingkas : public QLabel
+{
+public:
+    PanelRingkas(const QString& text, QWidget* parent)
+        : QLabel(text, parent)
+        , m_text(text)
+    {
+        setToolTip(text);
+    }
+
+    QSize sizeHint() const override
+    {
+        const QMargins margins = contentsMargins();
+        return {fontMetrics().horizontalAdvance(m_text) + 2 * frameWidth() + margins.left() + margins.right(),
+            QLabel::sizeHint().height()};
+    }
+    QSize minimumSizeHint() const override
+    {
+        return {fontMetrics().averageCharWidth() * 12, QLabel::minimumSizeHint().height()};
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QLabel::resizeEvent(event);
+        setText(fontMetrics().elidedText(m_text, Qt::ElideMiddle, contentsRect().width()));
+    }
+
+private:
+    QString m_text;
+};
+
 } // namespace
 
 FrmUtama::FrmUtama(QWidget* parent)
@@ -134,6 +169,14 @@ QMdiArea* FrmUtama::mdiArea() const
 
 void FrmUtama::buatPanel()
 {
+    // Beside the numbered panels, which the screens write: the database this session works on.
+    // Permanent panels stay right of panel 1 in the order they are added.
+    auto* database = new PanelRingkas(tempatDatabase(), ui->StatusBar1);
+    database->setObjectName(u"PanelDatabase"_s);
+    database->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    database->setContentsMargins(4, 0, 4, 0);
+    ui->StatusBar1->addPermanentWidget(database);
+
     // Minimum widths hold the longest text each panel shows; panel 1 takes what is left.
     const std::array<int, 7> widths{0, 170, 44, 44, 90, 70, 100};
     for (int i = 0; i < 7; ++i) {
@@ -153,14 +196,6 @@ void FrmUtama::buatPanel()
     }
     m_panels[2]->setText(u"CAPS"_s);
     m_panels[3]->setText(u"NUM"_s);
-
-    // Beside the numbered panels, which the screens write: the database this session works on.
-    auto* database = new QLabel(tempatDatabase(), ui->StatusBar1);
-    database->setObjectName(u"PanelDatabase"_s);
-    database->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    database->setContentsMargins(4, 0, 4, 0);
-    database->setToolTip(database->text());
-    ui->StatusBar1->insertPermanentWidget(0, database);
 }
 
 void FrmUtama::perbaruiPanel()

@@ -246,9 +246,22 @@ void TestMainWindow::statusBarNamesTheDatabase()
     const auto* panel = main->findChild<QLabel*>(u"PanelDatabase"_s);
     QVERIFY(panel);
     const QString expected = host.isEmpty() ? shown.arg(QFileInfo(AppPaths::databaseFile()).absoluteFilePath()) : shown;
-    QCOMPARE(panel->text(), expected);
-    QVERIFY(panel->isVisibleTo(main));
+    QVERIFY(panel->isVisible());
     QCOMPARE(panel->parentWidget(), main->findChild<QStatusBar*>(u"StatusBar1"_s));
+    QCOMPARE(panel->toolTip(), expected);
+    // A window with room shows it whole.
+    main->showNormal();
+    main->resize(2400, 700);
+    QTRY_COMPARE(panel->text(), expected);
+
+    // A window without room shortens it in the middle rather than growing for it.
+    const int narrow = main->minimumSizeHint().width() + 40;
+    main->resize(narrow, 600);
+    QTRY_VERIFY(panel->text() != expected);
+    QCOMPARE(main->width(), narrow);
+    QVERIFY2(panel->text().contains(u'…'), qPrintable(panel->text()));
+    QVERIFY(panel->text().startsWith(expected.left(4)));
+    QVERIFY(panel->text().endsWith(expected.right(2)));
 }
 
 // A restored database ends the session: every window closes and the main window comes back
