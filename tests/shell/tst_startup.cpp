@@ -519,7 +519,7 @@ void TestStartup::typedPasswordServesTheSession()
     const QStringList sent = server.passwords();
     QVERIFY2(sent.size() >= 2, qPrintable(sent.join(u", "_s)));
     QCOMPARE(sent.count(u"Rahasia-123"_s), sent.size());
-    QCOMPARE(main->findChild<QLabel*>(u"PanelDatabase"_s)->text(),
+    QCOMPARE(main->findChild<QLabel*>(u"PanelDatabase"_s)->toolTip(),
         u"Server database: 127.0.0.1:%1, database %2, user %3"_s.arg(server.port())
             .arg(through.database, through.user));
     QCOMPARE(filesHolding(program.dir.path(), "Rahasia"), QStringList());
