@@ -111,9 +111,9 @@ int run(const ImportConfig& config, const QString& path, bool write)
         // A server says why it refused; the file's absence speaks for itself.
         const db::ConnectionSettings& chosen = db::chosenDatabase();
         say(stderr,
-            chosen.isServer() ? u"Database %1 tidak dapat dibuka: %2"_s.arg(
-                database, db::server::explain(db::server::classify(e.text()), chosen))
-                              : u"Database %1 tidak dapat dibuka."_s.arg(database));
+            chosen.isServer()
+                ? u"Database %1 tidak dapat dibuka: %2"_s.arg(database, db::server::explainMessage(e.text(), chosen))
+                : u"Database %1 tidak dapat dibuka."_s.arg(database));
         return ImportFailed;
     }
     if (write && db::isReadOnly()) {

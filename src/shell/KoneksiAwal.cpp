@@ -62,16 +62,6 @@ QString sebabGagal(const QString& path, const db::DbError& error)
     return u"Database %1 tidak dapat dibuka: %2"_s.arg(path, error.text());
 }
 
-// Why the server refused, in the words "Tes Koneksi" gives; the server's own words follow where
-// those say nothing.
-QString sebabServer(db::server::Failure failure, const db::DbError& error)
-{
-    QString text = db::server::explain(failure, db::chosenDatabase());
-    if (failure == db::server::Failure::Other)
-        text += u" Pesan server: "_s + error.text();
-    return text;
-}
-
 } // namespace
 
 std::optional<QString> bukaKoneksiAwal(QWidget* parent)
@@ -89,7 +79,7 @@ std::optional<QString> bukaKoneksiAwal(QWidget* parent)
             // A server's database is no file of the data folder: the server's refusal says why.
             const db::ConnectionSettings& server = db::chosenDatabase();
             const db::server::Failure failure = db::server::classify(error.text());
-            const QString sebab = sebabServer(failure, error);
+            const QString sebab = db::server::explainMessage(error.text(), server);
             if (failure == db::server::Failure::PasswordNeeded || failure == db::server::Failure::WrongPassword) {
                 // Typed for this session only: the program writes it nowhere.
                 const QString prompt
