@@ -331,7 +331,7 @@ void createDatabase(const QString& path, const std::function<void(const QSqlData
 
 void chooseDatabase(const ConnectionSettings& settings)
 {
-    if (!(settings == chosen()))
+    if (settings != chosen())
         sessionPassword().clear();
     chosen() = settings;
 }
