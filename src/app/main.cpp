@@ -101,28 +101,6 @@ struct CommandLine
         });
     }
 
-    // The server the settings record names, with what the --db-* options change; a server
-    // whenever an option names one. None when --db-port is no port.
-    std::optional<pg::db::ConnectionSettings> server() const
-    {
-        pg::db::ConnectionSettings settings = pg::db::ConnectionSettings::load();
-        if (parser.isSet(dbHost) || parser.isSet(dbPort) || parser.isSet(dbName) || parser.isSet(dbUser))
-            settings.engine = pg::db::ConnectionSettings::Engine::Postgres;
-        if (parser.isSet(dbHost))
-            settings.host = parser.value(dbHost);
-        if (parser.isSet(dbPort)) {
-            bool read = false;
-            settings.port = parser.value(dbPort).toInt(&read);
-            if (!read || settings.port < 1 || settings.port > 65535)
-                return std::nullopt;
-        }
-        if (parser.isSet(dbName))
-            settings.database = parser.value(dbName);
-        if (parser.isSet(dbUser))
-            settings.user = parser.value(dbUser);
-        return settings;
-    }
-
     // What is wrong with the arguments, or an empty text.
     QString parse(const QStringList& arguments)
     {
@@ -160,30 +138,8 @@ struct CommandLine
     QString chooseDatabase() const
     {
         pg::db::ConnectionSettings settings = pg::db::ConnectionSettings::load();
-        if (parser.isSet(dbEngine)) {
-            const QString engine = parser.value(dbEngine).trimmed().toLower();
-            if (engine == u"postgresql"_s)
-                settings.engine = pg::db::ConnectionSettings::Engine::Postgres;
-            else if (engine == u"sqlite"_s)
-                settings.engine = pg::db::ConnectionSettings::Engine::Sqlite;
-            else
-                return u"--db-engine hanya sqlite atau postgresql, bukan \"%1\"."_s.arg(parser.value(dbEngine));
-        }
-        if (parser.isSet(dbHost))
-            settings.host = parser.value(dbHost).trimmed();
-        if (parser.isSet(dbPort)) {
-            bool read = false;
-            const int port = parser.value(dbPort).toInt(&read);
-            if (!read || port <= 0 || port > 65535)
-                return u"--db-port bukan nomor port: \"%1\"."_s.arg(parser.value(dbPort));
-            settings.port = port;
-        }
-        if (parser.isSet(dbName))
-            settings.database = parser.value(dbName).trimmed();
-        if (parser.isSet(dbUser))
-            settings.user = parser.value(dbUser).trimmed();
-        if (settings.isServer() && settings.database.isEmpty())
-            return u"Nama database pada server belum ditentukan (--db-name atau Setting Database)."_s;
+        if (const QString wrong = settings.takeCommandLine(parser); !wrong.isEmpty())
+            return wrong;
         pg::db::chooseDatabase(settings);
         return {};
     }
@@ -422,17 +378,13 @@ int main(int argc, char** argv)
         }
         // The copy and the backup commands work on the server the settings record or the --db-*
         // options name; the backup commands on the data directory's file when none is named.
-        const std::optional<pg::db::ConnectionSettings> server = line.server();
-        if (!server) {
-            say(stderr, u"--db-port harus angka 1 sampai 65535."_s);
-            return 1;
-        }
+        const pg::db::ConnectionSettings& server = pg::db::chosenDatabase();
         if (line.parser.isSet(line.copyToServer))
-            return pg::app::copyToServer(*server);
+            return pg::app::copyToServer(server);
         if (line.parser.isSet(line.backup))
-            return backupDatabase(line.parser.value(line.backup), *server);
+            return backupDatabase(line.parser.value(line.backup), server);
         if (line.parser.isSet(line.restore))
-            return restoreDatabase(line.parser.value(line.restore), *server);
+            return restoreDatabase(line.parser.value(line.restore), server);
         if (line.parser.isSet(line.verifyBackup))
             return verifyBackup(line.parser.value(line.verifyBackup));
         if (pg::db::chosenDatabase().isServer()) {

@@ -1,6 +1,10 @@
 #pragma once
 
+#include <QCommandLineOption>
+#include <QList>
 #include <QString>
+
+class QCommandLineParser;
 
 namespace pg::db {
 
@@ -33,6 +37,14 @@ struct ConnectionSettings
     // The server libpq's own environment names (PGHOST, PGPORT, PGUSER), with this database: what
     // tests and the benchmark run on, never what the program is set to.
     static ConnectionSettings fromLibpqEnvironment(const QString& database);
+
+    // --db-engine, --db-host, --db-port, --db-name and --db-user, which every command of the
+    // program takes (the password never: PostgreSQL's own files give it).
+    static QList<QCommandLineOption> commandLineOptions();
+    // Puts the options `parser` read over this record: --db-engine chooses the engine, and naming
+    // a host, port, database or user without it chooses the server. What is wrong with them, in
+    // Indonesian, or an empty text; the record is left unusable then.
+    QString takeCommandLine(const QCommandLineParser& parser);
 
     friend bool operator==(const ConnectionSettings&, const ConnectionSettings&) = default;
 };

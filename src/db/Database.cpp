@@ -79,13 +79,30 @@ ConnectionSettings& chosen()
     return settings;
 }
 
+QString& sessionPassword()
+{
+    static QString password;
+    return password;
+}
+
+// The typed password belongs to the chosen server's user, whichever of its databases is opened
+// (the maintenance database too).
+QString passwordFor(const ConnectionSettings& settings)
+{
+    const ConnectionSettings& server = chosen();
+    const bool same = settings.isServer() && server.isServer() && settings.host == server.host
+        && settings.port == server.port && settings.user == server.user;
+    return same ? sessionPassword() : QString();
+}
+
 QString serverName(const ConnectionSettings& settings)
 {
     return settings.host.isEmpty() ? settings.database : u"%1 di %2"_s.arg(settings.database, settings.host);
 }
 
 // A connection to a database on the server; `database` overrides the settings' database (the
-// server's maintenance database, to create another). The password comes from libpq's own sources.
+// server's maintenance database, to create another). The password comes from libpq's own sources,
+// or is the one the clerk typed for the chosen server.
 void openServer(const QString& name, const ConnectionSettings& settings, const QString& database = {})
 {
     const engine::Engine& engine = engine::Engine::postgres();
@@ -96,6 +113,8 @@ void openServer(const QString& name, const ConnectionSettings& settings, const Q
     db.setDatabaseName(database.isEmpty() ? settings.database : database);
     if (!settings.user.isEmpty())
         db.setUserName(settings.user);
+    if (const QString password = passwordFor(settings); !password.isEmpty())
+        db.setPassword(password);
     db.setConnectOptions(engine.connectOptions());
     if (!db.open())
         throw DbError(u"Cannot open %1: %2"_s.arg(serverName(settings), db.lastError().text()));
@@ -312,7 +331,14 @@ void createDatabase(const QString& path, const std::function<void(const QSqlData
 
 void chooseDatabase(const ConnectionSettings& settings)
 {
+    if (settings != chosen())
+        sessionPassword().clear();
     chosen() = settings;
+}
+
+void useServerPassword(const QString& password)
+{
+    sessionPassword() = password;
 }
 
 const ConnectionSettings& chosenDatabase()

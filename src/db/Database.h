@@ -18,6 +18,10 @@ inline constexpr int SchemaVersion = 8;
 // and createChosenDatabase use it.
 void chooseDatabase(const ConnectionSettings& settings);
 const ConnectionSettings& chosenDatabase();
+// A password the clerk typed for the chosen server, which every connection of this session to
+// that server and user then gives; kept in memory only, never written anywhere. An empty one
+// leaves the password to PostgreSQL's own files. Choosing another database forgets it.
+void useServerPassword(const QString& password);
 // A readable name of the chosen database for messages: the file's path, or "NAME di HOST".
 QString chosenDatabaseName();
 

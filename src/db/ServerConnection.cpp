@@ -87,6 +87,15 @@ QString explain(Failure failure, const ConnectionSettings& settings)
     return u"Koneksi ke database %1 di %2 gagal."_s.arg(settings.database, server);
 }
 
+QString explainMessage(const QString& message, const ConnectionSettings& settings)
+{
+    const Failure failure = classify(message);
+    QString text = explain(failure, settings);
+    if (failure == Failure::Other && !message.trimmed().isEmpty())
+        text += u" Pesan server: "_s + message.trimmed();
+    return text;
+}
+
 QSqlDatabase open(
     const ConnectionSettings& settings, const QString& connectionName, const QString& password, Attempt* failure)
 {

@@ -38,6 +38,10 @@ Failure classify(const QString& message);
 // The sentence a clerk reads for a failure of a connection to `settings`' server.
 QString explain(Failure failure, const ConnectionSettings& settings);
 
+// The sentence for a connection to `settings`' server that failed with libpq's `message`; the
+// server's own words follow where the sentence has nothing particular to say.
+QString explainMessage(const QString& message, const ConnectionSettings& settings);
+
 // Where the server is, as a clerk names it: "db.kantor:5432" or the socket folder.
 QString serverName(const ConnectionSettings& settings);
 

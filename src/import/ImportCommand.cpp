@@ -1,8 +1,10 @@
 #include "import/ImportCommand.h"
 
 #include "core/AppPaths.h"
+#include "db/ConnectionSettings.h"
 #include "db/Database.h"
 #include "db/DbError.h"
+#include "db/ServerConnection.h"
 #include "db/Transaction.h"
 #include "import/ImportKinds.h"
 #include "import/ImportLine.h"
@@ -33,6 +35,10 @@ const QString ImportName = u"import"_s;
 
 void say(std::FILE* stream, const QString& text)
 {
+    // Standard output is written in blocks when it goes to a file or a pipe; a line for standard
+    // error must not land inside one of its lines when both go to the same log.
+    if (stream != stdout)
+        std::fflush(stdout);
     std::fprintf(stream, "%s\n", qPrintable(text));
 }
 
@@ -80,9 +86,19 @@ void printNotes(const ImportConfig& config, const CheckOutcome& outcome)
         say(stdout, findingLine(config, finding));
 }
 
+// The database the command works on, as its messages name it: the file's path, or the database
+// and its server.
+QString databaseName()
+{
+    const db::ConnectionSettings& chosen = db::chosenDatabase();
+    if (!chosen.isServer())
+        return QFileInfo(AppPaths::databaseFile()).absoluteFilePath();
+    return u"%1 di %2"_s.arg(chosen.database, db::server::serverName(chosen));
+}
+
 int run(const ImportConfig& config, const QString& path, bool write)
 {
-    const QString database = QFileInfo(AppPaths::databaseFile()).absoluteFilePath();
+    const QString database = databaseName();
     ImportList list(config.columns);
     if (const std::optional<QString> refused = readSheet(path, list)) {
         say(stderr, u"File %1 tidak dapat diimport: %2"_s.arg(path, *refused));
@@ -92,7 +108,12 @@ int run(const ImportConfig& config, const QString& path, bool write)
         db::BukaKoneksi();
     } catch (const db::DbError& e) {
         qCInfo(lcCommand, "%s", qPrintable(e.text()));
-        say(stderr, u"Database %1 tidak dapat dibuka."_s.arg(database));
+        // A server says why it refused; the file's absence speaks for itself.
+        const db::ConnectionSettings& chosen = db::chosenDatabase();
+        say(stderr,
+            chosen.isServer()
+                ? u"Database %1 tidak dapat dibuka: %2"_s.arg(database, db::server::explainMessage(e.text(), chosen))
+                : u"Database %1 tidak dapat dibuka."_s.arg(database));
         return ImportFailed;
     }
     if (write && db::isReadOnly()) {
@@ -129,6 +150,7 @@ int run(const ImportConfig& config, const QString& path, bool write)
         all->commit();
         printNotes(config, checked);
         say(stdout, importMessage(imported));
+        say(stdout, u"Data tersimpan di database %1."_s.arg(database));
         return 0;
     } catch (const db::DbError& e) {
         qCInfo(lcCommand, "%s", qPrintable(e.text()));
@@ -158,7 +180,8 @@ QString importCommandHelp()
 {
     return u"\nImport dari file excel, tanpa layar (JENIS: gaji, kasbon atau thr):\n"
            u"  --check-import <JENIS> <FILE>  Periksa setiap baris FILE, tampilkan baris yang salah lalu keluar.\n"
-           u"  --import <JENIS> <FILE>        Periksa lalu import FILE bila setiap baris benar, lalu keluar.\n"_s;
+           u"  --import <JENIS> <FILE>        Periksa lalu import FILE bila setiap baris benar, lalu keluar.\n"
+           u"Keduanya memakai database dari Setting Database folder data, atau dari opsi --db-*.\n"_s;
 }
 
 int runImportCommand(int argc, char** argv)
@@ -171,6 +194,7 @@ int runImportCommand(int argc, char** argv)
     QCommandLineParser parser;
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     parser.addOptions({check, import, dataDir});
+    parser.addOptions(db::ConnectionSettings::commandLineOptions());
     if (!parser.parse(QCoreApplication::arguments())) {
         say(stderr,
             parser.unknownOptionNames().isEmpty()
@@ -195,6 +219,13 @@ int runImportCommand(int argc, char** argv)
     }
     if (parser.isSet(dataDir))
         AppPaths::setDataDir(parser.value(dataDir));
+    // The database the program opens, as the data directory's settings name it, or the options.
+    db::ConnectionSettings settings = db::ConnectionSettings::load();
+    if (const QString wrong = settings.takeCommandLine(parser); !wrong.isEmpty()) {
+        say(stderr, wrong);
+        return 1;
+    }
+    db::chooseDatabase(settings);
     const int status = run(*config, parser.positionalArguments().constFirst(), write);
     db::closeConnection();
     return status;

@@ -1,6 +1,7 @@
 #include "setup/FrmSettingDatabase.h"
 #include "ui_FrmSettingDatabase.h"
 
+#include "db/Database.h"
 #include "db/ServerConnection.h"
 #include "screens/DialogService.h"
 #include "screens/ScreenRoutines.h"
@@ -120,7 +121,11 @@ void FrmSettingDatabase::Simpan()
         dialogs().message(this, u"Setting database gagal di simpan.."_s, Icon::Critical, Buttons::Ok, Title);
         return;
     }
-    dialogs().message(this, u"Setting database sudah di simpan. Perubahan berlaku saat program dijalankan lagi."_s,
+    // Without a database open (the start-up could not open one) the program tries the new setting
+    // as soon as the window closes; a running session keeps its database.
+    dialogs().message(this,
+        db::isOpen() ? u"Setting database sudah di simpan. Perubahan berlaku saat program dijalankan lagi."_s
+                     : u"Setting database sudah di simpan. Program membuka database itu sekarang."_s,
         Icon::Information, Buttons::Ok, Title);
     accept();
 }

@@ -17,7 +17,8 @@ namespace pg::setup {
 // data directory or a PostgreSQL server (its host, port, database and user). "Tes Koneksi" tries
 // the server and says in plain words what went wrong; a password the server asks for is typed
 // for that one try and never kept. Opened by managers from the setup menu, and from the message
-// of a failed connection at start-up, when no database can be reached to log in to.
+// of a failed connection at start-up, when no database can be reached to log in to; there the
+// setting saved is tried at once.
 class FrmSettingDatabase : public QDialog
 {
     Q_OBJECT

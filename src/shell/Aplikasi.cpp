@@ -43,10 +43,8 @@ void Aplikasi::start()
     if (!cekAplikasi())
         return;
 
-    if (const std::optional<QString> sebab = bukaKoneksiAwal()) {
-        m_splash->koneksiGagal(*sebab);
+    if (const std::optional<QString> sebab = bukaKoneksiAwal(m_splash); sebab && !m_splash->koneksiGagal(*sebab))
         return;
-    }
     m_splash->mulai();
 }
 

@@ -1,9 +1,12 @@
 #include "shell/FrmUtama.h"
 #include "ui_FrmUtama.h"
 
+#include "core/AppPaths.h"
 #include "core/Clock.h"
 #include "core/Format.h"
 #include "db/Audit.h"
+#include "db/Database.h"
+#include "db/ServerConnection.h"
 #include "screens/DialogService.h"
 #include "screens/MainFrame.h"
 #include "screens/ScreenRoutines.h"
@@ -13,6 +16,7 @@
 
 #include <QCloseEvent>
 #include <QDialog>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -70,6 +74,54 @@ std::optional<LockKeys> bacaLockKeys()
 #endif
 }
 
+// Where the program works, for the status bar: the database file, or the server's database and
+// the user it logs in as.
+QString tempatDatabase()
+{
+    const db::ConnectionSettings& chosen = db::chosenDatabase();
+    if (!chosen.isServer())
+        return u"File database: "_s + QFileInfo(AppPaths::databaseFile()).absoluteFilePath();
+    QString text = u"Server database: %1, database %2"_s.arg(db::server::serverName(chosen), chosen.database);
+    if (!chosen.user.isEmpty())
+        text += u", user "_s + chosen.user;
+    return text;
+}
+
+// A status-bar panel whose text may be longer than the bar has room for (a deep folder): it asks
+// for the whole text but takes less, shortened in the middle, so that it never widens the main
+// window past the screen. The whole text is its tool tip.
+class PanelRingkas : public QLabel
+{
+public:
+    PanelRingkas(const QString& text, QWidget* parent)
+        : QLabel(text, parent)
+        , m_text(text)
+    {
+        setToolTip(text);
+    }
+
+    QSize sizeHint() const override
+    {
+        const QMargins margins = contentsMargins();
+        return {fontMetrics().horizontalAdvance(m_text) + 2 * frameWidth() + margins.left() + margins.right(),
+            QLabel::sizeHint().height()};
+    }
+    QSize minimumSizeHint() const override
+    {
+        return {fontMetrics().averageCharWidth() * 12, QLabel::minimumSizeHint().height()};
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QLabel::resizeEvent(event);
+        setText(fontMetrics().elidedText(m_text, Qt::ElideMiddle, contentsRect().width()));
+    }
+
+private:
+    QString m_text;
+};
+
 } // namespace
 
 FrmUtama::FrmUtama(QWidget* parent)
@@ -117,6 +169,14 @@ QMdiArea* FrmUtama::mdiArea() const
 
 void FrmUtama::buatPanel()
 {
+    // Beside the numbered panels, which the screens write: the database this session works on.
+    // Permanent panels stay right of panel 1 in the order they are added.
+    auto* database = new PanelRingkas(tempatDatabase(), ui->StatusBar1);
+    database->setObjectName(u"PanelDatabase"_s);
+    database->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    database->setContentsMargins(4, 0, 4, 0);
+    ui->StatusBar1->addPermanentWidget(database);
+
     // Minimum widths hold the longest text each panel shows; panel 1 takes what is left.
     const std::array<int, 7> widths{0, 170, 44, 44, 90, 70, 100};
     for (int i = 0; i < 7; ++i) {

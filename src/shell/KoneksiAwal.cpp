@@ -3,6 +3,7 @@
 #include "core/AppPaths.h"
 #include "db/Database.h"
 #include "db/DbError.h"
+#include "db/ServerConnection.h"
 #include "screens/DialogService.h"
 #include "screens/MainFrame.h"
 
@@ -63,44 +64,65 @@ QString sebabGagal(const QString& path, const db::DbError& error)
 
 } // namespace
 
-std::optional<QString> bukaKoneksiAwal()
+std::optional<QString> bukaKoneksiAwal(QWidget* parent)
 {
     const QString path = QFileInfo(AppPaths::databaseFile()).absoluteFilePath();
-    try {
-        db::BukaKoneksi();
-        if (!db::isReadOnly())
-            return std::nullopt;
-    } catch (const db::DbError& error) {
+    for (;;) {
+        try {
+            db::BukaKoneksi();
+            if (!db::isReadOnly())
+                return std::nullopt;
+        } catch (const db::DbError& error) {
+            db::closeConnection();
+            if (!db::chosenDatabase().isServer())
+                return sebabGagal(path, error);
+            // A server's database is no file of the data folder: the server's refusal says why.
+            const db::ConnectionSettings& server = db::chosenDatabase();
+            const db::server::Failure failure = db::server::classify(error.text());
+            const QString sebab = db::server::explainMessage(error.text(), server);
+            if (failure == db::server::Failure::PasswordNeeded || failure == db::server::Failure::WrongPassword) {
+                // Typed for this session only: the program writes it nowhere.
+                const QString prompt
+                    = u"Password user %1 untuk server %2 :"_s.arg(server.user, db::server::serverName(server));
+                const std::optional<QString> password = dialogs().password(parent,
+                    failure == db::server::Failure::WrongPassword ? sebab + u"\n\n"_s + prompt : prompt,
+                    u"Koneksi Database"_s);
+                if (password) {
+                    db::useServerPassword(*password);
+                    continue;
+                }
+            }
+            db::useServerPassword({});
+            return u"Database %1 tidak dapat dibuka: %2"_s.arg(db::chosenDatabaseName(), sebab);
+        }
         db::closeConnection();
-        // A server's database is no file of the data folder: the server's own words say why.
-        if (db::chosenDatabase().isServer())
-            return u"Database %1 tidak dapat dibuka: %2"_s.arg(db::chosenDatabaseName(), error.text());
-        return sebabGagal(path, error);
+        return u"Database %1 hanya dapat dibaca%2; perubahan tidak dapat disimpan."_s.arg(path, sebabHanyaBaca(path));
     }
-    db::closeConnection();
-    return u"Database %1 hanya dapat dibaca%2; perubahan tidak dapat disimpan."_s.arg(path, sebabHanyaBaca(path));
 }
 
 } // namespace pg
 
 namespace pg {
 
-void pesanKoneksiGagal(QWidget* parent)
+bool pesanKoneksiGagal(QWidget* parent, const QString& sebab)
 {
-    const QString text = u"Koneksi Database Penggajian Gagal.., Coba Periksa Setting Database.."_s;
+    QString text = u"Koneksi Database Penggajian Gagal.., Coba Periksa Setting Database.."_s;
+    if (!sebab.isEmpty())
+        text += u"\n\n"_s + sebab;
     const QString title = u"Connection Database Error.."_s;
     const QString window = u"FrmSettingDatabase"_s;
     if (!frame::hasScreen(window)) {
         dialogs().message(parent, text, Icon::Information, Buttons::Ok, title);
-        return;
+        return false;
     }
     if (dialogs().message(
             parent, text + u"\n\nBuka Setting Database sekarang ?"_s, Icon::Question, Buttons::YesNo, title)
         != Answer::Yes)
-        return;
+        return false;
     const std::unique_ptr<QWidget> screen(frame::createScreen(window));
-    if (auto* dialog = qobject_cast<QDialog*>(screen.get()))
-        dialogs().exec(dialog);
+    auto* dialog = qobject_cast<QDialog*>(screen.get());
+    // The window accepts only once it has saved the setting.
+    return dialog && dialogs().exec(dialog) == QDialog::Accepted;
 }
 
 } // namespace pg

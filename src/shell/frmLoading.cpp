@@ -2,6 +2,8 @@
 #include "ui_frmLoading.h"
 
 #include "core/Timing.h"
+#include "db/ConnectionSettings.h"
+#include "db/Database.h"
 #include "screens/DialogService.h"
 #include "screens/ScreenRoutines.h"
 #include "shell/AppInfo.h"
@@ -88,10 +90,8 @@ void frmLoading::Timer3_Timer()
     m_timer3->stop();
     // The hourglass stays on the splash until it closes.
     setCursor(Qt::WaitCursor);
-    if (const std::optional<QString> sebab = bukaKoneksiAwal()) {
-        koneksiGagal(*sebab);
+    if (const std::optional<QString> sebab = bukaKoneksiAwal(this); sebab && !koneksiGagal(*sebab))
         return;
-    }
     setStatus(u"Koneksi Database Sukses.."_s);
     m_timer4->start();
 }
@@ -105,17 +105,29 @@ void frmLoading::Timer4_Timer()
     emit selesai();
 }
 
-void frmLoading::koneksiGagal(const QString& sebab)
+bool frmLoading::koneksiGagal(const QString& sebab)
 {
-    // The box says only that the connection failed; whoever started the program, a script
-    // above all, learns why here.
-    std::fprintf(stderr, "%s\n", qPrintable(sebab));
-    std::fflush(stderr);
-    for (QTimer* timer : {m_timer1, m_timer2, m_timer3, m_timer4})
-        timer->stop();
-    setStatus(u"Koneksi Gagal; Periksa Setting Database..."_s);
-    pesanKoneksiGagal(this);
-    emit gagal();
+    for (QString alasan = sebab;;) {
+        // Whoever started the program, a script above all, learns why here. The box of a file
+        // says only that the connection failed; a server's refusal is told there too, as the
+        // clerk can act on it (a password, an address in the setting).
+        std::fprintf(stderr, "%s\n", qPrintable(alasan));
+        std::fflush(stderr);
+        for (QTimer* timer : {m_timer1, m_timer2, m_timer3, m_timer4})
+            timer->stop();
+        setStatus(u"Koneksi Gagal; Periksa Setting Database..."_s);
+        if (!pesanKoneksiGagal(this, db::chosenDatabase().isServer() ? alasan : QString())) {
+            emit gagal();
+            return false;
+        }
+        // The setting just saved is tried at once, without a restart.
+        db::chooseDatabase(db::ConnectionSettings::load());
+        setStatus(u"Tunggu: Periksa Database.."_s);
+        const std::optional<QString> lagi = bukaKoneksiAwal(this);
+        if (!lagi)
+            return true;
+        alasan = *lagi;
+    }
 }
 
 } // namespace pg

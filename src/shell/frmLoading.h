@@ -25,8 +25,9 @@ public:
     // Starts the steps (Timer1).
     void mulai();
     // The database could not be opened: the reason on standard error, the status text and the
-    // message, and no further step.
-    void koneksiGagal(const QString& sebab);
+    // message, which offers the database setting. A setting saved there is tried at once, and
+    // true comes back when its database opened; otherwise no further step, and gagal().
+    bool koneksiGagal(const QString& sebab);
 
 signals:
     // The last step is done and the splash has closed: the login window is next.

@@ -3,6 +3,7 @@
 
 #include "core/AppPaths.h"
 #include "db/Database.h"
+#include "db/ServerConnection.h"
 #include "payroll/StatutorySetup.h"
 #include "shell/CekAplikasi.h"
 
@@ -12,6 +13,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QSettings>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -198,6 +200,33 @@ QVariant valueIn(const QString& file, const QString& select)
     }
     QSqlDatabase::removeDatabase(u"value"_s);
     return value;
+}
+
+// The data directory's "Setting Database" naming a server, as the window keeps it.
+bool setServer(const QString& data, const db::ConnectionSettings& server)
+{
+    QSettings file(QDir(data).filePath(u"penggajian.ini"_s), QSettings::IniFormat);
+    file.beginGroup(u"Database"_s);
+    file.setValue(u"Engine"_s, u"postgresql"_s);
+    file.setValue(u"Host"_s, server.host);
+    file.setValue(u"Port"_s, server.port);
+    file.setValue(u"Name"_s, server.database);
+    file.setValue(u"User"_s, server.user);
+    file.endGroup();
+    file.sync();
+    return file.status() == QSettings::NoError;
+}
+
+// The rows of a table in a server's database; -1 when it cannot be read.
+int rowsOnServer(const db::ConnectionSettings& server, const QString& table)
+{
+    int rows = -1;
+    db::onServerDatabase(server, [&rows, &table](const QSqlDatabase& db) {
+        QSqlQuery count(db);
+        if (count.exec(u"SELECT COUNT(*) FROM "_s + table) && count.next())
+            rows = count.value(0).toInt();
+    });
+    return rows;
 }
 
 const QByteArray SalaryHeadings = "NIP,Tgl Gaji,Periode,Tahun,Kantor,Gaji Pokok,Tunj Jabatan\n";
@@ -681,6 +710,33 @@ private Q_SLOTS:
         QCOMPARE(contentOf(data.database), before);
     }
 
+    // A nightly job sends both outputs into one log: each bad row and the closing count stay
+    // lines of their own, the count after the rows, however long the list.
+    void checkImportLinesStayWholeInOneLog()
+    {
+        ImportData data;
+        QVERIFY(data.create());
+        QByteArray sheet = AdvanceHeadings;
+        constexpr int Rows = 300;
+        for (int i = 1; i <= Rows; ++i)
+            sheet += QByteArray::number(10000000 + i) + ",05-12-2026,Desember,2026,seratus ribu\n";
+        QProcess process;
+        process.setProcessEnvironment(withoutDisplay());
+        process.setProcessChannelMode(QProcess::MergedChannels);
+        process.start(QStringLiteral(PENGGAJIAN_PROGRAM),
+            {u"--check-import"_s, u"kasbon"_s, data.sheet(u"kasbon.csv"_s, sheet), u"--data-dir"_s, data.data});
+        QVERIFY(process.waitForFinished(60000));
+        QCOMPARE(process.exitCode(), 11);
+        const QString log = QString::fromLocal8Bit(process.readAll());
+        QVERIFY(log.endsWith(u'\n'));
+        const QStringList lines = log.chopped(1).split(u'\n');
+        QCOMPARE(lines.size(), 2 * Rows + 1);
+        QCOMPARE(lines.constLast(), u"Sebanyak %1 dari %1 baris tidak dapat diimport."_s.arg(Rows));
+        for (const QString& line : lines.first(2 * Rows))
+            QVERIFY2(
+                line.startsWith(u"Baris "_s) && line.endsWith(u'.') && !line.contains(u"Sebanyak"_s), qPrintable(line));
+    }
+
     // --import writes the rows only when every row is sound, all in one go, as the screen's
     // import does; a bad row anywhere leaves the database as it was.
     void importCommand()
@@ -705,7 +761,9 @@ private Q_SLOTS:
         result = run({u"--import"_s, u"gaji"_s, sheet, u"--data-dir"_s, data.data});
         QVERIFY2(!result.crashed, qPrintable(result.err));
         QCOMPARE(result.exitCode, 0);
-        QCOMPARE(result.out, u"Import data sebanyak 2 lembar, berhasil dilakukan.\n"_s);
+        QCOMPARE(result.out,
+            u"Import data sebanyak 2 lembar, berhasil dilakukan.\nData tersimpan di database %1.\n"_s.arg(
+                data.database));
         QCOMPARE(result.err, QString());
         QCOMPARE(rowsIn(data.database, u"Gaji_temp"_s), 2);
         QCOMPARE(
@@ -733,7 +791,8 @@ private Q_SLOTS:
             u"Perhatikan baris berikut:\n"
             u"Baris 2: Nama \"PEGAWAI 0\" pada file berbeda dengan nama NIP 02080001 \"BUDI SANTOSO\"; yang disimpan "
             u"\"BUDI SANTOSO\".\n"
-            u"Import data sebanyak 1 lembar, berhasil dilakukan.\n"_s);
+            u"Import data sebanyak 1 lembar, berhasil dilakukan.\n"
+            u"Data tersimpan di database %1.\n"_s.arg(data.database));
         QCOMPARE(valueIn(data.database, u"SELECT NamaPegawai FROM THR WHERE NIP = '02080001'"_s).toString(),
             u"BUDI SANTOSO"_s);
 
@@ -745,6 +804,91 @@ private Q_SLOTS:
         QCOMPARE(
             result.err, u"Database %1 tidak dapat dibuka.\n"_s.arg(QDir(empty).filePath(AppPaths::DatabaseFileName)));
         QVERIFY(!QFileInfo::exists(QDir(empty).filePath(AppPaths::DatabaseFileName)));
+    }
+
+    // With the data directory set to a server, a check and an import go to the server or nowhere,
+    // never into the file beside the setting; --db-* options after the command choose another.
+    void importUsesTheDatabaseSetting()
+    {
+        ImportData data;
+        QVERIFY(data.create());
+        const QString sheet
+            = data.sheet(u"kasbon.csv"_s, AdvanceHeadings + "07080002,05-12-2026,Desember,2026,100000\n");
+        const QStringList before = contentOf(data.database);
+        const QTemporaryDir noServer;
+        db::ConnectionSettings server;
+        server.engine = db::ConnectionSettings::Engine::Postgres;
+        server.host = noServer.path();
+        server.database = u"payroll"_s;
+        server.user = u"kasir"_s;
+        QVERIFY(setServer(data.data, server));
+        const QString unreachable = u"Database payroll di %1 (port 5432) tidak dapat dibuka: Server %1 (port 5432) "
+                                    u"tidak dapat dihubungi. Periksa nama server dan port, jaringan, dan apakah server "
+                                    u"PostgreSQL sedang berjalan.\n"_s.arg(noServer.path());
+        for (const QString& command : {u"--check-import"_s, u"--import"_s}) {
+            const Run result = run({command, u"kasbon"_s, sheet, u"--data-dir"_s, data.data});
+            QVERIFY2(!result.crashed, qPrintable(result.err));
+            QCOMPARE(result.exitCode, 13);
+            QCOMPARE(result.out, QString());
+            QCOMPARE(result.err, unreachable);
+            QCOMPARE(contentOf(data.database), before);
+        }
+
+        const int advances = rowsIn(data.database, u"Kasbon"_s);
+        const Run result
+            = run({u"--import"_s, u"kasbon"_s, sheet, u"--data-dir"_s, data.data, u"--db-engine"_s, u"sqlite"_s});
+        QVERIFY2(!result.crashed, qPrintable(result.err));
+        QCOMPARE(result.err, QString());
+        QCOMPARE(result.out,
+            u"Import data sebanyak 1 lembar, berhasil dilakukan.\nData tersimpan di database %1.\n"_s.arg(
+                data.database));
+        QCOMPARE(result.exitCode, 0);
+        QCOMPARE(rowsIn(data.database, u"Kasbon"_s), advances + 1);
+
+        const Run wrong
+            = run({u"--import"_s, u"kasbon"_s, sheet, u"--data-dir"_s, data.data, u"--db-engine"_s, u"mysql"_s});
+        QCOMPARE(wrong.exitCode, 1);
+        QCOMPARE(wrong.err, u"--db-engine hanya sqlite atau postgresql, bukan \"mysql\".\n"_s);
+    }
+
+    // On a real server: the import named with --db-* options, and the one the data directory's
+    // setting names, both write there and say so; the file beside them is left as it was.
+    void importIntoTheServer()
+    {
+        const std::optional<db::ConnectionSettings> server = testServer();
+        if (!server)
+            QSKIP(serverMissing);
+        ServerDatabase database(*server);
+        QVERIFY2(database.error().isEmpty(), qPrintable(database.error()));
+        const db::ConnectionSettings& target = database.settings();
+        const QStringList options{u"--db-host"_s, target.host, u"--db-port"_s, QString::number(target.port),
+            u"--db-name"_s, target.database, u"--db-user"_s, target.user};
+        ImportData data;
+        QVERIFY(data.create());
+        Run result = run(QStringList{u"--init-db"_s, u"--demo"_s, u"--data-dir"_s, data.data} + options);
+        QVERIFY2(result.exitCode == 0, qPrintable(result.err));
+        const QStringList file = contentOf(data.database);
+        const int advances = rowsOnServer(target, u"Kasbon"_s);
+        QVERIFY(advances >= 0);
+        const QString written
+            = u"Data tersimpan di database %1 di %2.\n"_s.arg(target.database, db::server::serverName(target));
+
+        result = run(QStringList{u"--import"_s, u"kasbon"_s,
+                         data.sheet(u"satu.csv"_s, AdvanceHeadings + "07080002,05-12-2026,Desember,2026,100000\n"),
+                         u"--data-dir"_s, data.data}
+            + options);
+        QVERIFY2(result.exitCode == 0, qPrintable(result.err));
+        QCOMPARE(result.out, u"Import data sebanyak 1 lembar, berhasil dilakukan.\n"_s + written);
+        QCOMPARE(rowsOnServer(target, u"Kasbon"_s), advances + 1);
+
+        QVERIFY(setServer(data.data, target));
+        result = run({u"--import"_s, u"kasbon"_s,
+            data.sheet(u"dua.csv"_s, AdvanceHeadings + "02080001,05-12-2026,Desember,2026,50000\n"), u"--data-dir"_s,
+            data.data});
+        QVERIFY2(result.exitCode == 0, qPrintable(result.err));
+        QCOMPARE(result.out, u"Import data sebanyak 1 lembar, berhasil dilakukan.\n"_s + written);
+        QCOMPARE(rowsOnServer(target, u"Kasbon"_s), advances + 2);
+        QCOMPARE(contentOf(data.database), file);
     }
 
     // Restores from the command line chain up a trail of their own: each backup holds the entries

@@ -56,6 +56,32 @@ private Q_SLOTS:
         QFETCH(int, failure);
         QCOMPARE(int(db::server::classify(message)), failure);
     }
+
+    // The clerk reads the plain sentence; only where it has nothing particular to say do the
+    // server's own words follow, so that a refusal nobody foresaw still reaches whoever helps.
+    void explainMessage_data()
+    {
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("sentence");
+        const QString refused = u"FATAL:  password authentication failed for user \"kasir\""_s;
+        QTest::newRow("known") << refused
+                               << u"Password user kasir ditolak oleh server db:5432. Periksa password (atau file "
+                                  u"password ~/.pgpass)."_s;
+        QTest::newRow("unforeseen") << u"FATAL:  sorry, too many clients already\n"_s
+                                    << u"Koneksi ke database payroll di db:5432 gagal. Pesan server: FATAL:  sorry, "
+                                       u"too many clients already"_s;
+    }
+    void explainMessage()
+    {
+        QFETCH(QString, message);
+        QFETCH(QString, sentence);
+        db::ConnectionSettings settings;
+        settings.engine = db::ConnectionSettings::Engine::Postgres;
+        settings.host = u"db"_s;
+        settings.database = u"payroll"_s;
+        settings.user = u"kasir"_s;
+        QCOMPARE(db::server::explainMessage(message, settings), sentence);
+    }
 };
 
 PG_TEST(TestServerFailures)

@@ -1,3 +1,4 @@
+#include "PasswordServer.h"
 #include "PgTestServer.h"
 #include "ScreenTestCase.h"
 #include "ScreenUnderTest.h"
@@ -5,6 +6,7 @@
 
 #include "core/AppPaths.h"
 #include "db/ConnectionSettings.h"
+#include "db/Database.h"
 #include "db/ServerConnection.h"
 #include "setup/FrmSettingDatabase.h"
 
@@ -14,16 +16,6 @@
 #include <QTemporaryDir>
 #include <QUuid>
 
-#include <atomic>
-#include <mutex>
-#include <thread>
-
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 using namespace pg;
 using namespace pg::test;
 using namespace Qt::StringLiterals;
@@ -31,128 +23,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QString Title = u"Setting Database"_s;
-
-// A server on the loopback that speaks just enough of PostgreSQL's protocol to ask for a
-// password and refuse it, as a server with password authentication does when the password is
-// wrong. It remembers the passwords it was sent.
-class PasswordServer
-{
-public:
-    PasswordServer()
-    {
-        m_listener = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        if (::bind(m_listener, reinterpret_cast<sockaddr*>(&address), length) != 0 || ::listen(m_listener, 4) != 0
-            || ::getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &length) != 0)
-            return;
-        m_port = ntohs(address.sin_port);
-        m_thread = std::thread([this] { serve(); });
-    }
-    ~PasswordServer()
-    {
-        m_stop = true;
-        if (m_thread.joinable())
-            m_thread.join();
-        ::close(m_listener);
-    }
-    Q_DISABLE_COPY_MOVE(PasswordServer)
-
-    int port() const { return m_port; }
-    QStringList passwords() const
-    {
-        const std::lock_guard lock(m_mutex);
-        return m_passwords;
-    }
-
-private:
-    static bool readAll(int fd, char* into, size_t size)
-    {
-        size_t done = 0;
-        while (done < size) {
-            pollfd ready{fd, POLLIN, 0};
-            if (::poll(&ready, 1, 5000) <= 0)
-                return false;
-            const ssize_t got = ::read(fd, into + done, size - done);
-            if (got <= 0)
-                return false;
-            done += size_t(got);
-        }
-        return true;
-    }
-    static quint32 number(const char* at)
-    {
-        quint32 value = 0;
-        std::memcpy(&value, at, 4);
-        return ntohl(value);
-    }
-    static QByteArray message(char type, const QByteArray& body)
-    {
-        const quint32 length = htonl(quint32(body.size() + 4));
-        return QByteArray(1, type) + QByteArray(reinterpret_cast<const char*>(&length), 4) + body;
-    }
-    static void send(int fd, const QByteArray& bytes) { (void)!::write(fd, bytes.constData(), size_t(bytes.size())); }
-
-    void talk(int fd)
-    {
-        // The start: SSL or GSS encryption requests, answered "no", then the startup message.
-        char head[8];
-        for (;;) {
-            if (!readAll(fd, head, 8))
-                return;
-            const quint32 length = number(head);
-            const quint32 code = number(head + 4);
-            if (length == 8 && (code == 80877103 || code == 80877104)) {
-                send(fd, "N");
-                continue;
-            }
-            QByteArray rest(int(length) - 8, '\0');
-            if (!readAll(fd, rest.data(), size_t(rest.size())))
-                return;
-            break;
-        }
-        // AuthenticationCleartextPassword.
-        send(fd, message('R', QByteArray("\0\0\0\3", 4)));
-        char type[5];
-        if (!readAll(fd, type, 5) || type[0] != 'p')
-            return;
-        QByteArray password(int(number(type + 1)) - 4, '\0');
-        if (!readAll(fd, password.data(), size_t(password.size())))
-            return;
-        {
-            const std::lock_guard lock(m_mutex);
-            m_passwords << QString::fromUtf8(password.constData());
-        }
-        QByteArray fields;
-        for (const QByteArray& field : {QByteArray("SFATAL"), QByteArray("VFATAL"), QByteArray("C28P01"),
-                 QByteArray("Mpassword authentication failed for user \"kasir\"")})
-            fields += field + '\0';
-        send(fd, message('E', fields + '\0'));
-    }
-
-    void serve()
-    {
-        while (!m_stop) {
-            pollfd ready{m_listener, POLLIN, 0};
-            if (::poll(&ready, 1, 50) <= 0)
-                continue;
-            const int fd = ::accept(m_listener, nullptr, nullptr);
-            if (fd < 0)
-                continue;
-            talk(fd);
-            ::close(fd);
-        }
-    }
-
-    int m_listener = -1;
-    int m_port = 0;
-    std::atomic<bool> m_stop = false;
-    std::thread m_thread;
-    mutable std::mutex m_mutex;
-    QStringList m_passwords;
-};
 
 db::ConnectionSettings serverRecord()
 {
@@ -228,6 +98,20 @@ private Q_SLOTS:
         again.get<QRadioButton>("optLokal")->setChecked(true);
         again.click("cmdSimpan");
         QCOMPARE(db::ConnectionSettings::load(), db::ConnectionSettings());
+    }
+
+    // Opened from the message of a start-up that could not open its database, no database is
+    // open: the setting saved is tried at once, and the box says so.
+    void savesForNowWithoutAnOpenDatabase()
+    {
+        db::closeConnection();
+        auto* window = new setup::FrmSettingDatabase;
+        ScreenUnderTest s(window);
+        s.get<QRadioButton>("optLokal")->setChecked(true);
+        s.click("cmdSimpan");
+        verifyLastBox(
+            u"Setting database sudah di simpan. Program membuka database itu sekarang."_s, Icon::Information, Title);
+        QCOMPARE(window->result(), int(QDialog::Accepted));
     }
 
     // A box the server needs, left empty or wrong, is named and gets the focus; nothing is saved

@@ -5,10 +5,12 @@
 #include "core/CompanySettings.h"
 #include "core/Format.h"
 #include "core/Timing.h"
+#include "db/Database.h"
 #include "screens/FrmXP.h"
 #include "screens/MainFrame.h"
 
 #include <QComboBox>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -18,6 +20,7 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QStatusBar>
 
@@ -91,6 +94,8 @@ class TestMainWindow : public QObject
 private slots:
     void menuHasEveryEntry();
     void statusBarPanels();
+    void statusBarNamesTheDatabase_data();
+    void statusBarNamesTheDatabase();
     void logoutRebuildsTheWindowLoggedOut();
     void endedSessionLogsOutWithoutAsking();
     void exitAsksFirst();
@@ -200,6 +205,63 @@ void TestMainWindow::statusBarPanels()
     frame::setStatus(u"Ready"_s, u"Kantor"_s);
     QCOMPARE(main->findChild<QLabel*>(u"Panel1"_s)->text(), u"Ready"_s);
     QCOMPARE(main->findChild<QLabel*>(u"Panel2"_s)->text(), u"Kantor"_s);
+}
+
+void TestMainWindow::statusBarNamesTheDatabase_data()
+{
+    QTest::addColumn<QString>("host");
+    QTest::addColumn<int>("port");
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<QString>("shown");
+    // An empty host is the file of the data folder.
+    QTest::newRow("file") << QString() << 0 << QString() << u"File database: %1"_s;
+    QTest::newRow("server") << u"db.kantor"_s << 5433 << u"kasir"_s
+                            << u"Server database: db.kantor:5433, database payroll, user kasir"_s;
+    QTest::newRow("socket, libpq's user") << u"/var/run/postgresql"_s << 5432 << QString()
+                                          << u"Server database: /var/run/postgresql (port 5432), database payroll"_s;
+}
+
+// Whoever looks at the main window sees whether the program works on the file or on a server,
+// and on which: the program may be set to either, and both look alike otherwise.
+void TestMainWindow::statusBarNamesTheDatabase()
+{
+    QFETCH(QString, host);
+    QFETCH(int, port);
+    QFETCH(QString, user);
+    QFETCH(QString, shown);
+    Program program;
+    const db::ConnectionSettings before = db::chosenDatabase();
+    const auto restore = qScopeGuard([&before] { db::chooseDatabase(before); });
+    db::ConnectionSettings chosen;
+    if (!host.isEmpty()) {
+        chosen.engine = db::ConnectionSettings::Engine::Postgres;
+        chosen.host = host;
+        chosen.port = port;
+        chosen.database = u"payroll"_s;
+        chosen.user = user;
+    }
+    db::chooseDatabase(chosen);
+
+    FrmUtama* main = program.app.openMainWindow(std::nullopt);
+    const auto* panel = main->findChild<QLabel*>(u"PanelDatabase"_s);
+    QVERIFY(panel);
+    const QString expected = host.isEmpty() ? shown.arg(QFileInfo(AppPaths::databaseFile()).absoluteFilePath()) : shown;
+    QVERIFY(panel->isVisible());
+    QCOMPARE(panel->parentWidget(), main->findChild<QStatusBar*>(u"StatusBar1"_s));
+    QCOMPARE(panel->toolTip(), expected);
+    // A window with room shows it whole.
+    main->showNormal();
+    main->resize(2400, 700);
+    QTRY_COMPARE(panel->text(), expected);
+
+    // A window without room shortens it in the middle rather than growing for it.
+    const int narrow = main->minimumSizeHint().width() + 40;
+    main->resize(narrow, 600);
+    QTRY_VERIFY(panel->text() != expected);
+    QCOMPARE(main->width(), narrow);
+    QVERIFY2(panel->text().contains(u'…'), qPrintable(panel->text()));
+    QVERIFY(panel->text().startsWith(expected.left(4)));
+    QVERIFY(panel->text().endsWith(expected.right(2)));
 }
 
 // A restored database ends the session: every window closes and the main window comes back

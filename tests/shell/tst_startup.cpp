@@ -1,7 +1,10 @@
+#include "PasswordServer.h"
+#include "PgTestServer.h"
 #include "ShellFixture.h"
 #include "TestRegistry.h"
 #include "core/Timing.h"
 #include "db/Database.h"
+#include "db/ServerConnection.h"
 #include "screens/DialogService.h"
 #include "screens/MainFrame.h"
 #include "shell/CekAplikasi.h"
@@ -170,6 +173,9 @@ private slots:
     void unreachableServerIsNamedAsSuch();
     void failedConnectionOffersTheDatabaseSetting_data();
     void failedConnectionOffersTheDatabaseSetting();
+    void serverRefusingThePasswordIsToldInItsWords();
+    void savedSettingOpensWithoutARestart();
+    void typedPasswordServesTheSession();
     void secondCopyOnSameDataDirectoryEnds();
     void copiesOnDifferentDataDirectoriesRun();
     void staleSocketDoesNotBlock();
@@ -283,7 +289,7 @@ void TestStartup::missingDatabaseEndsTheProgram()
 }
 
 // A server that cannot be reached is named as the server's database, not as a file of the data
-// folder, and the server's reason follows.
+// folder, and the reason follows in the plain words of "Tes Koneksi", in the box as well.
 void TestStartup::unreachableServerIsNamedAsSuch()
 {
     Program program(TempDataDir::Empty);
@@ -300,11 +306,14 @@ void TestStartup::unreachableServerIsNamedAsSuch()
     CapturedStderr errors;
     program.app.start();
 
+    const QString reason = u"Database %1 tidak dapat dibuka: %2"_s.arg(
+        db::chosenDatabaseName(), db::server::explain(db::server::Failure::Unreachable, server));
     QCOMPARE(program.dialogs.shown.size(), 1);
-    QCOMPARE(program.dialogs.last().text, u"Koneksi Database Penggajian Gagal.., Coba Periksa Setting Database.."_s);
+    QCOMPARE(program.dialogs.last().text,
+        u"Koneksi Database Penggajian Gagal.., Coba Periksa Setting Database..\n\n"_s + reason);
     QCOMPARE(program.exitCode(), int(KodeKeluar::KoneksiGagal));
     const QString said = errors.text();
-    QVERIFY2(said.startsWith(u"Database %1 tidak dapat dibuka: "_s.arg(db::chosenDatabaseName())), qPrintable(said));
+    QCOMPARE(said, reason + u'\n');
     QVERIFY2(said.contains(u"kantorpusat"_s), qPrintable(said));
     QVERIFY2(!said.contains(u"File database"_s), qPrintable(said));
 }
@@ -316,8 +325,9 @@ void TestStartup::failedConnectionOffersTheDatabaseSetting_data()
     QTest::newRow("declined") << false;
 }
 
-// Where the program has its database setting window, the failure message offers it; the program
-// still ends, as the setting takes effect at the next start.
+// Where the program has its database setting window, the failure message offers it. A setting
+// saved there is tried at once: a database still missing brings the message back, and the
+// program ends when the clerk declines.
 void TestStartup::failedConnectionOffersTheDatabaseSetting()
 {
     QFETCH(bool, open);
@@ -336,11 +346,13 @@ void TestStartup::failedConnectionOffersTheDatabaseSetting()
                          u"Buka Setting Database sekarang ?"_s;
     program.dialogs.answer(text, open ? Answer::Yes : Answer::No);
     bool shown = false;
-    if (open)
+    if (open) {
         program.dialogs.answerWindow(window, [&shown](QDialog* dialog) {
             shown = dialog->isVisible();
             dialog->accept();
         });
+        program.dialogs.answer(text, Answer::No);
+    }
     CapturedStderr errors;
     program.app.start();
 
@@ -349,7 +361,169 @@ void TestStartup::failedConnectionOffersTheDatabaseSetting()
     QCOMPARE(program.dialogs.shown.first().title, u"Connection Database Error.."_s);
     QCOMPARE(built, open ? 1 : 0);
     QCOMPARE(shown, open);
+    QCOMPARE(program.dialogs.shown.size(), open ? 3 : 1);
     QCOMPARE(program.exitCode(), int(KodeKeluar::KoneksiGagal));
+    // Each try says why on standard error.
+    QCOMPARE(errors.text().count(u"tidak ada; database baru dibuat dengan --init-db."_s), open ? 2 : 1);
+}
+
+namespace {
+
+db::ConnectionSettings serverAt(const QString& host, int port)
+{
+    db::ConnectionSettings server;
+    server.engine = db::ConnectionSettings::Engine::Postgres;
+    server.host = host;
+    server.port = port;
+    server.database = u"payroll"_s;
+    server.user = u"kasir"_s;
+    return server;
+}
+
+// The database chosen for the test, given back afterwards.
+struct ChosenDatabase
+{
+    explicit ChosenDatabase(const db::ConnectionSettings& settings)
+        : before(db::chosenDatabase())
+    {
+        db::chooseDatabase(settings);
+    }
+    ~ChosenDatabase() { db::chooseDatabase(before); }
+    Q_DISABLE_COPY_MOVE(ChosenDatabase)
+
+    db::ConnectionSettings before;
+};
+
+QStringList filesHolding(const QString& folder, const QByteArray& text)
+{
+    QStringList found;
+    for (const QFileInfo& file : QDir(folder).entryInfoList(QDir::Files | QDir::Hidden)) {
+        QFile content(file.absoluteFilePath());
+        if (content.open(QIODevice::ReadOnly) && content.readAll().contains(text))
+            found << file.fileName();
+    }
+    return found;
+}
+
+} // namespace
+
+// A server that wants a password PostgreSQL's files do not give: the clerk types it in a box that
+// hides it; a refused one is said in plain words and asked again, and the clerk who gives up
+// reads the server's reason in the failure message.
+void TestStartup::serverRefusingThePasswordIsToldInItsWords()
+{
+    Program program(TempDataDir::Empty);
+    PasswordServer server;
+    QVERIFY(server.port() > 0);
+    const ChosenDatabase chosen(serverAt(u"127.0.0.1"_s, server.port()));
+    const QString where = u"127.0.0.1:%1"_s.arg(server.port());
+    const QString prompt = u"Password user kasir untuk server %1 :"_s.arg(where);
+    const QString refused
+        = u"Password user kasir ditolak oleh server %1. Periksa password (atau file password ~/.pgpass)."_s.arg(where);
+    program.dialogs.answerInput(prompt, u"Rahasia-123"_s);
+    program.dialogs.answerInput(refused + u"\n\n"_s + prompt, std::nullopt);
+
+    CapturedStderr errors;
+    program.app.start();
+
+    QCOMPARE(program.dialogs.shown.size(), 3);
+    for (int i = 0; i < 2; ++i) {
+        QCOMPARE(program.dialogs.shown.at(i).kind, ShownBox::Input);
+        QVERIFY(program.dialogs.shown.at(i).hidden);
+        QCOMPARE(program.dialogs.shown.at(i).title, u"Koneksi Database"_s);
+    }
+    QCOMPARE(server.passwords(), QStringList{u"Rahasia-123"_s});
+    const QString reason = u"Database %1 tidak dapat dibuka: %2"_s.arg(db::chosenDatabaseName(), refused);
+    QCOMPARE(program.dialogs.last().text,
+        u"Koneksi Database Penggajian Gagal.., Coba Periksa Setting Database..\n\n"_s + reason);
+    QCOMPARE(program.dialogs.last().title, u"Connection Database Error.."_s);
+    QCOMPARE(errors.text(), reason + u'\n');
+    QCOMPARE(program.exitCode(), int(KodeKeluar::KoneksiGagal));
+    QCOMPARE(filesHolding(program.dir.path(), "Rahasia"), QStringList());
+}
+
+// The clerk puts the setting right from the failure message (here: back to the database the test
+// runs on, the local file on SQLite) and the program goes on to the login, without a restart.
+void TestStartup::savedSettingOpensWithoutARestart()
+{
+    Program program;
+    const db::ConnectionSettings working = db::chosenDatabase();
+    const QTemporaryDir noServer;
+    const ChosenDatabase chosen(serverAt(noServer.path(), 5432));
+    const QString window = u"FrmSettingDatabase"_s;
+    frame::registerScreen(window, [&window] {
+        auto* dialog = new QDialog;
+        dialog->setObjectName(window);
+        return dialog;
+    });
+    const auto unregister = qScopeGuard([&window] { frame::registerScreen(window, {}); });
+    const QString unreachable = db::server::explain(db::server::Failure::Unreachable, db::chosenDatabase());
+    const QString text = u"Koneksi Database Penggajian Gagal.., Coba Periksa Setting Database..\n\n"
+                         u"Database %1 tidak dapat dibuka: %2\n\nBuka Setting Database sekarang ?"_s.arg(
+                             db::chosenDatabaseName(), unreachable);
+    program.dialogs.answer(text, Answer::Yes);
+    program.dialogs.answerWindow(window, [&working](QDialog* dialog) {
+        QVERIFY(working.save());
+        dialog->accept();
+    });
+
+    CapturedStderr errors;
+    program.app.start();
+    QCOMPARE(program.dialogs.shown.size(), 2);
+    QCOMPARE(program.exitCode(), -1);
+    QCOMPARE(db::chosenDatabase(), working);
+    QVERIFY(db::isOpen());
+    const QPointer<frmLoading> loading = splash();
+    QVERIFY(loading);
+    for (const char* step : {"Timer1", "Timer2", "Timer3", "Timer4"})
+        fireTimer(loading, step);
+    QVERIFY(program.app.loginWindow() && program.app.loginWindow()->isVisible());
+    QCOMPARE(program.exitCode(), -1);
+    QCOMPARE(program.dialogs.shown.size(), 2);
+    QVERIFY(errors.text().contains(unreachable));
+}
+
+// On a server that asks for a password: the one typed at the start opens every connection of the
+// session (the splash's second opening asks no more), and the main window names the server.
+void TestStartup::typedPasswordServesTheSession()
+{
+    const std::optional<db::ConnectionSettings> test = testServer();
+    if (!test)
+        QSKIP(serverMissing);
+    if (!test->host.startsWith(u'/'))
+        QSKIP("the password server hands sessions to a server on its socket folder");
+    Program program;
+    db::ConnectionSettings through = db::chosenDatabase();
+    QVERIFY(through.isServer());
+    PasswordServer server(u"Rahasia-123"_s, u"%1/.s.PGSQL.%2"_s.arg(through.host).arg(through.port));
+    QVERIFY(server.port() > 0);
+    through.host = u"127.0.0.1"_s;
+    through.port = server.port();
+    const ChosenDatabase chosen(through);
+    program.dialogs.answerInput(
+        u"Password user %1 untuk server 127.0.0.1:%2 :"_s.arg(through.user).arg(server.port()), u"Rahasia-123"_s);
+
+    CapturedStderr errors;
+    program.app.start();
+    const QPointer<frmLoading> loading = splash();
+    QVERIFY(loading);
+    for (const char* step : {"Timer1", "Timer2", "Timer3", "Timer4"})
+        fireTimer(loading, step);
+    QVERIFY2(program.app.loginWindow(), qPrintable(errors.text()));
+    FrmUtama* main = loginAs(program, u"ANI"_s, u"RAHASIA"_s, db::LevelUser);
+    QVERIFY(main);
+
+    QCOMPARE(program.dialogs.shown.size(), 1);
+    QCOMPARE(program.dialogs.shown.first().kind, ShownBox::Input);
+    QVERIFY(program.dialogs.shown.first().hidden);
+    const QStringList sent = server.passwords();
+    QVERIFY2(sent.size() >= 2, qPrintable(sent.join(u", "_s)));
+    QCOMPARE(sent.count(u"Rahasia-123"_s), sent.size());
+    QCOMPARE(main->findChild<QLabel*>(u"PanelDatabase"_s)->toolTip(),
+        u"Server database: 127.0.0.1:%1, database %2, user %3"_s.arg(server.port())
+            .arg(through.database, through.user));
+    QCOMPARE(filesHolding(program.dir.path(), "Rahasia"), QStringList());
+    QCOMPARE(program.exitCode(), -1);
 }
 
 void TestStartup::secondCopyOnSameDataDirectoryEnds()
