@@ -3,6 +3,7 @@
 
 #include "backup/Restore.h"
 #include "backup/ServerBackup.h"
+#include "backup/TargetName.h"
 #include "core/AppPaths.h"
 #include "core/Clock.h"
 #include "db/Database.h"
@@ -65,8 +66,10 @@ void FrmRestore::clear()
 
 void FrmRestore::PilihFile()
 {
-    const QString start
-        = m_ui->txtFile->text().isEmpty() ? QDir::homePath() : QFileInfo(m_ui->txtFile->text()).absolutePath();
+    // Where the backups are: the folder the last one was written to, or the data directory.
+    const QString start = m_ui->txtFile->text().isEmpty()
+        ? backupFolder()
+        : QFileInfo(QDir::fromNativeSeparators(m_ui->txtFile->text())).absolutePath();
     const QString file = dialogs().openFile(
         this, u"Pilih File Backup"_s, start, currentServer() ? server::dumpFileFilter() : backupFileFilter());
     if (file.isEmpty())

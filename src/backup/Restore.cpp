@@ -160,8 +160,10 @@ private:
 QString BackupFacts::summary() const
 {
     QLocale indonesian(QLocale::Indonesian, QLocale::Indonesia);
-    QString text
-        = u"Jumlah pegawai: %1\nJumlah gaji: %2"_s.arg(indonesian.toString(employees), indonesian.toString(salaries));
+    QString text;
+    if (dibuat.isValid())
+        text += u"Backup dibuat: %1\n"_s.arg(indonesian.toString(dibuat, u"d MMMM yyyy, HH:mm"_s));
+    text += u"Jumlah pegawai: %1\nJumlah gaji: %2"_s.arg(indonesian.toString(employees), indonesian.toString(salaries));
     if (schemaVersion > 0)
         text += u"\nPeriode gaji terakhir: %1"_s.arg(latestPeriod.isEmpty() ? u"-"_s : latestPeriod);
     if (schemaVersion > 0)
@@ -228,6 +230,7 @@ BackupFacts inspectBackup(const QString& file)
     if (facts.schemaVersion > db::SchemaVersion)
         return refused(newerSchemaReason(facts.schemaVersion));
     facts.usable = true;
+    facts.dibuat = QFileInfo(file).lastModified();
     return facts;
 }
 

@@ -5,11 +5,13 @@
 
 #include "backup/FrmRestore.h"
 #include "backup/Restore.h"
+#include "backup/TargetName.h"
 #include "core/Clock.h"
 #include "db/Database.h"
 #include "db/Sql.h"
 #include "screens/MainFrame.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -116,6 +118,50 @@ private Q_SLOTS:
         QCOMPARE(rowsOf(kept, u"Gaji"_s).size(), 5);
         QCOMPARE(s.text("txtFile"), QString());
         QVERIFY(!s.enabled("cmdRestore"));
+    }
+
+    // The file dialog opens where the backups are: the folder the last backup was written to
+    // while it exists, the data directory otherwise; never the home folder.
+    void fileDialogStartsWhereTheBackupsAre()
+    {
+        QTemporaryDir folder;
+        ScreenUnderTest s(new backup::FrmRestore);
+        const auto startFolder = [&] {
+            m_dialogs->answerFile(u"Pilih File Backup"_s, QString());
+            s.click("cmdPilih");
+            return m_dialogs->last().path;
+        };
+        QCOMPARE(startFolder(), QDir(m_data->path()).absolutePath());
+        backup::rememberBackupFolder(folder.filePath(u"BackUp_05-Agu-2024_QLV.Mdb"_s));
+        QCOMPARE(startFolder(), QDir(folder.path()).absolutePath());
+        folder.remove();
+        QCOMPARE(startFolder(), QDir(m_data->path()).absolutePath());
+    }
+
+    // The facts shown before a restore say when the backup was made, and the window shows them
+    // whole.
+    void factsSayWhenTheBackupWasMade()
+    {
+        SKIP_ON_SERVER("the screen restores database files only while the program works on one");
+        QTemporaryDir folder;
+        const QString backup = folder.filePath(u"BackUp_14-Des-2026_QLV.Mdb"_s);
+        db::createDatabase(backup, [](const QSqlDatabase& db) { addSalaries(db, 1, 3); });
+        {
+            QFile file(backup);
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QVERIFY(file.setFileTime(QDateTime(QDate(2026, 12, 14), QTime(16, 45)), QFileDevice::FileModificationTime));
+        }
+        ScreenUnderTest s(new backup::FrmRestore);
+        m_dialogs->answerFile(u"Pilih File Backup"_s, backup);
+        s.click("cmdPilih");
+        auto* facts = s.get<QLabel>("lblKeterangan");
+        QVERIFY2(facts->text().startsWith(u"Backup dibuat: 14 Desember 2026, 16:45\n"_s), qPrintable(facts->text()));
+        // Every line shows at its full width.
+        s.widget()->show();
+        QApplication::processEvents();
+        for (const QString& line : facts->text().split(u'\n'))
+            QVERIFY2(facts->fontMetrics().horizontalAdvance(line) <= facts->contentsRect().width(), qPrintable(line));
+        QVERIFY(facts->sizeHint().height() <= facts->height());
     }
 };
 
