@@ -85,6 +85,12 @@ void FrmRestore::PilihFile()
     }
     m_ui->txtFile->setText(QDir::toNativeSeparators(file));
     m_ui->lblKeterangan->setText(facts.summary());
+    // The window opened without facts, and a frame in the main window keeps the size it opened
+    // with: it grows to show them whole.
+    QWidget* window = this;
+    if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget()))
+        window = frame;
+    window->resize(window->size().expandedTo(window->sizeHint()));
     m_ui->cmdRestore->setEnabled(true);
 }
 

@@ -88,7 +88,7 @@ frmPegawai::frmPegawai(QWidget* parent)
     keys::onEnter(m_ui->txtTempat, [this] { enableAndFocus(m_ui->txtNikKTP); });
     keys::upperCase(m_ui->txtNikKTP);
     keys::onEnter(m_ui->txtNikKTP, [this] { enableAndFocus(m_ui->cmbJK); });
-    connect(m_ui->txtNikKTP, &QLineEdit::editingFinished, this, &frmPegawai::nikDariKtp);
+    connect(m_ui->txtNikKTP, &QLineEdit::textChanged, this, &frmPegawai::nikDariKtp);
     keys::onEnter(m_ui->cmbJK, [this] { PilihFokus(m_ui->txtAlamat); });
     keys::onEnterAlways(m_ui->txtAlamat, [this] { enableAndFocus(m_ui->cmbAgama); });
     keys::onEnter(m_ui->cmbAgama, [this] { enableAndFocus(m_ui->cmbStatus); });

@@ -15,6 +15,9 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
@@ -138,30 +141,38 @@ private Q_SLOTS:
         QCOMPARE(startFolder(), QDir(m_data->path()).absolutePath());
     }
 
-    // The facts shown before a restore say when the backup was made, and the window shows them
-    // whole.
+    // The facts shown before a restore say when the backup was made, and the window in the main
+    // window's area, opened before there were facts to show, grows to show them whole.
     void factsSayWhenTheBackupWasMade()
     {
         SKIP_ON_SERVER("the screen restores database files only while the program works on one");
         QTemporaryDir folder;
         const QString backup = folder.filePath(u"BackUp_14-Des-2026_QLV.Mdb"_s);
-        db::createDatabase(backup, [](const QSqlDatabase& db) { addSalaries(db, 1, 3); });
+        db::createDatabase(backup, [](const QSqlDatabase& db) {
+            addSalaries(db, 1, 3);
+            db::execOn(db, u"UPDATE Gaji SET Periode = 'Desember', Tahun = '2025'"_s);
+        });
         {
             QFile file(backup);
             QVERIFY(file.open(QIODevice::ReadWrite));
             QVERIFY(file.setFileTime(QDateTime(QDate(2026, 12, 14), QTime(16, 45)), QFileDevice::FileModificationTime));
         }
-        ScreenUnderTest s(new backup::FrmRestore);
-        m_dialogs->answerFile(u"Pilih File Backup"_s, backup);
-        s.click("cmdPilih");
-        auto* facts = s.get<QLabel>("lblKeterangan");
-        QVERIFY2(facts->text().startsWith(u"Backup dibuat: 14 Desember 2026, 16:45\n"_s), qPrintable(facts->text()));
-        // Every line shows at its full width.
-        s.widget()->show();
+        QMdiArea area;
+        area.resize(1000, 700);
+        area.show();
+        auto* screen = new backup::FrmRestore;
+        QMdiSubWindow* frame = area.addSubWindow(screen);
+        frame->show();
         QApplication::processEvents();
-        for (const QString& line : facts->text().split(u'\n'))
+        m_dialogs->answerFile(u"Pilih File Backup"_s, backup);
+        QTest::mouseClick(screen->findChild<QPushButton*>(u"cmdPilih"_s), Qt::LeftButton);
+        QApplication::processEvents();
+        auto* facts = screen->findChild<QLabel*>(u"lblKeterangan"_s);
+        QVERIFY2(facts->text().startsWith(u"Backup dibuat: 14 Desember 2026, 16:45\n"_s), qPrintable(facts->text()));
+        const QStringList lines = facts->text().split(u'\n');
+        for (const QString& line : lines)
             QVERIFY2(facts->fontMetrics().horizontalAdvance(line) <= facts->contentsRect().width(), qPrintable(line));
-        QVERIFY(facts->sizeHint().height() <= facts->height());
+        QVERIFY(facts->fontMetrics().lineSpacing() * lines.size() <= facts->contentsRect().height());
     }
 };
 

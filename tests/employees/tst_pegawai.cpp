@@ -1107,7 +1107,7 @@ private Q_SLOTS:
         db::pegawai::insert(employee(nip));
         ScreenUnderTest s(new employees::frmPegawai);
         transfer(s, nip, u"KTR002 | CABANG BANDUNG"_s, QDate(2023, 8, 1), QString());
-        verifyLastBox(u"Data Pegawai tidak bisa di edit.., ada kesalahan..!"_s, Icon::Critical);
+        verifyLastBox(u"Gaji Pokok belum diisi; isi 0 bila pegawai tidak mempunyai gaji pokok.."_s, Icon::Information);
         // The transfer stays on screen to be mended.
         QCOMPARE(s.text("cmbKantor"), u"KTR002 | CABANG BANDUNG"_s);
         QCOMPARE(picker(s, "DTKerja")->date(), QDate(2023, 8, 1));
