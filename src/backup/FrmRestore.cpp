@@ -84,7 +84,7 @@ void FrmRestore::PilihFile()
         return;
     }
     m_ui->txtFile->setText(QDir::toNativeSeparators(file));
-    m_ui->lblKeterangan->setText(facts.summary());
+    m_ui->lblKeterangan->setText(facts.summaryWithDate());
     // The window opened without facts, and a frame in the main window keeps the size it opened
     // with: it grows to show them whole.
     QWidget* window = this;
@@ -115,10 +115,10 @@ void FrmRestore::Restore()
         clear();
         return;
     }
-    const QString question
-        = u"Database akan diganti dengan backup %1.\n\n%2\n\n"
-          u"Database yang sekarang disimpan sebagai salinan di folder data.\n"
-          u"Apakah anda yakin akan me-restore database ?"_s.arg(QDir::toNativeSeparators(file), facts.summary());
+    const QString question = u"Database akan diganti dengan backup %1.\n\n%2\n\n"
+                             u"Database yang sekarang disimpan sebagai salinan di folder data.\n"
+                             u"Apakah anda yakin akan me-restore database ?"_s.arg(
+                                 QDir::toNativeSeparators(file), facts.summaryWithDate());
     if (dialogs().message(this, question, Icon::Question, Buttons::YesNo, Title) != Answer::Yes)
         return;
 

@@ -160,15 +160,21 @@ private:
 QString BackupFacts::summary() const
 {
     QLocale indonesian(QLocale::Indonesian, QLocale::Indonesia);
-    QString text;
-    if (dibuat.isValid())
-        text += u"Backup dibuat: %1\n"_s.arg(indonesian.toString(dibuat, u"d MMMM yyyy, HH:mm"_s));
-    text += u"Jumlah pegawai: %1\nJumlah gaji: %2"_s.arg(indonesian.toString(employees), indonesian.toString(salaries));
+    QString text
+        = u"Jumlah pegawai: %1\nJumlah gaji: %2"_s.arg(indonesian.toString(employees), indonesian.toString(salaries));
     if (schemaVersion > 0)
         text += u"\nPeriode gaji terakhir: %1"_s.arg(latestPeriod.isEmpty() ? u"-"_s : latestPeriod);
     if (schemaVersion > 0)
         text += u"\nVersi skema: %1"_s.arg(schemaVersion);
     return text;
+}
+
+QString BackupFacts::summaryWithDate() const
+{
+    if (!dibuat.isValid())
+        return summary();
+    const QLocale indonesian(QLocale::Indonesian, QLocale::Indonesia);
+    return u"Backup dibuat: %1\n"_s.arg(indonesian.toString(dibuat, u"d MMMM yyyy, HH:mm"_s)) + summary();
 }
 
 void BackupFacts::notePeriod(const QString& periode, const QString& tahun)

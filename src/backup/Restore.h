@@ -29,6 +29,9 @@ struct BackupFacts
 
     // The facts in Indonesian, one a line: what the user is asked about before a restore.
     QString summary() const;
+    // The summary after a first line that says when the backup was made, when that is known: the
+    // restore screen's words, where a clerk picks one backup among several.
+    QString summaryWithDate() const;
 
 private:
     // latestPeriod as year * 12 + month, -1 before the first.

@@ -96,7 +96,7 @@ private Q_SLOTS:
         m_dialogs->answerFile(u"Pilih File Backup"_s, backup);
         s.click("cmdPilih");
         QCOMPARE(s.text("txtFile"), backup);
-        const QString facts = backup::inspectBackup(backup).summary();
+        const QString facts = backup::inspectBackup(backup).summaryWithDate();
         QCOMPARE(s.get<QLabel>("lblKeterangan")->text(), facts);
         QVERIFY(s.enabled("cmdRestore"));
 

@@ -205,11 +205,13 @@ private Q_SLOTS:
         QCOMPARE(facts.employees, rowsOf(file, u"Pegawai"_s).size());
         QVERIFY(facts.employees > 0);
         QCOMPARE(facts.latestPeriod, u"Maret 2024"_s);
-        // When the backup was made comes first: the file's time, as the copy wrote it.
         QCOMPARE(facts.summary(),
-            u"Backup dibuat: 5 Agustus 2024, 07:05\nJumlah pegawai: %1\nJumlah gaji: 3\n"
-            u"Periode gaji terakhir: Maret 2024\nVersi skema: %2"_s.arg(facts.employees)
+            u"Jumlah pegawai: %1\nJumlah gaji: 3\nPeriode gaji terakhir: Maret 2024\n"
+            u"Versi skema: %2"_s.arg(facts.employees)
                 .arg(db::SchemaVersion));
+        // When the backup was made comes first on the restore screen: the file's time, as the
+        // copy wrote it.
+        QCOMPARE(facts.summaryWithDate(), u"Backup dibuat: 5 Agustus 2024, 07:05\n"_s + facts.summary());
     }
 
     // The backup's rows under the database's name, the database before it kept beside it, and
