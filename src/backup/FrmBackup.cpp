@@ -35,7 +35,6 @@ namespace {
 const QString CaptionBatal = u"&Batal"_s;
 const QString CaptionTutup = u"&Tutup"_s;
 const QString Informasi = u"Informasi"_s;
-const QString Information = u"Information"_s;
 const QString Title = u"Back Up Database"_s;
 
 // A copy that takes longer than this shows its progress.
@@ -259,7 +258,9 @@ void FrmBackup::BackUp()
         result = copyFile(source, target, hooks);
     }
     frame::setStatus(panel1, panel2);
-    report(result);
+    if (result.outcome == CopyResult::Copied)
+        rememberBackupFolder(target);
+    report(result, target);
     m_ui->Text1->clear();
     m_ui->Text2->clear();
     if (m_server)
@@ -282,21 +283,23 @@ CopyResult FrmBackup::dumpServer(const QString& target)
     return {CopyResult::Copied, {}, {}};
 }
 
-void FrmBackup::report(const CopyResult& result)
+void FrmBackup::report(const CopyResult& result, const QString& target)
 {
     switch (result.outcome) {
     case CopyResult::Copied:
-        dialogs().message(this, u"File berhasil di copy"_s, Icon::Information, Buttons::Ok, Information);
+        // The whole path: the clerk must find the file again to take it away or restore it.
+        dialogs().message(this,
+            u"File berhasil di copy ke:\n%1"_s.arg(QDir::toNativeSeparators(QFileInfo(target).absoluteFilePath())),
+            Icon::Information, Buttons::Ok, Informasi);
         return;
     case CopyResult::Cancelled:
-        dialogs().message(
-            this, u"File tidak di copy.\n"_s + result.reason, Icon::Information, Buttons::Ok, Information);
+        dialogs().message(this, u"File tidak di copy.\n"_s + result.reason, Icon::Information, Buttons::Ok, Informasi);
         return;
     case CopyResult::Failed: {
         QString text = u"File gagal di copy.\n"_s + result.reason;
         if (!result.detail.isEmpty())
             text += u"\n("_s + result.detail + u')';
-        dialogs().message(this, text, Icon::Critical, Buttons::Ok, Information);
+        dialogs().message(this, text, Icon::Critical, Buttons::Ok, Informasi);
         return;
     }
     }

@@ -44,7 +44,8 @@ private:
     void targetFolderChanged(const QString& folder);
     void BackUp();
     void BatalClicked();
-    void report(const CopyResult& result);
+    // The outcome in a box; a copy made names the file written, `target`, by its full path.
+    void report(const CopyResult& result, const QString& target);
     // The server's database dumped into `target`, asking before an earlier file is replaced.
     CopyResult dumpServer(const QString& target);
     // Text1 shows the server's database, the only source there is while one is open.

@@ -3,6 +3,7 @@
 
 #include "backup/Restore.h"
 #include "backup/ServerBackup.h"
+#include "backup/TargetName.h"
 #include "core/AppPaths.h"
 #include "core/Clock.h"
 #include "db/Database.h"
@@ -65,8 +66,10 @@ void FrmRestore::clear()
 
 void FrmRestore::PilihFile()
 {
-    const QString start
-        = m_ui->txtFile->text().isEmpty() ? QDir::homePath() : QFileInfo(m_ui->txtFile->text()).absolutePath();
+    // Where the backups are: the folder the last one was written to, or the data directory.
+    const QString start = m_ui->txtFile->text().isEmpty()
+        ? backupFolder()
+        : QFileInfo(QDir::fromNativeSeparators(m_ui->txtFile->text())).absolutePath();
     const QString file = dialogs().openFile(
         this, u"Pilih File Backup"_s, start, currentServer() ? server::dumpFileFilter() : backupFileFilter());
     if (file.isEmpty())
@@ -81,7 +84,13 @@ void FrmRestore::PilihFile()
         return;
     }
     m_ui->txtFile->setText(QDir::toNativeSeparators(file));
-    m_ui->lblKeterangan->setText(facts.summary());
+    m_ui->lblKeterangan->setText(facts.summaryWithDate());
+    // The window opened without facts, and a frame in the main window keeps the size it opened
+    // with: it grows to show them whole.
+    QWidget* window = this;
+    if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget()))
+        window = frame;
+    window->resize(window->size().expandedTo(window->sizeHint()));
     m_ui->cmdRestore->setEnabled(true);
 }
 
@@ -106,10 +115,10 @@ void FrmRestore::Restore()
         clear();
         return;
     }
-    const QString question
-        = u"Database akan diganti dengan backup %1.\n\n%2\n\n"
-          u"Database yang sekarang disimpan sebagai salinan di folder data.\n"
-          u"Apakah anda yakin akan me-restore database ?"_s.arg(QDir::toNativeSeparators(file), facts.summary());
+    const QString question = u"Database akan diganti dengan backup %1.\n\n%2\n\n"
+                             u"Database yang sekarang disimpan sebagai salinan di folder data.\n"
+                             u"Apakah anda yakin akan me-restore database ?"_s.arg(
+                                 QDir::toNativeSeparators(file), facts.summaryWithDate());
     if (dialogs().message(this, question, Icon::Question, Buttons::YesNo, Title) != Answer::Yes)
         return;
 

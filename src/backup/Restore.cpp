@@ -169,6 +169,14 @@ QString BackupFacts::summary() const
     return text;
 }
 
+QString BackupFacts::summaryWithDate() const
+{
+    if (!dibuat.isValid())
+        return summary();
+    const QLocale indonesian(QLocale::Indonesian, QLocale::Indonesia);
+    return u"Backup dibuat: %1\n"_s.arg(indonesian.toString(dibuat, u"d MMMM yyyy, HH:mm"_s)) + summary();
+}
+
 void BackupFacts::notePeriod(const QString& periode, const QString& tahun)
 {
     const int month = int(MonthNames.indexOf(periode.trimmed()));
@@ -228,6 +236,7 @@ BackupFacts inspectBackup(const QString& file)
     if (facts.schemaVersion > db::SchemaVersion)
         return refused(newerSchemaReason(facts.schemaVersion));
     facts.usable = true;
+    facts.dibuat = QFileInfo(file).lastModified();
     return facts;
 }
 

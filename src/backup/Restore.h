@@ -18,6 +18,9 @@ struct BackupFacts
     qint64 employees = 0;
     qint64 salaries = 0;
     QString latestPeriod; // "Maret 2024"; empty when the file holds no salary
+    // When the backup was made: the time its file was last written, which for a backup, written
+    // once and never again, is when the copy or the dump finished. Invalid when not known.
+    QDateTime dibuat;
 
     // Takes the salary period (a month name and a year, as the Gaji table holds them) as the
     // latest when it comes after the latest so far; a period of neither a month nor a year is
@@ -26,6 +29,9 @@ struct BackupFacts
 
     // The facts in Indonesian, one a line: what the user is asked about before a restore.
     QString summary() const;
+    // The summary after a first line that says when the backup was made, when that is known: the
+    // restore screen's words, where a clerk picks one backup among several.
+    QString summaryWithDate() const;
 
 private:
     // latestPeriod as year * 12 + month, -1 before the first.

@@ -292,6 +292,7 @@ BackupFacts inspectDump(const QString& file)
     if (facts.schemaVersion > db::SchemaVersion)
         return unusable(newerSchemaReason(facts.schemaVersion));
     facts.usable = true;
+    facts.dibuat = QFileInfo(file).lastModified();
     facts.employees = dataInDump(file, tables.value(u"pegawai"_s)).lines.size();
     const TableData salaries = dataInDump(file, tables.value(u"gaji"_s));
     facts.salaries = salaries.lines.size();

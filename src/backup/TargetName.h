@@ -13,4 +13,11 @@ QString backupPrefix(const QDate& date);
 // name that ends in the prefix's "_".
 QString targetPath(const QString& folder, const QString& fileName, const QDate& date);
 
+// The folder the last backup was written to, kept in the settings file, while it still exists;
+// the data directory otherwise. Where the restore looks for a backup first.
+QString backupFolder();
+// Notes the folder of a backup just written as backupFolder(). A path of no existing folder is
+// not noted.
+void rememberBackupFolder(const QString& backupFile);
+
 } // namespace pg::backup

@@ -59,6 +59,14 @@ Nomor npwp(const QString& typed)
     return {digits, {}};
 }
 
+QString npwpTertulis(const QString& digits)
+{
+    if (digits.size() != 15 || !allDigits(digits))
+        return digits;
+    return u"%1.%2.%3.%4-%5.%6"_s.arg(
+        digits.mid(0, 2), digits.mid(2, 3), digits.mid(5, 3), digits.mid(8, 1), digits.mid(9, 3), digits.mid(12, 3));
+}
+
 Nomor nik(const QString& typed)
 {
     const QString digits = typed.trimmed();

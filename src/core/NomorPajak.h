@@ -29,6 +29,10 @@ struct Nomor
 // placeholder some forms carry for "none") is refused, as it would pass for a tax number.
 Nomor npwp(const QString& typed);
 
+// An NPWP as stored (digits) written as the tax office writes it: 15 digits as
+// 99.999.999.9-999.999, 16 digits (the NIK form) as they are; any other text as it is.
+QString npwpTertulis(const QString& digits);
+
 // NIK: 16 digits, whose 7th to 12th give the day (plus 40 for women), month and year of birth.
 // An empty box is accepted as empty.
 Nomor nik(const QString& typed);

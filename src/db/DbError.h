@@ -55,9 +55,11 @@ public:
         , m_reason(reason)
         , m_key(std::move(key))
     { }
-    // A refusal whose words the data layer gives, as the screens show them to the user.
+    // A refusal whose words the data layer gives, as the screens show them to the user. The
+    // DbError text is the same words: a screen that shows the text of whatever it caught must not
+    // put a developer's prefix before the user's Indonesian.
     explicit Refused(const QString& text, Reason reason = Reason::InUse, QString key = {})
-        : DbError(QStringLiteral("Refused: ") + text)
+        : DbError(text)
         , m_reason(reason)
         , m_key(std::move(key))
         , m_text(text)

@@ -18,6 +18,7 @@ struct Office
     QString id;
     QString name;
     QString address;
+    QString city; // where its slips and tax statements are signed
     QString areaCode; // province and city of an identity card number issued there
     QString street; // where the employees of the office live
 };
@@ -48,12 +49,14 @@ struct Employee
 };
 
 const QList<Office> Offices = {
-    {u"KTR001"_s, u"KANTOR PUSAT JAKARTA"_s, u"JL. JEND. SUDIRMAN KAV. 52-53\nJAKARTA SELATAN 12190"_s, u"3174"_s,
-        u"JL. TEBET RAYA"_s},
-    {u"KTR002"_s, u"CABANG BANDUNG"_s, u"JL. ASIA AFRIKA NO. 118\nBANDUNG 40112"_s, u"3273"_s, u"JL. BUAH BATU"_s},
-    {u"KTR003"_s, u"CABANG SURABAYA"_s, u"JL. BASUKI RAHMAT NO. 87\nSURABAYA 60271"_s, u"3578"_s,
+    {u"KTR001"_s, u"KANTOR PUSAT JAKARTA"_s, u"JL. JEND. SUDIRMAN KAV. 52-53\nJAKARTA SELATAN 12190"_s, u"JAKARTA"_s,
+        u"3174"_s, u"JL. TEBET RAYA"_s},
+    {u"KTR002"_s, u"CABANG BANDUNG"_s, u"JL. ASIA AFRIKA NO. 118\nBANDUNG 40112"_s, u"BANDUNG"_s, u"3273"_s,
+        u"JL. BUAH BATU"_s},
+    {u"KTR003"_s, u"CABANG SURABAYA"_s, u"JL. BASUKI RAHMAT NO. 87\nSURABAYA 60271"_s, u"SURABAYA"_s, u"3578"_s,
         u"JL. RUNGKUT INDUSTRI"_s},
-    {u"KTR004"_s, u"CABANG MEDAN"_s, u"JL. GATOT SUBROTO NO. 210\nMEDAN 20112"_s, u"1275"_s, u"JL. SISINGAMANGARAJA"_s},
+    {u"KTR004"_s, u"CABANG MEDAN"_s, u"JL. GATOT SUBROTO NO. 210\nMEDAN 20112"_s, u"MEDAN"_s, u"1275"_s,
+        u"JL. SISINGAMANGARAJA"_s},
 };
 
 const QStringList Departments = {u"KEUANGAN"_s, u"PERSONALIA"_s, u"PEMASARAN"_s, u"PRODUKSI"_s, u"GUDANG"_s};
@@ -202,7 +205,8 @@ qint64 baseSalaryOf(const QString& grade)
 void writeOrganisation(const QSqlDatabase& db)
 {
     for (const Office& office : Offices)
-        insertInto(db, u"Kantor"_s, {office.id, office.name, office.address});
+        execOn(db, u"INSERT INTO Kantor (IDKantor, NamaKantor, Alamat, Kota) VALUES (?, ?, ?, ?)"_s,
+            {office.id, office.name, office.address, office.city});
     for (const QString& department : Departments)
         insertInto(db, u"Bagian"_s, {departmentId(department), department});
     for (const auto& [id, salary] : Grades)

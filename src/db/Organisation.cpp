@@ -47,7 +47,7 @@ const Table<Kantor>& table()
 {
     static const Table<Kantor> table(u"Kantor"_s,
         {{u"IDKantor"_s, ColumnType::Key, &Kantor::idKantor}, {u"NamaKantor"_s, ColumnType::Text, &Kantor::namaKantor},
-            {u"Alamat"_s, ColumnType::Text, &Kantor::alamat}});
+            {u"Alamat"_s, ColumnType::Text, &Kantor::alamat}, {u"Kota"_s, ColumnType::Text, &Kantor::kota}});
     return table;
 }
 
@@ -102,6 +102,25 @@ std::optional<QString> removeRefusal(const QString& idKantor)
 void remove(const QString& idKantor)
 {
     removeUnused(table(), idKantor, &removeRefusal);
+}
+
+QString kotaUntuk(const QString& namaKantor)
+{
+    // Several offices may share a name (removeRefusal): the first by ID that has a city speaks
+    // for them.
+    for (const Kantor& office : table().where(u"NamaKantor = ?"_s, {namaKantor}, {u"IDKantor"_s})) {
+        if (!office.kota.trimmed().isEmpty())
+            return office.kota.trimmed();
+    }
+    // An office set up before offices had a city, or a salary of an office since renamed: the
+    // head office's city, taken as the first office by ID that has one (the head office is set up
+    // first, as KTR001). Not guessed from the address, whose last line holds a district and a
+    // postcode as often as a city. Empty leaves the caller's own default.
+    for (const Kantor& office : list()) {
+        if (!office.kota.trimmed().isEmpty())
+            return office.kota.trimmed();
+    }
+    return {};
 }
 
 } // namespace kantor

@@ -22,6 +22,9 @@ struct Kantor
     QString idKantor;
     QString namaKantor;
     QString alamat;
+    // The city the office is in, as its salary slips and annual tax statements name the place of
+    // signing ("Jakarta"); empty when not set up.
+    QString kota = {};
 };
 
 struct Bagian
@@ -55,6 +58,10 @@ void insert(const Kantor& row);
 void update(const Kantor& row);
 std::optional<QString> removeRefusal(const QString& idKantor);
 void remove(const QString& idKantor);
+// The city printed as the place of signing for a salary or tax year booked to the office of that
+// name (salaries keep the office's name, not its ID): the office's own city; for an office without
+// one, the head office's. Empty when neither has one.
+QString kotaUntuk(const QString& namaKantor);
 } // namespace kantor
 
 namespace bagian {

@@ -276,6 +276,18 @@ QList<Step> steps()
                 if (!db.tables().contains(gajiStatutory::table().name(), Qt::CaseInsensitive))
                     execOn(db, createTable(db, gajiStatutory::table().info()));
             }},
+        // The city of each office, the place its slips and tax statements are signed; empty in
+        // the offices set up before, which then print the head office's city. Added only where
+        // missing, as step 8.
+        {9,
+            [](const QSqlDatabase& db) {
+                const QString table = kantor::table().name();
+                const QSqlRecord have = execOn(db, u"SELECT * FROM %1 WHERE 1 = 0"_s.arg(quoted(table))).record();
+                if (!have.contains(u"Kota"_s))
+                    execOn(db,
+                        u"ALTER TABLE %1 ADD COLUMN %2 %3"_s.arg(
+                            quoted(table), quoted(u"Kota"_s), columnDeclaration(db, ColumnType::Text)));
+            }},
     };
 }
 

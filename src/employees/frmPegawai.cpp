@@ -78,6 +78,8 @@ frmPegawai::frmPegawai(QWidget* parent)
     }
 
     // The Enter chain: each field opens the next one, most of them only when filled.
+    // An NIP is a number; a letter typed into it would make an employee no search by number finds.
+    keys::digitsOnly(m_ui->txtNIP);
     keys::onEnterAlways(m_ui->txtNIP, [this] { PilihFokus(m_ui->txtNama); });
     keys::lettersOnly(m_ui->txtNama, true);
     keys::onEnter(m_ui->txtNama, [this] { enableAndFocus(m_ui->DTLahir); });
@@ -86,6 +88,7 @@ frmPegawai::frmPegawai(QWidget* parent)
     keys::onEnter(m_ui->txtTempat, [this] { enableAndFocus(m_ui->txtNikKTP); });
     keys::upperCase(m_ui->txtNikKTP);
     keys::onEnter(m_ui->txtNikKTP, [this] { enableAndFocus(m_ui->cmbJK); });
+    connect(m_ui->txtNikKTP, &QLineEdit::textChanged, this, &frmPegawai::nikDariKtp);
     keys::onEnter(m_ui->cmbJK, [this] { PilihFokus(m_ui->txtAlamat); });
     keys::onEnterAlways(m_ui->txtAlamat, [this] { enableAndFocus(m_ui->cmbAgama); });
     keys::onEnter(m_ui->cmbAgama, [this] { enableAndFocus(m_ui->cmbStatus); });
@@ -230,6 +233,7 @@ void frmPegawai::modeChanged(Mode mode)
     for (QCheckBox* box : {m_ui->chkBPJSKes, m_ui->chkJHT, m_ui->chkJP})
         box->setChecked(false);
     ModeMutasi = false;
+    m_nikDisalin.clear();
     m_ui->lblAlasan->clear();
     // Idle shows no mode; the caption of a finished transfer or resignation would mislabel the
     // hire date of the next employee found.
@@ -348,6 +352,17 @@ void frmPegawai::insertRow()
 
 std::optional<screens::Refusal> frmPegawai::refusal() const
 {
+    // The fields without which the save would fail, named, so that the clerk knows which to mend.
+    if (mode() == Mode::New && m_ui->txtNIP->text().trimmed().isEmpty()) {
+        return screens::Refusal{
+            {u"NIP belum diisi; isi NIP pegawai (%1 angka).."_s.arg(Nip::Length), Icon::Information, InformasiSystem},
+            m_ui->txtNIP};
+    }
+    if (m_ui->txtGajiPokok->text().trimmed().isEmpty()) {
+        return screens::Refusal{{u"Gaji Pokok belum diisi; isi 0 bila pegawai tidak mempunyai gaji pokok.."_s,
+                                    Icon::Information, InformasiSystem},
+            m_ui->txtGajiPokok};
+    }
     const pajak::Nomor npwp = pajak::npwp(m_ui->txtNPWP->text());
     if (!npwp.ok())
         return screens::Refusal{{npwp.error, Icon::Information, InformasiSystem}, m_ui->txtNPWP};
@@ -375,13 +390,31 @@ db::DataPajak frmPegawai::bacaPajak() const
 void frmPegawai::DaftarPajak(const db::DataPajak& row)
 {
     m_ui->cboStatusPTKP->setCurrentIndex(m_ui->cboStatusPTKP->findText(row.statusPtkp));
-    m_ui->txtNPWP->setText(row.npwp);
+    // Stored as digits; shown as the tax office writes it, as it was typed.
+    m_ui->txtNPWP->setText(pajak::npwpTertulis(row.npwp));
+    m_nikDisalin.clear();
     m_ui->txtNIK->setText(row.nik);
+    nikDariKtp();
     m_ui->txtNoBPJSKes->setText(row.noBpjsKesehatan);
     m_ui->txtNoBPJSTK->setText(row.noBpjsKetenagakerjaan);
     m_ui->chkBPJSKes->setChecked(row.bpjsKesehatan != 0);
     m_ui->chkJHT->setChecked(row.jht != 0);
     m_ui->chkJP->setChecked(row.jp != 0);
+}
+
+void frmPegawai::nikDariKtp()
+{
+    // The tax office takes the identity card's number in place of an NPWP: an empty box (or one
+    // holding what was copied before) takes the NIK KTP on file, when that is a valid NIK, so it
+    // need not be typed twice. A number typed into the box is the clerk's and stays.
+    const QString shown = m_ui->txtNIK->text().trimmed();
+    if (!shown.isEmpty() && shown != m_nikDisalin)
+        return;
+    const pajak::Nomor ktp = pajak::nik(m_ui->txtNikKTP->text());
+    if (!ktp.ok() || ktp.digits.isEmpty())
+        return;
+    m_ui->txtNIK->setText(ktp.digits);
+    m_nikDisalin = ktp.digits;
 }
 
 void frmPegawai::removeRow()

@@ -44,7 +44,7 @@ protected:
     // EditData: a transfer, a resignation or the plain edit, by mode and status.
     void updateRow() override;
     void insertRow() override;
-    // An NPWP or NIK that is not of their form.
+    // An empty NIP or Gaji Pokok, an NPWP or NIK that is not of their form.
     std::optional<screens::Refusal> refusal() const override;
     void removeRow() override;
     bool event(QEvent* event) override;
@@ -61,6 +61,8 @@ private:
     void DaftarPajak(const db::DataPajak& row);
     // The tax group opens all at once for a new employee and an edit; its boxes are optional.
     void aktifkanPajak();
+    // An empty NIK (Pajak) takes the NIK KTP on file.
+    void nikDariKtp();
 
     void DaftarGolongan();
     void DaftarBagian();
@@ -89,6 +91,8 @@ private:
     std::unique_ptr<Ui::frmPegawai> m_ui;
     bool m_framed = false;
     bool m_calendarWired = false;
+    // The NIK KTP last copied into the NIK (Pajak) box; a box still holding it follows the NIK KTP.
+    QString m_nikDisalin;
 };
 
 } // namespace pg::employees

@@ -1,6 +1,8 @@
 #include "payroll/SalarySlip.h"
 
 #include "core/CompanySettings.h"
+#include "core/Format.h"
+#include "db/Organisation.h"
 #include "payroll/calc/Deductions.h"
 
 using namespace Qt::StringLiterals;
@@ -71,6 +73,10 @@ SlipGaji SavedSalary::slip(const QDate& signing) const
 {
     SlipGaji slip = salarySlip(person(), salary(), sisaPinjaman(), sisaKendaraan(), signing);
     slip.statutory = statutory;
+    if (!kota.trimmed().isEmpty()) {
+        slip.kota = kota.trimmed().toUpper();
+        slip.tempat = Format::properCase(kota.trimmed()) + u", "_s;
+    }
     return slip;
 }
 
@@ -84,6 +90,7 @@ std::optional<SavedSalary> findSavedSalary(const QString& nip, const QString& pe
     saved.pinjaman = db::potongan::find(db::JenisPinjaman::Pinjaman, nip, periode, tahun);
     saved.kendaraan = db::potongan::find(db::JenisPinjaman::Kendaraan, nip, periode, tahun);
     saved.statutory = db::gajiStatutory::find(nip, periode, tahun).has_value();
+    saved.kota = db::kantor::kotaUntuk(saved.gaji.kantor);
     return saved;
 }
 

@@ -44,6 +44,9 @@ struct SavedSalary
     // The salary was computed with the statutory deductions (it has its Gaji_Statutory row): the
     // slip shows their lines even when 0.
     bool statutory = false;
+    // The city of the office the salary is booked to (db::kantor::kotaUntuk), heading the slip and
+    // naming the place of signing; empty leaves the company settings' town.
+    QString kota;
 
     Salary salary() const;
     SlipPerson person() const;

@@ -1,6 +1,7 @@
 #include "printing/BuktiPotong.h"
 
 #include "core/Format.h"
+#include "core/NomorPajak.h"
 #include "printing/LinePrinter.h"
 #include "printing/SlipParts.h"
 
@@ -35,11 +36,7 @@ QString nomorPajak(const QString& digits)
 {
     if (digits.isEmpty())
         return u"-"_s;
-    if (digits.size() == 15) {
-        return u"%1.%2.%3.%4-%5.%6"_s.arg(digits.mid(0, 2), digits.mid(2, 3), digits.mid(5, 3), digits.mid(8, 1),
-            digits.mid(9, 3), digits.mid(12, 3));
-    }
-    return digits;
+    return pajak::npwpTertulis(digits);
 }
 
 QString rupiah(qint64 value)

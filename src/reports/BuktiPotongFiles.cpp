@@ -1,6 +1,7 @@
 #include "reports/BuktiPotongFiles.h"
 
 #include "core/CompanySettings.h"
+#include "core/Format.h"
 #include "printing/LinePrinter.h"
 #include "printing/PainterTarget.h"
 #include "printing/PdfPages.h"
@@ -103,7 +104,8 @@ BuktiPotong dari(const statutory::TahunPajak& year, int tahun, int urut, const P
         b.dipotongBulanAkhir = akhir.pph21 - akhir.pph21Kembali;
         b.dipotongSebelumBulanAkhir = year.pph21Bersih() - b.dipotongBulanAkhir;
     }
-    b.tempat = pemotong.tempat;
+    // Signed where the employee's office is; the company's town where no city is set up.
+    b.tempat = year.kota.trimmed().isEmpty() ? pemotong.tempat : Format::properCase(year.kota.trimmed());
     b.tanggal = tanggal;
     b.penandatangan = pemotong.penandatangan;
     return b;

@@ -19,7 +19,7 @@ struct Pemotong
     QString npwp;
     QString nama;
     QString penandatangan;
-    QString tempat;
+    QString tempat; // where a statement is signed when its employee's office has no city
 };
 Pemotong pemotongDariPengaturan();
 

@@ -1,7 +1,9 @@
 #include "reports/StatutoryReports.h"
 
 #include "core/Format.h"
+#include "core/NomorPajak.h"
 #include "db/DbError.h"
+#include "db/Organisation.h"
 #include "db/Sql.h"
 #include "payroll/calc/Periode.h"
 
@@ -70,6 +72,13 @@ QList<BulanRow> bulan(const std::optional<QString>& kantor, const QString& perio
 
 QString TahunPajak::masalah() const
 {
+    if (tanpaPotongan) {
+        if (statusPtkp.trimmed().isEmpty())
+            return u"Status PTKP belum diisi, sehingga gajinya tahun ini dihitung tanpa potongan BPJS dan PPh 21. "
+                   "Lengkapi di menu Master > Data Pegawai, bagian Pajak & BPJS, lalu hitung ulang gajinya."_s;
+        return u"Gajinya tahun ini dihitung tanpa potongan BPJS dan PPh 21 (potongan belum dihitung otomatis "
+               "saat gaji disimpan); hitung ulang gajinya."_s;
+    }
     if (!akhir) {
         return u"Gaji bulan terakhir tahun ini (Desember, atau bulan pegawai keluar) belum dihitung dengan "
                "potongan BPJS dan PPh 21."_s;
@@ -176,7 +185,7 @@ QList<TahunPajak> tahun(const QString& tahun, const std::optional<QString>& nip)
 
     // Who each employee is, as the records hold it now.
     for (TahunPajak& year : years) {
-        db::select(u"SELECT p.NamaPegawai, p.Alamat, p.JK, p.Jabatan, t.NPWP, t.NIK "
+        db::select(u"SELECT p.NamaPegawai, p.Alamat, p.JK, p.Jabatan, t.NPWP, t.NIK, p.NikKTP "
                    "FROM QPegawai p LEFT JOIN Pegawai_Pajak t ON t.NIP = p.NIP WHERE p.NIP = ?"_s,
             {year.nip}, [&year](const QSqlQuery& row) {
                 year.namaPegawai = row.value(0).toString();
@@ -185,8 +194,38 @@ QList<TahunPajak> tahun(const QString& tahun, const std::optional<QString>& nip)
                 year.jabatan = row.value(3).toString();
                 year.npwp = row.value(4).toString();
                 year.nik = row.value(5).toString();
+                // No NIK in the tax data: the identity card's, when it is one the tax office takes.
+                if (year.nik.isEmpty()) {
+                    if (const pajak::Nomor ktp = pajak::nik(row.value(6).toString()); ktp.ok())
+                        year.nik = ktp.digits;
+                }
             });
+        year.kota = db::kantor::kotaUntuk(year.kantor);
     }
+
+    // The employees paid in the year whose salaries have no statutory row at all: listed, with
+    // no figures, so that a statement for everyone names each one it leaves out.
+    QString unpaid = u"SELECT g.NIP, COUNT(*), p.NamaPegawai, t.StatusPTKP FROM Gaji g "
+                     "LEFT JOIN Pegawai p ON p.NIP = g.NIP LEFT JOIN Pegawai_Pajak t ON t.NIP = g.NIP "
+                     "WHERE g.Tahun = ? AND NOT EXISTS (SELECT 1 FROM Gaji_Statutory s "
+                     "WHERE s.NIP = g.NIP AND s.Tahun = g.Tahun)"_s;
+    QVariantList unpaidValues{tahun};
+    if (nip) {
+        unpaid += u" AND g.NIP = ?"_s;
+        unpaidValues.append(*nip);
+    }
+    unpaid += u" GROUP BY g.NIP, p.NamaPegawai, t.StatusPTKP"_s;
+    db::select(unpaid, unpaidValues, [&years](const QSqlQuery& row) {
+        TahunPajak year;
+        year.nip = row.value(0).toString();
+        year.jumlahBulan = row.value(1).toInt();
+        year.namaPegawai = row.value(2).toString();
+        year.statusPtkp = row.value(3).toString();
+        year.tanpaPotongan = true;
+        years.append(year);
+    });
+    std::stable_sort(
+        years.begin(), years.end(), [](const TahunPajak& a, const TahunPajak& b) { return a.nip < b.nip; });
     return years;
 }
 
@@ -213,8 +252,8 @@ QStringList daftarKantor()
 QStringList daftarPegawai(const QString& tahun)
 {
     QStringList employees;
-    QSqlQuery q = db::exec(u"SELECT DISTINCT s.NIP, p.NamaPegawai FROM Gaji_Statutory s LEFT JOIN Pegawai p "
-                           "ON p.NIP = s.NIP WHERE s.Tahun = ? ORDER BY s.NIP"_s,
+    QSqlQuery q = db::exec(u"SELECT DISTINCT g.NIP, p.NamaPegawai FROM Gaji g LEFT JOIN Pegawai p "
+                           "ON p.NIP = g.NIP WHERE g.Tahun = ? ORDER BY g.NIP"_s,
         {tahun});
     while (q.next())
         employees.append(q.value(0).toString() + u" - "_s + q.value(1).toString());

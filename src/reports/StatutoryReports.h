@@ -45,9 +45,16 @@ struct TahunPajak
     QString jenisKelamin; // "Pria" or "Wanita", as the employee record keeps it
     QString jabatan;
     QString kantor; // of the last salary of the year
+    QString kota; // that office's city (db::kantor::kotaUntuk), where the statement is signed
     QString npwp; // digits only, or empty
-    QString nik;
-    QString statusPtkp; // of the last salary of the year
+    QString nik; // of the tax data, or else the NIK KTP when it is a valid NIK
+    QString statusPtkp; // of the last salary of the year; as the employee record holds it now when
+                        // none of the year's salaries has its statutory figures
+
+    // The employee had salaries in the year, none of them computed with the statutory figures (his
+    // PTKP status was missing, or the company did not compute them then): he has no statement,
+    // and masalah() says why.
+    bool tanpaPotongan = false;
 
     int masaAwal = 0; // 1..12: the first and last month with a salary, and how many there are
     int masaAkhir = 0;
@@ -88,14 +95,16 @@ struct TahunPajak
     QString masalah() const;
 };
 
-// The employees with statutory figures in the year (one of them when `nip` is given), by NIP.
+// The employees with statutory figures in the year (one of them when `nip` is given), by NIP; and,
+// marked tanpaPotongan, those whose salaries of the year have none, so that no employee paid in
+// the year is left out without a word.
 QList<TahunPajak> tahun(const QString& tahun, const std::optional<QString>& nip = std::nullopt);
 
 // The years that have statutory figures, latest first.
 QStringList daftarTahun();
 // The offices with statutory figures, by name.
 QStringList daftarKantor();
-// The employees with statutory figures in the year, "07230001 - BUDI SANTOSO", by NIP.
+// The employees paid in the year, "07230001 - BUDI SANTOSO", by NIP.
 QStringList daftarPegawai(const QString& tahun);
 
 } // namespace pg::reports::statutory

@@ -56,10 +56,12 @@ TampilBpjsPph21::TampilBpjsPph21(QWidget* parent)
 
     setupOfficeAndMonth(m_ui->cmbKantor, m_ui->cmbPeriode, m_ui->cmbTahun, m_ui->cmdTampilkan, statutory::daftarKantor);
 
-    // The tax year: the years with figures, the latest first, showing last year until January's
-    // statements are done with.
+    // The tax year: the years with figures, the latest first, showing the current year (the
+    // statement of an employee who leaves is made during the year, everyone's in December) and
+    // last year in January, when last year's statements are handed out.
     keys::upperCase(m_ui->cmbTahunPajak);
-    m_ui->cmbTahunPajak->setEditText(QString::number(Clock::today().year() - 1));
+    const QDate today = Clock::today();
+    m_ui->cmbTahunPajak->setEditText(QString::number(today.month() == 1 ? today.year() - 1 : today.year()));
     fillList(m_ui->cmbTahunPajak, statutory::daftarTahun);
     keys::typeAhead(m_ui->cmbPegawai);
     isiPegawai();
@@ -163,8 +165,9 @@ void TampilBpjsPph21::cmdBuktiPotong_Click()
     if (statements.isEmpty() && problems.isEmpty())
         return showBox(u"Data tidak ditemukan."_s, Icon::Information);
     if (!problems.isEmpty()) {
-        const QString shown = problems.mid(0, 10).join(u'\n')
-            + (problems.size() > 10 ? u"\n... dan %1 pegawai lainnya."_s.arg(problems.size() - 10) : QString());
+        // Every employee left out is named with his reason: a clerk must be able to tell from
+        // the box whom he still has to see to.
+        const QString shown = problems.join(u'\n');
         if (statements.isEmpty())
             return showBox(u"Bukti potong tidak dapat dibuat:\n"_s + shown, Icon::Warning);
         const Answer answer = dialogs().message(this,

@@ -16,26 +16,30 @@ FrmKantor::FrmKantor(QWidget* parent)
     keys::upperCase(m_ui->txtKantor);
     keys::onEnter(m_ui->txtKantor, [this] { PilihFokus(m_ui->txtAlamat); });
     keys::upperCase(m_ui->txtAlamat);
-    keys::onEnter(m_ui->txtAlamat, [this] { enableAndFocus(cmdSimpan()); });
+    keys::onEnter(m_ui->txtAlamat, [this] { PilihFokus(m_ui->txtKota); });
+    keys::upperCase(m_ui->txtKota);
+    // An office without a city signs as the head office; Enter goes on from an empty box.
+    keys::onEnterAlways(m_ui->txtKota, [this] { enableAndFocus(cmdSimpan()); });
 
     bindRows<db::Kantor>(
         db::kantor::access(),
         [this] {
-            return db::Kantor{m_ui->txtKode->text(), m_ui->txtKantor->text(), m_ui->txtAlamat->toPlainText()};
+            return db::Kantor{m_ui->txtKode->text(), m_ui->txtKantor->text(), m_ui->txtAlamat->toPlainText(),
+                m_ui->txtKota->text().trimmed()};
         },
         [this](const db::Kantor& row) { DaftarKantor(row); },
         [](const db::Kantor& row) {
-            return QStringList{row.idKantor, row.namaKantor, row.alamat};
+            return QStringList{row.idKantor, row.namaKantor, row.alamat, row.kota};
         });
 
     Settings settings;
-    settings.fields = {m_ui->txtKode, m_ui->txtKantor, m_ui->txtAlamat};
+    settings.fields = {m_ui->txtKode, m_ui->txtKantor, m_ui->txtAlamat, m_ui->txtKota};
     settings.openPanel2 = u"Kantor"_s;
     settings.notFoundTail = u" tidak ditemukan. "_s;
     settings.showFailed = {u"Data Kantor tidak bisa di tampilkan.."_s, Icon::Critical, InformasiSystem};
     settings.codePrefix = u"KTR"_s;
     settings.columns = {{u"ID CABANG"_s, 1000, Qt::AlignHCenter}, {u"NAMA CABANG"_s, 2000, Qt::AlignLeft},
-        {u"ALAMAT"_s, 3600, Qt::AlignLeft}};
+        {u"ALAMAT"_s, 2600, Qt::AlignLeft}, {u"KOTA"_s, 1200, Qt::AlignLeft}};
     setupRecordScreen(std::move(settings));
 }
 
@@ -62,6 +66,7 @@ void FrmKantor::DaftarKantor(const db::Kantor& row)
     m_ui->txtKode->setText(row.idKantor);
     m_ui->txtKantor->setText(row.namaKantor);
     m_ui->txtAlamat->setPlainText(row.alamat);
+    m_ui->txtKota->setText(row.kota);
 }
 
 } // namespace pg::setup

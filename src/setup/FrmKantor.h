@@ -11,7 +11,8 @@ class FrmKantor;
 
 namespace pg::setup {
 
-// Offices (table Kantor): a proposed ID, the name and an address of several lines.
+// Offices (table Kantor): a proposed ID, the name, an address of several lines and the city the
+// office's slips and tax statements are signed in.
 class FrmKantor : public screens::RecordScreen
 {
     Q_OBJECT

@@ -67,8 +67,8 @@ void FrmPajakBpjs::tampilBelumLengkap(bool otomatis)
         new QTreeWidgetItem(m_ui->lvBelumLengkap, {row.nip, row.namaPegawai, row.namaKantor});
     m_ui->lblBelumLengkap->setText(rows.isEmpty()
             ? u"Data pajak/BPJS semua pegawai sudah lengkap.."_s
-            : u"%1 pegawai belum mempunyai Status PTKP; PPh 21 mereka belum dapat dihitung. Lengkapi di Data "
-              u"Pegawai, bagian Pajak & BPJS.."_s.arg(rows.size()));
+            : u"%1 pegawai belum mempunyai Status PTKP; PPh 21 mereka belum dapat dihitung. Lengkapi di menu "
+              u"Master > Data Pegawai, bagian Pajak & BPJS.."_s.arg(rows.size()));
 }
 
 void FrmPajakBpjs::cmdSimpan_Click()

@@ -6,6 +6,7 @@
 #include "backup/Drives.h"
 #include "backup/FrmBackup.h"
 #include "backup/ServerBackup.h"
+#include "backup/TargetName.h"
 #include "core/Clock.h"
 #include "db/Database.h"
 #include "db/ServerConnection.h"
@@ -206,13 +207,16 @@ private Q_SLOTS:
             chooseFolder(s, "Dir2", target);
             QCOMPARE(s.text("Text2"), copy);
             s.click("cmdBackUp");
-            verifyLastBox(u"File berhasil di copy"_s, Icon::Information, u"Information"_s);
+            verifyLastBox(u"File berhasil di copy ke:\n%1"_s.arg(QDir::toNativeSeparators(copy)), Icon::Information,
+                u"Informasi"_s);
             saving.commit();
         }
         QCOMPARE(s.text("Text1"), QString());
         QCOMPARE(s.text("Text2"), QString());
         QCOMPARE(rowsOf(copy, u"Gaji"_s), committedRows);
         QVERIFY(ownerOnly(copy));
+        // Where the restore looks for a backup first.
+        QCOMPARE(backup::backupFolder(), QDir(target).absolutePath());
 
         const QString question = u"File %1 sudah ada.\nApakah file tersebut akan diganti ?"_s.arg(copy);
         const auto backUpAgain = [&] {
@@ -225,13 +229,14 @@ private Q_SLOTS:
         m_dialogs->answer(question, Answer::No);
         backUpAgain();
         verifyLastBox(
-            u"File tidak di copy.\nFile tujuan sudah ada dan tidak diganti."_s, Icon::Information, u"Information"_s);
+            u"File tidak di copy.\nFile tujuan sudah ada dan tidak diganti."_s, Icon::Information, u"Informasi"_s);
         QCOMPARE(rowsOf(copy, u"Gaji"_s), committedRows);
         QCOMPARE(entriesOf(target), QStringList{u"BackUp_05-Agu-2024_QLV.Mdb"_s});
 
         m_dialogs->answer(question, Answer::Yes);
         backUpAgain();
-        verifyLastBox(u"File berhasil di copy"_s, Icon::Information, u"Information"_s);
+        verifyLastBox(
+            u"File berhasil di copy ke:\n%1"_s.arg(QDir::toNativeSeparators(copy)), Icon::Information, u"Informasi"_s);
         QCOMPARE(rowsOf(copy, u"Gaji"_s).size(), 23);
     }
 
@@ -243,9 +248,10 @@ private Q_SLOTS:
         clickFile(s, u"QLV.Mdb"_s);
         chooseFolder(s, "Dir2", target);
         s.click("cmdBackUp");
-        QVERIFY(!m_dialogs->texts().contains(u"File berhasil di copy"_s));
+        for (const QString& text : m_dialogs->texts())
+            QVERIFY2(!text.startsWith(u"File berhasil di copy"_s), qPrintable(text));
         QVERIFY(m_dialogs->last().text.startsWith(u"File gagal di copy.\nDirektori tujuan tidak dapat ditulisi.\n("_s));
-        verifyLastBox(m_dialogs->last().text, Icon::Critical, u"Information"_s);
+        verifyLastBox(m_dialogs->last().text, Icon::Critical, u"Informasi"_s);
         QVERIFY(!QFile::exists(target + u"/BackUp_05-Agu-2024_QLV.Mdb"_s));
     }
 
@@ -269,7 +275,7 @@ private Q_SLOTS:
         QTest::qWait(50);
         QCOMPARE(s.text("Text2"), copy);
         s.click("cmdBackUp");
-        verifyLastBox(u"File gagal di copy.\nDirektori tujuan tidak ditemukan."_s, Icon::Critical, u"Information"_s);
+        verifyLastBox(u"File gagal di copy.\nDirektori tujuan tidak ditemukan."_s, Icon::Critical, u"Informasi"_s);
         QCOMPARE(entriesOf(other), QStringList());
         QCOMPARE(entriesOf(m_folder->filePath(u"usb"_s)), QStringList{u"lain"_s});
 
@@ -374,7 +380,8 @@ private Q_SLOTS:
         chooseFolder(s, "Dir2", target);
         QCOMPARE(s.text("Text2"), copy);
         s.click("cmdBackUp");
-        verifyLastBox(u"File berhasil di copy"_s, Icon::Information, u"Information"_s);
+        verifyLastBox(
+            u"File berhasil di copy ke:\n%1"_s.arg(QDir::toNativeSeparators(copy)), Icon::Information, u"Informasi"_s);
         QCOMPARE(entriesOf(target), QStringList{dumpName()});
         QVERIFY(ownerOnly(copy));
         QCOMPARE(backup::server::inspectDump(copy).salaries, 3);
@@ -397,12 +404,13 @@ private Q_SLOTS:
         m_dialogs->answer(question, Answer::No);
         backUpAgain();
         verifyLastBox(
-            u"File tidak di copy.\nFile tujuan sudah ada dan tidak diganti."_s, Icon::Information, u"Information"_s);
+            u"File tidak di copy.\nFile tujuan sudah ada dan tidak diganti."_s, Icon::Information, u"Informasi"_s);
         QCOMPARE(backup::server::inspectDump(copy).salaries, 3);
 
         m_dialogs->answer(question, Answer::Yes);
         backUpAgain();
-        verifyLastBox(u"File berhasil di copy"_s, Icon::Information, u"Information"_s);
+        verifyLastBox(
+            u"File berhasil di copy ke:\n%1"_s.arg(QDir::toNativeSeparators(copy)), Icon::Information, u"Informasi"_s);
         QCOMPARE(entriesOf(target), QStringList{dumpName()});
         QCOMPARE(backup::server::inspectDump(copy).salaries, 4);
     }
@@ -436,7 +444,7 @@ private Q_SLOTS:
             QVERIFY(QDir(target).removeRecursively());
         s.click("cmdBackUp");
         QVERIFY(m_dialogs->last().text.startsWith(message.arg(db::connection().databaseName())));
-        verifyLastBox(m_dialogs->last().text, Icon::Critical, u"Information"_s);
+        verifyLastBox(m_dialogs->last().text, Icon::Critical, u"Informasi"_s);
         QCOMPARE(entriesOf(m_folder->path()), failure == u"gone"_s ? QStringList() : QStringList{u"arsip"_s});
         if (failure != u"gone"_s)
             QCOMPARE(entriesOf(target), QStringList());

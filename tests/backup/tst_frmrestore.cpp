@@ -5,14 +5,19 @@
 
 #include "backup/FrmRestore.h"
 #include "backup/Restore.h"
+#include "backup/TargetName.h"
 #include "core/Clock.h"
 #include "db/Database.h"
 #include "db/Sql.h"
 #include "screens/MainFrame.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
@@ -91,7 +96,7 @@ private Q_SLOTS:
         m_dialogs->answerFile(u"Pilih File Backup"_s, backup);
         s.click("cmdPilih");
         QCOMPARE(s.text("txtFile"), backup);
-        const QString facts = backup::inspectBackup(backup).summary();
+        const QString facts = backup::inspectBackup(backup).summaryWithDate();
         QCOMPARE(s.get<QLabel>("lblKeterangan")->text(), facts);
         QVERIFY(s.enabled("cmdRestore"));
 
@@ -116,6 +121,58 @@ private Q_SLOTS:
         QCOMPARE(rowsOf(kept, u"Gaji"_s).size(), 5);
         QCOMPARE(s.text("txtFile"), QString());
         QVERIFY(!s.enabled("cmdRestore"));
+    }
+
+    // The file dialog opens where the backups are: the folder the last backup was written to
+    // while it exists, the data directory otherwise; never the home folder.
+    void fileDialogStartsWhereTheBackupsAre()
+    {
+        QTemporaryDir folder;
+        ScreenUnderTest s(new backup::FrmRestore);
+        const auto startFolder = [&] {
+            m_dialogs->answerFile(u"Pilih File Backup"_s, QString());
+            s.click("cmdPilih");
+            return m_dialogs->last().path;
+        };
+        QCOMPARE(startFolder(), QDir(m_data->path()).absolutePath());
+        backup::rememberBackupFolder(folder.filePath(u"BackUp_05-Agu-2024_QLV.Mdb"_s));
+        QCOMPARE(startFolder(), QDir(folder.path()).absolutePath());
+        folder.remove();
+        QCOMPARE(startFolder(), QDir(m_data->path()).absolutePath());
+    }
+
+    // The facts shown before a restore say when the backup was made, and the window in the main
+    // window's area, opened before there were facts to show, grows to show them whole.
+    void factsSayWhenTheBackupWasMade()
+    {
+        SKIP_ON_SERVER("the screen restores database files only while the program works on one");
+        QTemporaryDir folder;
+        const QString backup = folder.filePath(u"BackUp_14-Des-2026_QLV.Mdb"_s);
+        db::createDatabase(backup, [](const QSqlDatabase& db) {
+            addSalaries(db, 1, 3);
+            db::execOn(db, u"UPDATE Gaji SET Periode = 'Desember', Tahun = '2025'"_s);
+        });
+        {
+            QFile file(backup);
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QVERIFY(file.setFileTime(QDateTime(QDate(2026, 12, 14), QTime(16, 45)), QFileDevice::FileModificationTime));
+        }
+        QMdiArea area;
+        area.resize(1000, 700);
+        area.show();
+        auto* screen = new backup::FrmRestore;
+        QMdiSubWindow* frame = area.addSubWindow(screen);
+        frame->show();
+        QApplication::processEvents();
+        m_dialogs->answerFile(u"Pilih File Backup"_s, backup);
+        QTest::mouseClick(screen->findChild<QPushButton*>(u"cmdPilih"_s), Qt::LeftButton);
+        QApplication::processEvents();
+        auto* facts = screen->findChild<QLabel*>(u"lblKeterangan"_s);
+        QVERIFY2(facts->text().startsWith(u"Backup dibuat: 14 Desember 2026, 16:45\n"_s), qPrintable(facts->text()));
+        const QStringList lines = facts->text().split(u'\n');
+        for (const QString& line : lines)
+            QVERIFY2(facts->fontMetrics().horizontalAdvance(line) <= facts->contentsRect().width(), qPrintable(line));
+        QVERIFY(facts->fontMetrics().lineSpacing() * lines.size() <= facts->contentsRect().height());
     }
 };
 

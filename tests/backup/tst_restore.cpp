@@ -194,6 +194,11 @@ private Q_SLOTS:
             db::execOn(backup.db(), u"UPDATE Gaji SET Periode = 'Desember', Tahun = '2023' WHERE NIP = '00000001'"_s);
             db::execOn(backup.db(), u"UPDATE Gaji SET Periode = 'Maret' WHERE NIP = '00000002'"_s);
         }
+        {
+            QFile written(file);
+            QVERIFY(written.open(QIODevice::ReadWrite));
+            QVERIFY(written.setFileTime(QDateTime(QDate(2024, 8, 5), QTime(7, 5)), QFileDevice::FileModificationTime));
+        }
         const BackupFacts facts = inspectBackup(file);
         QVERIFY2(facts.usable, qPrintable(facts.reason + facts.detail));
         QCOMPARE(facts.salaries, 3);
@@ -204,6 +209,9 @@ private Q_SLOTS:
             u"Jumlah pegawai: %1\nJumlah gaji: 3\nPeriode gaji terakhir: Maret 2024\n"
             u"Versi skema: %2"_s.arg(facts.employees)
                 .arg(db::SchemaVersion));
+        // When the backup was made comes first on the restore screen: the file's time, as the
+        // copy wrote it.
+        QCOMPARE(facts.summaryWithDate(), u"Backup dibuat: 5 Agustus 2024, 07:05\n"_s + facts.summary());
     }
 
     // The backup's rows under the database's name, the database before it kept beside it, and

@@ -39,6 +39,10 @@ private Q_SLOTS:
 
         const int offices = scalar(u"SELECT COUNT(*) FROM Kantor"_s);
         QVERIFY(offices >= 3 && offices <= 4);
+        // Every office has its own city, the place its slips are signed: the head office in
+        // Jakarta signs as Jakarta, not as the town of another office.
+        QCOMPARE(scalar(u"SELECT COUNT(DISTINCT Kota) FROM Kantor WHERE Kota <> ''"_s), offices);
+        QCOMPARE(scalar(u"SELECT COUNT(*) FROM Kantor WHERE IDKantor = 'KTR001' AND Kota = 'JAKARTA'"_s), 1);
         QVERIFY(scalar(u"SELECT COUNT(*) FROM Bagian"_s) >= 3);
         QVERIFY(scalar(u"SELECT COUNT(*) FROM Golongan"_s) >= 3);
         QVERIFY(scalar(u"SELECT COUNT(*) FROM Jabatan"_s) >= 3);

@@ -68,7 +68,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("table");
         QTest::addColumn<QStringList>("columns");
-        QTest::newRow("Kantor") << u"Kantor"_s << split("IDKantor NamaKantor Alamat");
+        QTest::newRow("Kantor") << u"Kantor"_s << split("IDKantor NamaKantor Alamat Kota");
         QTest::newRow("Bagian") << u"Bagian"_s << split("IDBagian Bagian");
         QTest::newRow("Golongan") << u"Golongan"_s << split("IDGolongan GajiPokok");
         QTest::newRow("Jabatan") << u"Jabatan"_s << split("IDJabatan Jabatan Bagian Tunjangan Transport");
@@ -319,6 +319,35 @@ INNER JOIN QPegawai p ON p.NIP = g.NIP)"_s.arg(view, table));
                 QVERIFY2(fields.contains(column), qPrintable(view + u' ' + column));
         }
         QVERIFY(db::exec(u"SELECT COUNT(*) FROM Gaji_Statutory"_s).next());
+    }
+
+    // A file of version 8 gets the city of each office, empty in the offices it holds, which
+    // keep everything else and take a city from then on.
+    void upgradeToVersion9()
+    {
+        test::TempDataDir dir;
+        {
+            const QSqlDatabase connection = db::connection();
+            db::execOn(connection, u"ALTER TABLE Kantor DROP COLUMN Kota"_s);
+            db::execOn(connection, u"INSERT INTO Kantor VALUES ('KTR001', 'KANTOR PUSAT', 'JL. SUDIRMAN 1')"_s);
+            db::execOn(connection, u"PRAGMA user_version = 8"_s);
+        }
+        db::BukaKoneksi();
+        QCOMPARE(db::schema::userVersion(db::connection()), db::SchemaVersion);
+        QCOMPARE(columnsOf(u"Kantor"_s), split("IDKantor NamaKantor Alamat Kota"));
+        std::optional<db::Kantor> office = db::kantor::find(u"KTR001"_s);
+        QVERIFY(office);
+        QCOMPARE(office->alamat, u"JL. SUDIRMAN 1"_s);
+        QCOMPARE(office->kota, QString());
+        office->kota = u"JAKARTA"_s;
+        db::kantor::update(*office);
+        QCOMPARE(db::kantor::find(u"KTR001"_s)->kota, u"JAKARTA"_s);
+
+        // A file stamped 8 that has the column already (an upgrade run by hand) is left as it is.
+        db::execOn(db::connection(), u"PRAGMA user_version = 8"_s);
+        db::BukaKoneksi();
+        QCOMPARE(db::schema::userVersion(db::connection()), db::SchemaVersion);
+        QCOMPARE(db::kantor::find(u"KTR001"_s)->kota, u"JAKARTA"_s);
     }
 
     void createRefusesAnExistingFile()

@@ -334,7 +334,9 @@ private Q_SLOTS:
             db::RowTest named(db::kantor::table(), {u"NamaKantor"_s});
             QVERIFY(!named.holds({u"CABANG"_s}));
             // Committed by the other copy while the read is open: it did not wait for the read.
-            QCOMPARE(other.run(u"INSERT INTO Kantor VALUES (?, ?, ?)"_s, {u"KTR002"_s, u"CABANG"_s, u""_s}), 1);
+            QCOMPARE(other.run(u"INSERT INTO Kantor (IDKantor, NamaKantor, Alamat) VALUES (?, ?, ?)"_s,
+                         {u"KTR002"_s, u"CABANG"_s, u""_s}),
+                1);
             QVERIFY(!named.holds({u"CABANG"_s}));
             snapshot.commit();
         }

@@ -421,7 +421,8 @@ private Q_SLOTS:
 
         edit(s, u"08230001"_s, false);
         QCOMPARE(s.text("cboStatusPTKP"), u"K/1"_s);
-        QCOMPARE(s.text("txtNPWP"), u"012345678901000"_s);
+        // Stored as digits, shown as the tax office writes it.
+        QCOMPARE(s.text("txtNPWP"), u"01.234.567.8-901.000"_s);
         QVERIFY(!s.get<QCheckBox>("chkJP")->isChecked());
         QVERIFY(s.enabled("txtNIK"));
         s.get<QLineEdit>("txtNama")->setText(u"ANI WIJAYA"_s);
@@ -429,6 +430,52 @@ private Q_SLOTS:
         verifyLastBox(Edited, Icon::Information);
         QCOMPARE(db::pegawai::find(u"08230001"_s)->namaPegawai, u"ANI WIJAYA"_s);
         QCOMPARE(stored(), expected);
+    }
+
+    // The NIK (Pajak) is the NIK KTP on file unless the clerk typed another: shown with an
+    // employee who has no tax NIK yet, and stored with the next save; copied while a new
+    // employee's NIK KTP is typed, following it until the clerk types his own.
+    void nikPajakFromNikKtp()
+    {
+        db::pegawai::insert(employee(u"07230041"_s));
+        db::pegawai::insert(employee(u"07230042"_s, u"SITI AMINAH"_s));
+        db::DataPajak own = db::pegawaiPajak::of(u"07230042"_s);
+        own.nik = u"3273015505900002"_s;
+        db::pegawaiPajak::save(own);
+        ScreenUnderTest s(new employees::frmPegawai);
+
+        search(s, u"07230042"_s);
+        QCOMPARE(s.text("txtNIK"), u"3273015505900002"_s);
+        edit(s, u"07230041"_s, false);
+        QCOMPARE(s.text("txtNIK"), u"3372010101850001"_s);
+        s.click("cmdSimpan");
+        verifyLastBox(Edited, Icon::Information);
+        QCOMPARE(db::pegawaiPajak::of(u"07230041"_s).nik, u"3372010101850001"_s);
+
+        enterNew(s, u"ANI"_s, u"BOGOR"_s, u"JL. A"_s);
+        // "3273A" is no NIK: nothing is copied.
+        QCOMPARE(s.text("txtNIK"), QString());
+        s.get<QLineEdit>("txtNikKTP")->clear();
+        s.typeEnter("txtNikKTP", u"3273016508920003"_s);
+        QCOMPARE(s.text("txtNIK"), u"3273016508920003"_s);
+        s.get<QLineEdit>("txtNikKTP")->clear();
+        s.typeEnter("txtNikKTP", u"3273016508920004"_s);
+        QCOMPARE(s.text("txtNIK"), u"3273016508920004"_s);
+        s.get<QLineEdit>("txtNIK")->setText(u"3174014203880005"_s);
+        s.get<QLineEdit>("txtNikKTP")->clear();
+        s.typeEnter("txtNikKTP", u"3273016508920006"_s);
+        QCOMPARE(s.text("txtNIK"), u"3174014203880005"_s);
+    }
+
+    // The NIP box takes digits only: a letter typed into it is refused.
+    void nipTakesDigitsOnly()
+    {
+        ScreenUnderTest s(new employees::frmPegawai);
+        QApplication::setActiveWindow(s.widget());
+        s.click("cmdTambah");
+        s.get<QLineEdit>("txtNIP")->clear();
+        s.type("txtNIP", u"08a2B3-0x0O01"_s);
+        QCOMPARE(s.text("txtNIP"), u"08230001"_s);
     }
 
     // Another copy of the program stored an employee under the proposed number while this one
@@ -448,7 +495,6 @@ private Q_SLOTS:
 
     void failedInsertKeepsTheWork_data()
     {
-        const QString failed = u"Data Pegawai tidak bisa di simpan, ada kesalahan..!"_s;
         QTest::addColumn<QString>("nip");
         QTest::addColumn<QString>("gajiPokok");
         QTest::addColumn<QString>("box");
@@ -459,8 +505,12 @@ private Q_SLOTS:
         QTest::newRow("the same number in other letter case")
             << u"a0000001"_s << u"2.750.000"_s << u"NIP a0000001 sudah dipakai oleh data lain; data tidak di simpan.."_s
             << Icon::Information;
-        QTest::newRow("an empty base salary") << u"08230099"_s << QString() << failed << Icon::Critical;
-        QTest::newRow("an empty number") << QString() << u"2.750.000"_s << failed << Icon::Critical;
+        // The field that stops the save is named, not only "ada kesalahan".
+        QTest::newRow("an empty base salary")
+            << u"08230099"_s << QString()
+            << u"Gaji Pokok belum diisi; isi 0 bila pegawai tidak mempunyai gaji pokok.."_s << Icon::Information;
+        QTest::newRow("an empty number") << QString() << u"2.750.000"_s
+                                         << u"NIP belum diisi; isi NIP pegawai (8 angka).."_s << Icon::Information;
         // Refused before anything is written, with the box's own message.
         QTest::newRow("a base salary that is no number")
             << u"08230099"_s << u"3500000x"_s << u"Gaji Pokok \"3500000x\" bukan angka."_s << Icon::Information;
@@ -805,8 +855,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("box");
         QTest::addColumn<Icon>("icon");
         QTest::newRow("no amount") << u"banyak"_s << u"Gaji Pokok \"banyak\" bukan angka."_s << Icon::Information;
-        QTest::newRow("no base salary") << QString() << u"Data Pegawai tidak bisa di edit.., ada kesalahan..!"_s
-                                        << Icon::Critical;
+        QTest::newRow("no base salary") << QString()
+                                        << u"Gaji Pokok belum diisi; isi 0 bila pegawai tidak mempunyai gaji pokok.."_s
+                                        << Icon::Information;
     }
     void failedEditKeepsTheWork()
     {
@@ -1056,7 +1107,7 @@ private Q_SLOTS:
         db::pegawai::insert(employee(nip));
         ScreenUnderTest s(new employees::frmPegawai);
         transfer(s, nip, u"KTR002 | CABANG BANDUNG"_s, QDate(2023, 8, 1), QString());
-        verifyLastBox(u"Data Pegawai tidak bisa di edit.., ada kesalahan..!"_s, Icon::Critical);
+        verifyLastBox(u"Gaji Pokok belum diisi; isi 0 bila pegawai tidak mempunyai gaji pokok.."_s, Icon::Information);
         // The transfer stays on screen to be mended.
         QCOMPARE(s.text("cmbKantor"), u"KTR002 | CABANG BANDUNG"_s);
         QCOMPARE(picker(s, "DTKerja")->date(), QDate(2023, 8, 1));

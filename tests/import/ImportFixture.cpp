@@ -39,7 +39,7 @@ void ImportTestCase::startImportTest()
     const QList<QStringList> offices{{u"KTR001"_s, u"KANTOR PUSAT"_s}, {u"KTR002"_s, u"CABANG BANDUNG"_s},
         {u"KTR003"_s, u"CABANG SURABAYA"_s}, {u"KTR004"_s, u"CABANG MEDAN"_s}};
     for (const QStringList& office : offices)
-        db::insertInto(u"Kantor"_s, {office[0], office[1], u"JL. MERDEKA 1"_s});
+        db::insertInto(u"Kantor"_s, {office[0], office[1], u"JL. MERDEKA 1"_s, QString()});
     for (int i = 1; i <= 6; ++i) {
         db::insertInto(u"Pegawai"_s,
             {u"0723000%1"_s.arg(i), u"PEGAWAI %1"_s.arg(i), u"1990-05-01"_s, u"SOLO"_s, u"JL. MAWAR 1"_s, u"Wanita"_s,

@@ -387,6 +387,45 @@ private Q_SLOTS:
         QVERIFY(!pages[0].contains(u"Bandung,"_s));
     }
 
+    // The slip is headed by, and signed in, the city of the office the salary is booked to; an
+    // office without a city takes the head office's (the first office with one), and the
+    // company's town is left for a company whose offices have none.
+    void placeOfSigningIsTheOfficeCity_data()
+    {
+        QTest::addColumn<QStringList>("cities"); // of KTR001 (Bandung), KTR002 (Bogor), KTR003 (Pusat)
+        QTest::addColumn<QString>("heading");
+        QTest::addColumn<QString>("place");
+        QTest::newRow("its own") << QStringList{u"BANDUNG"_s, u"BOGOR"_s, u"JAKARTA"_s} << u"BOGOR"_s
+                                 << u"Bogor, 25 Maret 2024"_s;
+        QTest::newRow("of two words") << QStringList{QString(), u"KOTA BOGOR"_s, QString()} << u"KOTA BOGOR"_s
+                                      << u"Kota Bogor, 25 Maret 2024"_s;
+        QTest::newRow("the head office's")
+            << QStringList{QString(), QString(), u"JAKARTA"_s} << u"JAKARTA"_s << u"Jakarta, 25 Maret 2024"_s;
+    }
+    void placeOfSigningIsTheOfficeCity()
+    {
+        QFETCH(QStringList, cities);
+        QFETCH(QString, heading);
+        QFETCH(QString, place);
+        for (int i = 0; i < cities.size(); ++i) {
+            std::optional<db::Kantor> office = db::kantor::find(u"KTR00%1"_s.arg(i + 1));
+            QVERIFY(office);
+            office->kota = cities.at(i);
+            db::kantor::update(*office);
+        }
+        ScreenUnderTest s(new payroll::FrmPrint);
+        listOffice(s, Bogor);
+        const QString pdf = m_out.filePath(u"kota.pdf"_s);
+        m_dialogs->answerPrinterToFile(pdf);
+        QVERIFY(runBy(s, "cmdPrint") == Outcome::Done);
+        const QStringList pages = pdfPages(pdf);
+        QCOMPARE(pages.size(), 1);
+        QVERIFY2(pages[0].contains(place), qPrintable(pages[0]));
+        QVERIFY2(pages[0].split(u'\n').contains(heading), qPrintable(pages[0]));
+        QVERIFY(!pages[0].contains(u"Bandung,"_s));
+        QVERIFY(!pages[0].split(u'\n').contains(u"BANDUNG"_s));
+    }
+
     // A PDF file per employee, named by NIP, month and year, each with its own slip only.
     void savesAPdfFilePerEmployee()
     {

@@ -228,6 +228,8 @@ private Q_SLOTS:
     }
 
     // Without a PTKP status the salary is refused with the clerk's words and nothing is stored.
+    // The words send the clerk to the screen where the status is entered, and a screen that shows
+    // the text of the error it caught shows them as they are, without a developer's prefix.
     void incompleteTaxDataIsRefused()
     {
         fx::Employee employee;
@@ -237,8 +239,13 @@ private Q_SLOTS:
             saveSalary(fx::salary(employee.nip, u"Januari"_s));
             QFAIL("saved without a PTKP status");
         } catch (const db::Refused& refused) {
-            QVERIFY2(refused.text().contains(u"Status PTKP"_s), qPrintable(refused.text()));
+            QVERIFY2(refused.text().startsWith(u"Status PTKP"_s), qPrintable(refused.text()));
             QVERIFY(refused.text().contains(employee.nip));
+            QVERIFY2(
+                refused.text().contains(u"Master > Data Pegawai, bagian Pajak & BPJS"_s), qPrintable(refused.text()));
+            QVERIFY2(!refused.text().contains(u"Setup Pegawai"_s), qPrintable(refused.text()));
+            const db::DbError& caught = refused;
+            QCOMPARE(caught.text(), refused.text());
         }
         QVERIFY(!db::gaji::find(employee.nip, u"Januari"_s, u"2024"_s));
         QCOMPARE(fx::countOf(u"Gaji_Statutory"_s), 0);

@@ -492,6 +492,96 @@ private Q_SLOTS:
         QCOMPARE(one.first().pph21Bersih(), 250150);
     }
 
+    // An employee paid in the year whose salaries have no statutory figures is listed, without
+    // figures, with the reason: his PTKP status was missing, or the company did not compute them.
+    void employeesPaidWithoutFiguresAreListed()
+    {
+        employee(u"07230005"_s, u"RUDI HARTONO"_s, u"KTR001"_s);
+        employee(u"07230006"_s, u"SARI WULAN"_s, u"KTR001"_s);
+        db::exec(u"INSERT INTO Pegawai_Pajak (NIP, StatusPTKP, NPWP, NIK, NoBPJSKesehatan, NoBPJSKetenagakerjaan, "
+                 "BPJSKesehatan, JHT, JP) VALUES ('07230006', 'K/0', '', '', '', '', 1, 1, 1)"_s);
+        salary(u"07230005"_s, u"Januari"_s, u"2025"_s, Jakarta, {5000000});
+        salary(u"07230005"_s, u"Februari"_s, u"2025"_s, Jakarta, {5000000});
+        salary(u"07230006"_s, u"Januari"_s, u"2025"_s, Jakarta, {6000000});
+        // Another year's salary is not this year's.
+        salary(u"07230006"_s, u"Desember"_s, u"2024"_s, Jakarta, {6000000});
+
+        const QList<statutory::TahunPajak> years = statutory::tahun(u"2025"_s);
+        QStringList nips;
+        for (const statutory::TahunPajak& y : years)
+            nips.append(y.nip);
+        QCOMPARE(nips,
+            (QStringList{u"00230003"_s, u"07230001"_s, u"07230002"_s, u"07230004"_s, u"07230005"_s, u"07230006"_s}));
+        const statutory::TahunPajak& rudi = years.at(4);
+        QVERIFY(rudi.tanpaPotongan);
+        QCOMPARE(rudi.namaPegawai, u"RUDI HARTONO"_s);
+        QCOMPARE(rudi.jumlahBulan, 2);
+        QCOMPARE(rudi.brutoRincian(), 0);
+        QCOMPARE(rudi.masalah(),
+            u"Status PTKP belum diisi, sehingga gajinya tahun ini dihitung tanpa potongan BPJS dan PPh 21. Lengkapi "
+            "di menu Master > Data Pegawai, bagian Pajak & BPJS, lalu hitung ulang gajinya."_s);
+        const statutory::TahunPajak& sari = years.at(5);
+        QCOMPARE(sari.jumlahBulan, 1);
+        QVERIFY2(sari.masalah().startsWith(u"Gajinya tahun ini dihitung tanpa potongan BPJS dan PPh 21"_s),
+            qPrintable(sari.masalah()));
+        // Those with figures are as they were.
+        QVERIFY(!years.at(1).tanpaPotongan);
+        QCOMPARE(years.at(1).masalah(), QString());
+
+        const QList<statutory::TahunPajak> one = statutory::tahun(u"2025"_s, u"07230005"_s);
+        QCOMPARE(one.size(), 1);
+        QVERIFY(one.first().tanpaPotongan);
+        QCOMPARE(statutory::tahun(u"2025"_s, u"07230001"_s).size(), 1);
+        QVERIFY(statutory::daftarPegawai(u"2025"_s).contains(u"07230005 - RUDI HARTONO"_s));
+        QVERIFY(statutory::daftarPegawai(u"2025"_s).contains(u"07230006 - SARI WULAN"_s));
+    }
+
+    // The NIK of the statement is the tax data's; without one, the identity card's on file.
+    void nikFromTheIdentityCard()
+    {
+        db::exec(u"UPDATE Pegawai SET NikKTP = '3174011203880001' WHERE NIP IN ('07230001', '07230002')"_s);
+        QCOMPARE(statutory::tahun(u"2025"_s, u"07230001"_s).value(0).nik, u"3273014505900001"_s);
+        QCOMPARE(statutory::tahun(u"2025"_s, u"07230002"_s).value(0).nik, u"3174011203880001"_s);
+        // "3174" is no NIK: the statement shows none rather than a wrong one.
+        QCOMPARE(statutory::tahun(u"2025"_s, u"07230004"_s).value(0).nik, QString());
+    }
+
+    // The statement is signed where the employee's office is: its city, the head office's city
+    // (the first office with one) when it has none, the company's town when no office has one.
+    void statementSignedWhereTheOfficeIs_data()
+    {
+        QTest::addColumn<QString>("jakarta");
+        QTest::addColumn<QString>("bandung");
+        QTest::addColumn<QString>("nip");
+        QTest::addColumn<QString>("place");
+        QTest::newRow("the office's city") << u"JAKARTA"_s << u"BANDUNG"_s << u"07230002"_s << u"Jakarta, 20-01-2026"_s;
+        QTest::newRow("the head office's city")
+            << u"JAKARTA"_s << QString() << u"07230001"_s << u"Jakarta, 20-01-2026"_s;
+        QTest::newRow("the company's town") << QString() << QString() << u"07230002"_s << u"Cimahi, 20-01-2026"_s;
+    }
+    void statementSignedWhereTheOfficeIs()
+    {
+        QFETCH(QString, jakarta);
+        QFETCH(QString, bandung);
+        QFETCH(QString, nip);
+        QFETCH(QString, place);
+        db::exec(u"UPDATE Kantor SET Kota = ? WHERE IDKantor = 'KTR001'"_s, {jakarta});
+        db::exec(u"UPDATE Kantor SET Kota = ? WHERE IDKantor = 'KTR002'"_s, {bandung});
+        CompanySettings settings;
+        QVERIFY(settings.setValue(CompanySettings::TempatSlipGajiKey, u"Cimahi"_s));
+        CompanySettings::setCurrent(settings);
+
+        const statutory::TahunPajak year = statutory::tahun(u"2025"_s, nip).value(0);
+        const BuktiPotong bukti
+            = buktiPotong::dari(year, 2025, 1, buktiPotong::pemotongDariPengaturan(), QDate(2026, 1, 20));
+        TextCapture capture;
+        LinePrinter printer(capture);
+        QVERIFY(printBuktiPotong(printer, bukti));
+        const QString text = capture.rows(0).join(u'\n');
+        QVERIFY2(text.contains(place), qPrintable(text));
+        QCOMPARE(text.count(u", 20-01-2026"_s), 1);
+    }
+
     // A year whose parts do not add up to the reconciliation's gross (a salary changed after the
     // last month was computed) gets no statement, with the two figures named.
     void yearThatDoesNotAddUpIsRefused()
@@ -730,6 +820,52 @@ private Q_SLOTS:
             u"Bukti potong berhasil disimpan di:\n%1"_s.arg(QDir::toNativeSeparators(path)), Icon::Information);
         QCOMPARE(m_opened, QStringList{path});
         QCOMPARE(test::pdfPages(path).size(), 2);
+    }
+
+    // Every employee paid in the year who gets no statement is named with the reason, however
+    // many there are: the clerk must see whom he still has to see to.
+    void everyEmployeeLeftOutIsNamed()
+    {
+        QStringList nips;
+        for (int i = 0; i < 12; ++i) {
+            const QString nip = u"0823%1"_s.arg(i + 10, 4, 10, QChar(u'0'));
+            employee(nip, u"PEGAWAI %1"_s.arg(i + 1), u"KTR001"_s);
+            salary(nip, u"Januari"_s, u"2025"_s, Jakarta, {4000000});
+            nips.append(nip);
+        }
+        test::ScreenUnderTest s(new TampilBpjsPph21);
+        QCOMPARE(s.get<QComboBox>("cmbPegawai")->currentText(), TampilBpjsPph21::SemuaPegawai);
+        m_dialogs->answer(u"Informasi System"_s, Answer::No);
+        s.click("cmdBuktiPotong");
+        QCOMPARE(m_dialogs->shown.size(), 1);
+        const QString question = m_dialogs->shown.first().text;
+        QVERIFY2(question.startsWith(u"Bukti potong 14 pegawai belum dapat dibuat:\n"_s), qPrintable(question));
+        QVERIFY(question.endsWith(u"Simpan bukti potong 2 pegawai lainnya?"_s));
+        QVERIFY(question.contains(u"\n00230003 DEWI LESTARI: Gaji bulan terakhir"_s));
+        QVERIFY(question.contains(u"\n07230004 AGUS: Gaji bulan terakhir"_s));
+        for (int i = 0; i < nips.size(); ++i) {
+            const QString line = u"\n%1 PEGAWAI %2: Status PTKP belum diisi"_s.arg(nips.at(i)).arg(i + 1);
+            QVERIFY2(question.contains(line), qPrintable(line));
+        }
+    }
+
+    // The tax year shown at first: the current one, last year's in January, when its statements
+    // are handed out.
+    void taxYearShownAtFirst_data()
+    {
+        QTest::addColumn<QDate>("today");
+        QTest::addColumn<QString>("year");
+        QTest::newRow("January") << QDate(2026, 1, 20) << u"2025"_s;
+        QTest::newRow("February") << QDate(2026, 2, 2) << u"2026"_s;
+        QTest::newRow("December") << QDate(2026, 12, 14) << u"2026"_s;
+    }
+    void taxYearShownAtFirst()
+    {
+        QFETCH(QDate, today);
+        QFETCH(QString, year);
+        Clock::setFixed(QDateTime(today, QTime(9, 0)));
+        test::ScreenUnderTest s(new TampilBpjsPph21);
+        QCOMPARE(s.get<QComboBox>("cmbTahunPajak")->currentText(), year);
     }
 
     // One employee's statement keeps the running number it has among the year's.

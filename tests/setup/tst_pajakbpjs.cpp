@@ -87,8 +87,10 @@ private Q_SLOTS:
         QVERIFY(s.get("fraBelumLengkap")->isVisibleTo(s.widget()));
         QCOMPARE(column(s.get<QTreeWidget>("lvBelumLengkap"), 0), QStringList{u"01240001"_s});
         QCOMPARE(s.get<QLabel>("lblBelumLengkap")->text(),
-            u"1 pegawai belum mempunyai Status PTKP; PPh 21 mereka belum dapat dihitung. Lengkapi di Data Pegawai, "
-            "bagian Pajak & BPJS.."_s);
+            u"1 pegawai belum mempunyai Status PTKP; PPh 21 mereka belum dapat dihitung. Lengkapi di menu Master > "
+            "Data Pegawai, bagian Pajak & BPJS.."_s);
+        // The list is of employees, by their number.
+        QCOMPARE(s.get<QTreeWidget>("lvBelumLengkap")->headerItem()->text(0), u"NIP"_s);
     }
 
     void userOfLevelUserIsRefused()

@@ -82,20 +82,23 @@ Kind kindOf(const QString& name)
         kind.insert = [](const QString& id) { db::kantor::insert({id, u"CABANG "_s + id, u"ALAMAT"_s}); };
         kind.stored = [](const QString& id) -> QString {
             const auto row = db::kantor::find(id);
-            return row ? row->namaKantor + u'|' + row->alamat : QString();
+            return row ? row->namaKantor + u'|' + row->alamat + u'|' + row->kota : QString();
         };
         kind.typeNew = [](const ScreenUnderTest& s) {
             s.typeEnter("txtKantor", u"cabang utama"_s);
             s.typeEnter("txtAlamat", u"jl. merdeka 1"_s);
+            s.typeEnter("txtKota", u"jakarta"_s);
         };
         kind.typeEdit = [](const ScreenUnderTest& s) {
             s.typeEnter("txtKantor", u"cabang baru"_s);
             s.typeEnter("txtAlamat", u"jl. baru 2"_s);
+            // The office moved: its slips are signed in the new city.
+            s.typeEnter("txtKota", u"bandung"_s);
         };
         kind.newId = u"KTR001"_s;
-        kind.afterNew = u"CABANG UTAMA|JL. MERDEKA 1"_s;
-        kind.afterEdit = u"CABANG BARU|JL. BARU 2"_s;
-        kind.listCells = {u"KTR001"_s, u"CABANG UTAMA"_s, u"JL. MERDEKA 1"_s};
+        kind.afterNew = u"CABANG UTAMA|JL. MERDEKA 1|JAKARTA"_s;
+        kind.afterEdit = u"CABANG BARU|JL. BARU 2|BANDUNG"_s;
+        kind.listCells = {u"KTR001"_s, u"CABANG UTAMA"_s, u"JL. MERDEKA 1"_s, u"JAKARTA"_s};
         kind.deleteQuestion = u"Data Kantor CABANG BARU Akan di hapus..?"_s;
     } else if (name == u"FrmBagian"_s) {
         kind.create = [] { return new setup::FrmBagian; };
@@ -392,8 +395,8 @@ private Q_SLOTS:
         QTest::addColumn<QList<int>>("widths");
         QTest::addColumn<QString>("alignments"); // Left, Centre or Right for each column
         QTest::newRow("FrmKantor") << u"FrmKantor"_s
-                                   << QStringList{u"No"_s, u"ID CABANG"_s, u"NAMA CABANG"_s, u"ALAMAT"_s}
-                                   << QList<int>{500, 1000, 2000, 3600} << u"LCLL"_s;
+                                   << QStringList{u"No"_s, u"ID CABANG"_s, u"NAMA CABANG"_s, u"ALAMAT"_s, u"KOTA"_s}
+                                   << QList<int>{500, 1000, 2000, 2600, 1200} << u"LCLLL"_s;
         QTest::newRow("FrmBagian") << u"FrmBagian"_s << QStringList{u"No"_s, u"ID BAGIAN"_s, u"NAMA BAGIAN"_s}
                                    << QList<int>{500, 1000, 3600} << u"LCL"_s;
         QTest::newRow("frmGolongan") << u"frmGolongan"_s << QStringList{u"No"_s, u"ID GOLONGAN"_s, u"GAJI POKOK"_s}

@@ -11,9 +11,11 @@ std::optional<QString> dataKurang(const QString& nip, const QString& nama, const
     const QString who = nama.isEmpty() ? nip : u"%1 / %2"_s.arg(nip, nama);
     if (data.statusPtkp.trimmed().isEmpty())
         return u"Status PTKP pegawai %1 belum diisi, sehingga BPJS dan PPh 21-nya tidak dapat dihitung. "
-               "Lengkapi dulu data Pajak & BPJS pegawai ini di Setup Pegawai."_s.arg(who);
+               "Lengkapi dulu data Pajak & BPJS pegawai ini di menu Master > Data Pegawai, bagian Pajak & BPJS."_s.arg(
+                   who);
     return u"Status PTKP pegawai %1 (\"%2\") tidak dikenal, sehingga BPJS dan PPh 21-nya tidak dapat dihitung. "
-           "Perbaiki dulu data Pajak & BPJS pegawai ini di Setup Pegawai."_s.arg(who, data.statusPtkp);
+           "Perbaiki dulu data Pajak & BPJS pegawai ini di menu Master > Data Pegawai, bagian Pajak & BPJS."_s.arg(
+               who, data.statusPtkp);
 }
 
 YearToDate sampaiSebelum(int bulan, const QList<BulanTersimpan>& tersimpan)
