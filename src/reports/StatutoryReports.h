@@ -49,7 +49,7 @@ struct TahunPajak
     QString nik;
     QString statusPtkp; // of the last salary of the year
 
-    int masaAwal = 0; // 1..12: the first and last month with a salary, and how many there are
+    int masaAwal = 0; // 1..12: the first and last month with income, and how many have a salary
     int masaAkhir = 0;
     int jumlahBulan = 0;
 
