@@ -214,6 +214,18 @@ void company()
         .jkm = 15000});
 }
 
+// AGUS's THR of 9.000.000 paid in March, a month without his salary, taxed on its own at 1,75 %.
+void thrAlone()
+{
+    statutory({.nip = u"07230004"_s,
+        .periode = u"Maret"_s,
+        .kantor = Jakarta,
+        .ptkp = u"TK/0"_s,
+        .bruto = 9000000,
+        .thr = 9000000,
+        .pph21 = 157500});
+}
+
 std::unique_ptr<ReportDocument> monthReport(const QString& kantor, const QString& periode)
 {
     const std::optional<ReportChoice> choice = choice::bpjsPph21(kantor, periode, u"2025"_s);
@@ -412,13 +424,7 @@ private Q_SLOTS:
     // its THR is in line 7 of the year, its tax withheld, and the month is no month worked.
     void thrWithoutSalaryCountsInTheYear()
     {
-        statutory({.nip = u"07230004"_s,
-            .periode = u"Maret"_s,
-            .kantor = Jakarta,
-            .ptkp = u"TK/0"_s,
-            .bruto = 9000000,
-            .thr = 9000000,
-            .pph21 = 157500});
+        thrAlone();
         const QList<statutory::TahunPajak> years = statutory::tahun(u"2025"_s, u"07230004"_s);
         QCOMPARE(years.size(), 1);
         const statutory::TahunPajak& agus = years.first();
