@@ -241,8 +241,9 @@ std::optional<db::Gaji> recomputeMonth(const QString& nip, const QString& period
 {
     db::holdMoneyOf(nip);
     if (const std::optional<db::Gaji> salary = db::gaji::find(nip, periode, tahun)) {
-        // A salary saved with the setting off keeps the amounts that were typed.
-        if (!setting.otomatis)
+        // A salary saved with the setting off keeps the amounts that were typed: it has no row of
+        // what the computation decided, and only an edit of its own computes it.
+        if (!setting.otomatis || !db::gajiStatutory::find(nip, periode, tahun))
             return std::nullopt;
         ensureMonthOpen(salary->periode, salary->tahun, salary->kantor, alasanDitutup);
         const StatutoryDecision decision = decide(*salary, false, setting);

@@ -755,6 +755,25 @@ private Q_SLOTS:
         QCOMPARE(fx::rowsOf(tables), before);
     }
 
+    // A salary saved while the setting was off keeps its typed amounts when the setting is on by
+    // the time its month's THR is saved or the employee's leaving is recorded: only an edit of
+    // its own computes it.
+    void salaryTypedWithTheSettingOffIsLeftAlone()
+    {
+        fx::Employee employee;
+        fx::addEmployee(employee);
+        taxData(employee.nip, u"TK/0"_s);
+        db::Gaji august = fx::salary(employee.nip, u"Agustus"_s);
+        august.jpk = 12'345;
+        august.pph21 = 6'789;
+        saveSalary(august);
+        db::pengaturan::savePajak({true, 1}, u"BOS"_s);
+        const QList<QVariantList> before = fx::rowsOf({u"Gaji"_s, u"Gaji_Statutory"_s});
+        saveThr(allowance(employee, u"Agustus"_s, 3'000'000));
+        recordResignation(employee.nip, u"Keluar"_s, QDate(2024, 9, 1), u"Pindah kerja"_s);
+        QCOMPARE(fx::rowsOf({u"Gaji"_s, u"Gaji_Statutory"_s}), before);
+    }
+
     // A leaver's last month paid is reconciled: when the leaving date is the first of the next
     // month (the regulation words a last period of August "berhenti bekerja 1 September"), and
     // when the leaving is recorded after that month's salary. The year withholds its tax.
