@@ -11,7 +11,7 @@
 #include "payroll/StatutorySetup.h"
 #include "payroll/calc/Periode.h"
 
-#include <QSet>
+#include <QHash>
 
 #include <algorithm>
 #include <mutex>
@@ -58,13 +58,13 @@ QList<QDate> tanggalKeluar(const QString& nip)
     return dates;
 }
 
-// The months of the year in which the employee has a salary.
-QSet<int> bulanBergaji(const QString& nip, const QString& tahun)
+// The months of the year in which the employee has a salary, each with its Periode as stored.
+QHash<int, QString> bulanBergaji(const QString& nip, const QString& tahun)
 {
-    QSet<int> months;
+    QHash<int, QString> months;
     for (const auto& [periode, year] : db::gaji::periodsOfEmployee(nip)) {
         if (year.compare(tahun, Qt::CaseInsensitive) == 0)
-            months.insert(db::gajiStatutory::monthNumber(periode));
+            months.insert(db::gajiStatutory::monthNumber(periode), periode);
     }
     return months;
 }
@@ -74,7 +74,7 @@ QSet<int> bulanBergaji(const QString& nip, const QString& tahun)
 QList<statutory::BulanTersimpan> tersimpanOf(const QString& nip, const QString& tahun)
 {
     QList<statutory::BulanTersimpan> tersimpan;
-    std::optional<QSet<int>> bergaji;
+    std::optional<QHash<int, QString>> bergaji;
     for (const db::GajiStatutory& row : db::gajiStatutory::ofEmployee(nip, tahun)) {
         const int bulan = db::gajiStatutory::monthNumber(row.periode);
         bool gaji = true;
@@ -278,19 +278,22 @@ void recordResignation(const QString& nip, const QString& statusPegawai, const Q
         db::holdMoneyOf(nip);
         db::pegawai::resign(nip, statusPegawai, tglKeluar, alasan);
         const StatutorySetting setting = StatutorySetting::read();
-        if (setting.otomatis) {
-            const int keluar = statutory::bulanKeluar(tglKeluar);
-            const QString tahun = QString::number(keluar / 100);
-            const QSet<int> bergaji = bulanBergaji(nip, tahun);
-            if (const std::optional<int> bulan = statutory::bulanDihitungUlang(
-                    tglKeluar, keluar / 100, QList<int>(bergaji.cbegin(), bergaji.cend()))) {
-                const QString periode = Format::namaBulan(*bulan);
-                recomputeMonth(nip, periode, tahun, setting, [&](const QString& ditutup) {
-                    return u"Pegawai %1 keluar per %2, sehingga gaji %3 %4 menjadi bulan terakhirnya dan PPh 21-nya "
-                           "harus dihitung ulang setahun. %5 Buka kembali periode %3 %4 dulu, lalu simpan lagi data "
-                           "keluar pegawai ini."_s.arg(nip, Format::textDate(tglKeluar), periode, tahun, ditutup);
-                });
-            }
+        const int keluar = statutory::bulanKeluar(tglKeluar);
+        const QString tahun = QString::number(keluar / 100);
+        const QHash<int, QString> bergaji
+            = setting.otomatis && keluar != 0 ? bulanBergaji(nip, tahun) : QHash<int, QString>();
+        const std::optional<int> bulan = statutory::bulanDihitungUlang(tglKeluar, keluar / 100, bergaji.keys());
+        const QString periode = bulan ? bergaji.value(*bulan) : QString();
+        // A month reconciled already (December, an earlier leaving) comes to the same again: its
+        // month, closed or not, is left alone.
+        const std::optional<db::GajiStatutory> row
+            = bulan ? db::gajiStatutory::find(nip, periode, tahun) : std::nullopt;
+        if (row && row->bulanTerakhir == 0) {
+            recomputeMonth(nip, periode, tahun, setting, [&](const QString& ditutup) {
+                return u"Pegawai %1 keluar per %2, sehingga gaji %3 %4 menjadi bulan terakhirnya dan PPh 21-nya "
+                       "harus dihitung ulang setahun. %5 Buka kembali periode %3 %4 dulu, lalu simpan lagi data "
+                       "keluar pegawai ini."_s.arg(nip, Format::textDate(tglKeluar), periode, tahun, ditutup);
+            });
         }
         transaction.commit();
     });

@@ -715,25 +715,31 @@ private Q_SLOTS:
         QCOMPARE(fx::countOf(u"Gaji_Statutory"_s), 1);
     }
 
-    // A THR whose month has a salary in a closed month cannot change that salary's tax: the save,
-    // the edit and the delete are refused with the month to reopen, and nothing changes.
+    // A THR of a closed month cannot change that month's tax, with its salary or on its own: the
+    // save, the edit and the delete are refused with the month to reopen, and nothing changes.
     void thrIntoAClosedMonthIsRefused_data()
     {
         QTest::addColumn<QString>("change");
-        QTest::newRow("save") << u"save"_s;
-        QTest::newRow("edit") << u"edit"_s;
-        QTest::newRow("delete") << u"delete"_s;
+        QTest::addColumn<bool>("withSalary");
+        QTest::newRow("save") << u"save"_s << true;
+        QTest::newRow("edit") << u"edit"_s << true;
+        QTest::newRow("delete") << u"delete"_s << true;
+        QTest::newRow("save, no salary") << u"save"_s << false;
+        QTest::newRow("delete, no salary") << u"delete"_s << false;
     }
     void thrIntoAClosedMonthIsRefused()
     {
         QFETCH(QString, change);
+        QFETCH(bool, withSalary);
         fx::Employee lim;
         fx::addEmployee(lim);
         taxData(lim.nip, u"TK/1"_s);
         db::pengaturan::savePajak({true, 1}, u"BOS"_s);
         if (change != u"save"_s)
-            db::thr::insert(allowance(lim, u"April"_s, 1'000'000));
-        saveSalary(fx::salary(lim.nip, u"April"_s));
+            saveThr(allowance(lim, u"April"_s, 1'000'000));
+        if (withSalary)
+            saveSalary(fx::salary(lim.nip, u"April"_s));
+        QCOMPARE(fx::countOf(u"Gaji_Statutory"_s), change != u"save"_s || withSalary ? 1 : 0);
         closeMonth(u"April"_s);
         const QStringList tables{u"Gaji"_s, u"Gaji_Statutory"_s, u"THR"_s};
         const QList<QVariantList> before = fx::rowsOf(tables);
@@ -859,6 +865,23 @@ private Q_SLOTS:
                 qPrintable(refused.text()));
         }
         QCOMPARE(fx::rowsOf(tables), before);
+    }
+
+    // A leaving on 1 January after December's salary changes nothing of the year, which December
+    // reconciled already: it is recorded though December is closed.
+    void leavingAfterDecemberNeedsNoReopening()
+    {
+        fx::Employee employee;
+        fx::addEmployee(employee);
+        taxData(employee.nip, u"TK/0"_s);
+        db::pengaturan::savePajak({true, 1}, u"BOS"_s);
+        for (const QString& periode : Bulan)
+            saveSalary(fx::salary(employee.nip, periode));
+        closeMonth(u"Desember"_s);
+        const QList<QVariantList> before = fx::rowsOf({u"Gaji"_s, u"Gaji_Statutory"_s});
+        recordResignation(employee.nip, u"Keluar"_s, QDate(2025, 1, 1), u"Pensiun"_s);
+        QCOMPARE(db::resign::of(employee.nip).size(), 1);
+        QCOMPARE(fx::rowsOf({u"Gaji"_s, u"Gaji_Statutory"_s}), before);
     }
 
 private:
