@@ -240,15 +240,20 @@ std::optional<db::Gaji> recomputeMonth(const QString& nip, const QString& period
     const StatutorySetting& setting, const std::function<QString(const QString& ditutup)>& alasanDitutup)
 {
     db::holdMoneyOf(nip);
+    const std::optional<db::GajiStatutory> stored = db::gajiStatutory::find(nip, periode, tahun);
     if (const std::optional<db::Gaji> salary = db::gaji::find(nip, periode, tahun)) {
         // A salary saved with the setting off keeps the amounts that were typed: it has no row of
         // what the computation decided, and only an edit of its own computes it.
-        if (!setting.otomatis || !db::gajiStatutory::find(nip, periode, tahun))
+        if (!setting.otomatis || !stored)
             return std::nullopt;
-        ensureMonthOpen(salary->periode, salary->tahun, salary->kantor, alasanDitutup);
         const StatutoryDecision decision = decide(*salary, false, setting);
         db::Gaji after = *salary;
         after.setAmounts(decision.amounts);
+        // A change that comes to the same figures (the THR's months of service) leaves the month,
+        // closed or not, as it is.
+        if (after.amounts() == salary->amounts() && decision.row == *stored)
+            return after;
+        ensureMonthOpen(salary->periode, salary->tahun, salary->kantor, alasanDitutup);
         if (after.amounts() != salary->amounts()) {
             db::gaji::update(after);
             db::audit::record({db::audit::Action::Edit, db::gaji::table().name(),
@@ -258,10 +263,9 @@ std::optional<db::Gaji> recomputeMonth(const QString& nip, const QString& period
         writeStatutory(after, decision);
         return after;
     }
-    const std::optional<db::GajiStatutory> stored = db::gajiStatutory::find(nip, periode, tahun);
     const std::optional<db::Thr> thr = db::thr::findOfPeriod(nip, periode, tahun);
     const std::optional<db::GajiStatutory> row = thr ? decideThrAlone(*thr, setting) : std::nullopt;
-    if (!row && !stored)
+    if (row == stored)
         return std::nullopt;
     ensureMonthOpen(periode, tahun, row ? row->kantor : stored->kantor, alasanDitutup);
     if (stored)

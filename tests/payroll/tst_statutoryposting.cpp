@@ -780,6 +780,33 @@ private Q_SLOTS:
         QCOMPARE(fx::rowsOf({u"Gaji"_s, u"Gaji_Statutory"_s}), before);
     }
 
+    // A THR edit that comes to the same tax (only its months of service change) passes a closed
+    // month, with its salary or on its own: the month stays as it was.
+    void thrEditOfTheSameTaxPassesAClosedMonth_data()
+    {
+        QTest::addColumn<bool>("withSalary");
+        QTest::newRow("with its salary") << true;
+        QTest::newRow("on its own") << false;
+    }
+    void thrEditOfTheSameTaxPassesAClosedMonth()
+    {
+        QFETCH(bool, withSalary);
+        fx::Employee lim;
+        fx::addEmployee(lim);
+        taxData(lim.nip, u"TK/1"_s);
+        db::pengaturan::savePajak({true, 1}, u"BOS"_s);
+        db::Thr thr = allowance(lim, u"April"_s, 3'600'000);
+        saveThr(thr);
+        if (withSalary)
+            saveSalary(fx::salary(lim.nip, u"April"_s));
+        closeMonth(u"April"_s);
+        const QList<QVariantList> before = fx::rowsOf({u"Gaji"_s, u"Gaji_Statutory"_s});
+        thr.lamaKerja = 13;
+        editThr(thr);
+        QCOMPARE(db::thr::find(lim.nip, u"2024"_s)->lamaKerja, 13);
+        QCOMPARE(fx::rowsOf({u"Gaji"_s, u"Gaji_Statutory"_s}), before);
+    }
+
     // A leaver's last month paid is reconciled: when the leaving date is the first of the next
     // month (the regulation words a last period of August "berhenti bekerja 1 September"), and
     // when the leaving is recorded after that month's salary. The year withholds its tax.
