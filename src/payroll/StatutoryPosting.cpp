@@ -239,8 +239,10 @@ std::optional<db::GajiStatutory> decideThrAlone(const db::Thr& thr, const Statut
 std::optional<db::Gaji> recomputeMonth(const QString& nip, const QString& periode, const QString& tahun,
     const StatutorySetting& setting, const std::function<QString(const QString& ditutup)>& alasanDitutup)
 {
-    db::holdMoneyOf(nip);
     const std::optional<db::GajiStatutory> stored = db::gajiStatutory::find(nip, periode, tahun);
+    // Nothing was computed, and nothing is to be.
+    if (!setting.otomatis && !stored)
+        return std::nullopt;
     if (const std::optional<db::Gaji> salary = db::gaji::find(nip, periode, tahun)) {
         // A salary saved with the setting off keeps the amounts that were typed: it has no row of
         // what the computation decided, and only an edit of its own computes it.

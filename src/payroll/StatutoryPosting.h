@@ -54,10 +54,11 @@ void writeStatutory(const db::Gaji& salary, const std::optional<StatutoryDecisio
 std::optional<db::GajiStatutory> decideThrAlone(const db::Thr& thr, const StatutorySetting& setting);
 
 // The employee's month computed again after what it is decided from changed (its THR, the
-// employee's leaving), in the caller's transaction: the salary of the month with its statutory
-// amounts, its row of Gaji_Statutory and its audit entry; or, in a month without a salary, the
-// row of its THR taxed on its own, or none when the THR went. Later months keep what they decided,
-// as they do when a salary is edited. A salary saved while the setting was off (it has no row of
+// employee's leaving), in the caller's transaction, which holds the employee's money
+// (db::holdMoneyOf): the salary of the month with its statutory amounts, its row of
+// Gaji_Statutory and its audit entry; or, in a month without a salary, the row of its THR taxed
+// on its own, or none when the THR went. Later months keep what they decided, as they do when a
+// salary is edited. A salary saved while the setting was off (it has no row of
 // Gaji_Statutory) is left as it is, as is every salary while the setting is off.
 // Refused (PeriodClosed) when the month is closed for the salary's office (the THR's without a
 // salary), in the words `alasanDitutup` makes of the closure's. Returns the salary as stored when
