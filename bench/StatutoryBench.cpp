@@ -113,11 +113,11 @@ SalaryAmounts BareStatutory::decide(
     m_thr.reset();
     gaji.thr = m_thrAmount;
     m_resign.bindAll(nip);
-    while (m_resign.step()) {
-        const QDate keluar = QDate::fromString(m_resign.text(1), Qt::ISODate);
-        gaji.bulanTerakhir = gaji.bulanTerakhir || (keluar.year() == gaji.tahun && keluar.month() <= bulan);
-    }
+    QList<QDate> keluar;
+    while (m_resign.step())
+        keluar.append(QDate::fromString(m_resign.text(1), Qt::ISODate));
     m_resign.reset();
+    gaji.bulanTerakhir = st::bulanTerakhir(keluar, gaji.tahun, bulan);
     QList<st::BulanTersimpan> tersimpan;
     m_year.bindAll(nip, tahun);
     while (m_year.step()) {

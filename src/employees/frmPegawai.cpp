@@ -8,6 +8,7 @@
 #include "core/RegionalSettings.h"
 #include "db/DbError.h"
 #include "db/Organisation.h"
+#include "payroll/StatutoryPosting.h"
 #include "screens/KeyRules.h"
 #include "screens/ListEntry.h"
 #include "screens/ScreenRoutines.h"
@@ -336,7 +337,8 @@ void frmPegawai::updateRow()
         row.tglKerja = dateOf(m_ui->DTKerjaLama);
         db::pegawai::transfer(row, dateOf(m_ui->DTKerja), nameOf(m_ui->cmbKantor));
     } else if (keluar()) {
-        db::pegawai::resign(
+        // The leaving month's salary, when already paid, is reconciled as the year's last.
+        payroll::recordResignation(
             m_ui->txtNIP->text(), m_ui->cmbPegawai->currentText(), dateOf(m_ui->DTKerja), m_ui->lblAlasan->text());
     } else {
         RecordScreen::updateRow();

@@ -7,6 +7,7 @@
 #include "db/Thr.h"
 #include "import/ImportLine.h"
 #include "import/ImportPasses.h"
+#include "payroll/ThrPosting.h"
 
 #include <memory>
 
@@ -86,11 +87,13 @@ ImportConfig FrmImportTHR::config()
             return u"Nama \"%1\" pada file berbeda dengan nama NIP %2 \"%3\"; yang disimpan \"%3\"."_s.arg(
                 sheetName, line.nip(), employee->namaPegawai);
         };
-        pass.write = [allowances](const ImportLine& line) {
+        // Each allowance is taxed in its month, with the salary of the month or on its own.
+        auto posting = std::make_shared<payroll::ThrImport>();
+        pass.write = [posting](const ImportLine& line) {
             const std::optional<db::Pegawai> employee = db::pegawai::find(line.nip());
             if (!employee)
                 throw db::DbError(u"NIP %1 is no employee"_s.arg(line.nip()));
-            allowances->insert(allowanceOf(line, employee->namaPegawai));
+            posting->insert(allowanceOf(line, employee->namaPegawai));
         };
         return pass;
     };

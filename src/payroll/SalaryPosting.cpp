@@ -325,6 +325,8 @@ PostingResult removeStored(const SalaryKey& key)
     Trail trail(Action::Delete);
     writeDebts(debts, result.posting, key, Clock::today(), trail);
     db::gaji::remove(key.nip, key.periode, key.tahun);
+    // A THR paid in the month was taxed with the salary; without it, the THR is taxed on its own.
+    recomputeMonth(key.nip, key.periode, key.tahun, StatutorySetting::read(), {});
     trail.salary(stored, std::nullopt);
     trail.finish();
     transaction.commit();

@@ -1,8 +1,12 @@
 #pragma once
 
 #include "db/Payroll.h"
+#include "db/Thr.h"
 #include "payroll/calc/StatutorySalary.h"
 
+#include <QDate>
+
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -43,6 +47,30 @@ std::optional<StatutoryDecision> decideStatutory(const db::Gaji& salary, const S
 
 // The row of the salary replaced by the decision's, or removed when there is none.
 void writeStatutory(const db::Gaji& salary, const std::optional<StatutoryDecision>& decision);
+
+// The row of a THR paid in a month without a salary, taxed on its own: the THR is the month's
+// income, there are no contributions, and the month counts with the year's income and tax but
+// not as a month worked. None while the setting is off. Throws as decideStatutory does.
+std::optional<db::GajiStatutory> decideThrAlone(const db::Thr& thr, const StatutorySetting& setting);
+
+// The employee's month computed again after what it is decided from changed (its THR, the
+// employee's leaving), in the caller's transaction, which holds the employee's money
+// (db::holdMoneyOf): the salary of the month with its statutory amounts, its row of
+// Gaji_Statutory and its audit entry; or, in a month without a salary, the row of its THR taxed
+// on its own, or none when the THR went. Later months keep what they decided, as they do when a
+// salary is edited. A salary saved while the setting was off (it has no row of
+// Gaji_Statutory) is left as it is, as is every salary while the setting is off.
+// Refused (PeriodClosed) when the month is closed for the salary's office (the THR's without a
+// salary), in the words `alasanDitutup` makes of the closure's. Returns the salary as stored when
+// it was computed again.
+std::optional<db::Gaji> recomputeMonth(const QString& nip, const QString& periode, const QString& tahun,
+    const StatutorySetting& setting, const std::function<QString(const QString& ditutup)>& alasanDitutup);
+
+// A resignation recorded (db::pegawai::resign) with what it does to the employee's tax year, in
+// one transaction: the last month paid from the leaving month on (payroll/calc/StatutorySalary.h)
+// becomes the year's last and is computed again with the reconciliation. Refused, and nothing
+// recorded, when that month is closed: it is to be reopened first.
+void recordResignation(const QString& nip, const QString& statusPegawai, const QDate& tglKeluar, const QString& alasan);
 
 // What a salary on a screen would come to, read in a transaction of its own that only reads:
 // the screen shows it, the save decides again inside its own transaction.

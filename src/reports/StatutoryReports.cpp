@@ -94,7 +94,8 @@ QString TahunPajak::masalah() const
 QList<TahunPajak> tahun(const QString& tahun, const std::optional<QString>& nip)
 {
     // Every statutory row of the year with its salary's income amounts; the salary and the row are
-    // written together, so a row without its salary shows as a gap in the figures.
+    // written together, so a row without its salary shows as a gap in the figures, but for the row
+    // of a THR paid in a month without a salary.
     const QStringList yearColumns{u"THR"_s, u"BrutoSetahun"_s, u"BiayaJabatan"_s, u"IuranPensiun"_s, u"Neto"_s,
         u"PTKP"_s, u"PKP"_s, u"PajakSetahun"_s, u"DipotongSebelumnya"_s};
     const QStringList salaryColumns{
@@ -132,7 +133,8 @@ QList<TahunPajak> tahun(const QString& tahun, const std::optional<QString>& nip)
 
         int c = 5;
         const auto next = [&](const QString& what) { return amountAt(q, c++, what); };
-        c += 4; // the month's gross and the employee's shares: the monthly report's
+        const qint64 bruto = next(u"Bruto"_s);
+        c += 3; // the employee's shares: the monthly report's
         const qint64 kesehatanPemberi = next(u"KesehatanPemberi"_s);
         c += 2; // the employer's JHT and JP are not income
         const qint64 jkk = next(u"JKKPemberi"_s);
@@ -141,7 +143,6 @@ QList<TahunPajak> tahun(const QString& tahun, const std::optional<QString>& nip)
         const qint64 pph21Kembali = next(u"PPh21Kembali"_s);
         const qint64 thr = next(u"THR"_s);
 
-        year.jumlahBulan += 1;
         year.masaAwal = std::min(year.masaAwal, periode.month);
         year.premiAsuransi += kesehatanPemberi + jkk + jkm;
         year.bonusThr += thr;
@@ -173,9 +174,14 @@ QList<TahunPajak> tahun(const QString& tahun, const std::optional<QString>& nip)
         }
 
         if (q.isNull(c)) {
+            // A THR paid in a month without a salary is taxed on its own: its gross is the THR
+            // alone, and the month is none of the months worked.
+            if (thr > 0 && bruto == thr)
+                continue;
             throw db::DbError(u"Gaji %1 %2 pegawai %3 tidak ada, padahal potongannya tercatat."_s.arg(
                 periode.bulan(), tahun, rowNip));
         }
+        year.jumlahBulan += 1;
         const qint64 gajiPokok = next(u"GajiPokok"_s);
         const qint64 absensi = next(u"Absensi"_s);
         year.gaji += gajiPokok - absensi;

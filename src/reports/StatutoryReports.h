@@ -56,7 +56,7 @@ struct TahunPajak
     // and masalah() says why.
     bool tanpaPotongan = false;
 
-    int masaAwal = 0; // 1..12: the first and last month with a salary, and how many there are
+    int masaAwal = 0; // 1..12: the first and last month with income, and how many have a salary
     int masaAkhir = 0;
     int jumlahBulan = 0;
 

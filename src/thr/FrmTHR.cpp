@@ -7,6 +7,7 @@
 #include "core/Nip.h"
 #include "db/DbError.h"
 #include "db/Employees.h"
+#include "payroll/ThrPosting.h"
 #include "payroll/calc/Salary.h"
 #include "payroll/calc/Thr.h"
 #include "screens/KeyRules.h"
@@ -74,10 +75,11 @@ FrmTHR::FrmTHR(QWidget* parent)
     db::RowAccess<db::Thr> access;
     // One allowance per employee and year: the search looks in the year on screen.
     access.find = [this](const QString& nip) { return db::thr::find(nip, m_ui->txtTahun->text()); };
-    access.insert = [](const db::Thr& row) { db::thr::insert(row); };
-    access.update = [](const db::Thr& row) { db::thr::update(row); };
+    // The posting computes the THR's month again: the THR is taxed with that month's salary.
+    access.insert = [](const db::Thr& row) { payroll::saveThr(row); };
+    access.update = [](const db::Thr& row) { payroll::editThr(row); };
     // Only the year shown; the employee's allowances of other years stay.
-    access.remove = [](const db::Thr& row) { db::thr::removeOfYear(row.nip, row.tahun); };
+    access.remove = [](const db::Thr& row) { payroll::deleteThr(row.nip, row.tahun); };
     bindRows<db::Thr>(
         access, [this] { return barisThr(); }, [this](const db::Thr& row) { DaftarPegawai(row); });
 

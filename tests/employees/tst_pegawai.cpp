@@ -6,9 +6,15 @@
 #include "core/Clock.h"
 #include "db/Employees.h"
 #include "db/Organisation.h"
+#include "db/Payroll.h"
+#include "db/Pengaturan.h"
+#include "db/PeriodClose.h"
 #include "db/Sql.h"
 #include "db/Table.h"
+#include "db/Users.h"
 #include "employees/frmPegawai.h"
+#include "payroll/SalaryPosting.h"
+#include "payroll/StatutorySetup.h"
 #include "screens/ScreenRoutines.h"
 
 #include <QCalendarWidget>
@@ -1114,6 +1120,81 @@ private Q_SLOTS:
         QCOMPARE(countOf(u"Mutasi_Peg"_s, nip), 0);
         QCOMPARE(countOf(u"Riwayat_Mutasi"_s, nip), 0);
         QCOMPARE(db::pegawai::find(nip)->idKantor, u"KTR001"_s);
+    }
+
+    // With the statutory setting on, a resignation dated 1 September recorded after August's
+    // salary makes August the year's last month: it is computed again with the reconciliation.
+    // While August is closed the resignation is refused with the month to reopen, and nothing is
+    // recorded.
+    void resignationAfterTheLastSalary_data()
+    {
+        QTest::addColumn<bool>("closed");
+        QTest::newRow("month open") << false;
+        QTest::newRow("month closed") << true;
+    }
+    void resignationAfterTheLastSalary()
+    {
+        QFETCH(bool, closed);
+        QCOMPARE(payroll::siapkanTabelStatutory(), std::nullopt);
+        const QString nip = u"07230041"_s;
+        db::pegawai::insert(employee(nip));
+        db::DataPajak pajak;
+        pajak.nip = nip;
+        pajak.statusPtkp = u"TK/0"_s;
+        pajak.npwp = u"012345678901000"_s;
+        pajak.bpjsKesehatan = pajak.jht = pajak.jp = 1;
+        db::pegawaiPajak::save(pajak);
+        db::login::insert(u"BOS"_s, u"rahasia"_s, db::LevelManager);
+        db::pengaturan::savePajak({true, 1}, u"BOS"_s);
+        for (const QString& periode : {u"Juli"_s, u"Agustus"_s}) {
+            db::Gaji row;
+            row.nip = nip;
+            row.tglGaji = QDate(2023, 8, 10);
+            row.periode = periode;
+            row.tahun = u"2023"_s;
+            row.kantor = u"KANTOR PUSAT"_s;
+            row.gajiPokok = 12000000;
+            payroll::saveSalary(row);
+        }
+        if (closed) {
+            db::tutup::table().insert(
+                {db::tutup::BukuGaji, u"Agustus"_s, u"2023"_s, QString(), u"BOS"_s, u"2023-08-14T08:00:00"_s});
+        }
+        const std::optional<db::GajiStatutory> before = db::gajiStatutory::find(nip, u"Agustus"_s, u"2023"_s);
+        QVERIFY(before);
+        QCOMPARE(before->bulanTerakhir, 0);
+
+        ScreenUnderTest s(new employees::frmPegawai);
+        edit(s, nip, false);
+        combo(s, "cmbPegawai")->clearEditText();
+        PilihFokus(combo(s, "cmbPegawai"));
+        s.typeEnter("cmbPegawai", u"ke"_s);
+        QCOMPARE(s.text("cmbPegawai"), u"Keluar"_s);
+        m_dialogs->answerInput(ReasonPrompt, u"PINDAH KERJA"_s);
+        pickDate(s, "DTKerja", QDate(2023, 9, 1));
+        if (closed) {
+            QTRY_VERIFY(m_dialogs->shown.last().text.contains(u"Buka kembali"_s));
+            verifyLastBox(u"Pegawai 07230041 keluar per 01-09-2023, sehingga gaji Agustus 2023 menjadi bulan "
+                          u"terakhirnya dan PPh 21-nya harus dihitung ulang setahun. Periode Agustus 2023 semua "
+                          u"kantor sudah ditutup oleh BOS pada 14-08-2023 08:00; data periode ini tidak dapat "
+                          u"diubah.. Buka kembali periode Agustus 2023 dulu, lalu simpan lagi data keluar pegawai "
+                          u"ini."_s,
+                Icon::Information);
+            QCOMPARE(countOf(u"Resign"_s, nip), 0);
+            QCOMPARE(db::pegawai::find(nip)->statusPegawai, u"Tetap"_s);
+            QCOMPARE(db::gajiStatutory::find(nip, u"Agustus"_s, u"2023"_s), before);
+            return;
+        }
+        QTRY_COMPARE(countOf(u"Resign"_s, nip), 1);
+        verifyLastBox(Edited, Icon::Information);
+        const std::optional<db::GajiStatutory> august = db::gajiStatutory::find(nip, u"Agustus"_s, u"2023"_s);
+        QVERIFY(august);
+        QCOMPARE(august->bulanTerakhir, 1);
+        QCOMPARE(august->brutoSetahun, 2 * before->bruto);
+        const std::optional<db::Gaji> salary = db::gaji::find(nip, u"Agustus"_s, u"2023"_s);
+        QVERIFY(salary);
+        QCOMPARE(salary->pph21, august->pph21);
+        QCOMPARE(salary->pph21Kembali, august->pph21Kembali);
     }
 
     // Two resignations of the same employee, the second cancelled in the reason box: two rows,

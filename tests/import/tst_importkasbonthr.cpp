@@ -1,11 +1,17 @@
 #include "ImportFixture.h"
 #include "TestRegistry.h"
 
+#include "db/Employees.h"
 #include "db/Loans.h"
+#include "db/Payroll.h"
+#include "db/Pengaturan.h"
 #include "db/Sql.h"
 #include "db/Thr.h"
+#include "db/Users.h"
 #include "import/FrmImportKasbon.h"
 #include "import/FrmImportTHR.h"
+#include "payroll/SalaryPosting.h"
+#include "payroll/StatutorySetup.h"
 
 using namespace pg;
 using namespace pg::test;
@@ -194,6 +200,56 @@ private Q_SLOTS:
         QCOMPARE(b->periode, u"April"_s);
         QCOMPARE(b->lamaKerja, 7);
         QCOMPARE(countOf(u"THR"_s), 3);
+    }
+
+    // With the statutory setting on, each imported THR is taxed in its month: with the salary of
+    // April for PEGAWAI 1, on its own in March for PEGAWAI 5, who has no salary then.
+    void allowancesTaxedInTheirMonths()
+    {
+        QCOMPARE(payroll::siapkanTabelStatutory(), std::nullopt);
+        for (const QString& nip : {u"07230001"_s, u"07230005"_s}) {
+            db::DataPajak pajak;
+            pajak.nip = nip;
+            pajak.statusPtkp = u"TK/0"_s;
+            pajak.npwp = u"012345678901000"_s;
+            pajak.bpjsKesehatan = pajak.jht = pajak.jp = 1;
+            db::pegawaiPajak::save(pajak);
+        }
+        db::login::insert(u"BOS"_s, u"rahasia"_s, db::LevelManager);
+        db::pengaturan::savePajak({true, 1}, u"BOS"_s);
+        db::Gaji april;
+        april.nip = u"07230001"_s;
+        april.tglGaji = QDate(2024, 4, 25);
+        april.periode = u"April"_s;
+        april.tahun = u"2024"_s;
+        april.kantor = u"KANTOR PUSAT"_s;
+        april.gajiPokok = 6000000;
+        payroll::saveSalary(april);
+        const std::optional<db::GajiStatutory> untaxed = db::gajiStatutory::find(u"07230001"_s, u"April"_s, u"2024"_s);
+        QVERIFY(untaxed);
+
+        ScreenUnderTest s(new importer::FrmImportTHR);
+        openSheet(s,
+            writeSheet(u"thr"_s,
+                allowanceHeadings()
+                    + QList<Row>{
+                        allowance(n(7230001), "April", n(6000000)), allowance(n(7230005), "Maret", n(9000000))}));
+        clickImport(s);
+        clickImport(s);
+        verifyLastBox(u"Import data sebanyak 2 lembar, berhasil dilakukan."_s, Icon::Information);
+
+        const std::optional<db::GajiStatutory> taxed = db::gajiStatutory::find(u"07230001"_s, u"April"_s, u"2024"_s);
+        QVERIFY(taxed);
+        QCOMPARE(taxed->thr, 6000000);
+        QCOMPARE(taxed->bruto, untaxed->bruto + 6000000);
+        QVERIFY(taxed->pph21 > untaxed->pph21);
+        QCOMPARE(db::gaji::find(u"07230001"_s, u"April"_s, u"2024"_s)->pph21, taxed->pph21);
+        const std::optional<db::GajiStatutory> alone = db::gajiStatutory::find(u"07230005"_s, u"Maret"_s, u"2024"_s);
+        QVERIFY(alone);
+        QCOMPARE(alone->bruto, 9000000);
+        QCOMPARE(alone->upahIuran, 0);
+        // TER A of 9.000.000 is 1,75 %.
+        QCOMPARE(alone->pph21, 157500);
     }
 
     void allowanceCheckMarksTheRow_data()

@@ -11,6 +11,7 @@
 #include "loans/posting/LoanPosting.h"
 #include "payroll/MassRun.h"
 #include "payroll/SalaryPosting.h"
+#include "payroll/ThrPosting.h"
 
 #include <QTest>
 
@@ -111,14 +112,14 @@ void write(const QString& path)
         loans::editLoan(
             JenisPinjaman::Pinjaman, {Pjm1, Nip, QDate(2024, 7, 1), 2400000, 12, u"Renovasi"_s}, loans::Step::Write);
     } else if (path == u"save THR"_s) {
-        db::thr::insert(allowance(3000000));
+        saveThr(allowance(3000000));
     } else if (path == u"edit THR"_s) {
-        db::thr::update(allowance(3500000));
+        editThr(allowance(3500000));
     } else if (path == u"delete THR"_s) {
-        db::thr::removeOfYear(Nip, Tahun);
+        deleteThr(Nip, Tahun);
     } else if (path == u"import THR"_s) {
         db::Transaction t;
-        db::thr::Import allowances;
+        ThrImport allowances;
         allowances.insert(allowance(3000000));
         t.commit();
     } else {

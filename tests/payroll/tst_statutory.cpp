@@ -3,6 +3,7 @@
 #include "core/Amount.h"
 #include "core/Format.h"
 #include "payroll/calc/Statutory.h"
+#include "payroll/calc/StatutorySalary.h"
 #include "payroll/calc/StatutoryTables.h"
 
 #include <QFile>
@@ -692,8 +693,151 @@ private:
     Tables m_tables;
 };
 
+// The leaving month and a THR paid in a month without a salary, as the computation decides them.
+class TestLeavingAndThrAlone : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { m_tables = shippedTables(); }
+
+    // The leaving date is the first day not worked: a salary is the year's last from the month of
+    // the day before on.
+    void lastMonthOfALeaver_data()
+    {
+        QTest::addColumn<QDate>("keluar");
+        QTest::addColumn<int>("tahun");
+        QTest::addColumn<int>("bulan");
+        QTest::addColumn<bool>("terakhir");
+        QTest::newRow("1 September: August") << QDate(2024, 9, 1) << 2024 << 8 << true;
+        QTest::newRow("1 September: not July") << QDate(2024, 9, 1) << 2024 << 7 << false;
+        QTest::newRow("1 September: September paid as well") << QDate(2024, 9, 1) << 2024 << 9 << true;
+        QTest::newRow("20 August: August") << QDate(2024, 8, 20) << 2024 << 8 << true;
+        QTest::newRow("20 August: not July") << QDate(2024, 8, 20) << 2024 << 7 << false;
+        QTest::newRow("31 August: August") << QDate(2024, 8, 31) << 2024 << 8 << true;
+        QTest::newRow("1 January: December before it") << QDate(2025, 1, 1) << 2024 << 11 << false;
+        QTest::newRow("1 January: no month of its own year") << QDate(2025, 1, 1) << 2025 << 1 << false;
+        QTest::newRow("an earlier year") << QDate(2023, 6, 15) << 2024 << 8 << false;
+        QTest::newRow("no date") << QDate() << 2024 << 12 << false;
+    }
+    void lastMonthOfALeaver()
+    {
+        QFETCH(QDate, keluar);
+        QFETCH(int, tahun);
+        QFETCH(int, bulan);
+        QFETCH(bool, terakhir);
+        QCOMPARE(bulanTerakhir({keluar}, tahun, bulan), terakhir);
+    }
+
+    // A leaving recorded after the salaries: the latest of them from the leaving month on is the
+    // last month paid, and the one to compute again.
+    void monthComputedAgainOnLeaving_data()
+    {
+        QTest::addColumn<QDate>("keluar");
+        QTest::addColumn<QList<int>>("bulanGaji");
+        QTest::addColumn<int>("bulan"); // 0: none
+        const QList<int> toAugust{3, 1, 8, 2, 4, 5, 6, 7};
+        QTest::newRow("1 September after August") << QDate(2024, 9, 1) << toAugust << 8;
+        QTest::newRow("20 August after August") << QDate(2024, 8, 20) << toAugust << 8;
+        QTest::newRow("20 August before August") << QDate(2024, 8, 20) << QList<int>{1, 2, 3, 4, 5, 6, 7} << 0;
+        QTest::newRow("1 September, September paid") << QDate(2024, 9, 1) << QList<int>{7, 9, 8} << 9;
+        QTest::newRow("1 January after December")
+            << QDate(2025, 1, 1) << QList<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12} << 12;
+        QTest::newRow("no salary") << QDate(2024, 9, 1) << QList<int>{} << 0;
+    }
+    void monthComputedAgainOnLeaving()
+    {
+        QFETCH(QDate, keluar);
+        QFETCH(QList<int>, bulanGaji);
+        QFETCH(int, bulan);
+        const int tahun = keluar.addDays(-1).year();
+        QCOMPARE(bulanDihitungUlang(keluar, tahun, bulanGaji).value_or(0), bulan);
+        // Salaries of another year are no matter.
+        QCOMPARE(bulanDihitungUlang(keluar, tahun + 1, bulanGaji), std::nullopt);
+    }
+
+    // A THR in a month without a salary: its TER on the THR alone, no contributions, and the year
+    // counts it as income and tax but not as a month worked.
+    void thrAloneIsNoMonthWorked_data()
+    {
+        QTest::addColumn<int>("bulan");
+        QTest::addColumn<int>("sebelumnya"); // salaries before it
+        QTest::newRow("March after two salaries") << 3 << 2;
+        QTest::newRow("December after eleven salaries") << 12 << 11;
+        QTest::newRow("December, the year's only income") << 12 << 0;
+    }
+    void thrAloneIsNoMonthWorked()
+    {
+        QFETCH(int, bulan);
+        QFETCH(int, sebelumnya);
+        QList<BulanTersimpan> tersimpan;
+        for (int b = 1; b <= sebelumnya; ++b)
+            tersimpan.append({b, 6'000'000, 120'000, 60'000, 30'000, 0, true});
+        GajiBulan gaji;
+        gaji.tahun = 2024;
+        gaji.bulan = bulan;
+        gaji.thr = 20'000'000;
+        gaji.tanpaGaji = true;
+        gaji.kelasRisiko = 1;
+        gaji.sebelumnya = sampaiSebelum(bulan, tersimpan);
+        const DataPegawai data{u"TK/0"_s, true, {}};
+        QString error;
+        const std::optional<GajiStatutoryDiputuskan> decided
+            = putuskan(u"07230001"_s, u"SITI"_s, gaji, data, m_tables, &error);
+        QVERIFY2(decided, qPrintable(error));
+        const StatutoryResult& r = decided->hasil;
+        QCOMPARE(r.upahIuran, 0);
+        QCOMPARE(r.kesehatanPekerja + r.jhtPekerja + r.jpPekerja + r.kesehatanPemberi + r.jkkPemberi + r.jkmPemberi, 0);
+        QCOMPARE(r.bruto, 20'000'000);
+        QCOMPARE(r.sampaiBulanIni.bulanBekerja, sebelumnya);
+        QCOMPARE(r.sampaiBulanIni.bruto, 6'000'000 * sebelumnya + 20'000'000);
+        if (bulan < 12) {
+            QVERIFY(!r.tahunan);
+            QCOMPARE(r.pph21, *pph21Ter(20'000'000, TerCategory::A, true, m_tables));
+            return;
+        }
+        // December reconciles; the occupational cost is capped by the salaries' months, one
+        // at least.
+        QVERIFY(r.tahunan);
+        const qint64 bruto = 6'000'000 * sebelumnya + 20'000'000;
+        QCOMPARE(r.tahunan->biayaJabatan, std::min<qint64>(bruto / 20, 500'000 * std::max(sebelumnya, 1)));
+        QCOMPARE(r.tahunan->iuranPensiun, 180'000 * sebelumnya);
+        QCOMPARE(r.tahunan->dipotongSebelumnya, 30'000 * sebelumnya);
+    }
+
+    // The year-to-date counts a THR alone with its income and tax, not as a month worked.
+    void yearToDateOfAThrAlone()
+    {
+        const QList<BulanTersimpan> tersimpan{{1, 6'000'000, 120'000, 60'000, 30'000, 0, true},
+            {2, 9'000'000, 0, 0, 157'500, 0, false}, {3, 6'000'000, 120'000, 60'000, 30'000, 0, true}};
+        const YearToDate ytd = sampaiSebelum(4, tersimpan);
+        QCOMPARE(ytd.bulanBekerja, 2);
+        QCOMPARE(ytd.bruto, 21'000'000);
+        QCOMPARE(ytd.iuranPensiun, 360'000);
+        QCOMPARE(ytd.pph21, 217'500);
+    }
+
+    // A month without a salary holds no salary amount.
+    void thrAloneWithAmountsIsRefused()
+    {
+        StatutoryInput input;
+        input.tahun = 2024;
+        input.bulan = 4;
+        input.thr = 3'000'000;
+        input.tanpaGaji = true;
+        input.amounts.bonus = 1;
+        QString error;
+        QVERIFY(!hitungStatutory(input, m_tables, &error));
+        QVERIFY(!error.isEmpty());
+    }
+
+private:
+    Tables m_tables;
+};
+
 PG_TEST(TestStatutoryTables)
 PG_TEST(TestPph21Examples)
 PG_TEST(TestStatutoryMonth)
 PG_TEST(TestStatutoryYear)
+PG_TEST(TestLeavingAndThrAlone)
 #include "tst_statutory.moc"

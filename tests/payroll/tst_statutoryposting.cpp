@@ -3,6 +3,7 @@
 #include "TestRegistry.h"
 
 #include "core/Clock.h"
+#include "db/Audit.h"
 #include "db/Database.h"
 #include "db/DbError.h"
 #include "db/DemoData.h"
@@ -10,6 +11,7 @@
 #include "db/Organisation.h"
 #include "db/Payroll.h"
 #include "db/Pengaturan.h"
+#include "db/PeriodClose.h"
 #include "db/Sql.h"
 #include "db/Thr.h"
 #include "db/Transaction.h"
@@ -18,6 +20,7 @@
 #include "payroll/SalaryPosting.h"
 #include "payroll/SalarySlip.h"
 #include "payroll/StatutorySetup.h"
+#include "payroll/ThrPosting.h"
 #include "printing/LinePrinter.h"
 #include "printing/TextCapture.h"
 
@@ -58,6 +61,8 @@ struct Month
     qint64 bonus = 0;
     qint64 absensi = 0;
     qint64 thr = 0;
+    int bulan = 0; // 0: the month after the one before
+    bool tanpaGaji = false; // only the THR is paid: no month worked
 };
 
 struct ModelShares
@@ -82,17 +87,20 @@ ModelShares modelMonth(const Month& m, int bulan)
     return s;
 }
 
-// The tax of a year of salaries of consecutive months from `firstMonth` (the month of hiring).
+// The tax of a year of salaries of consecutive months from `firstMonth` (the month of hiring), or
+// of the months each names.
 qint64 modelAnnualTax(const QList<Month>& months, qint64 ptkp, bool punyaNomor, int firstMonth = 1)
 {
     qint64 bruto = 0;
     qint64 iuran = 0;
+    qint64 worked = 0;
     for (int i = 0; i < months.size(); ++i) {
-        const ModelShares s = modelMonth(months[i], firstMonth + i);
+        const ModelShares s = modelMonth(months[i], months[i].bulan > 0 ? months[i].bulan : firstMonth + i);
         bruto += s.bruto;
         iuran += s.jht + s.jp;
+        worked += months[i].tanpaGaji ? 0 : 1;
     }
-    const qint64 biayaJabatan = std::min<qint64>(bruto * 5 / 100, 500'000 * months.size());
+    const qint64 biayaJabatan = std::min<qint64>(bruto * 5 / 100, 500'000 * worked);
     const qint64 neto = bruto - biayaJabatan - iuran;
     const qint64 pkp = std::max<qint64>(0, (neto - ptkp) / 1000 * 1000);
     const qint64 layers[][2] = {{60'000'000, 5}, {250'000'000, 15}, {500'000'000, 25}, {5'000'000'000, 30}};
@@ -106,6 +114,48 @@ qint64 modelAnnualTax(const QList<Month>& months, qint64 ptkp, bool punyaNomor, 
     if (pkp > below)
         tax += (pkp - below) * 35 / 100;
     return punyaNomor ? tax : tax * 120 / 100;
+}
+
+void taxData(const QString& nip, const QString& ptkp)
+{
+    db::DataPajak pajak;
+    pajak.nip = nip;
+    pajak.statusPtkp = ptkp;
+    pajak.npwp = u"012345678901000"_s;
+    pajak.bpjsKesehatan = pajak.jht = pajak.jp = 1;
+    db::pegawaiPajak::save(pajak);
+}
+
+db::Thr allowance(const fx::Employee& employee, const QString& periode, qint64 amount)
+{
+    return {employee.nip, employee.nama, employee.idGolongan, u"KASIR"_s, u"KEUANGAN"_s, fx::NamaKantor,
+        employee.gajiPokok, amount, periode, u"2024"_s, 12};
+}
+
+// A month of the salary or the pay period closed by the manager, for every office.
+void closeMonth(const QString& periode)
+{
+    db::tutup::table().insert({db::tutup::BukuGaji, periode, u"2024"_s, QString(), u"BOS"_s, u"2024-12-01T09:30:00"_s});
+}
+
+// The statutory row without its NIP, to compare two employees' months.
+db::GajiStatutory withoutNip(db::GajiStatutory row)
+{
+    row.nip.clear();
+    return row;
+}
+
+// The audit entries of the employee's salary of the month, oldest first, as action and after.
+QStringList salaryEntries(const QString& nip, const QString& periode)
+{
+    QStringList lines;
+    QList<db::audit::Entry> all = db::audit::list({});
+    std::reverse(all.begin(), all.end());
+    for (const db::audit::Entry& e : all) {
+        if (e.tabel == u"Gaji"_s && e.kunci == db::audit::keyText(nip, periode, u"2024"_s))
+            lines.append(e.aksi + u": "_s + e.sesudah);
+    }
+    return lines;
 }
 
 } // namespace
@@ -128,8 +178,10 @@ private Q_SLOTS:
     void cleanup() { m_data.reset(); }
 
     // Generated years: twelve salaries (or up to the month the employee leaves) of random
-    // amounts, a THR in one month, with and without a tax number. Withheld less paid back is
-    // the model's tax of the year, and the last month's reconciliation holds it.
+    // amounts, a THR in one month, with and without a tax number. The THR is saved before its
+    // month's salary, after it, or in a month without a salary, where it is taxed on its own.
+    // Withheld less paid back is the model's tax of the year, and the last month's
+    // reconciliation holds it.
     void yearWithholdsTheAnnualTax_data()
     {
         QTest::addColumn<quint32>("seed");
@@ -137,12 +189,21 @@ private Q_SLOTS:
         QTest::addColumn<qint64>("ptkpAmount");
         QTest::addColumn<bool>("punyaNomor");
         QTest::addColumn<int>("keluar"); // 0: stays the year
-        QTest::newRow("K/1 full year") << 1u << u"K/1"_s << qint64(63'000'000) << true << 0;
-        QTest::newRow("TK/0 full year") << 2u << u"TK/0"_s << qint64(54'000'000) << true << 0;
-        QTest::newRow("K/3 high pay") << 3u << u"K/3"_s << qint64(72'000'000) << true << 0;
-        QTest::newRow("no NPWP or NIK") << 4u << u"TK/1"_s << qint64(58'500'000) << false << 0;
-        QTest::newRow("leaves in July") << 5u << u"K/0"_s << qint64(58'500'000) << true << 7;
-        QTest::newRow("leaves in March") << 6u << u"TK/2"_s << qint64(63'000'000) << true << 3;
+        QTest::addColumn<int>("thrWhen"); // ThrBefore, ThrAfter, ThrAlone
+        QTest::newRow("K/1 full year") << 1u << u"K/1"_s << qint64(63'000'000) << true << 0 << ThrBefore;
+        QTest::newRow("TK/0 full year") << 2u << u"TK/0"_s << qint64(54'000'000) << true << 0 << ThrBefore;
+        QTest::newRow("K/3 high pay") << 3u << u"K/3"_s << qint64(72'000'000) << true << 0 << ThrBefore;
+        QTest::newRow("no NPWP or NIK") << 4u << u"TK/1"_s << qint64(58'500'000) << false << 0 << ThrBefore;
+        QTest::newRow("leaves in July") << 5u << u"K/0"_s << qint64(58'500'000) << true << 7 << ThrBefore;
+        QTest::newRow("leaves in March") << 6u << u"TK/2"_s << qint64(63'000'000) << true << 3 << ThrBefore;
+        QTest::newRow("THR after its salary") << 7u << u"K/1"_s << qint64(63'000'000) << true << 0 << ThrAfter;
+        QTest::newRow("THR after its salary, high pay")
+            << 3u << u"K/3"_s << qint64(72'000'000) << true << 0 << ThrAfter;
+        QTest::newRow("THR after its salary, leaves in July")
+            << 8u << u"TK/0"_s << qint64(54'000'000) << true << 7 << ThrAfter;
+        QTest::newRow("THR alone") << 9u << u"K/2"_s << qint64(67'500'000) << true << 0 << ThrAlone;
+        QTest::newRow("THR alone, no NPWP or NIK") << 10u << u"TK/1"_s << qint64(58'500'000) << false << 0 << ThrAlone;
+        QTest::newRow("THR alone, leaves in May") << 11u << u"K/0"_s << qint64(58'500'000) << true << 5 << ThrAlone;
     }
     void yearWithholdsTheAnnualTax()
     {
@@ -151,6 +212,7 @@ private Q_SLOTS:
         QFETCH(qint64, ptkpAmount);
         QFETCH(bool, punyaNomor);
         QFETCH(int, keluar);
+        QFETCH(int, thrWhen);
         QRandomGenerator random(seed);
         fx::Employee employee;
         fx::addEmployee(employee);
@@ -165,22 +227,42 @@ private Q_SLOTS:
             db::resign::insert({employee.nip, QDate(2024, keluar, 20), u"Mengundurkan diri"_s});
 
         const int months = keluar > 0 ? keluar : 12;
-        const int thrMonth = 1 + int(random.bounded(months));
+        // A THR alone is never in the last month, which is a salary's.
+        const int thrMonth = 1 + int(random.bounded(thrWhen == ThrAlone ? months - 1 : months));
         const qint64 scale = seed == 3 ? 10 : 1;
         QList<Month> year;
         for (int bulan = 1; bulan <= months; ++bulan) {
             Month m;
+            m.bulan = bulan;
             m.gajiPokok = scale * 1000 * qint64(random.bounded(3000, 9000));
             m.tunjangan = scale * 1000 * qint64(random.bounded(0, 2000));
             m.transport = 1000 * qint64(random.bounded(0, 800));
             m.insentif = random.bounded(2) ? 1000 * qint64(random.bounded(0, 1500)) : 0;
             m.bonus = bulan == 6 ? 1000 * qint64(random.bounded(0, 5000)) : 0;
             m.absensi = random.bounded(4) == 0 ? 1000 * qint64(random.bounded(0, 300)) : 0;
-            if (bulan == thrMonth) {
-                m.thr = m.gajiPokok;
-                db::thr::insert({employee.nip, employee.nama, employee.idGolongan, u"KASIR"_s, u"KEUANGAN"_s,
-                    fx::NamaKantor, m.gajiPokok, m.thr, Bulan[bulan - 1], u"2024"_s, 12});
+            const db::Thr thr{employee.nip, employee.nama, employee.idGolongan, u"KASIR"_s, u"KEUANGAN"_s,
+                fx::NamaKantor, m.gajiPokok, m.gajiPokok, Bulan[bulan - 1], u"2024"_s, 12};
+            if (bulan == thrMonth)
+                m.thr = thr.thr;
+            if (bulan == thrMonth && thrWhen == ThrAlone) {
+                Month alone;
+                alone.bulan = bulan;
+                alone.thr = thr.thr;
+                alone.tanpaGaji = true;
+                year.append(alone);
+                saveThr(thr);
+                const std::optional<db::GajiStatutory> kept
+                    = db::gajiStatutory::find(employee.nip, Bulan[bulan - 1], u"2024"_s);
+                QVERIFY(kept);
+                QCOMPARE(kept->bruto, thr.thr);
+                QCOMPARE(kept->thr, thr.thr);
+                QCOMPARE(kept->upahIuran, 0);
+                QCOMPARE(kept->kesehatanPemberi + kept->jkkPemberi + kept->jkmPemberi + kept->jhtPekerja, 0);
+                QCOMPARE(kept->bulanTerakhir, 0);
+                continue;
             }
+            if (bulan == thrMonth && thrWhen == ThrBefore)
+                db::thr::insert(thr);
             year.append(m);
 
             db::Gaji row = fx::salary(employee.nip, Bulan[bulan - 1]);
@@ -192,13 +274,20 @@ private Q_SLOTS:
             row.absensi = m.absensi;
             row.jpk = 77'777; // typed, and replaced by the computed share
             const PostingResult saved = saveSalary(row);
+            const bool thrAfter = bulan == thrMonth && thrWhen == ThrAfter;
+            if (thrAfter)
+                saveThr(thr);
 
             const ModelShares model = modelMonth(m, bulan);
             QCOMPARE(saved.salary.jpk, model.kesehatan);
             QCOMPARE(saved.salary.bpjsKetenagakerjaan, model.jht + model.jp);
             const std::optional<db::Gaji> stored = db::gaji::find(employee.nip, Bulan[bulan - 1], u"2024"_s);
             QVERIFY(stored);
-            QCOMPARE(stored->amounts(), saved.salary.amounts());
+            // A THR saved after the salary changes its tax, nothing else of it.
+            if (!thrAfter)
+                QCOMPARE(stored->amounts(), saved.salary.amounts());
+            QCOMPARE(stored->jpk, saved.salary.jpk);
+            QCOMPARE(stored->bpjsKetenagakerjaan, saved.salary.bpjsKetenagakerjaan);
             const std::optional<db::GajiStatutory> kept
                 = db::gajiStatutory::find(employee.nip, Bulan[bulan - 1], u"2024"_s);
             QVERIFY(kept);
@@ -480,7 +569,361 @@ private Q_SLOTS:
         QCOMPARE(text.contains(u"PPh 21 "_s), otomatis);
     }
 
+    // The clerk's case: LIM (TK/1) has April's salary, PPh 21 28.649, when the THR of 3.600.000 is
+    // saved. April is taxed again with the THR in its gross, and the salary's change goes into
+    // the audit trail beside its save.
+    void thrSavedAfterItsSalaryTaxesIt()
+    {
+        fx::Employee lim;
+        lim.nama = u"LIM"_s;
+        fx::addEmployee(lim);
+        taxData(lim.nip, u"TK/1"_s);
+        db::pengaturan::savePajak({true, 1}, u"BOS"_s);
+        db::Gaji april = fx::salary(lim.nip, u"April"_s);
+        april.gajiPokok = 5'000'000;
+        april.tunjangan = 481'050;
+        april.transport = 0;
+        // 5.481.050 with the employer's Kesehatan 219.242, JKK 13.155 and JKM 16.443: 5.729.890
+        // at 0,5 %.
+        QCOMPARE(saveSalary(april).salary.pph21, 28'649);
+
+        saveThr(allowance(lim, u"April"_s, 3'600'000));
+        const std::optional<db::Gaji> stored = db::gaji::find(lim.nip, u"April"_s, u"2024"_s);
+        QVERIFY(stored);
+        // 9.329.890 at 1,75 %.
+        QCOMPARE(stored->pph21, 163'273);
+        const std::optional<db::GajiStatutory> kept = db::gajiStatutory::find(lim.nip, u"April"_s, u"2024"_s);
+        QVERIFY(kept);
+        QCOMPARE(kept->thr, 3'600'000);
+        QCOMPARE(kept->bruto, 9'329'890);
+        QCOMPARE(kept->pph21, 163'273);
+        const QStringList entries = salaryEntries(lim.nip, u"April"_s);
+        QCOMPARE(entries.size(), 2);
+        QVERIFY2(entries.last().startsWith(db::audit::actionText(db::audit::Action::Edit))
+                && entries.last().contains(u"163273"_s),
+            qPrintable(entries.last()));
+    }
+
+    // A THR saved, edited, moved or deleted after the salaries of its months: each month comes to
+    // what it would have, had the THR been as it ends up before the salaries were saved (the
+    // second employee's).
+    void thrChangesRetaxTheirMonths_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("periode"); // the THR's month in the end; empty: none
+        QTest::newRow("saved") << u"save"_s << u"April"_s;
+        QTest::newRow("amount edited") << u"edit"_s << u"April"_s;
+        QTest::newRow("moved to May") << u"move"_s << u"Mei"_s;
+        QTest::newRow("deleted") << u"delete"_s << QString();
+    }
+    void thrChangesRetaxTheirMonths()
+    {
+        QFETCH(QString, change);
+        QFETCH(QString, periode);
+        fx::Employee a;
+        fx::Employee b;
+        b.nip = u"07230002"_s;
+        b.nama = u"BUDI SANTOSO"_s;
+        for (const fx::Employee& employee : {a, b}) {
+            fx::addEmployee(employee);
+            taxData(employee.nip, u"TK/1"_s);
+        }
+        db::pengaturan::savePajak({true, 1}, u"BOS"_s);
+        if (!periode.isEmpty())
+            db::thr::insert(allowance(b, periode, 3'600'000));
+        if (change != u"save"_s)
+            db::thr::insert(allowance(a, u"April"_s, change == u"move"_s ? 3'600'000 : 1'000'000));
+        const QStringList months{u"April"_s, u"Mei"_s};
+        for (const QString& month : months) {
+            for (const fx::Employee& employee : {a, b}) {
+                db::Gaji row = fx::salary(employee.nip, month);
+                row.gajiPokok = 5'000'000;
+                row.tunjangan = 481'050;
+                saveSalary(row);
+            }
+        }
+
+        if (change == u"save"_s)
+            saveThr(allowance(a, u"April"_s, 3'600'000));
+        else if (change == u"edit"_s)
+            editThr(allowance(a, u"April"_s, 3'600'000));
+        else if (change == u"move"_s)
+            editThr(allowance(a, u"Mei"_s, 3'600'000));
+        else
+            deleteThr(a.nip, u"2024"_s);
+
+        QCOMPARE(db::thr::find(a.nip, u"2024"_s).has_value(), !periode.isEmpty());
+        for (const QString& month : months) {
+            const std::optional<db::Gaji> salaryA = db::gaji::find(a.nip, month, u"2024"_s);
+            const std::optional<db::Gaji> salaryB = db::gaji::find(b.nip, month, u"2024"_s);
+            QVERIFY(salaryA && salaryB);
+            QCOMPARE(salaryA->amounts(), salaryB->amounts());
+            const std::optional<db::GajiStatutory> rowA = db::gajiStatutory::find(a.nip, month, u"2024"_s);
+            const std::optional<db::GajiStatutory> rowB = db::gajiStatutory::find(b.nip, month, u"2024"_s);
+            QVERIFY(rowA && rowB);
+            QCOMPARE(rowA->thr, month == periode ? 3'600'000 : 0);
+            QCOMPARE(withoutNip(*rowA), withoutNip(*rowB));
+        }
+    }
+
+    // A THR paid in a month without a salary, saved on the THR screen or imported, is taxed in
+    // that month on its own. The month's salary saved later takes it in; the salary deleted again
+    // leaves it on its own, and the THR deleted takes its row away.
+    void thrWithoutSalaryIsTaxedOnItsOwn_data()
+    {
+        QTest::addColumn<bool>("imported");
+        QTest::newRow("THR screen") << false;
+        QTest::newRow("THR import") << true;
+    }
+    void thrWithoutSalaryIsTaxedOnItsOwn()
+    {
+        QFETCH(bool, imported);
+        fx::Employee lim;
+        fx::addEmployee(lim);
+        taxData(lim.nip, u"TK/1"_s);
+        db::pengaturan::savePajak({true, 1}, u"BOS"_s);
+        saveSalary(fx::salary(lim.nip, u"Februari"_s));
+        const db::Thr thr = allowance(lim, u"Maret"_s, 9'000'000);
+        if (imported) {
+            db::Transaction sheet;
+            ThrImport lines;
+            lines.insert(thr);
+            sheet.commit();
+        } else {
+            saveThr(thr);
+        }
+        const auto expectAlone = [&] {
+            const std::optional<db::GajiStatutory> alone = db::gajiStatutory::find(lim.nip, u"Maret"_s, u"2024"_s);
+            QVERIFY(alone);
+            QCOMPARE(alone->kantor, fx::NamaKantor);
+            QCOMPARE(alone->upahIuran, 0);
+            QCOMPARE(alone->thr, 9'000'000);
+            QCOMPARE(alone->bruto, 9'000'000);
+            QCOMPARE(alone->kesehatanPekerja + alone->jhtPekerja + alone->jpPekerja + alone->kesehatanPemberi, 0);
+            // TER A of 9.000.000 is 1,75 %.
+            QCOMPARE(alone->pph21, 157'500);
+            QCOMPARE(alone->bulanTerakhir, 0);
+            QVERIFY(!db::gaji::find(lim.nip, u"Maret"_s, u"2024"_s));
+        };
+        expectAlone();
+
+        saveSalary(fx::salary(lim.nip, u"Maret"_s));
+        std::optional<db::GajiStatutory> withSalary = db::gajiStatutory::find(lim.nip, u"Maret"_s, u"2024"_s);
+        QVERIFY(withSalary);
+        QCOMPARE(withSalary->thr, 9'000'000);
+        QCOMPARE(withSalary->upahIuran, 3'700'000);
+        QCOMPARE(withSalary->bruto, modelMonth({3'000'000, 500'000, 200'000, 0, 0, 0, 9'000'000}, 3).bruto);
+
+        deleteSalary({lim.nip, u"Maret"_s, u"2024"_s});
+        expectAlone();
+
+        deleteThr(lim.nip, u"2024"_s);
+        QVERIFY(!db::gajiStatutory::find(lim.nip, u"Maret"_s, u"2024"_s));
+        QCOMPARE(fx::countOf(u"Gaji_Statutory"_s), 1);
+    }
+
+    // A THR of a closed month cannot change that month's tax, with its salary or on its own: the
+    // save, the edit and the delete are refused with the month to reopen, and nothing changes.
+    void thrIntoAClosedMonthIsRefused_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("withSalary");
+        QTest::newRow("save") << u"save"_s << true;
+        QTest::newRow("edit") << u"edit"_s << true;
+        QTest::newRow("delete") << u"delete"_s << true;
+        QTest::newRow("save, no salary") << u"save"_s << false;
+        QTest::newRow("delete, no salary") << u"delete"_s << false;
+    }
+    void thrIntoAClosedMonthIsRefused()
+    {
+        QFETCH(QString, change);
+        QFETCH(bool, withSalary);
+        fx::Employee lim;
+        fx::addEmployee(lim);
+        taxData(lim.nip, u"TK/1"_s);
+        db::pengaturan::savePajak({true, 1}, u"BOS"_s);
+        if (change != u"save"_s)
+            saveThr(allowance(lim, u"April"_s, 1'000'000));
+        if (withSalary)
+            saveSalary(fx::salary(lim.nip, u"April"_s));
+        QCOMPARE(fx::countOf(u"Gaji_Statutory"_s), change != u"save"_s || withSalary ? 1 : 0);
+        closeMonth(u"April"_s);
+        const QStringList tables{u"Gaji"_s, u"Gaji_Statutory"_s, u"THR"_s};
+        const QList<QVariantList> before = fx::rowsOf(tables);
+        try {
+            if (change == u"save"_s)
+                saveThr(allowance(lim, u"April"_s, 3'600'000));
+            else if (change == u"edit"_s)
+                editThr(allowance(lim, u"April"_s, 3'600'000));
+            else
+                deleteThr(lim.nip, u"2024"_s);
+            QFAIL("the THR changed a closed month");
+        } catch (const db::Refused& refused) {
+            QCOMPARE(refused.reason(), db::Refused::Reason::PeriodClosed);
+            QVERIFY2(refused.text().startsWith(u"THR pegawai 07230001 termasuk penghasilan bulan April 2024"_s)
+                    && refused.text().contains(u"sudah ditutup oleh BOS"_s)
+                    && refused.text().endsWith(u"Buka kembali periode April 2024 dulu."_s),
+                qPrintable(refused.text()));
+        }
+        QCOMPARE(fx::rowsOf(tables), before);
+    }
+
+    // A salary saved while the setting was off keeps its typed amounts when the setting is on by
+    // the time its month's THR is saved or the employee's leaving is recorded: only an edit of
+    // its own computes it.
+    void salaryTypedWithTheSettingOffIsLeftAlone()
+    {
+        fx::Employee employee;
+        fx::addEmployee(employee);
+        taxData(employee.nip, u"TK/0"_s);
+        db::Gaji august = fx::salary(employee.nip, u"Agustus"_s);
+        august.jpk = 12'345;
+        august.pph21 = 6'789;
+        saveSalary(august);
+        db::pengaturan::savePajak({true, 1}, u"BOS"_s);
+        const QList<QVariantList> before = fx::rowsOf({u"Gaji"_s, u"Gaji_Statutory"_s});
+        saveThr(allowance(employee, u"Agustus"_s, 3'000'000));
+        recordResignation(employee.nip, u"Keluar"_s, QDate(2024, 9, 1), u"Pindah kerja"_s);
+        QCOMPARE(fx::rowsOf({u"Gaji"_s, u"Gaji_Statutory"_s}), before);
+    }
+
+    // A THR edit that comes to the same tax (only its months of service change) passes a closed
+    // month, with its salary or on its own: the month stays as it was.
+    void thrEditOfTheSameTaxPassesAClosedMonth_data()
+    {
+        QTest::addColumn<bool>("withSalary");
+        QTest::newRow("with its salary") << true;
+        QTest::newRow("on its own") << false;
+    }
+    void thrEditOfTheSameTaxPassesAClosedMonth()
+    {
+        QFETCH(bool, withSalary);
+        fx::Employee lim;
+        fx::addEmployee(lim);
+        taxData(lim.nip, u"TK/1"_s);
+        db::pengaturan::savePajak({true, 1}, u"BOS"_s);
+        db::Thr thr = allowance(lim, u"April"_s, 3'600'000);
+        saveThr(thr);
+        if (withSalary)
+            saveSalary(fx::salary(lim.nip, u"April"_s));
+        closeMonth(u"April"_s);
+        const QList<QVariantList> before = fx::rowsOf({u"Gaji"_s, u"Gaji_Statutory"_s});
+        thr.lamaKerja = 13;
+        editThr(thr);
+        QCOMPARE(db::thr::find(lim.nip, u"2024"_s)->lamaKerja, 13);
+        QCOMPARE(fx::rowsOf({u"Gaji"_s, u"Gaji_Statutory"_s}), before);
+    }
+
+    // A leaver's last month paid is reconciled: when the leaving date is the first of the next
+    // month (the regulation words a last period of August "berhenti bekerja 1 September"), and
+    // when the leaving is recorded after that month's salary. The year withholds its tax.
+    void leaverLastMonthIsReconciled_data()
+    {
+        QTest::addColumn<QDate>("keluar");
+        QTest::addColumn<bool>("recordedAfter");
+        QTest::newRow("1 September, recorded before August's salary") << QDate(2024, 9, 1) << false;
+        QTest::newRow("1 September, recorded after August's salary") << QDate(2024, 9, 1) << true;
+        QTest::newRow("20 August, recorded after August's salary") << QDate(2024, 8, 20) << true;
+        QTest::newRow("31 August, recorded before August's salary") << QDate(2024, 8, 31) << false;
+    }
+    void leaverLastMonthIsReconciled()
+    {
+        QFETCH(QDate, keluar);
+        QFETCH(bool, recordedAfter);
+        fx::Employee employee;
+        fx::addEmployee(employee);
+        taxData(employee.nip, u"TK/0"_s);
+        db::pengaturan::savePajak({true, 1}, u"BOS"_s);
+        const auto resign = [&] { recordResignation(employee.nip, u"Keluar"_s, keluar, u"Mengundurkan diri"_s); };
+
+        QList<Month> year;
+        for (int bulan = 1; bulan <= 8; ++bulan) {
+            if (bulan == 8 && !recordedAfter)
+                resign();
+            Month m{12'000'000, 1'000'000, 500'000, 250'000, bulan == 6 ? 5'000'000 : 0, 0, 0, bulan};
+            year.append(m);
+            db::Gaji row = fx::salary(employee.nip, Bulan[bulan - 1]);
+            row.gajiPokok = m.gajiPokok;
+            row.tunjangan = m.tunjangan;
+            row.transport = m.transport;
+            row.insentif = m.insentif;
+            row.bonus = m.bonus;
+            saveSalary(row);
+        }
+        if (recordedAfter)
+            resign();
+
+        const std::optional<db::Pegawai> left = db::pegawai::find(employee.nip);
+        QVERIFY(left);
+        QCOMPARE(left->statusPegawai, u"Keluar"_s);
+        QCOMPARE(db::resign::of(employee.nip).size(), 1);
+        const qint64 annual = modelAnnualTax(year, 54'000'000, true);
+        const std::optional<db::GajiStatutory> august = db::gajiStatutory::find(employee.nip, u"Agustus"_s, u"2024"_s);
+        QVERIFY(august);
+        QCOMPARE(august->bulanTerakhir, 1);
+        QCOMPARE(august->pajakSetahun, annual);
+        QCOMPARE(august->biayaJabatan, 4'000'000);
+        qint64 withheld = 0;
+        for (const db::GajiStatutory& row : db::gajiStatutory::ofEmployee(employee.nip, u"2024"_s)) {
+            withheld += row.pph21 - row.pph21Kembali;
+            QCOMPARE(row.bulanTerakhir, row.periode == u"Agustus"_s ? 1 : 0);
+        }
+        QCOMPARE(withheld, annual);
+        const std::optional<db::Gaji> salary = db::gaji::find(employee.nip, u"Agustus"_s, u"2024"_s);
+        QVERIFY(salary);
+        QCOMPARE(salary->pph21, august->pph21);
+        QCOMPARE(salary->pph21Kembali, august->pph21Kembali);
+        QCOMPARE(salaryEntries(employee.nip, u"Agustus"_s).size(), recordedAfter ? 2 : 1);
+    }
+
+    // A leaving recorded after the last salary of a month that is closed would change that
+    // month's tax: it is refused, with the month to reopen, and nothing is recorded.
+    void resignationIntoAClosedMonthIsRefused()
+    {
+        fx::Employee employee;
+        fx::addEmployee(employee);
+        taxData(employee.nip, u"TK/0"_s);
+        db::pengaturan::savePajak({true, 1}, u"BOS"_s);
+        for (int bulan = 1; bulan <= 8; ++bulan)
+            saveSalary(fx::salary(employee.nip, Bulan[bulan - 1]));
+        closeMonth(u"Agustus"_s);
+        const QStringList tables{u"Gaji"_s, u"Gaji_Statutory"_s, u"Resign"_s, u"Pegawai"_s};
+        const QList<QVariantList> before = fx::rowsOf(tables);
+        try {
+            recordResignation(employee.nip, u"Keluar"_s, QDate(2024, 9, 1), u"Pindah kerja"_s);
+            QFAIL("the leaving changed a closed month");
+        } catch (const db::Refused& refused) {
+            QCOMPARE(refused.reason(), db::Refused::Reason::PeriodClosed);
+            QVERIFY2(refused.text().contains(u"gaji Agustus 2024 menjadi bulan terakhirnya"_s)
+                    && refused.text().contains(u"Buka kembali periode Agustus 2024 dulu"_s),
+                qPrintable(refused.text()));
+        }
+        QCOMPARE(fx::rowsOf(tables), before);
+    }
+
+    // A leaving on 1 January after December's salary changes nothing of the year, which December
+    // reconciled already: it is recorded though December is closed.
+    void leavingAfterDecemberNeedsNoReopening()
+    {
+        fx::Employee employee;
+        fx::addEmployee(employee);
+        taxData(employee.nip, u"TK/0"_s);
+        db::pengaturan::savePajak({true, 1}, u"BOS"_s);
+        for (const QString& periode : Bulan)
+            saveSalary(fx::salary(employee.nip, periode));
+        closeMonth(u"Desember"_s);
+        const QList<QVariantList> before = fx::rowsOf({u"Gaji"_s, u"Gaji_Statutory"_s});
+        recordResignation(employee.nip, u"Keluar"_s, QDate(2025, 1, 1), u"Pensiun"_s);
+        QCOMPARE(db::resign::of(employee.nip).size(), 1);
+        QCOMPARE(fx::rowsOf({u"Gaji"_s, u"Gaji_Statutory"_s}), before);
+    }
+
 private:
+    // When the generated year's THR is saved.
+    static constexpr int ThrBefore = 0; // before its month's salary
+    static constexpr int ThrAfter = 1; // after it
+    static constexpr int ThrAlone = 2; // in a month without a salary
+
     std::unique_ptr<test::TempDataDir> m_data;
 };
 

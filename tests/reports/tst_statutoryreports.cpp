@@ -238,6 +238,18 @@ void januaryIn(const QString& idKantor, const QString& kantor, int count, int fi
     }
 }
 
+// AGUS's THR of 9.000.000 paid in March, a month without his salary, taxed on its own at 1,75 %.
+void thrAlone()
+{
+    statutory({.nip = u"07230004"_s,
+        .periode = u"Maret"_s,
+        .kantor = Jakarta,
+        .ptkp = u"TK/0"_s,
+        .bruto = 9000000,
+        .thr = 9000000,
+        .pph21 = 157500});
+}
+
 std::unique_ptr<ReportDocument> monthReport(const QString& kantor, const QString& periode)
 {
     const std::optional<ReportChoice> choice = choice::bpjsPph21(kantor, periode, u"2025"_s);
@@ -582,6 +594,24 @@ private Q_SLOTS:
         QCOMPARE(text.count(u", 20-01-2026"_s), 1);
     }
 
+    // A THR paid in a month without a salary has a row of its own, without a salary beside it:
+    // its THR is in line 7 of the year, its tax withheld, and the month is no month worked.
+    void thrWithoutSalaryCountsInTheYear()
+    {
+        thrAlone();
+        const QList<statutory::TahunPajak> years = statutory::tahun(u"2025"_s, u"07230004"_s);
+        QCOMPARE(years.size(), 1);
+        const statutory::TahunPajak& agus = years.first();
+        QCOMPARE(agus.masaAwal, 1);
+        QCOMPARE(agus.masaAkhir, 3);
+        QCOMPARE(agus.jumlahBulan, 1);
+        QCOMPARE(agus.gaji, 5000000);
+        QCOMPARE(agus.premiAsuransi, 227000);
+        QCOMPARE(agus.bonusThr, 9000000);
+        QCOMPARE(agus.brutoRincian(), 5227000 + 9000000);
+        QCOMPARE(agus.pph21Dipotong, 157500);
+    }
+
     // A year whose parts do not add up to the reconciliation's gross (a salary changed after the
     // last month was computed) gets no statement, with the two figures named.
     void yearThatDoesNotAddUpIsRefused()
@@ -605,6 +635,10 @@ private Q_SLOTS:
             << u"Nilai JKKPemberi \"\" bukan angka."_s;
         QTest::newRow("salary gone") << u"DELETE FROM Gaji WHERE NIP = '07230001' AND Periode = 'Februari'"_s
                                      << u"Gaji Februari 2025 pegawai 07230001 tidak ada"_s;
+        // Its THR does not make March's row one of a THR alone: the row holds the salary's income.
+        QTest::newRow("salary of the THR month gone")
+            << u"DELETE FROM Gaji WHERE NIP = '07230001' AND Periode = 'Maret'"_s
+            << u"Gaji Maret 2025 pegawai 07230001 tidak ada"_s;
     }
     void unreadableFiguresAreErrors()
     {

@@ -8,8 +8,14 @@
 #include "core/Format.h"
 #include "db/Employees.h"
 #include "db/Organisation.h"
+#include "db/Payroll.h"
+#include "db/Pengaturan.h"
+#include "db/PeriodClose.h"
 #include "db/Sql.h"
 #include "db/Thr.h"
+#include "db/Users.h"
+#include "payroll/SalaryPosting.h"
+#include "payroll/StatutorySetup.h"
 #include "screens/PeriodPicker.h"
 #include "screens/ScreenRoutines.h"
 #include "thr/FrmTHR.h"
@@ -320,6 +326,69 @@ private Q_SLOTS:
                       u"periode ini tidak dapat diubah.."_s,
             Icon::Information);
         QCOMPARE(thrRows(), 0);
+    }
+
+    // With the statutory setting on, the THR saved on the screen is taxed with the salary of its
+    // month (April, the processing date's): the salary's gross grows by the THR and its PPh 21 is
+    // computed again. When April is closed the save is refused with the month to reopen.
+    void savedAllowanceTaxesItsMonth_data()
+    {
+        QTest::addColumn<bool>("closed");
+        QTest::newRow("month open") << false;
+        QTest::newRow("month closed") << true;
+    }
+    void savedAllowanceTaxesItsMonth()
+    {
+        QFETCH(bool, closed);
+        QCOMPARE(payroll::siapkanTabelStatutory(), std::nullopt);
+        employee(Siti, u"SITI AMINAH"_s, 8000000, QDate(2020, 1, 6));
+        db::DataPajak pajak;
+        pajak.nip = Siti;
+        pajak.statusPtkp = u"TK/0"_s;
+        pajak.npwp = u"012345678901000"_s;
+        pajak.bpjsKesehatan = pajak.jht = pajak.jp = 1;
+        db::pegawaiPajak::save(pajak);
+        db::login::insert(u"BOS"_s, u"rahasia"_s, db::LevelManager);
+        db::pengaturan::savePajak({true, 1}, u"BOS"_s);
+        db::Gaji april;
+        april.nip = Siti;
+        april.tglGaji = Today;
+        april.periode = u"April"_s;
+        april.tahun = u"2024"_s;
+        april.kantor = u"CABANG BANDUNG"_s;
+        april.gajiPokok = 8000000;
+        const db::Gaji before = payroll::saveSalary(april).salary;
+        const std::optional<db::GajiStatutory> untaxed = db::gajiStatutory::find(Siti, u"April"_s, u"2024"_s);
+        QVERIFY(untaxed);
+        if (closed) {
+            db::tutup::table().insert(
+                {db::tutup::BukuGaji, u"April"_s, u"2024"_s, QString(), u"BOS"_s, u"2024-04-10T08:00:00"_s});
+        }
+
+        ScreenUnderTest s(new thr::FrmTHR);
+        choose(s, Siti);
+        QCOMPARE(s.text("txtTHR"), u"8.000.000"_s);
+        s.click("cmdSimpan");
+        const std::optional<db::GajiStatutory> taxed = db::gajiStatutory::find(Siti, u"April"_s, u"2024"_s);
+        QVERIFY(taxed);
+        if (closed) {
+            verifyLastBox(u"THR pegawai 07200001 termasuk penghasilan bulan April 2024, sehingga BPJS dan PPh 21 bulan "
+                          u"itu harus dihitung ulang. Periode April 2024 semua kantor sudah ditutup oleh BOS pada "
+                          u"10-04-2024 08:00; data periode ini tidak dapat diubah.. Buka kembali periode April 2024 "
+                          u"dulu."_s,
+                Icon::Information);
+            QCOMPARE(thrRows(), 0);
+            QCOMPARE(*taxed, *untaxed);
+            return;
+        }
+        verifyLastBox(u"Data THR = SITI AMINAH berhasil disimpan.."_s, Icon::Information);
+        QCOMPARE(taxed->thr, 8000000);
+        QCOMPARE(taxed->bruto, untaxed->bruto + 8000000);
+        QVERIFY(taxed->pph21 > untaxed->pph21);
+        const std::optional<db::Gaji> after = db::gaji::find(Siti, u"April"_s, u"2024"_s);
+        QVERIFY(after);
+        QCOMPARE(after->pph21, taxed->pph21);
+        QCOMPARE(after->jpk, before.jpk);
     }
 
     // DTNow moved into a year that has the allowance after the NIP was chosen: the save

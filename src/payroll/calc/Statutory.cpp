@@ -147,6 +147,12 @@ std::optional<StatutoryResult> hitungStatutory(const StatutoryInput& input, cons
         if (!amount::inBounds(value))
             return refuse(tooLarge);
     }
+    if (input.tanpaGaji) {
+        for (qint64 value : input.amounts.values()) {
+            if (value != 0)
+                return refuse(u"Bulan tanpa gaji tidak boleh memuat jumlah gaji."_s);
+        }
+    }
     const YearToDate& before = input.sebelumnya;
     if (!amount::inBounds(input.thr) || before.bruto < 0 || before.iuranPensiun < 0 || before.pph21 < 0
         || before.bulanBekerja < 0 || before.bulanBekerja > 11)
@@ -213,6 +219,7 @@ std::optional<StatutoryResult> hitungStatutory(const StatutoryInput& input, cons
     result.tarifTer = tarifTer(result.kategori, result.bruto, tables);
 
     const qint64 iuranBulanIni = result.jhtPekerja + result.jpPekerja;
+    const int bulanBekerja = before.bulanBekerja + (input.tanpaGaji ? 0 : 1);
     const std::optional<qint64> brutoSetahun = amount::add(before.bruto, result.bruto);
     const std::optional<qint64> iuranSetahun = amount::add(before.iuranPensiun, iuranBulanIni);
     if (!brutoSetahun || !iuranSetahun)
@@ -228,7 +235,8 @@ std::optional<StatutoryResult> hitungStatutory(const StatutoryInput& input, cons
     } else {
         AnnualInput annual;
         annual.bruto = *brutoSetahun;
-        annual.bulanBekerja = before.bulanBekerja + 1;
+        // A year with nothing but a THR still has the cap of one month.
+        annual.bulanBekerja = std::max(bulanBekerja, 1);
         annual.iuranPensiun = *iuranSetahun;
         annual.ptkp = input.ptkp;
         annual.punyaNomorPajak = input.punyaNomorPajak;
@@ -243,7 +251,7 @@ std::optional<StatutoryResult> hitungStatutory(const StatutoryInput& input, cons
             result.pph21Kembali = -tax->selisih;
     }
 
-    result.sampaiBulanIni.bulanBekerja = before.bulanBekerja + 1;
+    result.sampaiBulanIni.bulanBekerja = bulanBekerja;
     result.sampaiBulanIni.bruto = *brutoSetahun;
     result.sampaiBulanIni.iuranPensiun = *iuranSetahun;
     result.sampaiBulanIni.pph21 = before.pph21 + result.pph21 - result.pph21Kembali;

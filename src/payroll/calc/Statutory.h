@@ -46,7 +46,7 @@ struct Kepesertaan
 // What the earlier salaries of the same tax year at this company came to.
 struct YearToDate
 {
-    int bulanBekerja = 0; // salaries before this one
+    int bulanBekerja = 0; // salaries before this one (months with only THR are none)
     qint64 bruto = 0; // gross income for PPh 21
     qint64 iuranPensiun = 0; // the employee's JHT and JP paid
     qint64 pph21 = 0; // PPh 21 withheld
@@ -63,6 +63,9 @@ struct StatutoryInput
     bool punyaNomorPajak = true; // NPWP or a valid NIK recorded
     int kelasRisiko = 1; // JKK risk class of the company, 1 (very low) .. 5 (very high)
     bool bulanTerakhir = false; // the month the employee leaves; December always is the last
+    // Only THR is paid in the month, no salary: the amounts are all 0, and the month is not one
+    // worked (the occupational cost's cap and the months of the year count only salaries).
+    bool tanpaGaji = false;
     YearToDate sebelumnya;
 };
 

@@ -1,5 +1,7 @@
 #include "payroll/calc/StatutorySalary.h"
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace pg::payroll::statutory {
@@ -24,7 +26,8 @@ YearToDate sampaiSebelum(int bulan, const QList<BulanTersimpan>& tersimpan)
     for (const BulanTersimpan& row : tersimpan) {
         if (row.bulan < 1 || row.bulan >= bulan)
             continue;
-        ++ytd.bulanBekerja;
+        if (row.gaji)
+            ++ytd.bulanBekerja;
         ytd.bruto += row.bruto;
         ytd.iuranPensiun += row.jhtPekerja + row.jpPekerja;
         ytd.pph21 += row.pph21 - row.pph21Kembali;
@@ -50,6 +53,7 @@ std::optional<GajiStatutoryDiputuskan> putuskan(const QString& nip, const QStrin
     input.punyaNomorPajak = data.punyaNomorPajak;
     input.kelasRisiko = gaji.kelasRisiko;
     input.bulanTerakhir = gaji.bulanTerakhir;
+    input.tanpaGaji = gaji.tanpaGaji;
     input.sebelumnya = gaji.sebelumnya;
     QString why;
     const std::optional<StatutoryResult> hasil = hitungStatutory(input, tables, &why);
@@ -67,6 +71,35 @@ std::optional<GajiStatutoryDiputuskan> putuskan(const QString& nip, const QStrin
     decided.amounts.pph21 = hasil->pph21;
     decided.amounts.pph21Kembali = hasil->pph21Kembali;
     return decided;
+}
+
+int bulanKeluar(const QDate& tglKeluar)
+{
+    if (!tglKeluar.isValid())
+        return 0;
+    const QDate terakhir = tglKeluar.addDays(-1);
+    return terakhir.year() * 100 + terakhir.month();
+}
+
+bool bulanTerakhir(const QList<QDate>& tanggalKeluar, int tahun, int bulan)
+{
+    return std::any_of(tanggalKeluar.cbegin(), tanggalKeluar.cend(), [&](const QDate& tglKeluar) {
+        const int keluar = bulanKeluar(tglKeluar);
+        return keluar / 100 == tahun && keluar % 100 <= bulan;
+    });
+}
+
+std::optional<int> bulanDihitungUlang(const QDate& tglKeluar, int tahun, const QList<int>& bulanGaji)
+{
+    const int keluar = bulanKeluar(tglKeluar);
+    if (keluar / 100 != tahun)
+        return std::nullopt;
+    std::optional<int> latest;
+    for (int bulan : bulanGaji) {
+        if (bulan >= keluar % 100 && bulan <= 12 && (!latest || bulan > *latest))
+            latest = bulan;
+    }
+    return latest;
 }
 
 QString pecahanTarif(Rate rate)

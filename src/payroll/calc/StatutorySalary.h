@@ -3,6 +3,7 @@
 #include "core/SalaryAmounts.h"
 #include "payroll/calc/Statutory.h"
 
+#include <QDate>
 #include <QList>
 #include <QString>
 
@@ -36,9 +37,11 @@ struct BulanTersimpan
     qint64 jpPekerja = 0;
     qint64 pph21 = 0;
     qint64 pph21Kembali = 0;
+    bool gaji = true; // false: a month with only a THR taxed on its own
 };
 
 // The year-to-date of the salaries of the months before `bulan`; later months do not count.
+// A month with only a THR counts with its income and tax, not as a month worked.
 YearToDate sampaiSebelum(int bulan, const QList<BulanTersimpan>& tersimpan);
 
 struct GajiBulan
@@ -48,6 +51,7 @@ struct GajiBulan
     SalaryAmounts amounts;
     qint64 thr = 0; // THR paid in the month
     bool bulanTerakhir = false; // the employee leaves this month
+    bool tanpaGaji = false; // only the THR is paid in the month: the amounts are all 0
     int kelasRisiko = 0;
     YearToDate sebelumnya;
 };
@@ -65,6 +69,20 @@ struct GajiStatutoryDiputuskan
 // when the employee's data is incomplete or the computation refuses the figures.
 std::optional<GajiStatutoryDiputuskan> putuskan(const QString& nip, const QString& nama, const GajiBulan& gaji,
     const DataPegawai& data, const Tables& tables, QString* error);
+
+// The month an employee leaving on `tglKeluar` is last paid for, as year * 100 + month: that of
+// the day before, since the leaving date is the first day not worked ("berhenti bekerja 1
+// September" ends with August). 0 for no date.
+int bulanKeluar(const QDate& tglKeluar);
+
+// Whether a salary of that month is reconciled as the employee's last of the year, for the
+// leaving dates recorded: from the leaving month on, within its year.
+bool bulanTerakhir(const QList<QDate>& tanggalKeluar, int tahun, int bulan);
+
+// Which of the employee's salaries a leaving on `tglKeluar` recorded after them makes the last of
+// the year, to be computed again: the latest (the last month paid) from the leaving month on, of
+// the months of the leaving year that have a salary. None when none is that late.
+std::optional<int> bulanDihitungUlang(const QDate& tglKeluar, int tahun, const QList<int>& bulanGaji);
 
 // A rate as an exact decimal fraction: 1250 (1,25 %) gives "0.0125", 0 gives "0".
 QString pecahanTarif(Rate rate);
