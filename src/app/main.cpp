@@ -330,8 +330,11 @@ int main(int argc, char** argv)
         say(stdout, u"Penggajian " PENGGAJIAN_VERSION ""_s);
         return 0;
     }
-    if (pg::importer::isImportCommand(arguments))
+    if (pg::importer::isImportCommand(arguments)) {
+        // What an import writes is recorded under the operating-system user, with its command.
+        pg::app::actAsCommand(arguments);
         return pg::importer::runImportCommand(argc, argv);
+    }
 
     if (!error.isEmpty() && !line.leftToWindowSystem(arguments)) {
         say(stderr, error);

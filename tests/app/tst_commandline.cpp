@@ -770,6 +770,14 @@ private Q_SLOTS:
             valueIn(data.database, u"SELECT GajiPokok FROM Gaji_temp WHERE NIP = '07080002'"_s).toLongLong(), 2000000);
         QCOMPARE(
             valueIn(data.database, u"SELECT Periode FROM Gaji_temp WHERE NIP = '07080002'"_s).toString(), u"Maret"_s);
+        // Each staged line's audit entry names the operating-system user and the command.
+        QCOMPARE(valueIn(data.database,
+                     u"SELECT COUNT(*) FROM Audit WHERE Aksi = 'Import' AND (Pengguna = '' OR Perintah = '')"_s)
+                     .toLongLong(),
+            0);
+        QCOMPARE(valueIn(data.database, u"SELECT Perintah FROM Audit WHERE NIP = '07080002'"_s).toString(),
+            u"penggajian --import gaji %1 --data-dir %2"_s.arg(sheet, data.data));
+        QVERIFY(!valueIn(data.database, u"SELECT Pengguna FROM Audit WHERE NIP = '07080002'"_s).toString().isEmpty());
 
         // The same sheet again: both lines are staged already.
         const QStringList staged = contentOf(data.database);
