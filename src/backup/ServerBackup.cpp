@@ -1,5 +1,6 @@
 #include "backup/ServerBackup.h"
 
+#include "backup/Copy.h"
 #include "core/AppPaths.h"
 #include "core/DiskSync.h"
 #include "db/Database.h"
@@ -247,6 +248,7 @@ DumpResult dump(const db::ConnectionSettings& settings, const QString& file)
         result.reason = u"Direktori tujuan tidak ditemukan."_s;
         return result;
     }
+    removeLeftoverCopies(target.absolutePath(), QDateTime::currentDateTimeUtc().addSecs(-LeftoverAge.count()));
     const QString partial = target.absoluteFilePath() + u'.' + QUuid::createUuid().toString(QUuid::Id128).left(6);
     const ToolRun run
         = runTool(u"pg_dump"_s, connectionArguments(settings) << u"--format=custom"_s << u"--file"_s << partial);
