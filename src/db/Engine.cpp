@@ -23,6 +23,7 @@
 #include <cmath>
 #include <condition_variable>
 #include <cstdlib>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -454,6 +455,20 @@ void useSingleFile(const QSqlDatabase& db)
     QSqlQuery query = execOn(db, u"PRAGMA journal_mode = DELETE"_s);
     if (!query.next() || query.value(0).toString().compare(u"delete"_s, Qt::CaseInsensitive) != 0)
         throw DbError(u"%1 keeps its log beside it"_s.arg(db.databaseName()));
+}
+
+bool beginHoldingFile(const QSqlDatabase& db, std::chrono::milliseconds wait)
+{
+    sqlite3* engine = handleOf(db);
+    int persist = 1;
+    sqlite3_file_control(engine, "main", SQLITE_FCNTL_PERSIST_WAL, &persist);
+    sqlite3_busy_timeout(engine, int(std::min<qint64>(wait.count(), std::numeric_limits<int>::max())));
+    QSqlQuery query(db);
+    if (query.exec(u"BEGIN IMMEDIATE"_s))
+        return true;
+    if (Engine::sqlite().isConflict(query.lastError()))
+        return false;
+    throw DbError(u"The write lock of %1 cannot be taken: %2"_s.arg(db.databaseName(), query.lastError().text()));
 }
 
 QString checkIntegrity(const QSqlDatabase& db)
