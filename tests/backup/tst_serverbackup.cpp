@@ -5,6 +5,7 @@
 #include "db/Database.h"
 #include "db/ServerConnection.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -244,6 +245,30 @@ private Q_SLOTS:
             QStringList{QString::number(db::SchemaVersion)});
         // The upgraded database is one the program opens as its own.
         QCOMPARE(psqlRows(database.settings(), u"SELECT count(*) FROM Gaji_Statutory"_s), QStringList{u"0"_s});
+    }
+
+    // A dump killed half-way left its temporary file; the next dump into the folder removes it
+    // once it is older than any dump runs, and leaves one written lately.
+    void dumpRemovesWhatKilledDumpsLeft()
+    {
+        ServerDatabase database(*m_server);
+        QVERIFY2(database.error().isEmpty(), qPrintable(database.error()));
+        QVERIFY(database.makePayrollTables());
+        QTemporaryDir dir;
+        auto leave = [&dir](const QString& name, int minutesAgo) {
+            QFile file(dir.filePath(name));
+            return file.open(QIODevice::WriteOnly) && file.write(QByteArray(1024, 'x')) == 1024
+                && file.setFileTime(QDateTime::currentDateTimeUtc().addSecs(-60 * qint64(minutesAgo)),
+                    QFileDevice::FileModificationTime);
+        };
+        QVERIFY(leave(u"BackUp_server.dump.3f9a0c"_s, 120));
+        QVERIFY(leave(u"BackUp_kemarin.dump.a1b2c3"_s, 24 * 60));
+        QVERIFY(leave(u"BackUp_server.dump.77aa01"_s, 1));
+        const backup::server::DumpResult dumped
+            = backup::server::dump(database.settings(), dir.filePath(u"BackUp_server.dump"_s));
+        QVERIFY2(dumped.done, qPrintable(dumped.reason + u' ' + dumped.detail));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files, QDir::Name),
+            QStringList({u"BackUp_server.dump"_s, u"BackUp_server.dump.77aa01"_s}));
     }
 
     // The database name reaches the tools as a name only: one that reads as a connection of its
