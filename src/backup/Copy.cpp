@@ -6,8 +6,8 @@
 #include "db/DbError.h"
 
 #include <QCryptographicHash>
-#include <QFile>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QStringList>
@@ -159,8 +159,7 @@ QStringList removeLeftoverCopies(const QString& folder, const QDateTime& before)
 {
     // The temporary names copyFile and the server's dump give their work: the target's name with
     // six letters or digits after it.
-    static const QRegularExpression leftover(
-        u"\\.(mdb\\.[A-Za-z0-9]{6}(-journal|-wal|-shm)?|dump\\.[A-Za-z0-9]{6})$"_s,
+    static const QRegularExpression leftover(u"\\.(mdb\\.[A-Za-z0-9]{6}(-journal|-wal|-shm)?|dump\\.[A-Za-z0-9]{6})$"_s,
         QRegularExpression::CaseInsensitiveOption);
     QStringList removed;
     const QDir dir(folder);

@@ -198,8 +198,8 @@ QString unsafeSettings(const db::ConnectionSettings& settings)
             settings.database);
     // The name is also part of the name of the dump a restore keeps.
     if (settings.database.contains(u'/') || settings.database.contains(u'\\'))
-        return u"Nama database \"%1\" tidak dapat dipakai: nama database tidak boleh memuat tanda '/' atau '\\'."_s
-            .arg(settings.database);
+        return u"Nama database \"%1\" tidak dapat dipakai: nama database tidak boleh memuat tanda '/' atau '\\'."_s.arg(
+            settings.database);
     if (settings.user.contains(u'='))
         return u"Nama pengguna \"%1\" tidak dapat dipakai: nama pengguna tidak boleh memuat tanda '='."_s.arg(
             settings.user);

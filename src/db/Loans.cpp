@@ -143,8 +143,7 @@ void rewrite(JenisPinjaman jenis, const Pinjaman& row, qint64 before)
                                u"%4 = ?, %5 = ? WHERE Kode = ? AND NIP = ? AND %4 = ?"_s.arg(quoted(c.table),
                                    quoted(c.tanggal), quoted(c.jumlah), quoted(c.sisa), quoted(c.alasan)),
         {dateValue(row.tanggal, ColumnType::Date), row.periode, row.tahun, amountValue(row.jumlah), row.tenor,
-            checkedFraction(row.jmlAngsuran), amountValue(row.sisa), row.alasan, row.kode, row.nip,
-            qlonglong(before)});
+            checkedFraction(row.jmlAngsuran), amountValue(row.sisa), row.alasan, row.kode, row.nip, qlonglong(before)});
     if (changed != 1)
         throw DbError(u"The balance of %1 %2 of %3 is not %4 any more"_s.arg(c.table, row.kode, row.nip).arg(before));
 }

@@ -29,8 +29,8 @@ QStringList psqlRows(const db::ConnectionSettings& settings, const QString& stat
 {
     QProcess psql;
     psql.start(backup::server::toolPath(u"psql"_s),
-        backup::server::connectionArguments(settings) << u"--tuples-only"_s
-                                                      << u"--no-align"_s << u"--command"_s << statement);
+        backup::server::connectionArguments(settings)
+            << u"--tuples-only"_s << u"--no-align"_s << u"--command"_s << statement);
     psql.waitForFinished();
     return QString::fromUtf8(psql.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
 }
@@ -280,8 +280,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("value");
         QTest::addColumn<QString>("reason");
         QTest::newRow("a connection as the name")
-            << u"database"_s << u"dbname=%1 user=postgres"_s
-            << u"nama database tidak boleh memuat tanda '='"_s;
+            << u"database"_s << u"dbname=%1 user=postgres"_s << u"nama database tidak boleh memuat tanda '='"_s;
         QTest::newRow("a line end in the name") << u"database"_s << u"%1\nx"_s << u"karakter kendali"_s;
         QTest::newRow("a folder in the name") << u"database"_s << u"../%1"_s << u"tanda '/'"_s;
         QTest::newRow("a connection as the user")

@@ -269,8 +269,8 @@ private Q_SLOTS:
         test::TempDataDir dir;
         insertEmployee(u"01240001"_s, u"KTR001"_s, 1000);
         const QString loanCode = u"PJM-0001"_s;
-        const db::Pinjaman loan{loanCode, u"01240001"_s, QDate(2024, 1, 5), u"Januari"_s, u"2024"_s, 1200, 12, 100.0,
-            1200, u"-"_s};
+        const db::Pinjaman loan{
+            loanCode, u"01240001"_s, QDate(2024, 1, 5), u"Januari"_s, u"2024"_s, 1200, 12, 100.0, 1200, u"-"_s};
         const db::Kasbon advance{u"01240001"_s, QDate(2024, 1, 5), u"Januari"_s, u"2024"_s, 500};
         db::loans::table(db::JenisPinjaman::Pinjaman).insert(loan);
         db::kasbon::table().insert(advance);
@@ -344,7 +344,8 @@ private Q_SLOTS:
                                                           : u"SELECT Jml_Kasbon FROM Kasbon"_s;
         QCOMPARE(rowOf(added).value(0).toLongLong(), 0);
         // Past 0 the change is refused all the same.
-        QVERIFY_THROWS_EXCEPTION(db::Refused, write == u"balance added"_s
+        QVERIFY_THROWS_EXCEPTION(db::Refused,
+            write == u"balance added"_s
                 ? db::loans::addToBalance(db::JenisPinjaman::Pinjaman, loanCode, u"01240001"_s, 0, -1)
                 : db::kasbon::addToAmount(u"01240001"_s, u"Januari"_s, u"2024"_s, 0, -1));
     }
