@@ -213,7 +213,7 @@ QString unsafeSettings(const db::ConnectionSettings& settings)
 QStringList connectionArguments(const db::ConnectionSettings& settings)
 {
     // libpq's own quoting: the value between single quotes, a quote or backslash in it escaped.
-    auto part = [](const char* keyword, const QString& value) {
+    auto part = [](const char* keyword, const QString& value) -> QString {
         QString escaped = value;
         escaped.replace(u'\\', u"\\\\"_s).replace(u'\'', u"\\'"_s);
         return QString::fromLatin1(keyword) + u"='"_s + escaped + u'\'';

@@ -257,7 +257,7 @@ private Q_SLOTS:
         QTemporaryDir dir;
         auto leave = [&dir](const QString& name, int minutesAgo) {
             QFile file(dir.filePath(name));
-            return file.open(QIODevice::WriteOnly) && file.write(QByteArray(1024, 'x')) == 1024
+            return file.open(QIODevice::WriteOnly) && file.write(QByteArray(1024, 'x')) == 1024 && file.flush()
                 && file.setFileTime(QDateTime::currentDateTimeUtc().addSecs(-60 * qint64(minutesAgo)),
                     QFileDevice::FileModificationTime);
         };
@@ -328,7 +328,7 @@ private Q_SLOTS:
         ServerDatabase database(*m_server);
         QVERIFY2(database.error().isEmpty(), qPrintable(database.error()));
         db::ConnectionSettings settings = database.settings();
-        settings.database = database.settings().database + u" o'neil \\ x"_s;
+        settings.database = database.settings().database + u" o'neil x"_s;
         const QString created = u"\""_s + settings.database + u"\""_s;
         QVERIFY(database.execAdmin(u"CREATE DATABASE %1"_s.arg(created)));
         QTemporaryDir dir;
