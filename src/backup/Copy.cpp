@@ -6,8 +6,10 @@
 #include "db/DbError.h"
 
 #include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QStringList>
 #include <QTemporaryFile>
 
@@ -153,6 +155,24 @@ std::optional<CopyResult> moveIntoPlace(const QString& from, const QString& to, 
 
 } // namespace
 
+QStringList removeLeftoverCopies(const QString& folder, const QDateTime& before)
+{
+    // The temporary names copyFile and the server's dump give their work: the target's name with
+    // six letters or digits after it.
+    static const QRegularExpression leftover(u"\\.(mdb\\.[A-Za-z0-9]{6}(-journal|-wal|-shm)?|dump\\.[A-Za-z0-9]{6})$"_s,
+        QRegularExpression::CaseInsensitiveOption);
+    QStringList removed;
+    const QDir dir(folder);
+    const QFileInfoList entries = dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);
+    for (const QFileInfo& entry : entries) {
+        if (!leftover.match(entry.fileName()).hasMatch() || entry.lastModified() >= before)
+            continue;
+        if (QFile::remove(entry.absoluteFilePath()))
+            removed << entry.fileName();
+    }
+    return removed;
+}
+
 CopyResult copyFile(const QString& source, const QString& target, const CopyHooks& hooks)
 {
     const QFileInfo from(source);
@@ -168,6 +188,7 @@ CopyResult copyFile(const QString& source, const QString& target, const CopyHook
         return failed(u"File sumber dan file tujuan sama."_s);
     if (replace && (!hooks.confirmReplace || !hooks.confirmReplace(to.absoluteFilePath())))
         return cancelled(u"File tujuan sudah ada dan tidak diganti."_s);
+    removeLeftoverCopies(to.absolutePath(), QDateTime::currentDateTimeUtc().addSecs(-LeftoverAge.count()));
 
     // Made readable by its owner only from the start: a payroll copy is as private as the
     // database itself.

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QDateTime>
 #include <QString>
+#include <QStringList>
 
+#include <chrono>
 #include <functional>
 
 namespace pg::backup {
@@ -37,5 +40,15 @@ struct CopyHooks
 // readable by its owner only, and only then takes the target's name. A copy that fails or is
 // stopped leaves the folder as it was.
 CopyResult copyFile(const QString& source, const QString& target, const CopyHooks& hooks = {});
+
+// How long a backup's temporary file lies unwritten before it is taken for what a backup that was
+// killed left behind: a backup writes its file all along, and no copy or dump waits this long.
+inline constexpr std::chrono::seconds LeftoverAge = std::chrono::hours(1);
+
+// Removes from `folder` the temporary files of backups that were killed half-way, last written
+// before `before`: a copy's ("BackUp_05-Agu-2024_QLV.Mdb.aB3xYz", with the engine's journal files
+// beside it) and a server dump's ("BackUp_server.dump.3f9a0c"). A file written since is left, as
+// another backup may be writing it; so is every other file. Gives the names removed.
+QStringList removeLeftoverCopies(const QString& folder, const QDateTime& before);
 
 } // namespace pg::backup

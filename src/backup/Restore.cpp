@@ -18,6 +18,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <utility>
 
 #include <fcntl.h>
@@ -99,16 +100,24 @@ bool keepUnder(const QString& from, const QString& to)
     return QFile::copy(from, to);
 }
 
-// The current database kept under a dated name with its journal files; the name, or an empty
-// text with `error` set.
-QString keepCurrent(const QString& databaseFile, const QDateTime& now, QString& error)
+// The dated name the current database is kept under; the first attempt has no number.
+QString keptName(const QString& databaseFile, const QDateTime& now, int attempt)
 {
     const QFileInfo info(databaseFile);
     const QLocale indonesian(QLocale::Indonesian, QLocale::Indonesia);
     const QString stem = u"SebelumRestore_"_s + indonesian.toString(now, u"dd-MMM-yyyy_HHmmss"_s);
-    for (int attempt = 1; attempt < 100; ++attempt) {
-        const QString suffix = attempt == 1 ? QString() : u"-%1"_s.arg(attempt);
-        const QString kept = info.absoluteDir().filePath(stem + suffix + u'_' + info.fileName());
+    const QString suffix = attempt == 1 ? QString() : u"-%1"_s.arg(attempt);
+    return info.absoluteDir().filePath(stem + suffix + u'_' + info.fileName());
+}
+
+constexpr int KeptNameAttempts = 100;
+
+// The current database that does not open, kept as it lies under a dated name with its journal
+// files; the name, or an empty text with `error` set.
+QString keepCurrent(const QString& databaseFile, const QDateTime& now, QString& error)
+{
+    for (int attempt = 1; attempt < KeptNameAttempts; ++attempt) {
+        const QString kept = keptName(databaseFile, now, attempt);
         if (QFileInfo::exists(kept))
             continue;
         if (!keepUnder(databaseFile, kept)) {
@@ -154,6 +163,75 @@ private:
     QString m_path;
     bool m_placed = false;
 };
+
+// A file of the restore's own beside the database, removed as unfinished work should the restore
+// be killed; empty with `error` set when none can be made.
+QString stagingFile(const QString& databaseFile, QString& error)
+{
+    QTemporaryFile file(databaseFile + StagingInfix + u"XXXXXX"_s);
+    file.setAutoRemove(false);
+    if (!file.open()) {
+        error = file.errorString();
+        return {};
+    }
+    return file.fileName();
+}
+
+// The current database, which the restore holds the write lock of, copied through the engine
+// with every commit in its one file, under a dated name; the name, or an empty text with `error`
+// set. A log kept beside the file would go on being written by whoever still had it open.
+QString copyCurrent(const QString& databaseFile, const QDateTime& now, QString& error)
+{
+    const QString name = stagingFile(databaseFile, error);
+    if (name.isEmpty())
+        return {};
+    Staged copy(name);
+    try {
+        db::copyDatabase(databaseFile, copy.path());
+    } catch (const db::DbError& e) {
+        error = e.text();
+        return {};
+    }
+    if (!QFile::setPermissions(copy.path(), AppPaths::PrivateFile)) {
+        error = u"permissions"_s;
+        return {};
+    }
+    disk::sync(copy.path());
+    for (int attempt = 1; attempt < KeptNameAttempts; ++attempt) {
+        const QString kept = keptName(databaseFile, now, attempt);
+        if (QFileInfo::exists(kept))
+            continue;
+        // A second name, which is refused when the name was taken meanwhile; the staged name then
+        // goes with `copy`.
+        if (::link(QFile::encodeName(copy.path()).constData(), QFile::encodeName(kept).constData()) == 0)
+            return kept;
+        if (errno == EEXIST)
+            continue;
+        QFile file(copy.path());
+        if (!file.rename(kept)) {
+            error = file.errorString();
+            return {};
+        }
+        copy.placed();
+        return kept;
+    }
+    error = u"no free name"_s;
+    return {};
+}
+
+// The staged file put under the database's name, the journal files of the old one taken away
+// first; the reason and detail when it could not be.
+std::optional<std::pair<QString, QString>> putInPlace(const QString& staged, const QString& databaseFile)
+{
+    // A journal or log of the old file left under the name would be applied to the restored one.
+    for (const QString& companion : db::companionFiles(databaseFile)) {
+        if (QFileInfo::exists(companion) && !QFile::remove(companion))
+            return std::pair(u"File jurnal database yang lama tidak dapat dihapus."_s, companion);
+    }
+    if (std::rename(QFile::encodeName(staged).constData(), QFile::encodeName(databaseFile).constData()) != 0)
+        return std::pair(u"Database tidak dapat diganti."_s, systemError());
+    return std::nullopt;
+}
 
 } // namespace
 
@@ -263,14 +341,10 @@ RestoreResult restoreDatabase(const QString& backup, const QString& databaseFile
         return failed(facts, u"Folder data %1 tidak dapat dibuat."_s.arg(folder));
     removeUnfinishedRestores(target.absoluteFilePath());
 
-    QString stagedName;
-    {
-        QTemporaryFile file(target.absoluteFilePath() + StagingInfix + u"XXXXXX"_s);
-        file.setAutoRemove(false);
-        if (!file.open())
-            return failed(facts, u"Folder data tidak dapat ditulisi."_s, file.errorString());
-        stagedName = file.fileName();
-    }
+    QString stagingError;
+    const QString stagedName = stagingFile(target.absoluteFilePath(), stagingError);
+    if (stagedName.isEmpty())
+        return failed(facts, u"Folder data tidak dapat ditulisi."_s, stagingError);
     Staged staged(stagedName);
     try {
         db::copyDatabase(backup, staged.path());
@@ -285,27 +359,37 @@ RestoreResult restoreDatabase(const QString& backup, const QString& databaseFile
 
     RestoreResult result;
     result.facts = facts;
+    std::optional<std::pair<QString, QString>> fault;
+    db::FileHold hold = db::FileHold::Unopened;
     if (target.exists()) {
-        try {
-            // Its log folded back, so that taking the log away below loses nothing of it.
-            db::settleDatabaseFile(target.absoluteFilePath());
-        } catch (const db::DbError&) {
-            // A damaged database is kept as it lies, its journal files with it.
+        // The write lock is held from before the current database is copied until the restored
+        // one has its name: a save that another program commits meanwhile would be in neither.
+        hold = db::whileHoldingFile(target.absoluteFilePath(), options.writerWait, [&] {
+            QString error;
+            result.keptCopy = copyCurrent(target.absoluteFilePath(), options.now, error);
+            if (result.keptCopy.isEmpty())
+                fault = std::pair(u"Database yang sekarang tidak dapat disimpan sebagai salinan."_s, error);
+            else
+                fault = putInPlace(staged.path(), target.absoluteFilePath());
+        });
+        if (hold == db::FileHold::Busy) {
+            return failed(facts,
+                u"Database sedang ditulis oleh program lain (misalnya impor) dan belum selesai setelah %1 detik; "
+                u"restore dibatalkan dan database tidak diubah. Ulangi restore setelah program itu selesai."_s.arg(
+                    qint64(std::chrono::duration_cast<std::chrono::seconds>(options.writerWait).count())));
         }
-        QString error;
-        result.keptCopy = keepCurrent(target.absoluteFilePath(), options.now, error);
-        if (result.keptCopy.isEmpty())
-            return failed(facts, u"Database yang sekarang tidak dapat disimpan sebagai salinan."_s, error);
+        if (hold == db::FileHold::Unopened) {
+            // A damaged database is kept as it lies, its journal files with it.
+            QString error;
+            result.keptCopy = keepCurrent(target.absoluteFilePath(), options.now, error);
+            if (result.keptCopy.isEmpty())
+                return failed(facts, u"Database yang sekarang tidak dapat disimpan sebagai salinan."_s, error);
+        }
     }
-    // A journal or log of the old file left under the name would be applied to the restored one.
-    for (const QString& companion : db::companionFiles(target.absoluteFilePath())) {
-        if (QFileInfo::exists(companion) && !QFile::remove(companion))
-            return failed(facts, u"File jurnal database yang lama tidak dapat dihapus."_s, companion);
-    }
-    if (std::rename(
-            QFile::encodeName(staged.path()).constData(), QFile::encodeName(target.absoluteFilePath()).constData())
-        != 0)
-        return failed(facts, u"Database tidak dapat diganti."_s, systemError());
+    if (hold != db::FileHold::Held)
+        fault = putInPlace(staged.path(), target.absoluteFilePath());
+    if (fault)
+        return failed(facts, fault->first, fault->second);
     staged.placed();
     disk::sync(folder);
     result.restored = true;

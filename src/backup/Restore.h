@@ -4,6 +4,7 @@
 #include <QSqlDatabase>
 #include <QString>
 
+#include <chrono>
 #include <functional>
 
 namespace pg::backup {
@@ -63,6 +64,9 @@ struct RestoreOptions
     // to date and before the file takes the database's name: where a restore records itself in
     // the database it brings back (the audit trail's entry goes here).
     std::function<void(const QSqlDatabase& restored)> record;
+    // How long the restore waits for another program that writes the current database (an import
+    // in progress) before it refuses.
+    std::chrono::milliseconds writerWait = std::chrono::minutes(1);
 };
 
 struct RestoreResult
@@ -81,11 +85,14 @@ std::function<void(const QSqlDatabase& restored)> recordRestore(const QString& b
 
 // Puts the backup file in the place of the database file `databaseFile`, which no connection may
 // hold open. The backup is checked again, copied through the engine into the database's folder
-// under a temporary name, checked, brought up to this program's schema and written to the disk;
-// the current database, its log folded back when it can be opened, is kept under a dated name
-// ("SebelumRestore_05-Agu-2024_093000_QLV.Mdb") with its journal files; the journal files are
-// taken away from the database's name, and the new file takes that name in one rename. Killed at
-// any moment, the folder holds under the database's name either the database as it was or the
+// under a temporary name, checked, brought up to this program's schema and written to the disk.
+// Then the restore takes the current database's write lock, waiting up to options.writerWait for
+// another program that writes it (an import) and refusing, with nothing changed, when that program
+// holds it all that time. Holding it, the restore copies the current database through the engine,
+// every commit in its one file, under a dated name ("SebelumRestore_05-Agu-2024_093000_QLV.Mdb"),
+// takes the journal files away from the database's name, and gives the new file that name in one
+// rename. A current database that does not open is kept as it lies, with its journal files. Killed
+// at any moment, the folder holds under the database's name either the database as it was or the
 // restored one, whole. Unfinished work of an earlier restore that was killed is removed first.
 RestoreResult restoreDatabase(const QString& backup, const QString& databaseFile, const RestoreOptions& options);
 

@@ -1,5 +1,6 @@
 #include "backup/ServerBackup.h"
 
+#include "backup/Copy.h"
 #include "core/AppPaths.h"
 #include "core/DiskSync.h"
 #include "db/Database.h"
@@ -185,17 +186,47 @@ QString toolPath(const QString& name)
     return {};
 }
 
+QString unsafeSettings(const db::ConnectionSettings& settings)
+{
+    auto hasControl = [](const QString& text) {
+        return std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.category() == QChar::Other_Control; });
+    };
+    if (settings.database.isEmpty())
+        return u"Nama database server belum diisi."_s;
+    if (settings.database.contains(u'='))
+        return u"Nama database \"%1\" tidak dapat dipakai: nama database tidak boleh memuat tanda '='."_s.arg(
+            settings.database);
+    // The name is also part of the name of the dump a restore keeps.
+    if (settings.database.contains(u'/') || settings.database.contains(u'\\'))
+        return u"Nama database \"%1\" tidak dapat dipakai: nama database tidak boleh memuat tanda '/' atau '\\'."_s.arg(
+            settings.database);
+    if (settings.user.contains(u'='))
+        return u"Nama pengguna \"%1\" tidak dapat dipakai: nama pengguna tidak boleh memuat tanda '='."_s.arg(
+            settings.user);
+    if (settings.host.contains(u'='))
+        return u"Server \"%1\" tidak dapat dipakai: nama server tidak boleh memuat tanda '='."_s.arg(settings.host);
+    if (hasControl(settings.database) || hasControl(settings.user) || hasControl(settings.host))
+        return u"Nama server, database atau pengguna memuat karakter kendali; tidak dapat dipakai."_s;
+    return {};
+}
+
 QStringList connectionArguments(const db::ConnectionSettings& settings)
 {
-    QStringList arguments;
+    // libpq's own quoting: the value between single quotes, a quote or backslash in it escaped.
+    auto part = [](const char* keyword, const QString& value) -> QString {
+        QString escaped = value;
+        escaped.replace(u'\\', u"\\\\"_s).replace(u'\'', u"\\'"_s);
+        return QString::fromLatin1(keyword) + u"='"_s + escaped + u'\'';
+    };
+    QStringList parts;
     if (!settings.host.isEmpty())
-        arguments << u"--host"_s << settings.host;
-    arguments << u"--port"_s << QString::number(settings.port);
+        parts << part("host", settings.host);
+    parts << part("port", QString::number(settings.port));
     if (!settings.user.isEmpty())
-        arguments << u"--username"_s << settings.user;
+        parts << part("user", settings.user);
+    parts << part("dbname", settings.database);
     // A tool that cannot find a password fails at once instead of waiting for a terminal.
-    arguments << u"--no-password"_s;
-    return arguments;
+    return {u"--dbname"_s, parts.join(u' '), u"--no-password"_s};
 }
 
 QProcessEnvironment toolEnvironment()
@@ -208,15 +239,19 @@ QProcessEnvironment toolEnvironment()
 DumpResult dump(const db::ConnectionSettings& settings, const QString& file)
 {
     DumpResult result;
+    if (const QString unsafe = unsafeSettings(settings); !unsafe.isEmpty()) {
+        result.reason = unsafe;
+        return result;
+    }
     const QFileInfo target(file);
     if (!target.absoluteDir().exists()) {
         result.reason = u"Direktori tujuan tidak ditemukan."_s;
         return result;
     }
+    removeLeftoverCopies(target.absolutePath(), QDateTime::currentDateTimeUtc().addSecs(-LeftoverAge.count()));
     const QString partial = target.absoluteFilePath() + u'.' + QUuid::createUuid().toString(QUuid::Id128).left(6);
-    const ToolRun run = runTool(u"pg_dump"_s,
-        connectionArguments(settings) << u"--format=custom"_s << u"--file"_s << partial << u"--dbname"_s
-                                      << settings.database);
+    const ToolRun run
+        = runTool(u"pg_dump"_s, connectionArguments(settings) << u"--format=custom"_s << u"--file"_s << partial);
     if (!run.ok()) {
         QFile::remove(partial);
         result.reason = run.started ? u"pg_dump gagal membuat backup database %1."_s.arg(settings.database)
@@ -314,6 +349,8 @@ RestoreResult restoreDump(const db::ConnectionSettings& settings, const QString&
     const BackupFacts facts = inspectDump(file);
     if (!facts.usable)
         return failedRestore(facts, facts.reason, facts.detail);
+    if (const QString unsafe = unsafeSettings(settings); !unsafe.isEmpty())
+        return failedRestore(facts, unsafe);
 
     const QLocale indonesian(QLocale::Indonesian, QLocale::Indonesia);
     const QString kept = QDir(keptFolder)
@@ -326,8 +363,7 @@ RestoreResult restoreDump(const db::ConnectionSettings& settings, const QString&
 
     const ToolRun run = runTool(u"pg_restore"_s,
         connectionArguments(settings) << u"--clean"_s << u"--if-exists"_s << u"--no-owner"_s
-                                      << u"--single-transaction"_s << u"--exit-on-error"_s << u"--dbname"_s
-                                      << settings.database << file);
+                                      << u"--single-transaction"_s << u"--exit-on-error"_s << file);
     if (!run.ok()) {
         RestoreResult result
             = failedRestore(facts, u"pg_restore gagal; database tetap seperti sebelumnya."_s, run.errors);

@@ -25,7 +25,13 @@ QString dumpFileFilter();
 // The tool by its name: on the search path, else in the newest PostgreSQL folder of the system.
 // Empty when it is not installed.
 QString toolPath(const QString& name);
-// How the tools reach the database of `settings`; the tools never ask for a password.
+// Why the tools cannot be given `settings`, in Indonesian; empty when they can. A database name
+// with '=' would be read by the tools as a whole connection of its own (another server, another
+// user, another database), and a control character in any part has no place in one.
+QString unsafeSettings(const db::ConnectionSettings& settings);
+// How the tools reach the database of `settings`: one connection string built here, every part
+// quoted, given as --dbname, so that no part is read as anything but itself. The tools never ask
+// for a password. Only for settings unsafeSettings has nothing against.
 QStringList connectionArguments(const db::ConnectionSettings& settings);
 // The environment the tools run in: the program's own, without a password in it.
 QProcessEnvironment toolEnvironment();

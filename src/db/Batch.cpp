@@ -192,7 +192,7 @@ int addByKey(const QString& table, const QStringList& keys, const QString& colum
             for (const QString& key : row.key)
                 bound.append(key);
             checkedSum(row.before, row.amount, u"%1 %2"_s.arg(addedName(table, column), row.key.join(u" / "_s)));
-            bound.append(amountValue(row.amount));
+            bound.append(deltaValue(row.amount));
             bound.append(qlonglong(row.before));
         }
         changed += change(engine.addFromValues(quoted(table), names, quoted(column), size), bound);

@@ -13,7 +13,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLoggingCategory>
+#include <QScopeGuard>
 #include <QSqlError>
+#include <QSqlQuery>
 #include <QTemporaryFile>
 #include <QUrl>
 
@@ -457,6 +459,22 @@ bool copyDatabase(const QString& source, const QString& target, const CopyProgre
         }
     }
     return finished;
+}
+
+FileHold whileHoldingFile(const QString& path, std::chrono::milliseconds wait, const std::function<void()>& work)
+{
+    const ScopedConnection holder;
+    try {
+        openExisting(holder.name(), path);
+        if (!engine::beginHoldingFile(holder.db(), wait))
+            return FileHold::Busy;
+    } catch (const DbError&) {
+        return FileHold::Unopened;
+    }
+    // Nothing was written: the rollback only lets the lock go.
+    const auto letGo = qScopeGuard([&holder] { QSqlQuery(holder.db()).exec(u"ROLLBACK"_s); });
+    work();
+    return FileHold::Held;
 }
 
 void verifyDatabase(const QString& path)

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <chrono>
 #include <functional>
 
 namespace pg::db {
@@ -77,6 +78,21 @@ QStringList companionFiles(const QString& path);
 // in progress. The copy holds everything in its one file. False when `progress` stopped it;
 // failures throw DbError. Either way an unfinished target is left for the caller to remove.
 bool copyDatabase(const QString& source, const QString& target, const CopyProgress& progress = {});
+// What became of whileHoldingFile.
+enum class FileHold
+{
+    Held, // `work` ran while the lock was held
+    Busy, // other writers held the lock for the whole wait
+    Unopened, // the file does not open as a database (missing, damaged, no database)
+};
+// Runs `work` while a connection of its own holds the write lock of the database file at `path`,
+// waiting up to `wait` for the writers that hold it now (another program's save or import). While
+// it runs no other connection commits, and a copy made of the file (copyDatabase) holds every
+// commit made before. `work` does not run when the lock was not got; what it throws goes on, the
+// lock released. `work` may put another file under the name: the holding connection leaves the
+// journal files under the name alone.
+FileHold whileHoldingFile(const QString& path, std::chrono::milliseconds wait, const std::function<void()>& work);
+
 // Opens the file read-only and runs the engine's check of its structure; throws DbError saying
 // what is wrong when it is no sound database.
 void verifyDatabase(const QString& path);

@@ -23,6 +23,7 @@
 #include <cmath>
 #include <condition_variable>
 #include <cstdlib>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -454,6 +455,20 @@ void useSingleFile(const QSqlDatabase& db)
     QSqlQuery query = execOn(db, u"PRAGMA journal_mode = DELETE"_s);
     if (!query.next() || query.value(0).toString().compare(u"delete"_s, Qt::CaseInsensitive) != 0)
         throw DbError(u"%1 keeps its log beside it"_s.arg(db.databaseName()));
+}
+
+bool beginHoldingFile(const QSqlDatabase& db, std::chrono::milliseconds wait)
+{
+    sqlite3* engine = handleOf(db);
+    int persist = 1;
+    sqlite3_file_control(engine, "main", SQLITE_FCNTL_PERSIST_WAL, &persist);
+    sqlite3_busy_timeout(engine, int(std::min<qint64>(wait.count(), std::numeric_limits<int>::max())));
+    QSqlQuery query(db);
+    if (query.exec(u"BEGIN IMMEDIATE"_s))
+        return true;
+    if (Engine::sqlite().isConflict(query.lastError()))
+        return false;
+    throw DbError(u"The write lock of %1 cannot be taken: %2"_s.arg(db.databaseName(), query.lastError().text()));
 }
 
 QString checkIntegrity(const QSqlDatabase& db)
@@ -1343,6 +1358,10 @@ public:
 // The schema version and mark of a server database, in a table of one row.
 const QString MarkTable = u"Skema"_s;
 
+// How long syncLog waits for the server's log writer, which takes the log to the disk at least
+// every wal_writer_delay (at most ten seconds).
+constexpr std::chrono::seconds ServerLogWait{30};
+
 class PostgresEngine final : public Engine
 {
 public:
@@ -1470,21 +1489,24 @@ public:
     {
         if (isInTransaction(db))
             throw DbError(u"The log is synced between transactions only"_s);
-        // A durable commit that wrote waits for the log up to its own record, and so for every
-        // relaxed commit before it; taking a transaction number makes the empty one write.
-        const Durability was = commitDurability(db);
-        if (was != Durability::Durable)
-            setCommitDurability(db, Durability::Durable);
-        execOn(db, u"BEGIN"_s);
-        try {
-            execOn(db, u"SELECT txid_current()"_s);
-            execOn(db, u"COMMIT"_s);
-        } catch (...) {
-            QSqlQuery(db).exec(u"ROLLBACK"_s);
-            throw;
+        // Every commit made so far lies in the server's log before the position it has reached
+        // now; the server's log writer takes a relaxed commit to the disk within wal_writer_delay.
+        // A durable commit of a transaction that wrote no row does not wait for the log at all,
+        // not even one that took a transaction number, so the flush is waited for instead.
+        QSqlQuery reached = execOn(db, u"SELECT CAST(pg_current_wal_insert_lsn() AS TEXT)"_s);
+        if (!reached.next())
+            throw DbError(u"The server did not say how far its log has come"_s);
+        const QString position = reached.value(0).toString();
+        const auto deadline = std::chrono::steady_clock::now() + ServerLogWait;
+        for (unsigned long pause = 1;; pause = std::min<unsigned long>(pause * 2, 50)) {
+            QSqlQuery flushed
+                = execOn(db, u"SELECT pg_current_wal_flush_lsn() >= CAST(? AS pg_lsn)"_s, {QVariant(position)});
+            if (flushed.next() && flushed.value(0).toBool())
+                return;
+            if (std::chrono::steady_clock::now() > deadline)
+                throw DbError(u"The server's log did not reach its disk up to %1"_s.arg(position));
+            QThread::msleep(pause);
         }
-        if (was != Durability::Durable)
-            setCommitDurability(db, was);
     }
     void forgetConnection(const QSqlDatabase& db) const override { durabilities().remove(db.connectionName()); }
 

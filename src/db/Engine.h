@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -273,6 +274,13 @@ int backgroundCheckpoints(const QSqlDatabase& db);
 // Keeps the whole database in its one file, with no log beside it that would have to travel with
 // it: what a copy carried away on a removable drive needs.
 void useSingleFile(const QSqlDatabase& db);
+// Begins a transaction that holds the file's write lock, waiting up to `wait` for the connections
+// that hold it now (another program saving or importing); false when they held it all that time,
+// other failures throw DbError. Once it is held no other connection commits, and a connection
+// that reads sees every commit made before. The connection leaves the file's log and shared index
+// under their names when it closes: another file may have been put under the database's name
+// meanwhile, whose log they would then be.
+bool beginHoldingFile(const QSqlDatabase& db, std::chrono::milliseconds wait);
 // The engine's own check of the file's structure: empty when sound, else the first fault found.
 QString checkIntegrity(const QSqlDatabase& db);
 

@@ -131,7 +131,7 @@ void addToBalance(JenisPinjaman jenis, const QString& kode, const QString& nip, 
     const QString sisa = quoted(c.sisa);
     const int changed
         = change(u"UPDATE %1 SET %2 = %2 + ? WHERE Kode = ? AND NIP = ? AND %2 = ?"_s.arg(quoted(c.table), sisa),
-            {amountValue(delta), kode, nip, qlonglong(before)});
+            {deltaValue(delta), kode, nip, qlonglong(before)});
     if (changed != 1)
         throw DbError(u"The balance of %1 %2 of %3 is not %4 any more"_s.arg(c.table, kode, nip).arg(before));
 }
@@ -142,8 +142,8 @@ void rewrite(JenisPinjaman jenis, const Pinjaman& row, qint64 before)
     const int changed = change(u"UPDATE %1 SET %2 = ?, Periode = ?, Tahun = ?, %3 = ?, Tenor = ?, Jml_Angsuran = ?, "
                                u"%4 = ?, %5 = ? WHERE Kode = ? AND NIP = ? AND %4 = ?"_s.arg(quoted(c.table),
                                    quoted(c.tanggal), quoted(c.jumlah), quoted(c.sisa), quoted(c.alasan)),
-        {dateValue(row.tanggal, ColumnType::Date), row.periode, row.tahun, qlonglong(row.jumlah), row.tenor,
-            row.jmlAngsuran, qlonglong(row.sisa), row.alasan, row.kode, row.nip, qlonglong(before)});
+        {dateValue(row.tanggal, ColumnType::Date), row.periode, row.tahun, amountValue(row.jumlah), row.tenor,
+            checkedFraction(row.jmlAngsuran), amountValue(row.sisa), row.alasan, row.kode, row.nip, qlonglong(before)});
     if (changed != 1)
         throw DbError(u"The balance of %1 %2 of %3 is not %4 any more"_s.arg(c.table, row.kode, row.nip).arg(before));
 }
@@ -238,7 +238,7 @@ void addToAmount(const QString& nip, const QString& periode, const QString& tahu
     checkedSum(before, delta, u"Kasbon %1 / %2 / %3"_s.arg(nip, periode, tahun));
     const int changed = db::change(
         u"UPDATE Kasbon SET Jml_Kasbon = Jml_Kasbon + ? WHERE NIP = ? AND Periode = ? AND Tahun = ? AND Jml_Kasbon = ?"_s,
-        {amountValue(delta), nip, periode, tahun, qlonglong(before)});
+        {deltaValue(delta), nip, periode, tahun, qlonglong(before)});
     if (changed != 1)
         throw DbError(u"The advance of %1 in %2 %3 does not hold %4 any more"_s.arg(nip, periode, tahun).arg(before));
 }

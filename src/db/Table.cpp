@@ -47,17 +47,24 @@ QString quoted(const QString& name)
 
 qint64 checkedAmount(qint64 value)
 {
-    if (value > amount::Max || value < -amount::Max)
-        throw DbError(u"Amount %1 is beyond %2"_s.arg(value).arg(amount::Max));
+    if (!amount::inBounds(value))
+        throw DbError(u"Amount %1 is outside 0..%2"_s.arg(value).arg(amount::Max));
     return value;
 }
 
 qint64 checkedAmount(double value)
 {
     // Past 2^53 a double holds no fraction, so the bound is checked before the conversion.
-    if (!(std::abs(value) <= double(amount::Max)) || value != std::trunc(value))
-        throw DbError(u"Amount %1 is not whole rupiah within %2"_s.arg(value, 0, 'f').arg(amount::Max));
+    if (!(value >= 0 && value <= double(amount::Max)) || value != std::trunc(value))
+        throw DbError(u"Amount %1 is not whole rupiah within 0..%2"_s.arg(value, 0, 'f').arg(amount::Max));
     return checkedAmount(qint64(value));
+}
+
+double checkedFraction(double value)
+{
+    if (!(value >= 0 && value <= double(amount::Max)))
+        throw DbError(u"Amount %1 is outside 0..%2"_s.arg(value, 0, 'f').arg(amount::Max));
+    return value;
 }
 
 qint64 checkedSum(qint64 before, qint64 delta, const QString& what)
@@ -75,6 +82,15 @@ qint64 checkedSum(qint64 before, qint64 delta, const QString& what)
 QVariant amountValue(qint64 value)
 {
     return QVariant(qlonglong(checkedAmount(value)));
+}
+
+QVariant deltaValue(qint64 delta)
+{
+    // What the column holds after it is bounded by checkedSum; the delta itself only needs to
+    // be an amount either way.
+    if (delta > amount::Max || delta < -amount::Max)
+        throw DbError(u"Change %1 is beyond %2 either way"_s.arg(delta).arg(amount::Max));
+    return QVariant(qlonglong(delta));
 }
 
 QVariant dateValue(const QDate& date, ColumnType type)

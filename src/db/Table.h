@@ -55,9 +55,13 @@ struct TableInfo
 QString columnDeclaration(const QSqlDatabase& db, ColumnType type);
 // A name quoted for a statement. Names come from the program, never from what a user typed.
 QString quoted(const QString& name);
-// How an amount travels to its column: one beyond amount::Max either way throws DbError, the last
-// line of defence behind the boxes and the import check.
+// How an amount travels to its column: one below 0 or above amount::Max throws DbError, the last
+// line of defence behind the boxes and the import check. No amount column holds less than 0.
 QVariant amountValue(qint64 value);
+// How the change of a column that is added to (`x = x + ?`) travels: negative for a balance paid
+// off or an advance cleared, bounded by amount::Max either way. What the column then holds is
+// checked by checkedSum.
+QVariant deltaValue(qint64 delta);
 // The same test, for a value bound without a QVariant.
 qint64 checkedAmount(qint64 value);
 // What a column that is added to (`x = x + ?`, guarded by `x = before`) will hold: refused
@@ -68,6 +72,9 @@ qint64 checkedSum(qint64 before, qint64 delta, const QString& what);
 // rupiah within the bound, or refused. An amount column is whole on every engine; a server would
 // round a fraction silently where SQLite kept it.
 qint64 checkedAmount(double value);
+// A fractional amount (a loan's instalment, its amount divided by the months): 0..amount::Max, or
+// DbError as checkedAmount.
+double checkedFraction(double value);
 // How a date travels to and from its column.
 QVariant dateValue(const QDate& date, ColumnType type);
 QDate dateOf(const QVariant& value, ColumnType type);
@@ -158,7 +165,7 @@ public:
                         if (field.type == ColumnType::Amount)
                             statement.bindInteger(at, checkedAmount(row.*member));
                         else
-                            statement.bindReal(at, row.*member);
+                            statement.bindReal(at, checkedFraction(row.*member));
                     } else
                         statement.bindText(at, row.*member);
                 },
@@ -375,7 +382,7 @@ private:
                                                             : QVariant(qlonglong(row.*member));
                 else if constexpr (std::is_same_v<Value, double>)
                     return field.type == ColumnType::Amount ? amountValue(checkedAmount(row.*member))
-                                                            : QVariant(row.*member);
+                                                            : QVariant(checkedFraction(row.*member));
                 else
                     return QVariant(row.*member);
             },

@@ -322,6 +322,51 @@ private Q_SLOTS:
         QCOMPARE(entriesOf(m_folder->path()), QStringList{u"BackUp_QLV.Mdb"_s});
     }
 
+    // What backups that were killed left in the folder goes with the next backup, once it is older
+    // than any backup runs; a temporary file written lately may be another backup's at work, and
+    // every other file is the user's.
+    void leftoversOfKilledBackupsAreRemoved_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("minutesAgo");
+        QTest::addColumn<bool>("removed");
+        QTest::newRow("killed copy") << u"BackUp_05-Agu-2024_QLV.Mdb.aB3xYz"_s << 90 << true;
+        QTest::newRow("its journal") << u"BackUp_05-Agu-2024_QLV.Mdb.aB3xYz-journal"_s << 90 << true;
+        QTest::newRow("killed copy of a week ago") << u"BackUp_29-Jul-2024_QLV.MDB.Qw12Er"_s << 7 * 24 * 60 << true;
+        QTest::newRow("killed dump") << u"BackUp_server.dump.3f9a0c"_s << 61 << true;
+        QTest::newRow("copy being written") << u"BackUp_05-Agu-2024_QLV.Mdb.Zx98Cv"_s << 5 << false;
+        QTest::newRow("dump being written") << u"BackUp_server.dump.77aa01"_s << 0 << false;
+        QTest::newRow("a backup") << u"BackUp_29-Jul-2024_QLV.Mdb"_s << 7 * 24 * 60 << false;
+        QTest::newRow("a restore's work") << u"QLV.Mdb.pulih-Qw12Er"_s << 90 << false;
+        QTest::newRow("the user's file") << u"laporan.mdb.lama"_s << 90 << false;
+        QTest::newRow("a name of seven") << u"BackUp_QLV.Mdb.aB3xYz1"_s << 90 << false;
+    }
+    void leftoversOfKilledBackupsAreRemoved()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, minutesAgo);
+        QFETCH(bool, removed);
+        const QString leftover = m_folder->filePath(name);
+        writeFile(leftover, QByteArray(4096, 'x'));
+        {
+            QFile file(leftover);
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QVERIFY(file.setFileTime(
+                QDateTime::currentDateTimeUtc().addSecs(-60 * qint64(minutesAgo)), QFileDevice::FileModificationTime));
+        }
+        const QString source = QDir(m_data->path()).filePath(u"arsip.txt"_s);
+        writeFile(source, "arsip");
+        const CopyResult result = copyFile(source, targetFile(u"arsip.txt"_s));
+        QCOMPARE(result.outcome, CopyResult::Copied);
+        QStringList expected{u"arsip.txt"_s};
+        if (!removed)
+            expected << name;
+        expected.sort();
+        QStringList found = entriesOf(m_folder->path());
+        found.sort();
+        QCOMPARE(found, expected);
+    }
+
     // A file that is no database of ours (a workbook saved as .mdb, a file of another program)
     // is copied byte for byte, with progress up to its size.
     void otherFileCopiedByteForByte()

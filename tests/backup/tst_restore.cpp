@@ -19,7 +19,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <chrono>
+#include <future>
 #include <memory>
+#include <thread>
 
 using namespace pg;
 using namespace pg::backup;
@@ -71,6 +74,52 @@ void writeFile(const QString& path, const QByteArray& content, qint64 at = 0)
     QVERIFY(file.open(QIODevice::ReadWrite));
     QVERIFY(file.seek(at));
     QCOMPARE(file.write(content), content.size());
+}
+
+// Another program writing the database (an import): on a thread and a connection of its own, it
+// takes the write lock, adds offices, says so, and commits only `after` later.
+class LateWriter
+{
+public:
+    LateWriter(const QString& path, int offices, std::chrono::milliseconds after)
+        : m_thread([this, path, offices, after] { write(path, offices, after); })
+    {
+        m_began.get_future().wait();
+    }
+    ~LateWriter() { m_thread.join(); }
+    Q_DISABLE_COPY_MOVE(LateWriter)
+
+private:
+    void write(const QString& path, int offices, std::chrono::milliseconds after)
+    {
+        const QString name = u"late-writer"_s;
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, name);
+            db.setDatabaseName(path);
+            QSqlQuery query(db);
+            bool written = db.open() && query.exec(u"BEGIN IMMEDIATE"_s);
+            for (int i = 1; written && i <= offices; ++i) {
+                written = query.prepare(u"INSERT INTO Kantor (IDKantor, NamaKantor) VALUES (?, ?)"_s);
+                query.addBindValue(u"IMP%1"_s.arg(i, 3, 10, QChar(u'0')));
+                query.addBindValue(u"KANTOR IMPOR"_s);
+                written = written && query.exec();
+            }
+            m_began.set_value();
+            std::this_thread::sleep_for(after);
+            if (!written || !query.exec(u"COMMIT"_s))
+                qWarning("the late writer did not commit");
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(name);
+    }
+
+    std::promise<void> m_began;
+    std::thread m_thread;
+};
+
+QStringList importedOffices(const QString& path)
+{
+    return rowsOf(path, u"Kantor"_s).filter(u"KANTOR IMPOR"_s);
 }
 
 } // namespace
@@ -289,6 +338,53 @@ private Q_SLOTS:
         QCOMPARE(contentOf(database), backup);
         QCOMPARE(rowsOf(result.keptCopy, u"Gaji"_s).size(), 205);
         QCOMPARE(contentOf(result.keptCopy), before);
+    }
+
+    // Another program that writes the database while the restore starts (an import in progress):
+    // the restore waits for its commit, and the database it keeps has every line of it in its
+    // one file; a writer that does not finish within the wait makes the restore refuse, with
+    // nothing changed.
+    void restoreWaitsForAnotherWriter_data()
+    {
+        QTest::addColumn<int>("writerMs");
+        QTest::addColumn<int>("waitMs");
+        QTest::addColumn<bool>("restored");
+        QTest::newRow("the writer commits within the wait") << 400 << 30'000 << true;
+        QTest::newRow("the writer outlasts the wait") << 1'500 << 200 << false;
+    }
+    void restoreWaitsForAnotherWriter()
+    {
+        QFETCH(int, writerMs);
+        QFETCH(int, waitMs);
+        QFETCH(bool, restored);
+        SKIP_ON_SERVER(IntoTheFile);
+        const QString database = m_data->databaseFile();
+        const QString file = m_folder->filePath(u"BackUp_05-Agu-2024_QLV.Mdb"_s);
+        makeBackup(file, 3);
+        const QStringList backup = contentOf(file);
+        RestoreResult result;
+        {
+            const LateWriter importing(database, 150, std::chrono::milliseconds(writerMs));
+            RestoreOptions options{m_now, {}};
+            options.writerWait = std::chrono::milliseconds(waitMs);
+            result = restoreDatabase(file, database, options);
+        }
+        QCOMPARE(result.restored, restored);
+        if (!restored) {
+            QVERIFY2(result.reason.contains(u"sedang ditulis oleh program lain"_s), qPrintable(result.reason));
+            QCOMPARE(result.keptCopy, QString());
+            QCOMPARE(importedOffices(database).size(), 150);
+            QCOMPARE(entriesOf(m_data->path()).filter(u"QLV.Mdb"_s).filter(u"SebelumRestore"_s), QStringList());
+            QCOMPARE(entriesOf(m_data->path()).filter(u"pulih"_s), QStringList());
+            return;
+        }
+        QCOMPARE(contentOf(database), backup);
+        QCOMPARE(result.keptCopy, keptName());
+        QCOMPARE(importedOffices(result.keptCopy).size(), 150);
+        // The kept copy is one file: no log beside it that the writer could have gone on filling.
+        QCOMPARE(entriesOf(m_data->path()), QStringList({u"QLV.Mdb"_s, QFileInfo(keptName()).fileName()}));
+        QVERIFY(ownerOnly(result.keptCopy));
+        db::verifyDatabase(result.keptCopy);
     }
 
     // A data directory without a database (a new machine) takes the backup, with nothing to keep.

@@ -5,8 +5,10 @@
 #include "db/Database.h"
 #include "db/ServerConnection.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -27,8 +29,8 @@ QStringList psqlRows(const db::ConnectionSettings& settings, const QString& stat
 {
     QProcess psql;
     psql.start(backup::server::toolPath(u"psql"_s),
-        backup::server::connectionArguments(settings) << u"--dbname"_s << settings.database << u"--tuples-only"_s
-                                                      << u"--no-align"_s << u"--command"_s << statement);
+        backup::server::connectionArguments(settings)
+            << u"--tuples-only"_s << u"--no-align"_s << u"--command"_s << statement);
     psql.waitForFinished();
     return QString::fromUtf8(psql.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
 }
@@ -243,6 +245,98 @@ private Q_SLOTS:
             QStringList{QString::number(db::SchemaVersion)});
         // The upgraded database is one the program opens as its own.
         QCOMPARE(psqlRows(database.settings(), u"SELECT count(*) FROM Gaji_Statutory"_s), QStringList{u"0"_s});
+    }
+
+    // A dump killed half-way left its temporary file; the next dump into the folder removes it
+    // once it is older than any dump runs, and leaves one written lately.
+    void dumpRemovesWhatKilledDumpsLeft()
+    {
+        ServerDatabase database(*m_server);
+        QVERIFY2(database.error().isEmpty(), qPrintable(database.error()));
+        QVERIFY(database.makePayrollTables());
+        QTemporaryDir dir;
+        auto leave = [&dir](const QString& name, int minutesAgo) {
+            QFile file(dir.filePath(name));
+            return file.open(QIODevice::WriteOnly) && file.write(QByteArray(1024, 'x')) == 1024 && file.flush()
+                && file.setFileTime(QDateTime::currentDateTimeUtc().addSecs(-60 * qint64(minutesAgo)),
+                    QFileDevice::FileModificationTime);
+        };
+        QVERIFY(leave(u"BackUp_server.dump.3f9a0c"_s, 120));
+        QVERIFY(leave(u"BackUp_kemarin.dump.a1b2c3"_s, 24 * 60));
+        QVERIFY(leave(u"BackUp_server.dump.77aa01"_s, 1));
+        const backup::server::DumpResult dumped
+            = backup::server::dump(database.settings(), dir.filePath(u"BackUp_server.dump"_s));
+        QVERIFY2(dumped.done, qPrintable(dumped.reason + u' ' + dumped.detail));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files, QDir::Name),
+            QStringList({u"BackUp_server.dump"_s, u"BackUp_server.dump.77aa01"_s}));
+    }
+
+    // The database name reaches the tools as a name only: one that reads as a connection of its
+    // own (another database, server or user) is refused before a tool runs, by the backup and by
+    // the restore alike, and nothing is written; a name with blanks and quotes is taken as it is.
+    void theDatabaseNameIsOnlyAName_data()
+    {
+        QTest::addColumn<QString>("part");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("a connection as the name")
+            << u"database"_s << u"dbname=%1 user=postgres"_s << u"nama database tidak boleh memuat tanda '='"_s;
+        QTest::newRow("a line end in the name") << u"database"_s << u"%1\nx"_s << u"karakter kendali"_s;
+        QTest::newRow("a folder in the name") << u"database"_s << u"../%1"_s << u"tanda '/'"_s;
+        QTest::newRow("a connection as the user")
+            << u"user"_s << u"postgres dbname=%1"_s << u"nama pengguna tidak boleh memuat tanda '='"_s;
+        QTest::newRow("a connection as the host")
+            << u"host"_s << u"localhost dbname=%1"_s << u"nama server tidak boleh memuat tanda '='"_s;
+    }
+    void theDatabaseNameIsOnlyAName()
+    {
+        QFETCH(QString, part);
+        QFETCH(QString, value);
+        QFETCH(QString, reason);
+        ServerDatabase database(*m_server);
+        QVERIFY2(database.error().isEmpty(), qPrintable(database.error()));
+        QVERIFY(database.makePayrollTables());
+        QVERIFY(addEmployee(database, u"07230001"_s));
+        QTemporaryDir dir;
+        const QString good = dir.filePath(u"BackUp_server.dump"_s);
+        QVERIFY(backup::server::dump(database.settings(), good).done);
+
+        db::ConnectionSettings settings = database.settings();
+        const QString typed = value.arg(database.settings().database);
+        if (part == u"database"_s)
+            settings.database = typed;
+        else if (part == u"user"_s)
+            settings.user = typed;
+        else
+            settings.host = typed;
+        const QString file = dir.filePath(u"BackUp_lain.dump"_s);
+        const backup::server::DumpResult dumped = backup::server::dump(settings, file);
+        QVERIFY(!dumped.done);
+        QVERIFY2(dumped.reason.contains(reason), qPrintable(dumped.reason));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{u"BackUp_server.dump"_s});
+
+        QVERIFY(database.exec(u"DELETE FROM Pegawai"_s));
+        const backup::RestoreResult restored = backup::server::restoreDump(settings, good, dir.path(), {});
+        QVERIFY(!restored.restored);
+        QVERIFY2(restored.reason.contains(reason), qPrintable(restored.reason));
+        QCOMPARE(employees(database.settings()), QStringList{});
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{u"BackUp_server.dump"_s});
+    }
+
+    void aNameWithBlanksAndQuotesIsTakenAsItIs()
+    {
+        ServerDatabase database(*m_server);
+        QVERIFY2(database.error().isEmpty(), qPrintable(database.error()));
+        db::ConnectionSettings settings = database.settings();
+        settings.database = database.settings().database + u" o'neil x"_s;
+        const QString created = u"\""_s + settings.database + u"\""_s;
+        QVERIFY(database.execAdmin(u"CREATE DATABASE %1"_s.arg(created)));
+        QTemporaryDir dir;
+        const QString file = dir.filePath(u"BackUp_server.dump"_s);
+        const backup::server::DumpResult dumped = backup::server::dump(settings, file);
+        QVERIFY(database.execAdmin(u"DROP DATABASE %1"_s.arg(created)));
+        QVERIFY2(dumped.done, qPrintable(dumped.reason + u' ' + dumped.detail));
+        QVERIFY(QFileInfo(file).size() > 0);
     }
 
     // The restore screen works on the server the program's connection is open on, reached by

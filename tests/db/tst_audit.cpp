@@ -192,7 +192,7 @@ private Q_SLOTS:
         QTest::newRow("every column") << u"A1"_s << u"Jl. \"\u00d1usa\"\n\\ 2"_s << QDate(2024, 3, 25)
                                       << qint64(999999999999) << 2.5;
         QTest::newRow("empty texts and dates left out") << u"A2"_s << QString() << QDate() << qint64(0) << 0.0;
-        QTest::newRow("a year past four digits") << u"A3"_s << u""_s << QDate(12024, 1, 2) << qint64(-5) << -0.125;
+        QTest::newRow("a year past four digits") << u"A3"_s << u""_s << QDate(12024, 1, 2) << qint64(5) << 0.125;
     }
     void newRowChangeOfARowIsChangeOf()
     {
@@ -222,6 +222,9 @@ private Q_SLOTS:
         const db::audit::NewRowChange newRow(columns);
         Mixed row;
         row.gaji = 1'000'000'000'000;
+        QVERIFY_THROWS_EXCEPTION(db::DbError, newRow(mixedTable(), row));
+        // Nor one below 0.
+        row.gaji = -5;
         QVERIFY_THROWS_EXCEPTION(db::DbError, newRow(mixedTable(), row));
     }
 

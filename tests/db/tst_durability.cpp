@@ -8,6 +8,7 @@
 #include "db/Transaction.h"
 
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QSqlQuery>
 #include <QTest>
 
@@ -180,5 +181,79 @@ private Q_SLOTS:
     }
 };
 
+namespace {
+
+// How far the server's log has come, and whether what came to it up to `position` is on its disk.
+QString logPosition()
+{
+    QSqlQuery query = db::exec(u"SELECT CAST(pg_current_wal_insert_lsn() AS TEXT)"_s);
+    return query.next() ? query.value(0).toString() : QString();
+}
+
+bool flushedUpTo(const QString& position)
+{
+    QSqlQuery query = db::exec(u"SELECT pg_current_wal_flush_lsn() >= CAST(? AS pg_lsn)"_s, {QVariant(position)});
+    return query.next() && query.value(0).toBool();
+}
+
+bool setLogWriter(const QString& delay, const QString& flushAfter)
+{
+    QSqlQuery query(db::connection());
+    return query.exec(u"ALTER SYSTEM SET wal_writer_delay = '%1'"_s.arg(delay))
+        && query.exec(u"ALTER SYSTEM SET wal_writer_flush_after = '%1'"_s.arg(flushAfter))
+        && query.exec(u"SELECT pg_reload_conf()"_s);
+}
+
+} // namespace
+
+// The server's side of what is durable when: relaxed commits (synchronous_commit off) are on the
+// server's disk once syncLog returns, so that the count a mass run reports survives a crash of the
+// server.
+class TestServerLog : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init()
+    {
+        if (!test::onServer())
+            QSKIP("about the server's log, which a database file has none of");
+    }
+
+    void relaxedCommitsAreOnTheDiskOnceTheLogIsSynced()
+    {
+        test::TempDataDir dir;
+        // The log writer takes relaxed commits to the disk only every two seconds here, so
+        // nothing but a wait for it has them there sooner.
+        if (!setLogWriter(u"2s"_s, u"1GB"_s))
+            QSKIP("the test server's user may not set the log writer's pace");
+        const auto reset = qScopeGuard([] {
+            QSqlQuery query(db::connection());
+            query.exec(u"ALTER SYSTEM RESET wal_writer_delay"_s);
+            query.exec(u"ALTER SYSTEM RESET wal_writer_flush_after"_s);
+            query.exec(u"SELECT pg_reload_conf()"_s);
+        });
+        {
+            db::Transaction batch(Durability::Relaxed);
+            addOffice(u"KTR001"_s);
+            batch.commit();
+        }
+        // The log writer has just flushed: the next relaxed commit waits out its pause.
+        const QString first = logPosition();
+        QTRY_VERIFY_WITH_TIMEOUT(flushedUpTo(first), 10'000);
+        for (const QString& office : {u"KTR002"_s, u"KTR003"_s}) {
+            db::Transaction batch(Durability::Relaxed);
+            addOffice(office);
+            batch.commit();
+        }
+        const QString committed = logPosition();
+        QVERIFY(!flushedUpTo(committed));
+        db::engine::syncLog(db::connection());
+        QVERIFY(flushedUpTo(committed));
+        QCOMPARE(db::engine::commitDurability(db::connection()), Durability::Durable);
+    }
+};
+
 PG_TEST(TestDurability)
+PG_TEST(TestServerLog)
 #include "tst_durability.moc"

@@ -355,7 +355,7 @@ private Q_SLOTS:
 
         QList<db::batch::AddedValue> added;
         for (int i = 0; i < 290; ++i) {
-            const qint64 before = i == 5 ? 0 : 1'000'000'000'000 + i; // row 5 holds another balance
+            const qint64 before = i == 5 ? 999 : 1'000'000'000'000 + i; // row 5 holds another balance
             const QString nip = i == 6 ? u"N0"_s : u"n%1"_s.arg(i % 7); // row 6 is of another NIP
             added.append({{kode(i).toLower(), nip}, -(i + 1), before});
         }

@@ -235,6 +235,121 @@ private Q_SLOTS:
         QCOMPARE(base.value(1).toLongLong(), 0);
     }
 
+    // No amount column holds less than 0: a negative amount that came past the boxes (a program
+    // of another's, a sheet read wrongly) is refused by the table write as one past the bound is,
+    // and nothing is stored. Only the change of a balance or an advance may be negative, for
+    // what it clears, and its result is bounded by itself.
+    void negativeAmountsAreNeverWritten_data()
+    {
+        QTest::addColumn<QString>("write");
+        QTest::addColumn<qint64>("amount");
+        QTest::addColumn<qint64>("instalment");
+        QTest::addColumn<bool>("stored");
+        QTest::newRow("salary's Bonus -5") << u"salary"_s << qint64(-5) << qint64(0) << false;
+        QTest::newRow("staged salary's base -1") << u"staged salary"_s << qint64(-1) << qint64(0) << false;
+        QTest::newRow("THR -1") << u"THR"_s << qint64(-1) << qint64(0) << false;
+        QTest::newRow("grade -1") << u"grade"_s << qint64(-1) << qint64(0) << false;
+        QTest::newRow("employee's base -1") << u"employee base"_s << qint64(-1) << qint64(0) << false;
+        QTest::newRow("advance -100") << u"advance"_s << qint64(-100) << qint64(0) << false;
+        QTest::newRow("advance changed to -100") << u"advance changed"_s << qint64(-100) << qint64(0) << false;
+        QTest::newRow("loan -1.200, instalment -100") << u"loan"_s << qint64(-1200) << qint64(-100) << false;
+        QTest::newRow("loan 1.200, instalment -100") << u"loan"_s << qint64(1200) << qint64(-100) << false;
+        QTest::newRow("loan rewritten to -1.200") << u"loan rewritten"_s << qint64(-1200) << qint64(-100) << false;
+        QTest::newRow("loan rewritten, instalment -100")
+            << u"loan rewritten"_s << qint64(1200) << qint64(-100) << false;
+        QTest::newRow("balance paid off by -1.200") << u"balance added"_s << qint64(-1200) << qint64(0) << true;
+        QTest::newRow("advance cleared by -500") << u"advance added"_s << qint64(-500) << qint64(0) << true;
+    }
+    void negativeAmountsAreNeverWritten()
+    {
+        QFETCH(QString, write);
+        QFETCH(qint64, amount);
+        QFETCH(qint64, instalment);
+        QFETCH(bool, stored);
+        test::TempDataDir dir;
+        insertEmployee(u"01240001"_s, u"KTR001"_s, 1000);
+        const QString loanCode = u"PJM-0001"_s;
+        const db::Pinjaman loan{
+            loanCode, u"01240001"_s, QDate(2024, 1, 5), u"Januari"_s, u"2024"_s, 1200, 12, 100.0, 1200, u"-"_s};
+        const db::Kasbon advance{u"01240001"_s, QDate(2024, 1, 5), u"Januari"_s, u"2024"_s, 500};
+        db::loans::table(db::JenisPinjaman::Pinjaman).insert(loan);
+        db::kasbon::table().insert(advance);
+        const QStringList tables{
+            u"Gaji"_s, u"Gaji_temp"_s, u"THR"_s, u"Golongan"_s, u"Pegawai"_s, u"Kasbon"_s, u"Pinjaman"_s};
+        auto everything = [&tables] {
+            QStringList rows;
+            for (const QString& table : tables) {
+                QSqlQuery query = db::exec(u"SELECT * FROM %1"_s.arg(table));
+                while (query.next()) {
+                    QStringList values;
+                    for (int i = 0; i < query.record().count(); ++i)
+                        values << query.value(i).toString();
+                    rows << table + u": "_s + values.join(u'|');
+                }
+            }
+            rows.sort();
+            return rows;
+        };
+        const QStringList before = everything();
+
+        auto run = [&] {
+            if (write == u"salary"_s) {
+                db::Gaji row = salary(u"01240001"_s, u"Januari"_s);
+                row.bonus = amount;
+                db::gaji::insert(row);
+            } else if (write == u"staged salary"_s) {
+                db::Gaji row = salary(u"01240001"_s, u"Januari"_s);
+                row.gajiPokok = amount;
+                db::gajiTemp::insert(row);
+            } else if (write == u"THR"_s) {
+                db::Thr row = allowance(u"01240001"_s, u"2024"_s, u"PUSAT"_s);
+                row.thr = amount;
+                db::thr::insert(row);
+            } else if (write == u"grade"_s) {
+                db::golongan::insert({u"G1"_s, amount});
+            } else if (write == u"employee base"_s) {
+                db::gaji::setEmployeeBase(u"01240001"_s, 0, amount, 0);
+            } else if (write == u"advance"_s) {
+                db::kasbon::table().insert({u"01240001"_s, QDate(2024, 2, 5), u"Februari"_s, u"2024"_s, amount});
+            } else if (write == u"advance changed"_s) {
+                db::Kasbon row = advance;
+                row.jmlKasbon = amount;
+                db::kasbon::change(u"Januari"_s, u"2024"_s, row);
+            } else if (write == u"loan"_s) {
+                db::loans::table(db::JenisPinjaman::Pinjaman)
+                    .insert({u"PJM-0002"_s, u"01240001"_s, QDate(2024, 2, 5), u"Februari"_s, u"2024"_s, amount, 12,
+                        double(instalment), amount, u"-"_s});
+            } else if (write == u"loan rewritten"_s) {
+                db::Pinjaman row = loan;
+                row.jumlah = amount;
+                row.sisa = amount;
+                row.jmlAngsuran = double(instalment);
+                db::loans::rewrite(db::JenisPinjaman::Pinjaman, row, loan.sisa);
+            } else if (write == u"balance added"_s) {
+                db::loans::addToBalance(db::JenisPinjaman::Pinjaman, loanCode, u"01240001"_s, loan.sisa, amount);
+            } else if (write == u"advance added"_s) {
+                db::kasbon::addToAmount(u"01240001"_s, u"Januari"_s, u"2024"_s, advance.jmlKasbon, amount);
+            } else {
+                QFAIL("unknown write");
+            }
+        };
+        if (!stored) {
+            QVERIFY_THROWS_EXCEPTION(db::DbError, run());
+            QCOMPARE(everything(), before);
+            return;
+        }
+        run();
+        QVERIFY(everything() != before);
+        const QString added = write == u"balance added"_s ? u"SELECT Sisa_Pinjaman FROM Pinjaman"_s
+                                                          : u"SELECT Jml_Kasbon FROM Kasbon"_s;
+        QCOMPARE(rowOf(added).value(0).toLongLong(), 0);
+        // Past 0 the change is refused all the same.
+        QVERIFY_THROWS_EXCEPTION(db::Refused,
+            write == u"balance added"_s
+                ? db::loans::addToBalance(db::JenisPinjaman::Pinjaman, loanCode, u"01240001"_s, 0, -1)
+                : db::kasbon::addToAmount(u"01240001"_s, u"Januari"_s, u"2024"_s, 0, -1));
+    }
+
     // Keys compare without regard to letter case, so "ktr001" is the same office as "KTR001".
     void duplicateKeyThrows_data()
     {
