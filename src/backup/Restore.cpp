@@ -421,6 +421,9 @@ void carryClosures(
     // The history goes on from the one of the database replaced, which holds the backup's as its
     // beginning; a database begun after the backup, without history, takes the backup's.
     const QList<db::RiwayatTutup>& kept = current.history.isEmpty() ? brought.history : current.history;
+    // Neither database knows of any close: nothing to carry, nor a history to go on with.
+    if (inForce.isEmpty() && kept.isEmpty())
+        return;
 
     const db::Table<db::Penutupan>& closures = db::tutup::table();
     const db::Table<db::RiwayatTutup>& history = db::tutup::history();

@@ -179,9 +179,11 @@ bool Penutupan::sameKey(const Penutupan& other) const
 {
     if (buku != other.buku || !sameText(periode, other.periode) || tahun != other.tahun)
         return false;
+    // By the code where both know it; a closure stored before the code was kept, or one asked by
+    // its name alone, by the name.
     if (!idKantor.isEmpty() && !other.idKantor.isEmpty())
         return idKantor == other.idKantor;
-    return idKantor.isEmpty() == other.idKantor.isEmpty() && sameText(kantor, other.kantor);
+    return sameText(kantor, other.kantor);
 }
 
 namespace tutup {

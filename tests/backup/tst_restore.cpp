@@ -422,7 +422,7 @@ private Q_SLOTS:
         const QString file = m_folder->filePath(u"BackUp_05-Agu-2024_QLV.Mdb"_s);
         if (inBackup == u"closed"_s)
             closeIn(database, november);
-        QVERIFY(QFile::copy(database, file));
+        db::copyDatabase(database, file);
         if (inBackup == u"-"_s)
             closeIn(database, november, now == u"reopened"_s ? u"2026-12-02T09:00:00"_s : QString());
         else if (now == u"reopened"_s) {
@@ -438,9 +438,9 @@ private Q_SLOTS:
         const std::optional<RestoreUndo> undo = undoneByRestore(file, database);
         QVERIFY(undo);
         const QStringList lines = undo->summary().split(u'\n', Qt::SkipEmptyParts);
-        QCOMPARE(lines.contains(said), !said.isEmpty());
+        QVERIFY2(lines.contains(said) == !said.isEmpty(), qPrintable(undo->summary()));
         const QString audit = inBackup == u"-"_s ? u"1 catatan jejak audit sesudah backup dibuat"_s : QString();
-        QCOMPARE(lines.size(), int(!said.isEmpty()) + int(!audit.isEmpty()));
+        QVERIFY2(lines.size() == int(!said.isEmpty()) + int(!audit.isEmpty()), qPrintable(undo->summary()));
         if (!audit.isEmpty())
             QVERIFY2(lines.last().startsWith(audit), qPrintable(lines.last()));
 

@@ -5,6 +5,7 @@
 
 #include "core/Format.h"
 #include "db/Audit.h"
+#include "db/Database.h"
 #include "db/DbError.h"
 #include "db/Employees.h"
 #include "db/Organisation.h"
