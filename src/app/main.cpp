@@ -283,6 +283,12 @@ int restoreDatabase(const QString& file, const pg::db::ConnectionSettings& serve
                 pg::AppPaths::dataDir()));
         return RestoreFailed;
     }
+    // What the restore undoes, said before it is done.
+    if (!server.isServer()) {
+        const std::optional<pg::backup::RestoreUndo> undo = pg::backup::undoneByRestore(file, database);
+        if (undo && !undo->isEmpty())
+            say(stdout, u"Sejak backup %1 dibuat:\n"_s.arg(file) + undo->summary());
+    }
     const pg::backup::RestoreOptions options{pg::Clock::now(), pg::backup::recordRestore(file)};
     const pg::backup::RestoreResult result = server.isServer()
         ? pg::backup::server::restoreDump(server, file, pg::AppPaths::dataDir(), options)

@@ -115,10 +115,17 @@ void FrmRestore::Restore()
         clear();
         return;
     }
-    const QString question = u"Database akan diganti dengan backup %1.\n\n%2\n\n"
+    // What the restore undoes of the database now, said before the question.
+    QString undone;
+    if (!currentServer()) {
+        const std::optional<RestoreUndo> undo = undoneByRestore(file, AppPaths::databaseFile());
+        if (undo && !undo->isEmpty())
+            undone = u"Sejak backup ini dibuat:\n"_s + undo->summary() + u"\n\n"_s;
+    }
+    const QString question = u"Database akan diganti dengan backup %1.\n\n%2\n\n%3"
                              u"Database yang sekarang disimpan sebagai salinan di folder data.\n"
                              u"Apakah anda yakin akan me-restore database ?"_s.arg(
-                                 QDir::toNativeSeparators(file), facts.summaryWithDate());
+                                 QDir::toNativeSeparators(file), facts.summaryWithDate(), undone);
     if (dialogs().message(this, question, Icon::Question, Buttons::YesNo, Title) != Answer::Yes)
         return;
 

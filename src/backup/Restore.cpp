@@ -6,6 +6,7 @@
 #include "db/Database.h"
 #include "db/DbError.h"
 #include "db/Schema.h"
+#include "db/Sql.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,8 +14,10 @@
 #include <QLocale>
 #include <QRegularExpression>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTemporaryFile>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -233,6 +236,70 @@ std::optional<std::pair<QString, QString>> putInPlace(const QString& staged, con
     return std::nullopt;
 }
 
+// The rows of a table read by column name: a column an older schema lacks reads as empty, a
+// table it lacks gives no rows.
+void readByName(const QSqlDatabase& db, const QString& statement,
+    const std::function<void(const std::function<QString(const QString&)>&)>& row)
+{
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    if (!query.exec(statement))
+        return;
+    const QSqlRecord columns = query.record();
+    while (query.next()) {
+        row([&](const QString& name) {
+            const int at = columns.indexOf(name);
+            return at < 0 ? QString() : query.value(at).toString();
+        });
+    }
+}
+
+// A row written by the names of its table's columns.
+template <typename Row> void insertNamed(const QSqlDatabase& db, const db::Table<Row>& table, const Row& row)
+{
+    QStringList names;
+    QStringList marks;
+    for (const auto& field : table.fields()) {
+        names.append(db::quoted(field.name));
+        marks.append(u"?"_s);
+    }
+    db::execOn(db,
+        u"INSERT INTO %1 (%2) VALUES (%3)"_s.arg(db::quoted(table.name()), names.join(u", "_s), marks.join(u", "_s)),
+        table.values(row));
+}
+
+bool holds(const QList<db::Penutupan>& closures, const db::Penutupan& closure)
+{
+    return std::any_of(
+        closures.cbegin(), closures.cend(), [&closure](const db::Penutupan& other) { return other.sameKey(closure); });
+}
+
+// Whether the history reopened the closure after it was closed: a closure of a backup that the
+// database replaced reopened since stays open; one it never knew (a database begun after the
+// backup, or a period closed before and never reopened) stays closed.
+bool reopenedSince(const QList<db::RiwayatTutup>& history, const db::Penutupan& closure)
+{
+    return std::any_of(history.cbegin(), history.cend(), [&closure](const db::RiwayatTutup& entry) {
+        return entry.aksi == db::tutup::AksiBuka && entry.pada >= closure.pada
+            && closure.sameKey({entry.buku, entry.periode, entry.tahun, entry.kantor, {}, {}, entry.idKantor});
+    });
+}
+
+QString shownTime(const QString& stored)
+{
+    const QDateTime time = QDateTime::fromString(stored.left(19).replace(u' ', u'T'), Qt::ISODate);
+    return time.isValid() ? QLocale(QLocale::Indonesian, QLocale::Indonesia).toString(time, u"dd-MM-yyyy HH:mm"_s)
+                          : stored;
+}
+
+QString periodsText(const QList<db::Penutupan>& closures)
+{
+    QStringList texts;
+    for (const db::Penutupan& closure : closures)
+        texts.append(db::tutup::periodText(closure));
+    return texts.join(u", "_s);
+}
+
 } // namespace
 
 QString BackupFacts::summary() const
@@ -328,6 +395,147 @@ std::function<void(const QSqlDatabase& restored)> recordRestore(const QString& b
     };
 }
 
+ClosureRecord readClosureRecord(const QSqlDatabase& db)
+{
+    ClosureRecord record;
+    readByName(db, u"SELECT * FROM Tutup_Periode"_s, [&record](const auto& value) {
+        record.closures.append({value(u"Buku"_s), value(u"Periode"_s), value(u"Tahun"_s), value(u"Kantor"_s),
+            value(u"Oleh"_s), value(u"Pada"_s), value(u"IdKantor"_s)});
+    });
+    readByName(db, u"SELECT * FROM Riwayat_Tutup ORDER BY Urutan"_s, [&record](const auto& value) {
+        record.history.append(
+            {value(u"Urutan"_s).toInt(), value(u"Buku"_s), value(u"Periode"_s), value(u"Tahun"_s), value(u"Kantor"_s),
+                value(u"Aksi"_s), value(u"Oleh"_s), value(u"Pada"_s), value(u"Alasan"_s), value(u"IdKantor"_s)});
+    });
+    readByName(db, u"SELECT COUNT(*) AS Jumlah FROM Audit"_s,
+        [&record](const auto& value) { record.auditEntries = value(u"Jumlah"_s).toLongLong(); });
+    readByName(
+        db, u"SELECT Hash, Waktu FROM Audit WHERE Id = (SELECT MAX(Id) FROM Audit)"_s, [&record](const auto& value) {
+            record.lastAuditHash = value(u"Hash"_s);
+            record.lastAuditTime = value(u"Waktu"_s);
+        });
+    return record;
+}
+
+RestoreUndo undoneBy(const ClosureRecord& current, const ClosureRecord& backup)
+{
+    RestoreUndo undo;
+    for (const db::Penutupan& closure : current.closures) {
+        if (!holds(backup.closures, closure))
+            undo.closedSince.append(closure);
+    }
+    for (const db::Penutupan& closure : backup.closures) {
+        if (!holds(current.closures, closure) && reopenedSince(current.history, closure))
+            undo.reopenedSince.append(closure);
+    }
+    return undo;
+}
+
+QString RestoreUndo::summary() const
+{
+    const QLocale indonesian(QLocale::Indonesian, QLocale::Indonesia);
+    QStringList lines;
+    if (!closedSince.isEmpty()) {
+        lines.append(u"%1 periode ditutup sesudah backup dibuat (%2); periode itu tetap ditutup."_s.arg(
+            indonesian.toString(closedSince.size()), periodsText(closedSince)));
+    }
+    if (!reopenedSince.isEmpty()) {
+        lines.append(u"%1 periode dibuka kembali sesudah backup dibuat (%2); periode itu tetap dibuka."_s.arg(
+            indonesian.toString(reopenedSince.size()), periodsText(reopenedSince)));
+    }
+    if (auditEntries > 0) {
+        lines.append(u"%1 catatan jejak audit sesudah backup dibuat (%2 s/d %3) tidak ada di database hasil restore; "
+                     u"catatan itu tetap ada di salinan database yang sekarang."_s.arg(
+                         indonesian.toString(auditEntries), shownTime(auditFrom), shownTime(auditTo)));
+    }
+    return lines.join(u'\n');
+}
+
+std::optional<RestoreUndo> undoneByRestore(const QString& backup, const QString& databaseFile)
+{
+    if (!QFileInfo(databaseFile).isFile() || !QFileInfo(backup).isFile())
+        return std::nullopt;
+    try {
+        ClosureRecord backupRecord;
+        db::readDatabaseFile(backup, [&backupRecord](const QSqlDatabase& db) { backupRecord = readClosureRecord(db); });
+        ClosureRecord currentRecord;
+        RestoreUndo undo;
+        db::readDatabaseFile(databaseFile, [&](const QSqlDatabase& db) {
+            currentRecord = readClosureRecord(db);
+            undo = undoneBy(currentRecord, backupRecord);
+            // The entries after the backup's last one, where the current trail goes on from it;
+            // otherwise those written after its time.
+            const QString since = u"SELECT COUNT(*) AS Jumlah, MIN(Waktu) AS Dari, MAX(Waktu) AS Sampai FROM Audit "
+                                  u"WHERE "_s;
+            QSqlQuery query(db);
+            bool found = false;
+            if (!backupRecord.lastAuditHash.isEmpty()) {
+                query.prepare(u"SELECT Id FROM Audit WHERE Hash = ?"_s);
+                query.addBindValue(backupRecord.lastAuditHash);
+                found = query.exec() && query.next();
+            }
+            QSqlQuery count(db);
+            if (found) {
+                count.prepare(since + u"Id > ?"_s);
+                count.addBindValue(query.value(0));
+            } else if (!backupRecord.lastAuditTime.isEmpty()) {
+                count.prepare(since + u"Waktu > ?"_s);
+                count.addBindValue(backupRecord.lastAuditTime);
+            } else {
+                count.prepare(since + u"1 = 1"_s);
+            }
+            if (count.exec() && count.next()) {
+                undo.auditEntries = count.value(0).toLongLong();
+                undo.auditFrom = count.value(1).toString();
+                undo.auditTo = count.value(2).toString();
+            }
+        });
+        return undo;
+    } catch (const db::DbError&) {
+        return std::nullopt;
+    }
+}
+
+void carryClosures(
+    const QSqlDatabase& restored, const ClosureRecord& current, const QString& backup, const QDateTime& now)
+{
+    const ClosureRecord brought = readClosureRecord(restored);
+    QList<db::Penutupan> inForce = current.closures;
+    for (const db::Penutupan& closure : brought.closures) {
+        if (!holds(inForce, closure) && !reopenedSince(current.history, closure))
+            inForce.append(closure);
+    }
+    // The history goes on from the one of the database replaced, which holds the backup's as its
+    // beginning; a database begun after the backup, without history, takes the backup's.
+    const QList<db::RiwayatTutup>& kept = current.history.isEmpty() ? brought.history : current.history;
+    // Neither database knows of any close: nothing to carry, nor a history to go on with.
+    if (inForce.isEmpty() && kept.isEmpty())
+        return;
+
+    const db::Table<db::Penutupan>& closures = db::tutup::table();
+    const db::Table<db::RiwayatTutup>& history = db::tutup::history();
+    db::execOn(restored, u"DELETE FROM %1"_s.arg(db::quoted(closures.name())));
+    for (const db::Penutupan& closure : inForce)
+        insertNamed(restored, closures, closure);
+    db::execOn(restored, u"DELETE FROM %1"_s.arg(db::quoted(history.name())));
+    int urutan = 0;
+    for (const db::RiwayatTutup& entry : kept) {
+        insertNamed(restored, history, entry);
+        urutan = std::max(urutan, entry.urutan);
+    }
+    db::RiwayatTutup restore;
+    restore.urutan = urutan + 1;
+    restore.aksi = db::tutup::AksiRestore;
+    restore.oleh = db::audit::actor().user.toUpper();
+    restore.pada = now.toString(Qt::ISODate).left(19);
+    restore.alasan = u"Restore dari backup %1; %2 periode tetap ditutup."_s.arg(
+        QFileInfo(backup).fileName(), QString::number(inForce.size()));
+    insertNamed(restored, history, restore);
+    db::audit::recordOn(restored,
+        {db::audit::Action::Restore, history.name(), QString::number(restore.urutan), {},
+            db::audit::changeOf(history, std::optional<db::RiwayatTutup>(), std::optional(restore))});
+}
+
 RestoreResult restoreDatabase(const QString& backup, const QString& databaseFile, const RestoreOptions& options)
 {
     const BackupFacts facts = inspectBackup(backup);
@@ -346,10 +554,25 @@ RestoreResult restoreDatabase(const QString& backup, const QString& databaseFile
     if (stagedName.isEmpty())
         return failed(facts, u"Folder data tidak dapat ditulisi."_s, stagingError);
     Staged staged(stagedName);
+    // The periods closed in the database replaced stay closed: read before anything changes.
+    std::optional<ClosureRecord> current;
+    if (target.exists()) {
+        try {
+            db::readDatabaseFile(
+                target.absoluteFilePath(), [&current](const QSqlDatabase& db) { current = readClosureRecord(db); });
+        } catch (const db::DbError& e) {
+            return failed(facts, u"Periode yang ditutup di database yang sekarang tidak dapat dibaca."_s, e.text());
+        }
+    }
     try {
         db::copyDatabase(backup, staged.path());
         db::verifyDatabase(staged.path());
-        db::settleDatabaseFile(staged.path(), options.record);
+        db::settleDatabaseFile(staged.path(), [&](const QSqlDatabase& restored) {
+            if (options.record)
+                options.record(restored);
+            if (current)
+                carryClosures(restored, *current, backup, options.now);
+        });
     } catch (const db::DbError& e) {
         return failed(facts, u"Backup tidak dapat disalin ke folder data."_s, e.text());
     }

@@ -1,11 +1,15 @@
 #pragma once
 
+#include "db/PeriodClose.h"
+
 #include <QDateTime>
+#include <QList>
 #include <QSqlDatabase>
 #include <QString>
 
 #include <chrono>
 #include <functional>
+#include <optional>
 
 namespace pg::backup {
 
@@ -83,6 +87,49 @@ struct RestoreResult
 // which file, written into the restored database, whose own trail goes on from its last entry.
 std::function<void(const QSqlDatabase& restored)> recordRestore(const QString& backup);
 
+// What a database holds of closed periods and of its audit trail, as a restore compares and
+// carries it. Read from a database of any schema: what an older one lacks is empty.
+struct ClosureRecord
+{
+    QList<db::Penutupan> closures;
+    QList<db::RiwayatTutup> history;
+    qint64 auditEntries = 0;
+    QString lastAuditHash;
+    QString lastAuditTime; // "yyyy-MM-dd HH:mm:ss"; empty without entries
+};
+
+ClosureRecord readClosureRecord(const QSqlDatabase& db);
+
+// What a restore undoes of the database it replaces, told before it is done: the closes and
+// reopens made since the backup (the periods' state in force now is kept, so the backup's differs
+// only in what the restore carries over), and the audit entries added since the backup, which the
+// restored database does not hold (the kept copy of the old one does).
+struct RestoreUndo
+{
+    QList<db::Penutupan> closedSince; // in force now, not in the backup: stay closed
+    QList<db::Penutupan> reopenedSince; // closed in the backup, reopened since: stay open
+    qint64 auditEntries = 0;
+    QString auditFrom; // the first and last of them, "yyyy-MM-dd HH:mm:ss"
+    QString auditTo;
+
+    bool isEmpty() const { return closedSince.isEmpty() && reopenedSince.isEmpty() && auditEntries == 0; }
+    // In Indonesian, one fact a line; empty when the restore undoes nothing of these.
+    QString summary() const;
+};
+
+RestoreUndo undoneBy(const ClosureRecord& current, const ClosureRecord& backup);
+
+// The same for the backup file and the database file it would replace; nothing when there is no
+// database yet or either cannot be read.
+std::optional<RestoreUndo> undoneByRestore(const QString& backup, const QString& databaseFile);
+
+// Writes into the restored database, in the restore's transaction, the closures in force in the
+// database it replaces and that database's history of closes and reopens, followed by an entry
+// for the restore itself (also in the audit trail): a closed period stays closed whatever the
+// backup held.
+void carryClosures(
+    const QSqlDatabase& restored, const ClosureRecord& current, const QString& backup, const QDateTime& now);
+
 // Puts the backup file in the place of the database file `databaseFile`, which no connection may
 // hold open. The backup is checked again, copied through the engine into the database's folder
 // under a temporary name, checked, brought up to this program's schema and written to the disk.
@@ -94,6 +141,8 @@ std::function<void(const QSqlDatabase& restored)> recordRestore(const QString& b
 // rename. A current database that does not open is kept as it lies, with its journal files. Killed
 // at any moment, the folder holds under the database's name either the database as it was or the
 // restored one, whole. Unfinished work of an earlier restore that was killed is removed first.
+// The closed periods of the current database and their history are carried into the restored one
+// (carryClosures); a current database whose closures cannot be read is not replaced.
 RestoreResult restoreDatabase(const QString& backup, const QString& databaseFile, const RestoreOptions& options);
 
 } // namespace pg::backup

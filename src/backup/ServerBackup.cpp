@@ -352,6 +352,21 @@ RestoreResult restoreDump(const db::ConnectionSettings& settings, const QString&
     if (const QString unsafe = unsafeSettings(settings); !unsafe.isEmpty())
         return failedRestore(facts, unsafe);
 
+    // The periods closed on the server stay closed: read before anything changes.
+    std::optional<ClosureRecord> current;
+    {
+        const QString name = u"restore-closures-"_s + QUuid::createUuid().toString(QUuid::WithoutBraces);
+        {
+            db::server::Attempt attempt;
+            const QSqlDatabase db = db::server::open(settings, name, {}, &attempt);
+            if (attempt.ok())
+                current = readClosureRecord(db);
+        }
+        QSqlDatabase::removeDatabase(name);
+        if (!current)
+            return failedRestore(facts, u"Periode yang ditutup di database yang sekarang tidak dapat dibaca."_s);
+    }
+
     const QLocale indonesian(QLocale::Indonesian, QLocale::Indonesia);
     const QString kept = QDir(keptFolder)
                              .filePath(u"SebelumRestore_%1_%2.dump"_s.arg(
@@ -392,10 +407,12 @@ RestoreResult restoreDump(const db::ConnectionSettings& settings, const QString&
             } catch (const db::DbError& e) {
                 upgradeError = e.text();
             }
-            if (upgradeError.isEmpty() && options.record) {
+            if (upgradeError.isEmpty()) {
                 try {
                     db::Transaction transaction(restored);
-                    options.record(restored);
+                    if (options.record)
+                        options.record(restored);
+                    carryClosures(restored, *current, file, options.now);
                     transaction.commit();
                 } catch (const db::DbError& e) {
                     recordError = e.text();

@@ -260,7 +260,7 @@ std::optional<qint64> Import::amountOf(const QString& nip, const QString& period
 void Import::insert(const Kasbon& row)
 {
     const OwnTransaction transaction;
-    m_open.ensureAdvanceOpen(row.nip, row.periode, row.tahun);
+    m_open.ensureAdvanceOpen(row.nip, row.periode, row.tahun, row.tglKasbon);
     m_insert.insert(row);
     audit::recordRow<Kasbon>(audit::Action::Import, table(), row.nip, std::nullopt, row);
     transaction.commit();
@@ -271,7 +271,7 @@ void Import::addToSettled(const Kasbon& row)
     const OwnTransaction transaction;
     // Only a settled row takes the amount: one still owed fails rather than being overwritten
     // or merged with another advance.
-    m_open.ensureAdvanceOpen(row.nip, row.periode, row.tahun);
+    m_open.ensureAdvanceOpen(row.nip, row.periode, row.tahun, row.tglKasbon);
     const int changed = m_addToSettled.write({amountValue(row.jmlKasbon), row.nip, row.periode, row.tahun});
     if (changed != 1)
         throw DbError(u"The advance of %1 in %2 %3 is still owed"_s.arg(row.nip, row.periode, row.tahun));

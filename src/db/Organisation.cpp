@@ -1,5 +1,6 @@
 #include "db/Organisation.h"
 
+#include "db/Audit.h"
 #include "db/Transaction.h"
 #include "db/Usage.h"
 
@@ -53,7 +54,9 @@ const Table<Kantor>& table()
 
 RowAccess<Kantor> access()
 {
-    return checkedAccess(accessOf(table()), &Kantor::idKantor, &remove, &removeRefusal);
+    RowAccess<Kantor> access = checkedAccess(accessOf(table()), &Kantor::idKantor, &remove, &removeRefusal);
+    access.update = [](const Kantor& row) { update(row); };
+    return access;
 }
 
 QList<Kantor> list()
@@ -78,7 +81,13 @@ void insert(const Kantor& row)
 
 void update(const Kantor& row)
 {
+    // Closures name the office by its code, so a rename leaves them as they were; who renamed it,
+    // when, and the old and new name are kept in the audit trail.
+    Transaction transaction;
+    const std::optional<Kantor> before = find(row.idKantor);
     table().update(row);
+    audit::recordRow<Kantor>(audit::Action::Edit, table(), QString(), before, row);
+    transaction.commit();
 }
 
 std::optional<QString> removeRefusal(const QString& idKantor)

@@ -5,6 +5,7 @@
 #include "db/Audit.h"
 #include "db/Database.h"
 #include "db/DbError.h"
+#include "db/Employees.h"
 #include "db/Engine.h"
 #include "db/Loans.h"
 #include "db/Payroll.h"
@@ -33,35 +34,117 @@ bool sameText(const QString& a, const QString& b)
 QList<Penutupan> closuresOf(const QString& buku, const QString& periode, const QString& tahun)
 {
     QList<Penutupan> rows;
-    selectRows(u"SELECT Buku, Periode, Tahun, Kantor, Oleh, Pada FROM Tutup_Periode WHERE Buku = ? AND Periode = ? "
-               "AND Tahun = ?"_s,
+    selectRows(u"SELECT Buku, Periode, Tahun, Kantor, Oleh, Pada, IdKantor FROM Tutup_Periode WHERE Buku = ? AND "
+               "Periode = ? AND Tahun = ?"_s,
         {buku, periode, tahun}, [&rows](const RowView& query) {
             rows.append({query.value(0).toString(), query.value(1).toString(), query.value(2).toString(),
-                query.value(3).toString(), query.value(4).toString(), query.value(5).toString()});
+                query.value(3).toString(), query.value(4).toString(), query.value(5).toString(),
+                query.value(6).toString()});
         });
     return rows;
 }
 
-void refuseIfClosed(const QString& buku, const QString& periode, const QString& tahun, const QString& kantor)
+// The codes of the offices that bear a name as salaries and THR keep it: mostly one, none for
+// the name of an office renamed or removed since.
+QStringList codesOfOffice(const QString& kantor)
+{
+    QStringList codes;
+    if (kantor.isEmpty())
+        return codes;
+    selectRows(u"SELECT IDKantor FROM Kantor WHERE UPPER(NamaKantor) = UPPER(?) ORDER BY IDKantor"_s, {kantor},
+        [&codes](const RowView& query) { codes.append(query.value(0).toString()); });
+    return codes;
+}
+
+void refuseIfClosed(
+    const QString& buku, const QString& periode, const QString& tahun, const QString& kantor, const QStringList& codes)
 {
     // Shared with every other write that asks, held to the commit: a close (which holds it alone)
     // waits until this write is committed, and this write waits for a close under way.
     engine::holdLock(connection(), engine::NamedLock::Closures, true);
     const std::optional<Penutupan> closed
-        = tutup::covering(closuresOf(buku, periode, tahun), buku, periode, tahun, kantor);
+        = tutup::covering(closuresOf(buku, periode, tahun), buku, periode, tahun, kantor, codes);
     if (closed) {
         throw Refused(tutup::closedText(*closed), Refused::Reason::PeriodClosed,
             QStringList{closed->buku, closed->periode, closed->tahun, closed->kantor}.join(u' '));
     }
 }
 
-// The office an employee's advance of a month belongs to: the one the employee is in now.
-QString officeOfEmployee(const QString& nip)
+void refuseIfClosed(const QString& buku, const QString& periode, const QString& tahun, const QString& kantor)
 {
-    QString kantor;
-    select(u"SELECT k.NamaKantor FROM Pegawai p INNER JOIN Kantor k ON k.IDKantor = p.IDKantor WHERE p.NIP = ?"_s,
-        {nip}, [&kantor](const QSqlQuery& query) { kantor = query.value(0).toString(); });
-    return kantor;
+    refuseIfClosed(buku, periode, tahun, kantor, codesOfOffice(kantor));
+}
+
+struct Office
+{
+    QString id;
+    QString nama;
+
+    bool operator==(const Office&) const = default;
+};
+
+// The employee's office today.
+Office currentOffice(const QString& nip)
+{
+    Office office;
+    select(u"SELECT p.IDKantor, k.NamaKantor FROM Pegawai p LEFT JOIN Kantor k ON k.IDKantor = p.IDKantor "
+           "WHERE p.NIP = ?"_s,
+        {nip}, [&office](const QSqlQuery& query) {
+            office = {query.value(0).toString(), query.value(1).toString()};
+        });
+    return office;
+}
+
+// The office the employee was in on `date`, by his transfers (oldest first): the office the first
+// transfer after that date left, or, when no transfer came after it, the one he is in now. A
+// transfer the old slots recorded does not name the office it left: then the office the transfer
+// before it went to, or the one he is in now when none did.
+Office officeOn(const QList<RiwayatMutasi>& transfers, const Office& now, const QDate& date)
+{
+    for (qsizetype i = 0; i < transfers.size(); ++i) {
+        const RiwayatMutasi& transfer = transfers.at(i);
+        if (!transfer.tglMutasi.isValid() || transfer.tglMutasi <= date)
+            continue;
+        if (!transfer.idKantorLama.isEmpty() || !transfer.namaKantorLama.isEmpty())
+            return {transfer.idKantorLama, transfer.namaKantorLama};
+        if (i > 0)
+            return {transfers.at(i - 1).idKantorBaru, transfers.at(i - 1).namaKantorBaru};
+        return now;
+    }
+    return now;
+}
+
+// The offices an advance of that month belongs to: the one of its date, or without a date (none
+// given, none stored) every office the employee was in during the month.
+QList<Office> officesOfAdvance(const QString& nip, const QString& periode, const QString& tahun, QDate tanggal)
+{
+    if (!tanggal.isValid()) {
+        if (const std::optional<Kasbon> stored = kasbon::find(nip, periode, tahun))
+            tanggal = stored->tglKasbon;
+    }
+    const Office now = currentOffice(nip);
+    const QList<RiwayatMutasi> transfers
+        = riwayatMutasi::table().where(u"NIP = ?"_s, {nip}, {u"TglMutasi"_s, u"Urutan"_s});
+    if (tanggal.isValid())
+        return {officeOn(transfers, now, tanggal)};
+    const QStringList months = Format::daftarBulan();
+    int month = 0;
+    for (qsizetype i = 0; i < months.size() && month == 0; ++i) {
+        if (sameText(months.at(i), periode))
+            month = int(i) + 1;
+    }
+    const QDate first(tahun.toInt(), std::max(month, 1), 1);
+    if (month < 1 || !first.isValid())
+        return {now};
+    QList<Office> offices{officeOn(transfers, now, first)};
+    for (const RiwayatMutasi& transfer : transfers) {
+        if (transfer.tglMutasi.year() == first.year() && transfer.tglMutasi.month() == first.month()) {
+            const Office office = officeOn(transfers, now, transfer.tglMutasi);
+            if (!offices.contains(office))
+                offices.append(office);
+        }
+    }
+    return offices;
 }
 
 bool isManager(const QString& user)
@@ -82,7 +165,8 @@ void record(const Penutupan& key, const QString& aksi, const QString& user, cons
     int urutan = 0;
     select(u"SELECT MAX(Urutan) FROM Riwayat_Tutup"_s, {},
         [&urutan](const QSqlQuery& query) { urutan = query.value(0).toInt(); });
-    const RiwayatTutup row{urutan + 1, key.buku, key.periode, key.tahun, key.kantor, aksi, user, pada, alasan};
+    const RiwayatTutup row{
+        urutan + 1, key.buku, key.periode, key.tahun, key.kantor, aksi, user, pada, alasan, key.idKantor};
     tutup::history().insert(row);
     // The audit trail holds it too, chained with every other change.
     audit::recordRow<RiwayatTutup>(aksi == tutup::AksiTutup ? audit::Action::Close : audit::Action::Reopen,
@@ -93,8 +177,13 @@ void record(const Penutupan& key, const QString& aksi, const QString& user, cons
 
 bool Penutupan::sameKey(const Penutupan& other) const
 {
-    return buku == other.buku && sameText(periode, other.periode) && tahun == other.tahun
-        && sameText(kantor, other.kantor);
+    if (buku != other.buku || !sameText(periode, other.periode) || tahun != other.tahun)
+        return false;
+    // By the code where both know it; a closure stored before the code was kept, or one asked by
+    // its name alone, by the name.
+    if (!idKantor.isEmpty() && !other.idKantor.isEmpty())
+        return idKantor == other.idKantor;
+    return sameText(kantor, other.kantor);
 }
 
 namespace tutup {
@@ -104,7 +193,8 @@ const Table<Penutupan>& table()
     static const Table<Penutupan> table(u"Tutup_Periode"_s,
         {{u"Buku"_s, ColumnType::Text, &Penutupan::buku}, {u"Periode"_s, ColumnType::Text, &Penutupan::periode},
             {u"Tahun"_s, ColumnType::Text, &Penutupan::tahun}, {u"Kantor"_s, ColumnType::Text, &Penutupan::kantor},
-            {u"Oleh"_s, ColumnType::Text, &Penutupan::oleh}, {u"Pada"_s, ColumnType::Text, &Penutupan::pada}},
+            {u"Oleh"_s, ColumnType::Text, &Penutupan::oleh}, {u"Pada"_s, ColumnType::Text, &Penutupan::pada},
+            {u"IdKantor"_s, ColumnType::Text, &Penutupan::idKantor}},
         {u"Buku"_s, u"Periode"_s, u"Tahun"_s, u"Kantor"_s}, {u"UNIQUE (Buku, Periode, Tahun, Kantor)"_s});
     return table;
 }
@@ -117,23 +207,27 @@ const Table<RiwayatTutup>& history()
             {u"Tahun"_s, ColumnType::Text, &RiwayatTutup::tahun},
             {u"Kantor"_s, ColumnType::Text, &RiwayatTutup::kantor}, {u"Aksi"_s, ColumnType::Text, &RiwayatTutup::aksi},
             {u"Oleh"_s, ColumnType::Text, &RiwayatTutup::oleh}, {u"Pada"_s, ColumnType::Text, &RiwayatTutup::pada},
-            {u"Alasan"_s, ColumnType::Text, &RiwayatTutup::alasan}},
+            {u"Alasan"_s, ColumnType::Text, &RiwayatTutup::alasan},
+            {u"IdKantor"_s, ColumnType::Text, &RiwayatTutup::idKantor}},
         {u"Urutan"_s}, {u"UNIQUE (Urutan)"_s});
     return table;
 }
 
 std::optional<Penutupan> covering(const QList<Penutupan>& closures, const QString& buku, const QString& periode,
-    const QString& tahun, const QString& kantor)
+    const QString& tahun, const QString& kantor, const QStringList& idKantor)
 {
-    const Penutupan asked{buku, periode, tahun, kantor, {}, {}};
     std::optional<Penutupan> found;
     for (const Penutupan& closure : closures) {
-        if (!closure.sameKey({buku, periode, tahun, closure.kantor, {}, {}}))
+        if (closure.buku != buku || !sameText(closure.periode, periode) || closure.tahun != tahun)
             continue;
         // A closure of every office says more than one of the office alone.
         if (closure.everyOffice())
             return closure;
-        if (closure.sameKey(asked))
+        // By the code where both sides know it: the name may have changed since the close.
+        const bool covers = !closure.idKantor.isEmpty() && !idKantor.isEmpty()
+            ? idKantor.contains(closure.idKantor)
+            : !kantor.isEmpty() && sameText(closure.kantor, kantor);
+        if (covers)
             found = closure;
     }
     return found;
@@ -160,8 +254,9 @@ std::optional<QString> closeRefusal(const QList<Penutupan>& closures, const Penu
         return u"Hanya user dengan level Menejer yang dapat menutup periode.."_s;
     if (asked.tahun.isEmpty() || (asked.buku == BukuGaji && asked.periode.isEmpty()))
         return u"Pilih periode yang akan ditutup.."_s;
+    const QStringList codes = asked.idKantor.isEmpty() ? QStringList() : QStringList{asked.idKantor};
     if (const std::optional<Penutupan> closed
-        = covering(closures, asked.buku, asked.periode, asked.tahun, asked.kantor)) {
+        = covering(closures, asked.buku, asked.periode, asked.tahun, asked.kantor, codes)) {
         return closedText(*closed);
     }
     return std::nullopt;
@@ -217,9 +312,10 @@ void ensureThrOpen(const QString& tahun, const QString& kantor)
     refuseIfClosed(BukuThr, QString(), tahun, kantor);
 }
 
-void ensureAdvanceOpen(const QString& nip, const QString& periode, const QString& tahun)
+void ensureAdvanceOpen(const QString& nip, const QString& periode, const QString& tahun, const QDate& tanggal)
 {
-    refuseIfClosed(BukuGaji, periode, tahun, officeOfEmployee(nip));
+    for (const Office& office : officesOfAdvance(nip, periode, tahun, tanggal))
+        refuseIfClosed(BukuGaji, periode, tahun, office.nama, QStringList{office.id});
 }
 
 void ensureLoanDeductionsOpen(JenisPinjaman jenis, const QString& kode)
@@ -265,9 +361,17 @@ void OpenPeriods::ensureThrOpen(const QString& tahun, const QString& kantor)
     m_open.insert(key, true);
 }
 
-void OpenPeriods::ensureAdvanceOpen(const QString& nip, const QString& periode, const QString& tahun)
+void OpenPeriods::ensureAdvanceOpen(
+    const QString& nip, const QString& periode, const QString& tahun, const QDate& tanggal)
 {
-    ensureSalaryOpen(periode, tahun, officeOfEmployee(nip));
+    for (const Office& office : officesOfAdvance(nip, periode, tahun, tanggal)) {
+        const QString key
+            = u"Kasbon"_s + u'\x1f' + periode + u'\x1f' + tahun + u'\x1f' + office.id + u'\x1f' + office.nama;
+        if (m_open.contains(key))
+            continue;
+        refuseIfClosed(BukuGaji, periode, tahun, office.nama, QStringList{office.id});
+        m_open.insert(key, true);
+    }
 }
 
 Penutupan close(const Penutupan& asked, const QString& user)
@@ -275,11 +379,23 @@ Penutupan close(const Penutupan& asked, const QString& user)
     Transaction transaction;
     // Alone: every write that found its period open is committed, none starts until this ends.
     engine::holdLock(connection(), engine::NamedLock::Closures);
+    Penutupan closure = asked;
+    // The office by its code for good, and by the name it bears now for the user's eyes.
+    if (!closure.idKantor.isEmpty()) {
+        select(u"SELECT NamaKantor FROM Kantor WHERE IDKantor = ?"_s, {closure.idKantor},
+            [&closure](const QSqlQuery& query) { closure.kantor = query.value(0).toString(); });
+        if (closure.kantor.isEmpty())
+            throw Refused(u"Kantor %1 tidak ditemukan.."_s.arg(closure.idKantor));
+    } else if (!closure.kantor.isEmpty()) {
+        // A name no office bears stays a closure of that name.
+        const QStringList codes = codesOfOffice(closure.kantor);
+        if (!codes.isEmpty())
+            closure.idKantor = codes.first();
+    }
     if (const std::optional<QString> refusal
-        = closeRefusal(closuresOf(asked.buku, asked.periode, asked.tahun), asked, isManager(user))) {
+        = closeRefusal(closuresOf(closure.buku, closure.periode, closure.tahun), closure, isManager(user))) {
         throw Refused(*refusal);
     }
-    Penutupan closure = asked;
     closure.oleh = user.toUpper();
     closure.pada = now();
     table().insert(closure);

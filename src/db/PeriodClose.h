@@ -2,9 +2,11 @@
 
 #include "db/Table.h"
 
+#include <QDate>
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -29,11 +31,15 @@ struct Penutupan
     QString buku; // BukuGaji or BukuThr
     QString periode; // the month's name; empty for THR
     QString tahun;
-    QString kantor; // the office's name as salaries keep it; empty: every office
+    QString kantor; // the office's name when it was closed; empty: every office
     QString oleh; // the user who closed it
     QString pada; // when, "yyyy-MM-ddTHH:mm:ss"
+    // The office's code (IDKantor), which names it for good: a rename leaves the closure on the
+    // office. Empty for every office, and for a closure stored before the code was kept whose name
+    // no office bore any more; such a closure covers its name.
+    QString idKantor = {};
 
-    bool everyOffice() const { return kantor.isEmpty(); }
+    bool everyOffice() const { return kantor.isEmpty() && idKantor.isEmpty(); }
     bool sameKey(const Penutupan& other) const;
 };
 
@@ -45,10 +51,11 @@ struct RiwayatTutup
     QString periode;
     QString tahun;
     QString kantor;
-    QString aksi; // AksiTutup or AksiBuka
+    QString aksi; // AksiTutup, AksiBuka or AksiRestore
     QString oleh;
     QString pada;
     QString alasan; // why it was reopened; empty for a close
+    QString idKantor = {};
 };
 
 namespace tutup {
@@ -57,6 +64,8 @@ inline const QString BukuGaji = QStringLiteral("Gaji");
 inline const QString BukuThr = QStringLiteral("THR");
 inline const QString AksiTutup = QStringLiteral("Tutup");
 inline const QString AksiBuka = QStringLiteral("Buka");
+// A restore, which brings back a backup with the closures in force before it.
+inline const QString AksiRestore = QStringLiteral("Restore");
 
 const Table<Penutupan>& table();
 const Table<RiwayatTutup>& history();
@@ -64,9 +73,13 @@ const Table<RiwayatTutup>& history();
 // ---- Decided without the database ----
 
 // The closure among `closures` that covers a write of that book, month, year and office: one of
-// that office or one of every office. Month and office names compare without regard to case.
+// that office or one of every office. The office is named by its codes (`idKantor`: the offices
+// that bear the name a salary keeps, mostly one) and by its name: a closure with a code covers
+// the offices of that code whatever they are called now, and a name that no office bears (of an
+// office renamed since) meets the closures stored under it. Month and office names compare
+// without regard to case.
 std::optional<Penutupan> covering(const QList<Penutupan>& closures, const QString& buku, const QString& periode,
-    const QString& tahun, const QString& kantor);
+    const QString& tahun, const QString& kantor, const QStringList& idKantor = {});
 // "Periode Agustus 2024 kantor Pusat sudah ditutup oleh ADMIN pada 13-12-2026 14:05."
 QString closedText(const Penutupan& closure);
 // The user's words for the period itself: "Periode Agustus 2024 kantor Pusat", "THR tahun 2024
@@ -89,8 +102,10 @@ QList<RiwayatTutup> entries();
 // Throw db::Refused (PeriodClosed) when the write falls into a closed period.
 void ensureSalaryOpen(const QString& periode, const QString& tahun, const QString& kantor);
 void ensureThrOpen(const QString& tahun, const QString& kantor);
-// An advance belongs to the month it is dated in and to the employee's office.
-void ensureAdvanceOpen(const QString& nip, const QString& periode, const QString& tahun);
+// An advance belongs to the month it is dated in and to the office its employee was in on its
+// date (`tanggal`; when not given, that of the employee's advance of the month as stored), as the
+// transfer history has it. Without any date, every office he was in during the month.
+void ensureAdvanceOpen(const QString& nip, const QString& periode, const QString& tahun, const QDate& tanggal = {});
 // A loan whose instalment rows fall into a closed month (the office of the salary that deducted).
 void ensureLoanDeductionsOpen(JenisPinjaman jenis, const QString& kode);
 
@@ -101,7 +116,7 @@ class OpenPeriods
 public:
     void ensureSalaryOpen(const QString& periode, const QString& tahun, const QString& kantor);
     void ensureThrOpen(const QString& tahun, const QString& kantor);
-    void ensureAdvanceOpen(const QString& nip, const QString& periode, const QString& tahun);
+    void ensureAdvanceOpen(const QString& nip, const QString& periode, const QString& tahun, const QDate& tanggal = {});
 
 private:
     QHash<QString, bool> m_open;

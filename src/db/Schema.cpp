@@ -288,6 +288,23 @@ QList<Step> steps()
                         u"ALTER TABLE %1 ADD COLUMN %2 %3"_s.arg(
                             quoted(table), quoted(u"Kota"_s), columnDeclaration(db, ColumnType::Text)));
             }},
+        // A closure and its history name the office by its code, which a rename leaves as it was:
+        // filled from the office that bears the stored name (the lowest code when two do). A
+        // closure whose name no office bears keeps only its name, and covers that name.
+        {10,
+            [](const QSqlDatabase& db) {
+                for (const QString& table : {tutup::table().name(), tutup::history().name()}) {
+                    const QSqlRecord have = execOn(db, u"SELECT * FROM %1 WHERE 1 = 0"_s.arg(quoted(table))).record();
+                    if (!have.contains(u"IdKantor"_s))
+                        execOn(db,
+                            u"ALTER TABLE %1 ADD COLUMN IdKantor %2"_s.arg(
+                                quoted(table), columnDeclaration(db, ColumnType::Text)));
+                    execOn(db,
+                        u"UPDATE %1 SET IdKantor = COALESCE((SELECT MIN(k.IDKantor) FROM Kantor k WHERE "
+                        "UPPER(k.NamaKantor) = UPPER(%1.Kantor)), '') WHERE IdKantor IS NULL OR IdKantor = ''"_s.arg(
+                            quoted(table)));
+                }
+            }},
     };
 }
 

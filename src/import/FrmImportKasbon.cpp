@@ -59,7 +59,8 @@ ImportConfig FrmImportKasbon::config()
             if (line.text(Periode) != Format::periodeOf(date) || line.text(Tahun) != Format::tahunOf(date))
                 return u"Periode %1 %2 tidak sesuai dengan Tgl Kasbon %3."_s.arg(
                     line.text(Periode), line.text(Tahun), Format::textDate(date));
-            return closedPeriod([&] { open->ensureAdvanceOpen(line.nip(), line.text(Periode), line.text(Tahun)); });
+            return closedPeriod(
+                [&] { open->ensureAdvanceOpen(line.nip(), line.text(Periode), line.text(Tahun), date); });
         };
         const auto slotOf = [advances](const QString& nip, const QString& periode, const QString& tahun) {
             return loans::advanceSlot(advances->amountOf(nip, periode, tahun));

@@ -37,7 +37,7 @@ FrmTutupPeriode::FrmTutupPeriode(QWidget* parent)
     m_ui->cmbKantor->addItem(SemuaKantor);
     try {
         for (const db::Kantor& kantor : db::kantor::list())
-            m_ui->cmbKantor->addItem(kantor.namaKantor);
+            m_ui->cmbKantor->addItem(kantor.namaKantor, kantor.idKantor);
     } catch (const db::DbError&) {
         // Every office can still be closed; the list below says when the data cannot be read.
     }
@@ -64,8 +64,11 @@ db::Penutupan FrmTutupPeriode::chosen() const
     if (asked.buku != db::tutup::BukuThr)
         asked.periode = m_ui->cmbPeriode->currentText();
     asked.tahun = m_ui->cmbTahun->currentText();
-    if (m_ui->cmbKantor->currentText() != SemuaKantor)
+    // The office by its code, which stays when the office is renamed.
+    if (m_ui->cmbKantor->currentIndex() > 0) {
         asked.kantor = m_ui->cmbKantor->currentText();
+        asked.idKantor = m_ui->cmbKantor->currentData().toString();
+    }
     return asked;
 }
 

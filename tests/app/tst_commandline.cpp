@@ -737,6 +737,78 @@ private Q_SLOTS:
                 line.startsWith(u"Baris "_s) && line.endsWith(u'.') && !line.contains(u"Sebanyak"_s), qPrintable(line));
     }
 
+    // A line of a closed month or THR year: the check names the closed period and who closed it,
+    // as the screens do, and the sheet is not importable.
+    void checkImportNamesTheClosedPeriod_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QByteArray>("sheet");
+        QTest::addColumn<QString>("closure"); // Buku, Periode, Tahun, Kantor as SQL values
+        QTest::addColumn<QString>("closed"); // the period as the refusal names it
+        QTest::newRow("salary, its office")
+            << u"gaji"_s << SalaryHeadings + "02080001,25-03-2024,Maret,2024,KANTOR PUSAT JAKARTA,5000000,0\n"
+            << u"'Gaji', 'Maret', '2024', 'KANTOR PUSAT JAKARTA'"_s
+            << u"Periode Maret 2024 kantor KANTOR PUSAT JAKARTA"_s;
+        QTest::newRow("advance, every office")
+            << u"kasbon"_s << AdvanceHeadings + "02080001,05-03-2024,Maret,2024,100000\n"
+            << u"'Gaji', 'Maret', '2024', ''"_s << u"Periode Maret 2024 semua kantor"_s;
+        QTest::newRow("THR, its office") << u"thr"_s
+                                         << AllowanceHeadings
+                + "02080001,BUDI SANTOSO,2A,STAF,UMUM,KANTOR PUSAT JAKARTA,5000000,4000000,April,2024,12\n"
+                                         << u"'THR', '', '2024', 'KANTOR PUSAT JAKARTA'"_s
+                                         << u"THR tahun 2024 kantor KANTOR PUSAT JAKARTA"_s;
+    }
+    void checkImportNamesTheClosedPeriod()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QByteArray, sheet);
+        QFETCH(QString, closure);
+        QFETCH(QString, closed);
+        ImportData data;
+        QVERIFY(data.create());
+        change(data.database,
+            {u"INSERT INTO Tutup_Periode (Buku, Periode, Tahun, Kantor, Oleh, Pada) VALUES (%1, 'BOS', "
+             "'2024-04-01T08:00:00')"_s.arg(closure)});
+        const QString path = data.sheet(kind + u".csv"_s, sheet);
+        QVERIFY(!path.isEmpty());
+        const Run result = run({u"--check-import"_s, kind, path, u"--data-dir"_s, data.data});
+        QVERIFY2(!result.crashed, qPrintable(result.err));
+        QVERIFY2(result.out.startsWith(u"Baris 2"_s), qPrintable(result.out));
+        QVERIFY2(
+            result.out.contains(closed + u" sudah ditutup oleh BOS pada 01-04-2024 08:00"_s), qPrintable(result.out));
+        QVERIFY(!result.out.contains(u"dapat diimport"_s));
+        QCOMPARE(result.err, u"Sebanyak 1 dari 1 baris tidak dapat diimport.\n"_s);
+        QCOMPARE(result.exitCode, 11);
+    }
+
+    // --restore says first what it undoes of the database it replaces, and keeps the periods
+    // closed since the backup closed: a save into them is refused afterwards.
+    void restoreSaysWhatItUndoesAndKeepsClosures()
+    {
+        QTemporaryDir dir;
+        const QString data = dir.filePath(u"data"_s);
+        const QString database = QDir(data).filePath(AppPaths::DatabaseFileName);
+        const QString copy = dir.filePath(u"BackUp_malam.Mdb"_s);
+        QCOMPARE(run({u"--init-db"_s, u"--demo"_s, u"--data-dir"_s, data}).exitCode, 0);
+        QCOMPARE(run({u"--backup"_s, copy, u"--data-dir"_s, data}).exitCode, 0);
+        change(database,
+            {u"INSERT INTO Tutup_Periode (Buku, Periode, Tahun, Kantor, Oleh, Pada, IdKantor) VALUES ('Gaji', "
+             "'November', '2026', 'KANTOR PUSAT JAKARTA', 'BOS', '2026-12-01T08:00:00', 'KTR001')"_s,
+                u"INSERT INTO Riwayat_Tutup (Urutan, Buku, Periode, Tahun, Kantor, Aksi, Oleh, Pada, Alasan, IdKantor) "
+                "VALUES (1, 'Gaji', 'November', '2026', 'KANTOR PUSAT JAKARTA', 'Tutup', 'BOS', "
+                "'2026-12-01T08:00:00', '', 'KTR001')"_s});
+
+        const Run result = run({u"--restore"_s, copy, u"--data-dir"_s, data});
+        QVERIFY2(result.exitCode == 0, qPrintable(result.err));
+        QVERIFY2(result.out.startsWith(
+                     u"Sejak backup %1 dibuat:\n1 periode ditutup sesudah backup dibuat (Periode "
+                     "November 2026 kantor KANTOR PUSAT JAKARTA); periode itu tetap ditutup.\n"_s.arg(copy)),
+            qPrintable(result.out));
+        QCOMPARE(rowsIn(database, u"Tutup_Periode"_s), 1);
+        QCOMPARE(valueIn(database, u"SELECT Aksi FROM Riwayat_Tutup WHERE Urutan = 2"_s).toString(), u"Restore"_s);
+        QCOMPARE(rowsIn(database, u"Riwayat_Tutup"_s), 2);
+    }
+
     // --import writes the rows only when every row is sound, all in one go, as the screen's
     // import does; a bad row anywhere leaves the database as it was.
     void importCommand()

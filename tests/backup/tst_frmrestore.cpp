@@ -8,7 +8,9 @@
 #include "backup/TargetName.h"
 #include "core/Clock.h"
 #include "db/Database.h"
+#include "db/PeriodClose.h"
 #include "db/Sql.h"
+#include "db/Users.h"
 #include "screens/MainFrame.h"
 
 #include <QApplication>
@@ -173,6 +175,34 @@ private Q_SLOTS:
         for (const QString& line : lines)
             QVERIFY2(facts->fontMetrics().horizontalAdvance(line) <= facts->contentsRect().width(), qPrintable(line));
         QVERIFY(facts->fontMetrics().lineSpacing() * lines.size() <= facts->contentsRect().height());
+    }
+
+    // The question says first what the restore undoes: a month closed since the backup (which
+    // stays closed) and the audit entries made since (the new manager's and the close's, which the
+    // restored database lacks), from the earliest to the latest.
+    void questionSaysWhatTheRestoreUndoes()
+    {
+        SKIP_ON_SERVER("the screen restores database files only while the program works on one");
+        QTemporaryDir folder;
+        const QString backup = folder.filePath(u"BackUp_01-Agu-2024_QLV.Mdb"_s);
+        db::createDatabase(backup, [](const QSqlDatabase& db) { addSalaries(db, 1, 3); });
+        db::login::insert(u"BOS"_s, u"x"_s, db::LevelManager);
+        Clock::setFixed(QDateTime(QDate(2024, 8, 2), QTime(10, 15)));
+        db::tutup::close({db::tutup::BukuGaji, u"Juli"_s, u"2024"_s, {}, {}, {}}, u"BOS"_s);
+
+        ScreenUnderTest s(new backup::FrmRestore);
+        m_dialogs->answerFile(u"Pilih File Backup"_s, backup);
+        s.click("cmdPilih");
+        const QString question
+            = u"Database akan diganti dengan backup %1.\n\n%2\n\nSejak backup ini dibuat:\n"
+              u"1 periode ditutup sesudah backup dibuat (Periode Juli 2024 semua kantor); periode itu tetap ditutup.\n"
+              u"2 catatan jejak audit sesudah backup dibuat (02-08-2024 10:15 s/d 05-08-2024 09:30) tidak ada di "
+              u"database hasil restore; catatan itu tetap ada di salinan database yang sekarang.\n\n"
+              u"Database yang sekarang disimpan sebagai salinan di folder data.\n"
+              u"Apakah anda yakin akan me-restore database ?"_s.arg(backup, backup::inspectBackup(backup).summary());
+        m_dialogs->answer(question, Answer::No);
+        s.click("cmdRestore");
+        verifyLastBox(question, Icon::Question, u"Restore Database"_s, Buttons::YesNo);
     }
 };
 

@@ -8,6 +8,7 @@
 #include "db/Database.h"
 #include "db/DbError.h"
 #include "db/DemoData.h"
+#include "db/PeriodClose.h"
 #include "db/Schema.h"
 #include "db/Sql.h"
 #include "db/Transaction.h"
@@ -120,6 +121,40 @@ private:
 QStringList importedOffices(const QString& path)
 {
     return rowsOf(path, u"Kantor"_s).filter(u"KANTOR IMPOR"_s);
+}
+
+// A closure and its history entry written into a database file as the close writes them, with
+// the close's entry in the audit trail; `reopenedAt` adds a reopen of it at that time.
+void closeIn(const QString& path, const db::Penutupan& closure, const QString& reopenedAt = {})
+{
+    const OtherConnection file(path);
+    db::Transaction transaction(file.db());
+    const auto insert = [&file](const QString& table, const QStringList& columns, const QVariantList& values) {
+        db::execOn(file.db(),
+            u"INSERT INTO %1 (%2) VALUES (%3)"_s.arg(
+                table, columns.join(u", "_s), QStringList(columns.size(), u"?"_s).join(u", "_s)),
+            values);
+    };
+    const QStringList history{
+        u"Urutan"_s, u"Buku"_s, u"Periode"_s, u"Tahun"_s, u"Kantor"_s, u"Aksi"_s, u"Oleh"_s, u"Pada"_s, u"Alasan"_s};
+    QSqlQuery last = db::execOn(file.db(), u"SELECT COUNT(*) FROM Riwayat_Tutup"_s);
+    QVERIFY(last.next());
+    const int urutan = last.value(0).toInt();
+    insert(u"Riwayat_Tutup"_s, history,
+        {urutan + 1, closure.buku, closure.periode, closure.tahun, closure.kantor, db::tutup::AksiTutup, closure.oleh,
+            closure.pada, QString()});
+    if (reopenedAt.isEmpty()) {
+        insert(u"Tutup_Periode"_s, {u"Buku"_s, u"Periode"_s, u"Tahun"_s, u"Kantor"_s, u"Oleh"_s, u"Pada"_s},
+            {closure.buku, closure.periode, closure.tahun, closure.kantor, closure.oleh, closure.pada});
+    } else {
+        insert(u"Riwayat_Tutup"_s, history,
+            {urutan + 2, closure.buku, closure.periode, closure.tahun, closure.kantor, db::tutup::AksiBuka,
+                closure.oleh, reopenedAt, u"Salah input"_s});
+    }
+    db::audit::recordOn(file.db(),
+        {db::audit::Action::Close, u"Riwayat_Tutup"_s, QString::number(urutan + 1), {},
+            {{}, u"{\"Aksi\":\"Tutup\"}"_s}});
+    transaction.commit();
 }
 
 } // namespace
@@ -458,6 +493,86 @@ private Q_SLOTS:
         QCOMPARE(entries[1].komputer, u"PC-1"_s);
         QCOMPARE(entries[1].sesudah, u"{\"Backup\":\"%1\"}"_s.arg(QFileInfo(file).absoluteFilePath()));
         QCOMPARE(rowsOf(file, u"Audit"_s).size(), 1);
+    }
+    // A restore keeps the periods' state in force in the database it replaces: closed since the
+    // backup stays closed, reopened since stays open, closed before stays closed; what it undoes
+    // is said beforehand, and the history of closes and reopens goes on with the restore itself.
+    void closuresOutliveTheRestore_data()
+    {
+        QTest::addColumn<QString>("inBackup"); // the November closure in the backup: "-", "closed"
+        QTest::addColumn<QString>("now"); // and in the database replaced: "closed", "reopened"
+        QTest::addColumn<bool>("closedAfter");
+        QTest::addColumn<QString>("said"); // what the summary says of it; empty: nothing
+        QTest::newRow("closed since the backup")
+            << u"-"_s << u"closed"_s << true
+            << u"1 periode ditutup sesudah backup dibuat (Periode November 2026 kantor KANTOR PUSAT JAKARTA); "
+               "periode itu tetap ditutup."_s;
+        QTest::newRow("reopened since the backup")
+            << u"closed"_s << u"reopened"_s << false
+            << u"1 periode dibuka kembali sesudah backup dibuat (Periode November 2026 kantor KANTOR PUSAT "
+               "JAKARTA); periode itu tetap dibuka."_s;
+        QTest::newRow("closed before the backup") << u"closed"_s << u"closed"_s << true << QString();
+    }
+    void closuresOutliveTheRestore()
+    {
+        SKIP_ON_SERVER(IntoTheFile);
+        QFETCH(QString, inBackup);
+        QFETCH(QString, now);
+        QFETCH(bool, closedAfter);
+        QFETCH(QString, said);
+        const db::Penutupan november{db::tutup::BukuGaji, u"November"_s, u"2026"_s, u"KANTOR PUSAT JAKARTA"_s, u"BOS"_s,
+            u"2026-12-01T08:00:00"_s};
+        const QString database = m_data->databaseFile();
+        const QString file = m_folder->filePath(u"BackUp_05-Agu-2024_QLV.Mdb"_s);
+        if (inBackup == u"closed"_s)
+            closeIn(database, november);
+        db::copyDatabase(database, file);
+        if (inBackup == u"-"_s)
+            closeIn(database, november, now == u"reopened"_s ? u"2026-12-02T09:00:00"_s : QString());
+        else if (now == u"reopened"_s) {
+            const OtherConnection current(database);
+            db::execOn(current.db(), u"DELETE FROM Tutup_Periode"_s);
+            db::execOn(current.db(),
+                u"INSERT INTO Riwayat_Tutup (Urutan, Buku, Periode, Tahun, Kantor, Aksi, Oleh, Pada, Alasan) "
+                "VALUES (2, 'Gaji', 'November', '2026', 'KANTOR PUSAT JAKARTA', 'Buka', 'BOS', "
+                "'2026-12-02T09:00:00', 'Salah input')"_s);
+        }
+        const QStringList history = rowsOf(database, u"Riwayat_Tutup"_s);
+
+        const std::optional<RestoreUndo> undo = undoneByRestore(file, database);
+        QVERIFY(undo);
+        const QStringList lines = undo->summary().split(u'\n', Qt::SkipEmptyParts);
+        QVERIFY2(lines.contains(said) == !said.isEmpty(), qPrintable(undo->summary()));
+        const QString audit = inBackup == u"-"_s ? u"1 catatan jejak audit sesudah backup dibuat"_s : QString();
+        QVERIFY2(lines.size() == int(!said.isEmpty()) + int(!audit.isEmpty()), qPrintable(undo->summary()));
+        if (!audit.isEmpty())
+            QVERIFY2(lines.last().startsWith(audit), qPrintable(lines.last()));
+
+        db::audit::setActor({u"BUDI"_s, u"PC-1"_s, {}});
+        const RestoreResult result = restoreDatabase(file, database, {m_now, recordRestore(file)});
+        db::audit::setActor({});
+        QVERIFY2(result.restored, qPrintable(result.reason + result.detail));
+
+        QCOMPARE(rowsOf(database, u"Tutup_Periode"_s).size(), closedAfter ? 1 : 0);
+        const QStringList after = rowsOf(database, u"Riwayat_Tutup"_s);
+        QCOMPARE(after.mid(0, history.size()), history);
+        QCOMPARE(after.size(), history.size() + 1);
+        QVERIFY2(after.last().contains(u"Restore"_s) && after.last().contains(u"BUDI"_s), qPrintable(after.last()));
+        db::audit::ChainCheck check;
+        db::readDatabaseFile(
+            database, [&check](const QSqlDatabase& restored) { check = db::audit::verifyChain(restored); });
+        QVERIFY(!check.fault);
+
+        // The shared connection on the restored database: a save into November as it now stands.
+        db::BukaKoneksi();
+        bool refused = false;
+        try {
+            db::tutup::ensureSalaryOpen(u"November"_s, u"2026"_s, u"KANTOR PUSAT JAKARTA"_s);
+        } catch (const db::Refused& e) {
+            refused = e.reason() == db::Refused::Reason::PeriodClosed;
+        }
+        db::closeConnection();
+        QCOMPARE(refused, closedAfter);
     }
 };
 

@@ -168,6 +168,35 @@ private Q_SLOTS:
         QCOMPARE(employees(database.settings()), QStringList{u"07230005"_s});
     }
 
+    // A month closed on the server after the dump was made stays closed when the dump is restored,
+    // and the history of closes goes on with the restore.
+    void restoreKeepsTheClosuresInForce()
+    {
+        ServerDatabase database(*m_server);
+        QVERIFY2(database.error().isEmpty(), qPrintable(database.error()));
+        QVERIFY(database.makePayrollTables());
+        QTemporaryDir dir;
+        const QString file = dir.filePath(u"BackUp.dump"_s);
+        QVERIFY(backup::server::dump(database.settings(), file).done);
+        QVERIFY(database.exec(u"INSERT INTO Tutup_Periode (Buku, Periode, Tahun, Kantor, Oleh, Pada, IdKantor) VALUES "
+                              "('Gaji', 'November', '2026', 'KANTOR PUSAT JAKARTA', 'BOS', '2026-12-01T08:00:00', "
+                              "'KTR001')"_s));
+        QVERIFY(database.exec(
+            u"INSERT INTO Riwayat_Tutup (Urutan, Buku, Periode, Tahun, Kantor, Aksi, Oleh, Pada, Alasan, IdKantor) "
+            "VALUES (1, 'Gaji', 'November', '2026', 'KANTOR PUSAT JAKARTA', 'Tutup', 'BOS', '2026-12-01T08:00:00', "
+            "'', 'KTR001')"_s));
+
+        const QDateTime now(QDate(2026, 12, 5), QTime(9, 30));
+        const backup::RestoreResult result
+            = backup::server::restoreDump(database.settings(), file, dir.path(), {now, {}});
+        QVERIFY2(result.restored, qPrintable(result.reason + u' ' + result.detail));
+        QCOMPARE(
+            psqlRows(database.settings(), u"SELECT Periode || ' ' || Tahun || ' ' || IdKantor FROM Tutup_Periode"_s),
+            QStringList{u"November 2026 KTR001"_s});
+        QCOMPARE(psqlRows(database.settings(), u"SELECT Aksi FROM Riwayat_Tutup ORDER BY Urutan"_s),
+            (QStringList{u"Tutup"_s, u"Restore"_s}));
+    }
+
     // A dump cut short (a copy to a drive that broke off) brings nothing back: whether its reading
     // or the restore finds the gap, the database keeps every row it had.
     void truncatedDumpRestoresNothing()

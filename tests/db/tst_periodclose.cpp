@@ -47,30 +47,56 @@ private Q_SLOTS:
         QTest::addColumn<QString>("buku");
         QTest::addColumn<QString>("periode");
         QTest::addColumn<QString>("kantor");
+        QTest::addColumn<QStringList>("codes"); // of the offices that bear the name now
         QTest::addColumn<QString>("covered"); // the covering closure's office; "-" for none
 
         const db::Penutupan pusat = closure(BukuGaji, u"Agustus"_s, u"2024"_s, u"PUSAT"_s);
         const db::Penutupan semua = closure(BukuGaji, u"Agustus"_s, u"2024"_s, {});
         const db::Penutupan thr = closure(BukuThr, {}, u"2024"_s, {});
-        QTest::newRow("own office") << QList{pusat} << BukuGaji << u"Agustus"_s << u"PUSAT"_s << u"PUSAT"_s;
-        QTest::newRow("letter case") << QList{pusat} << BukuGaji << u"AGUSTUS"_s << u"pusat"_s << u"PUSAT"_s;
-        QTest::newRow("other office") << QList{pusat} << BukuGaji << u"Agustus"_s << u"BANDUNG"_s << u"-"_s;
-        QTest::newRow("other month") << QList{pusat} << BukuGaji << u"September"_s << u"PUSAT"_s << u"-"_s;
-        QTest::newRow("every office") << QList{semua} << BukuGaji << u"Agustus"_s << u"BANDUNG"_s << QString();
+        QTest::newRow("own office") << QList{pusat} << BukuGaji << u"Agustus"_s << u"PUSAT"_s << QStringList()
+                                    << u"PUSAT"_s;
+        QTest::newRow("letter case") << QList{pusat} << BukuGaji << u"AGUSTUS"_s << u"pusat"_s << QStringList()
+                                     << u"PUSAT"_s;
+        QTest::newRow("other office") << QList{pusat} << BukuGaji << u"Agustus"_s << u"BANDUNG"_s << QStringList()
+                                      << u"-"_s;
+        QTest::newRow("other month") << QList{pusat} << BukuGaji << u"September"_s << u"PUSAT"_s << QStringList()
+                                     << u"-"_s;
+        QTest::newRow("every office") << QList{semua} << BukuGaji << u"Agustus"_s << u"BANDUNG"_s << QStringList()
+                                      << QString();
         QTest::newRow("every office said first")
-            << QList{pusat, semua} << BukuGaji << u"Agustus"_s << u"PUSAT"_s << QString();
-        QTest::newRow("THR closes no salary") << QList{thr} << BukuGaji << u"Agustus"_s << u"PUSAT"_s << u"-"_s;
-        QTest::newRow("THR of the year") << QList{thr} << BukuThr << QString() << u"PUSAT"_s << QString();
-        QTest::newRow("salaries close no THR") << QList{semua} << BukuThr << QString() << u"PUSAT"_s << u"-"_s;
+            << QList{pusat, semua} << BukuGaji << u"Agustus"_s << u"PUSAT"_s << QStringList() << QString();
+        QTest::newRow("THR closes no salary")
+            << QList{thr} << BukuGaji << u"Agustus"_s << u"PUSAT"_s << QStringList() << u"-"_s;
+        QTest::newRow("THR of the year") << QList{thr} << BukuThr << QString() << u"PUSAT"_s << QStringList()
+                                         << QString();
+        QTest::newRow("salaries close no THR")
+            << QList{semua} << BukuThr << QString() << u"PUSAT"_s << QStringList() << u"-"_s;
+        // By the office's code where the closure and the write both know it: the office renamed
+        // since its close stays closed under the new name; the name its rows were stored under,
+        // which no office bears now, meets the closure by name; another office that took the old
+        // name is another office.
+        db::Penutupan pusatKode = pusat;
+        pusatKode.idKantor = u"KTR001"_s;
+        QTest::newRow("renamed, by code")
+            << QList{pusatKode} << BukuGaji << u"Agustus"_s << u"PUSAT JKT"_s << QStringList{u"KTR001"_s} << u"PUSAT"_s;
+        QTest::newRow("stored under the old name")
+            << QList{pusatKode} << BukuGaji << u"Agustus"_s << u"PUSAT"_s << QStringList() << u"PUSAT"_s;
+        QTest::newRow("old name taken by another office")
+            << QList{pusatKode} << BukuGaji << u"Agustus"_s << u"PUSAT"_s << QStringList{u"KTR002"_s} << u"-"_s;
+        QTest::newRow("closure without a code, by name")
+            << QList{pusat} << BukuGaji << u"Agustus"_s << u"PUSAT"_s << QStringList{u"KTR001"_s} << u"PUSAT"_s;
     }
+
     void covering()
     {
         QFETCH(QList<db::Penutupan>, closures);
         QFETCH(QString, buku);
         QFETCH(QString, periode);
         QFETCH(QString, kantor);
+        QFETCH(QStringList, codes);
         QFETCH(QString, covered);
-        const std::optional<db::Penutupan> found = db::tutup::covering(closures, buku, periode, u"2024"_s, kantor);
+        const std::optional<db::Penutupan> found
+            = db::tutup::covering(closures, buku, periode, u"2024"_s, kantor, codes);
         QCOMPARE(found ? found->kantor : u"-"_s, covered);
     }
 
@@ -221,7 +247,7 @@ private Q_SLOTS:
         QVERIFY(db::tutup::list().isEmpty());
         QVERIFY(db::tutup::entries().isEmpty());
 
-        other.run(u"INSERT INTO Tutup_Periode VALUES (?, ?, ?, ?, ?, ?)"_s,
+        other.run(u"INSERT INTO Tutup_Periode (Buku, Periode, Tahun, Kantor, Oleh, Pada) VALUES (?, ?, ?, ?, ?, ?)"_s,
             {BukuGaji, u"Agustus"_s, u"2024"_s, QString(), u"ANI"_s, u"2024-09-01T07:00:00"_s});
         try {
             db::tutup::close(asked, u"BOS"_s);

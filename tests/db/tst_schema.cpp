@@ -267,7 +267,7 @@ INNER JOIN QPegawai p ON p.NIP = g.NIP)"_s.arg(view, table));
         db::BukaKoneksi();
         QCOMPARE(db::schema::userVersion(db::connection()), db::SchemaVersion);
         QCOMPARE(columnsOf(u"Tutup_Periode"_s),
-            (QStringList{u"Buku"_s, u"Periode"_s, u"Tahun"_s, u"Kantor"_s, u"Oleh"_s, u"Pada"_s}));
+            (QStringList{u"Buku"_s, u"Periode"_s, u"Tahun"_s, u"Kantor"_s, u"Oleh"_s, u"Pada"_s, u"IdKantor"_s}));
         QVERIFY(db::tutup::list().isEmpty());
         db::login::insert(u"BOS"_s, u"rahasia"_s, db::LevelManager);
         db::tutup::close({db::tutup::BukuGaji, u"Agustus"_s, u"2024"_s, {}, {}, {}}, u"BOS"_s);
@@ -348,6 +348,45 @@ INNER JOIN QPegawai p ON p.NIP = g.NIP)"_s.arg(view, table));
         db::BukaKoneksi();
         QCOMPARE(db::schema::userVersion(db::connection()), db::SchemaVersion);
         QCOMPARE(db::kantor::find(u"KTR001"_s)->kota, u"JAKARTA"_s);
+    }
+
+    // A file of version 8 names its closures' offices by the code of the office that bears the
+    // stored name, in the closures and in their history; a name no office bears any more keeps
+    // its closure of that name, and a closure of every office stays one.
+    void upgradeToVersion10()
+    {
+        test::TempDataDir dir;
+        {
+            const QSqlDatabase connection = db::connection();
+            db::execOn(connection,
+                u"INSERT INTO Kantor (IDKantor, NamaKantor, Alamat) VALUES ('KTR001', "
+                "'KANTOR PUSAT JAKARTA', ''), ('KTR002', 'CABANG BANDUNG', '')"_s);
+            for (const QString& table : {u"Tutup_Periode"_s, u"Riwayat_Tutup"_s})
+                db::execOn(connection, u"ALTER TABLE %1 DROP COLUMN IdKantor"_s.arg(table));
+            for (const QString& kantor : {u"Kantor Pusat Jakarta"_s, u"CABANG LAMA"_s, QString()}) {
+                db::execOn(connection,
+                    u"INSERT INTO Tutup_Periode (Buku, Periode, Tahun, Kantor, Oleh, Pada) VALUES ('Gaji', "
+                    "'November', '2026', ?, 'BOS', '2026-12-01T08:00:00')"_s,
+                    {kantor});
+            }
+            db::execOn(connection,
+                u"INSERT INTO Riwayat_Tutup (Urutan, Buku, Periode, Tahun, Kantor, Aksi, Oleh, Pada, Alasan) VALUES "
+                "(1, 'Gaji', 'November', '2026', 'CABANG BANDUNG', 'Tutup', 'BOS', '2026-12-01T08:00:00', '')"_s);
+            db::execOn(connection, u"PRAGMA user_version = 8"_s);
+        }
+        db::BukaKoneksi();
+        QCOMPARE(db::schema::userVersion(db::connection()), db::SchemaVersion);
+        QStringList codes;
+        for (const db::Penutupan& closure : db::tutup::list())
+            codes.append(closure.kantor + u'=' + closure.idKantor);
+        codes.sort();
+        QCOMPARE(codes, (QStringList{u"="_s, u"CABANG LAMA="_s, u"Kantor Pusat Jakarta=KTR001"_s}));
+        QCOMPARE(db::tutup::entries().first().idKantor, u"KTR002"_s);
+
+        // Renamed after the upgrade, the office's month stays closed under its new name.
+        db::kantor::update({u"KTR001"_s, u"KANTOR PUSAT JKT"_s, QString()});
+        QVERIFY_THROWS_EXCEPTION(
+            db::Refused, db::tutup::ensureSalaryOpen(u"November"_s, u"2026"_s, u"KANTOR PUSAT JKT"_s));
     }
 
     void createRefusesAnExistingFile()

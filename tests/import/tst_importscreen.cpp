@@ -662,7 +662,8 @@ private Q_SLOTS:
         openSheet(s, writeSheet(u"gaji"_s, goodSalaryRows()));
         clickImport(s);
         QCOMPARE(s.text("cmdImport"), u"&Import"_s);
-        db::exec(u"INSERT INTO Tutup_Periode VALUES ('Gaji', 'Maret', '2024', 'CABANG BANDUNG', 'BOS', "
+        db::exec(u"INSERT INTO Tutup_Periode (Buku, Periode, Tahun, Kantor, Oleh, Pada) VALUES ('Gaji', 'Maret', "
+                 u"'2024', 'CABANG BANDUNG', 'BOS', "
                  "'2024-04-01T08:00:00')"_s);
 
         clickImport(s);

@@ -142,7 +142,8 @@ private Q_SLOTS:
     // An advance dated in a closed month is refused by the write with the closure's words.
     void closedMonthRefusesTheAdvance()
     {
-        db::exec(u"INSERT INTO Tutup_Periode VALUES ('Gaji', 'Maret', '2026', '', 'BOS', '2026-03-15T17:00:00')"_s);
+        db::exec(
+            u"INSERT INTO Tutup_Periode (Buku, Periode, Tahun, Kantor, Oleh, Pada) VALUES ('Gaji', 'Maret', '2026', '', 'BOS', '2026-03-15T17:00:00')"_s);
         ScreenUnderTest s(new loans::FrmKasbon);
         newAdvance(s, Ani, u"400000"_s);
         verifyLastBox(u"Periode Maret 2026 semua kantor sudah ditutup oleh BOS pada 15-03-2026 17:00; data periode "

@@ -591,7 +591,8 @@ private Q_SLOTS:
         const QString kode = prefix(jenis) + u"0001"_s;
         addLoan(jenis, loan(kode, Ani, QDate(2025, 12, 10), 6000000, 12));
         deduct(jenis, kode, 500000, QDate(2026, 1, 25));
-        db::exec(u"INSERT INTO Tutup_Periode VALUES ('Gaji', 'Januari', '2026', '', 'BOS', '2026-01-31T17:00:00')"_s);
+        db::exec(
+            u"INSERT INTO Tutup_Periode (Buku, Periode, Tahun, Kantor, Oleh, Pada) VALUES ('Gaji', 'Januari', '2026', '', 'BOS', '2026-01-31T17:00:00')"_s);
         const auto s = open(jenis);
         search(*s, kode);
         s->click("cmdEdit");

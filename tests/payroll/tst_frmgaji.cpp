@@ -449,7 +449,8 @@ private Q_SLOTS:
             walk(s, {{u"txtInsentif"_s, u"150000"_s}});
         }
         SecondCopy other(m_data->databaseFile());
-        other.run(u"INSERT INTO Tutup_Periode VALUES ('Gaji', 'Juni', '2024', '', 'BOS', '2024-06-20T08:30:00')"_s);
+        other.run(
+            u"INSERT INTO Tutup_Periode (Buku, Periode, Tahun, Kantor, Oleh, Pada) VALUES ('Gaji', 'Juni', '2024', '', 'BOS', '2024-06-20T08:30:00')"_s);
         const QList<QVariantList> before = debtRows();
         if (action == u"delete"_s) {
             m_dialogs->answer(u"Data gaji SITI AMINAH akan di hapus..?"_s, Answer::Yes);

@@ -430,7 +430,8 @@ private Q_SLOTS:
         officeOf(2);
         ScreenUnderTest s(new FrmGajiMasal);
         SecondCopy other(m_data->databaseFile());
-        other.run(u"INSERT INTO Tutup_Periode VALUES ('Gaji', 'Juni', '2024', ?, 'BOS', '2024-06-19T16:00:00')"_s,
+        other.run(
+            u"INSERT INTO Tutup_Periode (Buku, Periode, Tahun, Kantor, Oleh, Pada) VALUES ('Gaji', 'Juni', '2024', ?, 'BOS', '2024-06-19T16:00:00')"_s,
             {NamaKantor});
         run(s);
         verifyLastBox(u"Data Gaji Cabang KANTOR PUSAT sebanyak 0 lembar, berhasil disimpan.\n"

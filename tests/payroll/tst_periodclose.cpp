@@ -4,15 +4,21 @@
 #include "TestRegistry.h"
 
 #include "core/Format.h"
+#include "db/Audit.h"
+#include "db/Database.h"
 #include "db/DbError.h"
+#include "db/Employees.h"
+#include "db/Organisation.h"
 #include "db/PeriodClose.h"
 #include "db/Thr.h"
 #include "db/Transaction.h"
+#include "db/Users.h"
 #include "loans/posting/LoanPosting.h"
 #include "payroll/MassRun.h"
 #include "payroll/SalaryPosting.h"
 #include "payroll/ThrPosting.h"
 
+#include <QScopeGuard>
 #include <QTest>
 
 #include <memory>
@@ -29,6 +35,11 @@ const QString Nip = u"07230001"_s;
 const QString Juni = u"Juni"_s;
 const QString Tahun = u"2024"_s;
 const QString Pjm1 = u"PJM-0001"_s;
+const QString Renamed = u"KANTOR PUSAT JKT"_s;
+const QString Bandung = u"CABANG BANDUNG"_s;
+
+// The office name the writes under test give: the office's own, or a new one it was renamed to.
+QString g_kantor = NamaKantor;
 
 // Every table a write into a month or a THR year can touch.
 const QStringList MoneyTables{u"Gaji"_s, u"Gaji_temp"_s, u"Pot_Pinjaman"_s, u"Pot_Kendaraan"_s, u"Pot_Kasbon"_s,
@@ -39,7 +50,7 @@ db::Thr allowance(qint64 amount)
     db::Thr row;
     row.nip = Nip;
     row.namaPegawai = u"SITI AMINAH"_s;
-    row.kantor = NamaKantor;
+    row.kantor = g_kantor;
     row.gajiPokok = 3000000;
     row.thr = amount;
     row.periode = u"Maret"_s;
@@ -62,8 +73,11 @@ void prepare(const QString& path)
         addLoan(JenisPinjaman::Pinjaman, Pjm1, Nip, 1200000, 12, 1200000);
         saveSalary(salary(Nip, Juni, Tahun, 100000));
     }
-    if (path == u"mass run"_s)
-        stage(stagedLine(Nip));
+    if (path == u"mass run"_s) {
+        db::Gaji line = stagedLine(Nip);
+        line.kantor = g_kantor;
+        stage(line);
+    }
     if (path == u"edit advance"_s || path == u"delete advance"_s)
         addAdvance(Nip, Juni, Tahun, 250000);
     if (path == u"move advance into month"_s)
@@ -77,9 +91,12 @@ void write(const QString& path)
 {
     const db::Kasbon june = advance(QDate(2024, 6, 10), 250000);
     if (path == u"save salary"_s) {
-        saveSalary(salary(Nip, Juni));
+        db::Gaji row = salary(Nip, Juni);
+        row.kantor = g_kantor;
+        saveSalary(row);
     } else if (path == u"edit salary"_s) {
         db::Gaji changed = salary(Nip, Juni);
+        changed.kantor = g_kantor;
         changed.bonus = 75000;
         editSalary(changed);
     } else if (path == u"delete salary"_s) {
@@ -87,10 +104,12 @@ void write(const QString& path)
     } else if (path == u"stage line"_s) {
         db::Transaction t;
         db::gajiTemp::Import lines;
-        lines.insert(stagedLine(Nip));
+        db::Gaji line = stagedLine(Nip);
+        line.kantor = g_kantor;
+        lines.insert(line);
         t.commit();
     } else if (path == u"mass run"_s) {
-        MassRun run(Juni, Tahun, NamaKantor, QDate(2024, 6, 28));
+        MassRun run(Juni, Tahun, g_kantor, QDate(2024, 6, 28));
         while (run.next()) { }
         // The run reports rather than throws; its refusal is handed on as the other paths give it.
         if (run.end() == MassRun::End::Stopped)
@@ -129,7 +148,7 @@ void write(const QString& path)
 
 void close(test::SecondCopy& other, const QString& buku, const QString& periode, const QString& kantor)
 {
-    other.run(u"INSERT INTO Tutup_Periode VALUES (?, ?, ?, ?, ?, ?)"_s,
+    other.run(u"INSERT INTO Tutup_Periode (Buku, Periode, Tahun, Kantor, Oleh, Pada) VALUES (?, ?, ?, ?, ?, ?)"_s,
         {buku, periode, Tahun, kantor, u"BOS"_s, u"2024-07-01T09:30:00"_s});
 }
 
@@ -157,6 +176,7 @@ class TestPeriodClosedWrites : public QObject
 private Q_SLOTS:
     void init()
     {
+        g_kantor = NamaKantor;
         m_data = std::make_unique<test::TempDataDir>();
         addOrganisation();
         addEmployee({});
@@ -273,6 +293,99 @@ private Q_SLOTS:
         QCOMPARE(stagedNips(), QStringList{second.nip});
         QCOMPARE(countOf(u"Gaji"_s), 1);
         QVERIFY(run.message().contains(u"sudah ditutup oleh BOS"_s));
+    }
+    // A closure names its office by the code: renamed since, the office's month and THR year stay
+    // closed to the writes under its new name, and to those of the rows stored under the old one.
+    void renamedOfficeStaysClosed_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("kantor"); // the name the write gives
+        for (const char* path :
+            {"save salary", "stage line", "mass run", "new advance", "import advance", "save THR", "import THR"})
+            QTest::addRow("%s, new name", path) << QString::fromLatin1(path) << Renamed;
+        for (const char* path : {"edit salary", "delete salary", "edit advance", "delete advance", "edit THR"})
+            QTest::addRow("%s, stored under the old name", path) << QString::fromLatin1(path) << NamaKantor;
+    }
+    void renamedOfficeStaysClosed()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, kantor);
+        g_kantor = kantor;
+        prepare(path);
+        db::login::insert(u"BOS"_s, u"rahasia"_s, db::LevelManager);
+        const QString code = QLatin1String(Kantor);
+        db::tutup::close({db::tutup::BukuGaji, Juni, Tahun, NamaKantor, {}, {}, code}, u"BOS"_s);
+        db::tutup::close({db::tutup::BukuThr, {}, Tahun, NamaKantor, {}, {}, code}, u"BOS"_s);
+        db::kantor::update({code, Renamed, u"JL. MERDEKA 1"_s});
+        const QList<QVariantList> before = rowsOf(MoneyTables);
+        const QString refusal = refusalOf(path);
+        QVERIFY2(refusal.contains(u"kantor KANTOR PUSAT sudah ditutup oleh BOS"_s), qPrintable(refusal));
+        QCOMPARE(rowsOf(MoneyTables), before);
+    }
+
+    // The rename leaves the closures as they were and is in the audit trail: who, and the old and
+    // new name.
+    void renameIsAuditedAndLeavesClosures()
+    {
+        db::login::insert(u"BOS"_s, u"rahasia"_s, db::LevelManager);
+        db::tutup::close({db::tutup::BukuGaji, Juni, Tahun, NamaKantor, {}, {}, {}}, u"BOS"_s);
+        const QList<db::Penutupan> closures = db::tutup::list();
+        const auto restoreActor = qScopeGuard([was = db::audit::actor()] { db::audit::setActor(was); });
+        db::audit::setActor({u"ANI"_s, u"PC-1"_s, {}});
+        db::kantor::update({QLatin1String(Kantor), Renamed, u"JL. MERDEKA 1"_s});
+        QCOMPARE(db::tutup::list().size(), 1);
+        QCOMPARE(db::tutup::list().first().idKantor, QLatin1String(Kantor));
+        QCOMPARE(db::tutup::list().first().kantor, closures.first().kantor);
+        const QList<db::audit::Entry> trail = db::audit::list({});
+        const auto rename = std::find_if(
+            trail.cbegin(), trail.cend(), [](const db::audit::Entry& e) { return e.tabel == u"Kantor"_s; });
+        QVERIFY(rename != trail.cend());
+        QCOMPARE(rename->aksi, db::audit::actionText(db::audit::Action::Edit));
+        QCOMPARE(rename->pengguna, u"ANI"_s);
+        QVERIFY(rename->sebelum.contains(NamaKantor));
+        QVERIFY(rename->sesudah.contains(Renamed));
+        QVERIFY(!db::audit::verifyChain(db::connection()).fault);
+    }
+
+    // An advance belongs to the office its employee was in on its date: transferred out of the
+    // closed office since, his advance of the closed month stays closed; transferred into it
+    // since, his advance of the month from the other office stays open.
+    void advanceFollowsTheOfficeOfItsDate_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<bool>("outOfClosed"); // transferred out of the closed office, or into it
+        for (const char* path : {"edit advance", "delete advance", "new advance", "import advance"}) {
+            QTest::addRow("%s, transferred out", path) << QString::fromLatin1(path) << true;
+            QTest::addRow("%s, transferred in", path) << QString::fromLatin1(path) << false;
+        }
+    }
+    void advanceFollowsTheOfficeOfItsDate()
+    {
+        QFETCH(QString, path);
+        QFETCH(bool, outOfClosed);
+        db::kantor::insert({u"KTR002"_s, Bandung, u"JL. ASIA AFRIKA 2"_s});
+        db::Pegawai employee = *db::pegawai::find(Nip);
+        if (!outOfClosed) {
+            // In Bandung before the month; moved to the office closed later.
+            employee.idKantor = u"KTR002"_s;
+            db::pegawai::transfer(employee, QDate(2024, 1, 2), Bandung);
+        }
+        if (path != u"new advance"_s && path != u"import advance"_s)
+            db::kasbon::table().insert(advance(QDate(2024, 6, 10), 250000));
+        db::login::insert(u"BOS"_s, u"rahasia"_s, db::LevelManager);
+        db::tutup::close({db::tutup::BukuGaji, Juni, Tahun, NamaKantor, {}, {}, QLatin1String(Kantor)}, u"BOS"_s);
+        employee.idKantor = outOfClosed ? u"KTR002"_s : QLatin1String(Kantor);
+        db::pegawai::transfer(employee, QDate(2024, 7, 15), outOfClosed ? Bandung : NamaKantor);
+
+        const QList<QVariantList> before = rowsOf(MoneyTables);
+        const QString refusal = refusalOf(path);
+        if (outOfClosed) {
+            QVERIFY2(refusal.contains(u"kantor KANTOR PUSAT sudah ditutup oleh BOS"_s), qPrintable(refusal));
+            QCOMPARE(rowsOf(MoneyTables), before);
+        } else {
+            QCOMPARE(refusal, QString());
+            QVERIFY(rowsOf(MoneyTables) != before);
+        }
     }
 };
 

@@ -94,6 +94,8 @@ private Q_SLOTS:
         const QTreeWidgetItem* row = list->topLevelItem(0);
         QCOMPARE((QStringList{row->text(0), row->text(1), row->text(2), row->text(3), row->text(4), row->text(5)}),
             (QStringList{u"Gaji"_s, u"Agustus"_s, u"2024"_s, u"KANTOR PUSAT"_s, u"BOS"_s, u"02-09-2024 08:15"_s}));
+        // The office by its code as well, which a rename leaves.
+        QCOMPARE(db::tutup::list().first().idKantor, u"KTR001"_s);
 
         m_dialogs->answer(Question, Answer::Yes);
         s.click("cmdTutupPeriode");

@@ -319,7 +319,8 @@ private Q_SLOTS:
         choose(s, Siti);
         QVERIFY(s.enabled("cmdSimpan"));
         SecondCopy other(m_data->databaseFile());
-        other.run(u"INSERT INTO Tutup_Periode VALUES ('THR', '', '2024', 'CABANG BANDUNG', 'BOS', ?)"_s,
+        other.run(
+            u"INSERT INTO Tutup_Periode (Buku, Periode, Tahun, Kantor, Oleh, Pada) VALUES ('THR', '', '2024', 'CABANG BANDUNG', 'BOS', ?)"_s,
             {u"2024-04-10T16:45:00"_s});
         s.click("cmdSimpan");
         verifyLastBox(u"THR tahun 2024 kantor CABANG BANDUNG sudah ditutup oleh BOS pada 10-04-2024 16:45; data "

@@ -162,7 +162,7 @@ AdvanceDecision newAdvance(const QString& nip, const QDate& tanggal, qint64 juml
         },
         [&](const AdvanceDecision& decision) {
             const AdvanceRow& row = decision.row;
-            db::tutup::ensureAdvanceOpen(row.nip, row.period.periode, row.period.tahun);
+            db::tutup::ensureAdvanceOpen(row.nip, row.period.periode, row.period.tahun, row.tanggal);
             const std::optional<db::Kasbon> stored
                 = decision.reuse ? db::kasbon::find(row.nip, row.period.periode, row.period.tahun) : std::nullopt;
             if (decision.reuse)
@@ -185,7 +185,8 @@ AdvanceDecision editAdvance(const db::Kasbon& shown, const QDate& tanggal, qint6
         [&](const AdvanceDecision& decision) {
             // Neither the month the advance leaves nor the one it moves to may be closed.
             db::tutup::ensureAdvanceOpen(shown.nip, decision.from.periode, decision.from.tahun);
-            db::tutup::ensureAdvanceOpen(shown.nip, decision.row.period.periode, decision.row.period.tahun);
+            db::tutup::ensureAdvanceOpen(
+                shown.nip, decision.row.period.periode, decision.row.period.tahun, decision.row.tanggal);
             const AdvanceRow& row = decision.row;
             const std::optional<db::Kasbon> stored
                 = db::kasbon::find(row.nip, decision.from.periode, decision.from.tahun);
