@@ -2,6 +2,7 @@
 
 #include "core/AppPaths.h"
 #include "db/Audit.h"
+#include "db/AuditFold.h"
 #include "db/Database.h"
 #include "db/DbError.h"
 
@@ -35,6 +36,40 @@ QString systemUser()
     return qEnvironmentVariable("USER", u"uid %1"_s.arg(::geteuid()));
 }
 
+// A row of a money table that is not what the trail says, in the clerk's words.
+QString differenceText(const db::audit::RowDifference& difference)
+{
+    const QString row = u"%1 [%2]"_s.arg(difference.table, difference.key);
+    switch (difference.kind) {
+    case db::audit::RowDifference::Kind::Value:
+        return u"%1: %2 berisi %3, jejak audit mencatat %4 (entri %5)."_s
+            .arg(row, difference.column, difference.stored.isEmpty() ? u"kosong"_s : difference.stored,
+                difference.recorded.isEmpty() ? u"kosong"_s : difference.recorded)
+            .arg(difference.entry);
+    case db::audit::RowDifference::Kind::Missing:
+        return u"%1: baris tidak ada, padahal tercatat di jejak audit (entri %2)."_s.arg(row).arg(difference.entry);
+    case db::audit::RowDifference::Kind::Present:
+        return u"%1: baris ada, padahal jejak audit mencatatnya dihapus (entri %2)."_s.arg(row).arg(difference.entry);
+    }
+    return row;
+}
+
+// The first entry where the chain does not hold.
+void sayChainFault(const QString& database, const db::audit::ChainFault& fault)
+{
+    if (fault.kind == db::audit::ChainFault::Kind::Missing) {
+        const QString gone = fault.missingFrom == fault.id - 1
+            ? u"entri %1 hilang"_s.arg(fault.missingFrom)
+            : u"entri %1 sampai %2 hilang"_s.arg(fault.missingFrom).arg(fault.id - 1);
+        say(stderr, u"Jejak audit %1 tidak utuh: %2 (dihapus di luar program)."_s.arg(database, gone));
+    } else {
+        say(stderr,
+            u"Jejak audit %1 tidak utuh: entri %2 tidak cocok (diubah di luar program, atau entri sebelumnya "
+            u"diubah)."_s.arg(database)
+                .arg(fault.id));
+    }
+}
+
 } // namespace
 
 void actAsCommand(const QStringList& arguments)
@@ -49,8 +84,12 @@ int verifyAudit()
 {
     const QString database = db::chosenDatabaseName();
     db::audit::ChainCheck check;
+    QList<db::audit::RowDifference> differences;
     try {
-        const auto verify = [&check](const QSqlDatabase& db) { check = db::audit::verifyChain(db); };
+        const auto verify = [&](const QSqlDatabase& db) {
+            check = db::audit::verifyChain(db);
+            differences = db::audit::compareWithTables(db);
+        };
         if (db::chosenDatabase().isServer())
             db::onServerDatabase(db::chosenDatabase(), verify);
         else
@@ -60,21 +99,18 @@ int verifyAudit()
         say(stderr, u"Jejak audit database %1 tidak dapat dibaca."_s.arg(database));
         return 2;
     }
-    if (!check.fault) {
+    if (!check.fault && differences.isEmpty()) {
         say(stdout, u"Jejak audit %1 utuh: %2 entri."_s.arg(database).arg(check.entries));
         return 0;
     }
-    const db::audit::ChainFault& fault = *check.fault;
-    if (fault.kind == db::audit::ChainFault::Kind::Missing) {
-        const QString gone = fault.missingFrom == fault.id - 1
-            ? u"entri %1 hilang"_s.arg(fault.missingFrom)
-            : u"entri %1 sampai %2 hilang"_s.arg(fault.missingFrom).arg(fault.id - 1);
-        say(stderr, u"Jejak audit %1 tidak utuh: %2 (dihapus di luar program)."_s.arg(database, gone));
-    } else {
+    if (check.fault)
+        sayChainFault(database, *check.fault);
+    if (!differences.isEmpty()) {
         say(stderr,
-            u"Jejak audit %1 tidak utuh: entri %2 tidak cocok (diubah di luar program, atau entri sebelumnya "
-            u"diubah)."_s.arg(database)
-                .arg(fault.id));
+            u"Tabel database %1 tidak sesuai jejak audit (diubah di luar program): %2 baris."_s.arg(database).arg(
+                differences.size()));
+        for (const db::audit::RowDifference& difference : std::as_const(differences))
+            say(stderr, u"  "_s + differenceText(difference));
     }
     return AuditBroken;
 }

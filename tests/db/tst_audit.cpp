@@ -3,6 +3,7 @@
 
 #include "core/Clock.h"
 #include "db/Audit.h"
+#include "db/AuditFold.h"
 #include "db/Database.h"
 #include "db/DbError.h"
 #include "db/Employees.h"
@@ -87,6 +88,76 @@ void recordSome(int count)
             db::audit::changeOf({u"Jml_Kasbon"_s}, {qlonglong(i)}, {qlonglong(i * 10)})});
     }
     transaction.commit();
+}
+
+// Rows of every money table the trail follows, each written and recorded as the program writes
+// it; and an employee and a salary written without any entry, as before the trail existed.
+void writeRecordedRows()
+{
+    db::Pegawai employee;
+    employee.nip = u"10010001"_s;
+    employee.namaPegawai = u"SITI"_s;
+    employee.gajiPokok = 3000000;
+    db::pegawai::insert(employee);
+    insertEmployee(u"10010002"_s, 2000000);
+
+    db::thr::insert({u"10010001"_s, u"SITI"_s, u"2A"_s, u"KASIR"_s, u"KEUANGAN"_s, u"PUSAT"_s, 3000000, 3000000,
+        u"Maret"_s, u"2025"_s, 14});
+    db::thr::insert({u"10010002"_s, u"SITI"_s, u"2A"_s, u"KASIR"_s, u"KEUANGAN"_s, u"PUSAT"_s, 2000000, 2000000,
+        u"Maret"_s, u"2025"_s, 14});
+    db::thr::removeOfYear(u"10010002"_s, u"2025"_s);
+
+    db::Gaji salary;
+    salary.nip = u"10010001"_s;
+    salary.tglGaji = QDate(2025, 3, 25);
+    salary.periode = u"Maret"_s;
+    salary.tahun = u"2025"_s;
+    salary.kantor = u"PUSAT"_s;
+    salary.gajiPokok = 3000000;
+    salary.bonus = 250000;
+    {
+        db::Transaction transaction;
+        db::kasbon::Import advances;
+        advances.insert({u"10010001"_s, QDate(2025, 3, 2), u"Maret"_s, u"2025"_s, 500000});
+        db::gajiTemp::Import lines;
+        lines.insert(salary);
+        transaction.commit();
+    }
+    {
+        db::Transaction transaction;
+        const db::Pinjaman loan{u"PJM-0001"_s, u"10010001"_s, QDate(2025, 2, 1), u"Februari"_s, u"2025"_s, 1200000, 12,
+            100000.0, 1200000, u"RUMAH"_s};
+        db::loans::table(db::JenisPinjaman::Pinjaman).insert(loan);
+        db::audit::recordRow<db::Pinjaman>(
+            db::audit::Action::Save, db::loans::table(db::JenisPinjaman::Pinjaman), loan.nip, std::nullopt, loan);
+        transaction.commit();
+    }
+    {
+        // A salary that paid an instalment: its one entry carries the loan's balance, as the mass
+        // run writes it.
+        db::Transaction transaction;
+        db::gaji::insert(salary);
+        db::loans::addToBalance(db::JenisPinjaman::Pinjaman, u"PJM-0001"_s, salary.nip, 1200000, -100000);
+        db::audit::Record entry{db::audit::Action::MassRun, u"Gaji"_s, u"10010001 / Maret / 2025"_s, salary.nip,
+            db::audit::changeOf<db::Gaji>(db::gaji::table(), std::nullopt, salary)};
+        db::audit::addRowChange(entry.change, u"Pinjaman"_s, u"PJM-0001"_s,
+            db::audit::changeOf({u"Sisa_Pinjaman"_s}, {qlonglong(1200000)}, {qlonglong(1100000)}));
+        db::audit::record(entry);
+        transaction.commit();
+    }
+    db::Gaji unrecorded = salary;
+    unrecorded.nip = u"10010002"_s;
+    db::gaji::insert(unrecorded);
+}
+
+QStringList differencesOf(const QList<db::audit::RowDifference>& differences)
+{
+    QStringList texts;
+    for (const db::audit::RowDifference& d : differences) {
+        static const QStringList kinds{u"nilai"_s, u"hilang"_s, u"ada"_s};
+        texts << u"%1 [%2] %3 %4"_s.arg(d.table, d.key, kinds[int(d.kind)], d.column).trimmed();
+    }
+    return texts;
 }
 
 } // namespace
@@ -705,6 +776,63 @@ private Q_SLOTS:
         for (const db::audit::Entry& entry : db::audit::list(filter))
             found << entry.id;
         QCOMPARE(found, ids);
+    }
+
+    // What a hand changes in the money tables around the program is found by what the trail says
+    // of the rows; rows no entry names are not held against it.
+    void tablesAreHeldAgainstTheTrail_data()
+    {
+        QTest::addColumn<QString>("statement");
+        QTest::addColumn<QStringList>("found");
+        const QString salary = u"Gaji [10010001 / Maret / 2025] "_s;
+        QTest::newRow("nothing changed") << u"SELECT 1"_s << QStringList{};
+        QTest::newRow("bonus raised") << u"UPDATE Gaji SET Bonus = Bonus + 5000000 WHERE NIP = '10010001'"_s
+                                      << QStringList{salary + u"nilai Bonus"_s};
+        QTest::newRow("salary deleted") << u"DELETE FROM Gaji WHERE NIP = '10010001'"_s
+                                        << QStringList{salary + u"hilang"_s};
+        QTest::newRow("salary without an entry changed")
+            << u"UPDATE Gaji SET Bonus = 1 WHERE NIP = '10010002'"_s << QStringList{};
+        QTest::newRow("balance the salary left lowered")
+            << u"UPDATE Pinjaman SET Sisa_Pinjaman = 0"_s << QStringList{u"Pinjaman [PJM-0001] nilai Sisa_Pinjaman"_s};
+        QTest::newRow("loan amount raised") << u"UPDATE Pinjaman SET Jml_Pinjaman = 9000000"_s
+                                            << QStringList{u"Pinjaman [PJM-0001] nilai Jml_Pinjaman"_s};
+        QTest::newRow("advance raised") << u"UPDATE Kasbon SET Jml_Kasbon = 900000"_s
+                                        << QStringList{u"Kasbon [10010001 / Maret / 2025] nilai Jml_Kasbon"_s};
+        QTest::newRow("allowance raised")
+            << u"UPDATE THR SET THR = THR + 1"_s << QStringList{u"THR [10010001 / 2025] nilai THR"_s};
+        QTest::newRow("deleted allowance put back")
+            << u"INSERT INTO THR (NIP, NamaPegawai, IDGolongan, Jabatan, Bagian, Kantor, GajiPokok, THR, Periode, "
+               u"Tahun, LamaKerja) VALUES ('10010002', 'SITI', '2A', 'KASIR', 'KEUANGAN', 'PUSAT', 1, 1, 'Maret', "
+               u"'2025', 14)"_s
+            << QStringList{u"THR [10010002 / 2025] ada"_s};
+        QTest::newRow("base pay raised") << u"UPDATE Pegawai SET GajiPokok = 9000000"_s
+                                         << QStringList{u"Pegawai [10010001] nilai GajiPokok"_s};
+        QTest::newRow("staged line changed")
+            << u"UPDATE Gaji_temp SET Bonus = 1"_s << QStringList{u"Gaji_temp [10010001 / Maret / 2025] nilai Bonus"_s};
+        // A mass run takes the lines away without an entry of their own.
+        QTest::newRow("staged line taken") << u"DELETE FROM Gaji_temp"_s << QStringList{};
+    }
+
+    void tablesAreHeldAgainstTheTrail()
+    {
+        QFETCH(QString, statement);
+        QFETCH(QStringList, found);
+        test::TempDataDir dir;
+        writeRecordedRows();
+        db::exec(statement);
+        QCOMPARE(differencesOf(db::audit::compareWithTables(db::connection())), found);
+    }
+
+    void differenceSaysBothValuesAndTheEntry()
+    {
+        test::TempDataDir dir;
+        writeRecordedRows();
+        db::exec(u"UPDATE Gaji SET Bonus = Bonus + 5000000 WHERE NIP = '10010001'"_s);
+        const QList<db::audit::RowDifference> differences = db::audit::compareWithTables(db::connection());
+        QCOMPARE(differences.size(), 1);
+        QCOMPARE(differences[0].recorded, u"250000"_s);
+        QCOMPARE(differences[0].stored, u"5250000"_s);
+        QCOMPARE(differences[0].entry, entries().constLast().id);
     }
 
     void olderFileGetsTheTrailOnUpgrade()
