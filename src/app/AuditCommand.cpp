@@ -54,6 +54,21 @@ QString differenceText(const db::audit::RowDifference& difference)
     return row;
 }
 
+// An anchor the chain no longer reaches.
+QString anchorFaultText(const QString& database, const db::audit::AnchorFault& fault)
+{
+    const db::audit::Anchor& anchor = fault.anchor;
+    const QString which = u"jangkar %1 (%2 %3, %4)"_s.arg(anchor.id).arg(anchor.jenis, anchor.keterangan, anchor.waktu);
+    if (fault.kind == db::audit::AnchorFault::Kind::Shorter)
+        return u"Jejak audit %1 lebih pendek dari %2: %3 entri, padahal tercatat %4 entri (entri dihapus di luar "
+               u"program)."_s.arg(database, which)
+                   .arg(fault.entries)
+                   .arg(anchor.panjang);
+    return u"Jejak audit %1 tidak cocok dengan %2: entri %3 bukan yang tercatat (jejak ditulis ulang di luar "
+           u"program)."_s.arg(database, which)
+               .arg(anchor.panjang);
+}
+
 // The first entry where the chain does not hold.
 void sayChainFault(const QString& database, const db::audit::ChainFault& fault)
 {
@@ -83,13 +98,9 @@ void actAsCommand(const QStringList& arguments)
 int verifyAudit()
 {
     const QString database = db::chosenDatabaseName();
-    db::audit::ChainCheck check;
-    QList<db::audit::RowDifference> differences;
+    db::audit::TrailCheck check;
     try {
-        const auto verify = [&](const QSqlDatabase& db) {
-            check = db::audit::verifyChain(db);
-            differences = db::audit::compareWithTables(db);
-        };
+        const auto verify = [&](const QSqlDatabase& db) { check = db::audit::checkTrail(db); };
         if (db::chosenDatabase().isServer())
             db::onServerDatabase(db::chosenDatabase(), verify);
         else
@@ -99,12 +110,15 @@ int verifyAudit()
         say(stderr, u"Jejak audit database %1 tidak dapat dibaca."_s.arg(database));
         return 2;
     }
-    if (!check.fault && differences.isEmpty()) {
-        say(stdout, u"Jejak audit %1 utuh: %2 entri."_s.arg(database).arg(check.entries));
+    if (check.holds()) {
+        say(stdout, u"Jejak audit %1 utuh: %2 entri."_s.arg(database).arg(check.chain.entries));
         return 0;
     }
-    if (check.fault)
-        sayChainFault(database, *check.fault);
+    if (check.chain.fault)
+        sayChainFault(database, *check.chain.fault);
+    for (const db::audit::AnchorFault& fault : std::as_const(check.anchors))
+        say(stderr, anchorFaultText(database, fault));
+    const QList<db::audit::RowDifference>& differences = check.rows;
     if (!differences.isEmpty()) {
         say(stderr,
             u"Tabel database %1 tidak sesuai jejak audit (diubah di luar program): %2 baris."_s.arg(database).arg(

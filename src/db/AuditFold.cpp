@@ -252,4 +252,13 @@ QList<RowDifference> compareWithTables(const QSqlDatabase& db)
     return differences;
 }
 
+TrailCheck checkTrail(const QSqlDatabase& db)
+{
+    TrailCheck check;
+    check.chain = verifyChain(db);
+    check.anchors = verifyAnchors(db);
+    check.rows = compareWithTables(db);
+    return check;
+}
+
 } // namespace pg::db::audit

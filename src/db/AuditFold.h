@@ -1,5 +1,7 @@
 #pragma once
 
+#include "db/Audit.h"
+
 #include <QList>
 #include <QSqlDatabase>
 #include <QString>
@@ -41,5 +43,16 @@ QStringList foldedTables();
 // Plays every entry of `db`'s trail and compares with the tables, in table then key order.
 // Throws DbError when a table cannot be read.
 QList<RowDifference> compareWithTables(const QSqlDatabase& db);
+
+// Everything the trail of `db` is checked by: its chain, its anchors, and the money tables.
+struct TrailCheck
+{
+    ChainCheck chain;
+    QList<AnchorFault> anchors;
+    QList<RowDifference> rows;
+
+    bool holds() const { return !chain.fault && anchors.isEmpty() && rows.isEmpty(); }
+};
+TrailCheck checkTrail(const QSqlDatabase& db);
 
 } // namespace pg::db::audit

@@ -10,6 +10,7 @@
 #include "db/Engine.h"
 #include "db/Loans.h"
 #include "db/Payroll.h"
+#include "db/PeriodClose.h"
 #include "db/Sql.h"
 #include "db/Thr.h"
 #include "db/Transaction.h"
@@ -160,9 +161,67 @@ QStringList differencesOf(const QList<db::audit::RowDifference>& differences)
     return texts;
 }
 
+// Every entry's hash from `first` on computed again over what the entries now hold, as a hand
+// that knows the chain does after it changed them.
+void rehashFrom(qint64 first)
+{
+    const QList<db::audit::Entry> all
+        = db::audit::table().readAll(db::exec(db::audit::table().select() + u"ORDER BY Id"_s));
+    QString previous;
+    for (db::audit::Entry entry : all) {
+        entry.hash = db::audit::hashOf(entry, previous);
+        if (entry.id >= first)
+            db::exec(u"UPDATE Audit SET Hash = ? WHERE Id = ?"_s, {entry.hash, entry.id});
+        previous = entry.hash;
+    }
+}
+
+// The program's guards of the trail made again after a hand lifted them.
+void guardAgain()
+{
+    for (const QString& statement : db::engine::Engine::of(db::connection()).appendOnly(u"Audit"_s)) {
+        if (statement.startsWith(u"CREATE TRIGGER"_s))
+            db::exec(statement);
+    }
+}
+
+// An entry added by hand after the last one, chained as the program would chain it.
+void appendByHand(db::audit::Entry entry)
+{
+    const QList<db::audit::Entry> all = entries();
+    entry.id = all.isEmpty() ? 1 : all.constLast().id + 1;
+    entry.hash = db::audit::hashOf(entry, all.isEmpty() ? QString() : all.constLast().hash);
+    db::insertInto(u"Audit"_s, db::audit::table().values(entry));
+}
+
+// What the check of the whole trail found, by the part that found it.
+QStringList foundBy(const db::audit::TrailCheck& check)
+{
+    QStringList parts;
+    if (check.chain.fault)
+        parts << u"rantai"_s;
+    if (!check.anchors.isEmpty())
+        parts << u"jangkar"_s;
+    if (!check.rows.isEmpty())
+        parts << u"tabel"_s;
+    return parts;
+}
+
+enum class Tamper
+{
+    None,
+    BonusRaised,
+    LastThreeDeleted,
+    AllDeleted,
+    MiddleDeletedRenumberedRehashed,
+    AmountForgedAndRehashed,
+    EntryAppended,
+};
+
 } // namespace
 
 Q_DECLARE_METATYPE(db::audit::Filter)
+Q_DECLARE_METATYPE(Tamper)
 
 class TestAudit : public QObject
 {
@@ -833,6 +892,111 @@ private Q_SLOTS:
         QCOMPARE(differences[0].recorded, u"250000"_s);
         QCOMPARE(differences[0].stored, u"5250000"_s);
         QCOMPARE(differences[0].entry, entries().constLast().id);
+    }
+
+    // Each way a hand with the file (or the server's table owner) rewrites the trail or the
+    // money around it is found by one of the trail's checks.
+    void tamperingIsFound_data()
+    {
+        QTest::addColumn<Tamper>("tamper");
+        QTest::addColumn<QStringList>("found");
+        QTest::newRow("untouched") << Tamper::None << QStringList{};
+        QTest::newRow("bonus raised in the salary") << Tamper::BonusRaised << QStringList{u"tabel"_s};
+        // The salary's entry is among them: the loan's balance it lowered is no longer the trail's.
+        QTest::newRow("last 3 entries deleted") << Tamper::LastThreeDeleted << QStringList{u"jangkar"_s, u"tabel"_s};
+        QTest::newRow("every entry deleted") << Tamper::AllDeleted << QStringList{u"jangkar"_s};
+        QTest::newRow("middle entry deleted, the rest renumbered and rehashed")
+            << Tamper::MiddleDeletedRenumberedRehashed << QStringList{u"jangkar"_s};
+        QTest::newRow("amount forged in trail and table, chain recomputed, guards back")
+            << Tamper::AmountForgedAndRehashed << QStringList{u"jangkar"_s};
+        QTest::newRow("entry appended") << Tamper::EntryAppended << QStringList{u"tabel"_s};
+    }
+
+    void tamperingIsFound()
+    {
+        QFETCH(Tamper, tamper);
+        QFETCH(QStringList, found);
+        test::TempDataDir dir;
+        writeRecordedRows();
+        db::login::insert(u"BOS"_s, u"rahasia"_s, db::LevelManager);
+        db::tutup::close({db::tutup::BukuGaji, u"Maret"_s, u"2025"_s, u"PUSAT"_s, {}, {}}, u"BOS"_s);
+        QVERIFY(db::audit::checkTrail(db::connection()).holds());
+
+        const QString salary = u"10010001 / Maret / 2025"_s;
+        qint64 salaryEntry = 0;
+        for (const db::audit::Entry& entry : entries()) {
+            if (entry.tabel == u"Gaji"_s && entry.kunci == salary)
+                salaryEntry = entry.id;
+        }
+        QVERIFY(salaryEntry > 2);
+        switch (tamper) {
+        case Tamper::None:
+            break;
+        case Tamper::BonusRaised:
+            db::exec(u"UPDATE Gaji SET Bonus = Bonus + 5000000 WHERE NIP = '10010001'"_s);
+            break;
+        case Tamper::LastThreeDeleted:
+            editByHand(u"DELETE FROM Audit WHERE Id > %1"_s.arg(entries().constLast().id - 3));
+            break;
+        case Tamper::AllDeleted:
+            editByHand(u"DELETE FROM Audit"_s);
+            break;
+        case Tamper::MiddleDeletedRenumberedRehashed:
+            editByHand(u"DELETE FROM Audit WHERE Id = 2"_s);
+            db::exec(u"UPDATE Audit SET Id = Id - 1 WHERE Id > 2"_s);
+            rehashFrom(2);
+            guardAgain();
+            break;
+        case Tamper::AmountForgedAndRehashed:
+            editByHand(u"UPDATE Audit SET Sesudah = REPLACE(Sesudah, '\"Bonus\":250000', '\"Bonus\":5250000') "
+                       u"WHERE Id = %1"_s.arg(salaryEntry));
+            db::exec(u"UPDATE Gaji SET Bonus = 5250000 WHERE NIP = '10010001'"_s);
+            rehashFrom(salaryEntry);
+            guardAgain();
+            break;
+        case Tamper::EntryAppended: {
+            db::audit::Entry entry;
+            entry.waktu = u"2025-03-26 09:00:00"_s;
+            entry.pengguna = u"BOS"_s;
+            entry.aksi = u"Edit"_s;
+            entry.tabel = u"Gaji"_s;
+            entry.kunci = salary;
+            entry.nip = u"10010001"_s;
+            entry.sebelum = u"{\"Bonus\":250000}"_s;
+            entry.sesudah = u"{\"Bonus\":5250000}"_s;
+            appendByHand(entry);
+            break;
+        }
+        }
+        const db::audit::TrailCheck check = db::audit::checkTrail(db::connection());
+        QCOMPARE(foundBy(check), found);
+    }
+
+    // Closes, backups and restores each leave where the chain stood; the chain must reach it.
+    void anchorKeepsTheChainsLengthAndLastHash()
+    {
+        test::TempDataDir dir;
+        recordSome(4);
+        {
+            db::Transaction transaction;
+            db::audit::anchor(db::audit::AnchorBackup.toString(), u"BackUp_1.Mdb"_s);
+            transaction.commit();
+        }
+        const QList<db::audit::Anchor> anchors
+            = db::audit::anchorTable().readAll(db::exec(db::audit::anchorTable().select() + u"ORDER BY Id"_s));
+        QCOMPARE(anchors.size(), 1);
+        QCOMPARE(anchors[0].panjang, qint64(4));
+        QCOMPARE(anchors[0].hash, entries().constLast().hash);
+        QCOMPARE(anchors[0].jenis, u"Backup"_s);
+        QVERIFY_THROWS_EXCEPTION(db::DbError, db::audit::anchor(u"Backup"_s, u"x"_s));
+        // The anchors are kept as the entries are.
+        QVERIFY_THROWS_EXCEPTION(db::DbError, db::exec(u"DELETE FROM Jangkar_Audit"_s));
+
+        editByHand(u"DELETE FROM Audit WHERE Id = 4"_s);
+        const QList<db::audit::AnchorFault> faults = db::audit::verifyAnchors(db::connection());
+        QCOMPARE(faults.size(), 1);
+        QCOMPARE(int(faults[0].kind), int(db::audit::AnchorFault::Kind::Shorter));
+        QCOMPARE(faults[0].entries, qint64(3));
     }
 
     void olderFileGetsTheTrailOnUpgrade()
