@@ -1,8 +1,10 @@
 #include "AuditCommand.h"
 
 #include "core/AppPaths.h"
+#include "core/SettingsStore.h"
 #include "db/Audit.h"
 #include "db/AuditFold.h"
+#include "db/AuditKey.h"
 #include "db/Database.h"
 #include "db/DbError.h"
 
@@ -95,12 +97,26 @@ void actAsCommand(const QStringList& arguments)
     db::audit::setActor({systemUser(), db::audit::machineName(), command.join(u' ')});
 }
 
-int verifyAudit()
+int verifyAudit(const QString& keyFile)
 {
     const QString database = db::chosenDatabaseName();
+    const QString keyPath = !keyFile.isEmpty() ? keyFile
+                                               : SettingsStore::read(db::audit::KeySettingsGroup.toString())
+                                                     .value(db::audit::KeyFileSetting.toString())
+                                                     .toString();
+    QByteArray key;
+    if (!keyPath.isEmpty()) {
+        try {
+            key = db::audit::readKey(keyPath);
+        } catch (const db::DbError& e) {
+            qCInfo(lcAudit, "%s", qPrintable(e.text()));
+            say(stderr, u"Kunci jejak audit %1 tidak dapat dibaca (paling sedikit 16 byte)."_s.arg(keyPath));
+            return 2;
+        }
+    }
     db::audit::TrailCheck check;
     try {
-        const auto verify = [&](const QSqlDatabase& db) { check = db::audit::checkTrail(db); };
+        const auto verify = [&](const QSqlDatabase& db) { check = db::audit::checkTrail(db, key); };
         if (db::chosenDatabase().isServer())
             db::onServerDatabase(db::chosenDatabase(), verify);
         else
@@ -112,12 +128,24 @@ int verifyAudit()
     }
     if (check.holds()) {
         say(stdout, u"Jejak audit %1 utuh: %2 entri."_s.arg(database).arg(check.chain.entries));
+        if (check.seals)
+            say(stdout,
+                u"Segel jangkar cocok: %1 jangkar bersegel, %2 tanpa segel."_s.arg(check.seals->sealed)
+                    .arg(check.seals->unsealed));
         return 0;
     }
     if (check.chain.fault)
         sayChainFault(database, *check.chain.fault);
     for (const db::audit::AnchorFault& fault : std::as_const(check.anchors))
         say(stderr, anchorFaultText(database, fault));
+    if (check.seals) {
+        for (const db::audit::Anchor& anchor : std::as_const(check.seals->broken))
+            say(stderr,
+                u"Jejak audit %1: segel jangkar %2 (%3 %4, %5) tidak cocok (jangkar ditulis ulang di luar program)."_s
+                    .arg(database)
+                    .arg(anchor.id)
+                    .arg(anchor.jenis, anchor.keterangan, anchor.waktu));
+    }
     const QList<db::audit::RowDifference>& differences = check.rows;
     if (!differences.isEmpty()) {
         say(stderr,

@@ -126,9 +126,11 @@ void anchorCopy(const QString& copy, const QString& name)
         ours = db::schema::applicationId(db) == db::schema::ApplicationId
             && db::schema::userVersion(db) == db::SchemaVersion;
     });
-    if (ours)
-        db::settleDatabaseFile(copy,
-            [&name](const QSqlDatabase& db) { db::audit::anchorOn(db, db::audit::AnchorBackup.toString(), name); });
+    if (!ours)
+        return;
+    db::settleDatabaseFile(
+        copy, [&name](const QSqlDatabase& db) { db::audit::anchorOn(db, db::audit::AnchorBackup.toString(), name); },
+        true);
 }
 
 // A database: copied through the engine, then opened and checked.

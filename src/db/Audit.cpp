@@ -1,6 +1,7 @@
 #include "db/Audit.h"
 
 #include "core/Clock.h"
+#include "db/AuditKey.h"
 #include "db/Batch.h"
 #include "db/Database.h"
 #include "db/DbError.h"
@@ -846,6 +847,8 @@ void anchorOn(const QSqlDatabase& db, const QString& jenis, const QString& keter
     anchor.keterangan = keterangan;
     anchor.panjang = tip.id;
     anchor.hash = tip.hash;
+    if (const QByteArray key = sealingKey(); !key.isEmpty())
+        anchor.mac = sealOf(key, anchor);
     insertInto(db, anchorTable().name(), anchorTable().values(anchor));
 }
 

@@ -252,12 +252,14 @@ QList<RowDifference> compareWithTables(const QSqlDatabase& db)
     return differences;
 }
 
-TrailCheck checkTrail(const QSqlDatabase& db)
+TrailCheck checkTrail(const QSqlDatabase& db, const QByteArray& key)
 {
     TrailCheck check;
     check.chain = verifyChain(db);
     check.anchors = verifyAnchors(db);
     check.rows = compareWithTables(db);
+    if (!key.isEmpty())
+        check.seals = verifySeals(db, key);
     return check;
 }
 

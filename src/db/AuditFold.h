@@ -1,10 +1,14 @@
 #pragma once
 
 #include "db/Audit.h"
+#include "db/AuditKey.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QSqlDatabase>
 #include <QString>
+
+#include <optional>
 
 // The money tables held against what the audit trail says of them. Each entry names the columns
 // its write left in a row (and, for a salary of the mass run, in the rows that salary changed);
@@ -50,9 +54,15 @@ struct TrailCheck
     ChainCheck chain;
     QList<AnchorFault> anchors;
     QList<RowDifference> rows;
+    // Checked only under a key.
+    std::optional<SealCheck> seals;
 
-    bool holds() const { return !chain.fault && anchors.isEmpty() && rows.isEmpty(); }
+    bool holds() const
+    {
+        return !chain.fault && anchors.isEmpty() && rows.isEmpty() && (!seals || seals->broken.isEmpty());
+    }
 };
-TrailCheck checkTrail(const QSqlDatabase& db);
+// The seals are checked when `key` is given.
+TrailCheck checkTrail(const QSqlDatabase& db, const QByteArray& key = {});
 
 } // namespace pg::db::audit

@@ -86,5 +86,7 @@ void readDatabaseFile(const QString& path, const std::function<void(const QSqlDa
 // back into it. Throws DbError when the file is no payroll database, is newer than this program,
 // or keeps a log beside it after the close.
 void settleDatabaseFile(const QString& path, const std::function<void(const QSqlDatabase&)>& write = {});
+// The same, the file then left whole in itself, as a copy is made: no log beside it while read.
+void settleDatabaseFile(const QString& path, const std::function<void(const QSqlDatabase&)>& write, bool singleFile);
 
 } // namespace pg::db

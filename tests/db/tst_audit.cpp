@@ -4,6 +4,7 @@
 #include "core/Clock.h"
 #include "db/Audit.h"
 #include "db/AuditFold.h"
+#include "db/AuditKey.h"
 #include "db/Database.h"
 #include "db/DbError.h"
 #include "db/Employees.h"
@@ -18,7 +19,10 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QFile>
+#include <QScopeGuard>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <limits>
@@ -997,6 +1001,58 @@ private Q_SLOTS:
         QCOMPARE(faults.size(), 1);
         QCOMPARE(int(faults[0].kind), int(db::audit::AnchorFault::Kind::Shorter));
         QCOMPARE(faults[0].entries, qint64(3));
+    }
+
+    // A hand that rewrites an entry, the chain after it and the anchor too leaves nothing the
+    // chain and the anchors can find; the office's seal on the anchor finds it.
+    void sealFindsAnAnchorRewrittenWithoutTheKey()
+    {
+        test::TempDataDir dir;
+        const QByteArray key = "kunci-kantor-0123456789";
+        recordSome(3);
+        db::audit::useKey(key);
+        const auto forget = qScopeGuard([] { db::audit::useKey({}); });
+        {
+            db::Transaction transaction;
+            db::audit::anchor(db::audit::AnchorBackup.toString(), u"BackUp_1.Mdb"_s);
+            transaction.commit();
+        }
+        db::audit::useKey({});
+        std::optional<db::audit::SealCheck> seals = db::audit::checkTrail(db::connection(), key).seals;
+        QVERIFY(seals);
+        QCOMPARE(seals->sealed, qint64(1));
+        QVERIFY(seals->broken.isEmpty());
+
+        editByHand(u"UPDATE Audit SET Sesudah = '{\"Jml_Kasbon\":99}' WHERE Id = 2"_s);
+        rehashFrom(2);
+        for (const QString& lift : db::engine::Engine::of(db::connection()).liftAppendOnly(u"Jangkar_Audit"_s))
+            db::exec(lift);
+        db::exec(u"UPDATE Jangkar_Audit SET Hash = ?"_s, {entries().constLast().hash});
+
+        db::audit::TrailCheck check = db::audit::checkTrail(db::connection());
+        QVERIFY(!check.chain.fault);
+        QVERIFY(check.anchors.isEmpty());
+        QVERIFY(!check.seals);
+        check = db::audit::checkTrail(db::connection(), key);
+        QVERIFY(!check.chain.fault);
+        QVERIFY(check.anchors.isEmpty());
+        QVERIFY(check.seals);
+        QCOMPARE(check.seals->broken.size(), 1);
+        QVERIFY(!check.holds());
+        // Under another key no seal holds either.
+        QCOMPARE(db::audit::verifySeals(db::connection(), "another-key-0123456789").broken.size(), 1);
+    }
+
+    void keyShorterThanAGuessIsRefused()
+    {
+        QTemporaryDir folder;
+        const QString path = folder.filePath(u"kunci"_s);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("pendek\n");
+        file.close();
+        QVERIFY_THROWS_EXCEPTION(db::DbError, db::audit::readKey(path));
+        QVERIFY_THROWS_EXCEPTION(db::DbError, db::audit::readKey(folder.filePath(u"tidak-ada"_s)));
     }
 
     void olderFileGetsTheTrailOnUpgrade()
