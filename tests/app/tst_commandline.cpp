@@ -798,7 +798,7 @@ private Q_SLOTS:
             {u"trail gone"_s, u"DROP TABLE Audit"_s, 2, u"Jejak audit database %1 tidak dapat dibaca.\n"_s},
             // The backups and restores anchored the chain: a trail emptied is one cut short.
             {u"trail emptied"_s, u"DELETE FROM Audit"_s, 14,
-                u"Jejak audit %1 lebih pendek dari jangkar 1 (Backup BackUp_1.Mdb, "_s},
+                u"Jejak audit %1 lebih pendek dari jangkar 2 (Restore BackUp_1.Mdb, "_s},
         };
         for (const auto& [name, statement, status, message] : cases) {
             const QString other = dir.filePath(name);
