@@ -35,6 +35,8 @@ namespace {
 QString anchorLabel()
 {
     const db::audit::ChainEnd end = db::audit::chainEnd(db::connection());
+    if (end.hash.isEmpty())
+        return u"Jejak audit: %1 entri"_s.arg(end.length);
     return u"Jejak audit: %1 entri, %2"_s.arg(end.length).arg(end.hash.left(32));
 }
 
