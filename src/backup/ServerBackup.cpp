@@ -214,9 +214,14 @@ DumpResult dump(const db::ConnectionSettings& settings, const QString& file)
         result.reason = u"Direktori tujuan tidak ditemukan."_s;
         return result;
     }
-    // The dump holds, beside the data, where the audit trail's chain stood when it was made.
+    // The dump holds, beside the data, where the audit trail's chain stood when it was made (a
+    // database without the trail's anchors, not one of this version's, is dumped as it is).
     try {
         db::onServerDatabase(settings, [&target](const QSqlDatabase& db) {
+            const QStringList tables = db.tables();
+            if (!tables.contains(db::audit::anchorTable().name(), Qt::CaseInsensitive)
+                || !tables.contains(db::audit::table().name(), Qt::CaseInsensitive))
+                return;
             db::Transaction transaction(db);
             db::audit::anchorOn(db, db::audit::AnchorBackup.toString(), target.fileName());
             transaction.commit();
