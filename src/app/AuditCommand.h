@@ -15,6 +15,8 @@ void actAsCommand(const QStringList& arguments);
 // --verify-audit: recomputes the chain of the database in the data directory. The number of
 // entries on standard output when it holds (0); otherwise the first entry that does not match,
 // on standard error (AuditBroken); 2 when the database cannot be read.
-int verifyAudit();
+// `keyFile` (or, when empty, the file the settings name) holds the key the anchors' seals are
+// checked under; a key file that cannot be read ends with 2.
+int verifyAudit(const QString& keyFile = {});
 
 } // namespace pg::app

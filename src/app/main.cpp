@@ -69,6 +69,8 @@ struct CommandLine
         u"restore"_s, u"Ganti database dengan backup FILE (database lama disimpan) lalu keluar."_s, u"FILE"_s};
     QCommandLineOption verifyBackup{u"verify-backup"_s, u"Periksa backup FILE lalu keluar."_s, u"FILE"_s};
     QCommandLineOption verifyAudit{u"verify-audit"_s, u"Periksa keutuhan jejak audit database lalu keluar."_s};
+    QCommandLineOption auditKey{u"audit-key"_s,
+        u"File kunci segel jejak audit (bersama --verify-audit; tanpa opsi ini: file dari setting)."_s, u"FILE"_s};
     QCommandLineOption copyToServer{u"copy-to-server"_s,
         u"Salin database folder data ke database PostgreSQL yang kosong (server dari Setting Database atau opsi "
         u"--db-*) lalu keluar."_s};
@@ -85,7 +87,7 @@ struct CommandLine
     {
         // "-platform xcb" is one option of the window system, not eight letters.
         parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-        parser.addOptions({help, version, dataDir, initDb, demo, backup, restore, verifyBackup, verifyAudit,
+        parser.addOptions({help, version, dataDir, initDb, demo, backup, restore, verifyBackup, verifyAudit, auditKey,
             copyToServer, dbEngine, dbHost, dbPort, dbName, dbUser});
     }
 
@@ -117,8 +119,9 @@ struct CommandLine
         QString text = u"Pemakaian: %1 [opsi]\nSistem Informasi Penggajian Pegawai\n\nOpsi:\n"_s.arg(program);
         QList<std::pair<QString, QString>> lines;
         qsizetype width = 0;
-        for (const QCommandLineOption* option : {&help, &version, &dataDir, &initDb, &demo, &backup, &restore,
-                 &verifyBackup, &verifyAudit, &copyToServer, &dbEngine, &dbHost, &dbPort, &dbName, &dbUser}) {
+        for (const QCommandLineOption* option :
+            {&help, &version, &dataDir, &initDb, &demo, &backup, &restore, &verifyBackup, &verifyAudit, &auditKey,
+                &copyToServer, &dbEngine, &dbHost, &dbPort, &dbName, &dbUser}) {
             QStringList names;
             for (const QString& name : option->names())
                 names << (name.size() == 1 ? u"-"_s : u"--"_s) + name;
@@ -379,7 +382,7 @@ int main(int argc, char** argv)
         }
         pg::app::actAsCommand(arguments);
         if (line.parser.isSet(line.verifyAudit))
-            return pg::app::verifyAudit();
+            return pg::app::verifyAudit(line.parser.value(line.auditKey));
         // A new database and an upgraded backup start with the BPJS lines of these tables.
         if (const std::optional<QString> refused = pg::payroll::siapkanTabelStatutory()) {
             say(stderr, *refused);

@@ -2,8 +2,10 @@
 
 #include "core/AppPaths.h"
 #include "core/DiskSync.h"
+#include "db/Audit.h"
 #include "db/Database.h"
 #include "db/DbError.h"
+#include "db/Schema.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -116,12 +118,31 @@ std::optional<CopyResult> copyBytes(const QString& source, QFile& target, const 
     return std::nullopt;
 }
 
+// A payroll database of this program's schema keeps, beside its data, where its audit trail's
+// chain stood when it was copied: the copy then holds an anchor that the original's trail must
+// still reach. Another database, or an older one (which a copy must not upgrade), is left as it is.
+void anchorCopy(const QString& copy, const QString& name)
+{
+    bool ours = false;
+    db::readDatabaseFile(copy, [&ours](const QSqlDatabase& db) {
+        ours = db::schema::applicationId(db) == db::schema::ApplicationId
+            && db::schema::userVersion(db) == db::SchemaVersion;
+    });
+    if (!ours)
+        return;
+    db::settleDatabaseFile(
+        copy, [&name](const QSqlDatabase& db) { db::audit::anchorOn(db, db::audit::AnchorBackup.toString(), name); },
+        true);
+}
+
 // A database: copied through the engine, then opened and checked.
-std::optional<CopyResult> copyDatabase(const QString& source, const QString& target, const CopyHooks& hooks)
+std::optional<CopyResult> copyDatabase(
+    const QString& source, const QString& target, const QString& name, const CopyHooks& hooks)
 {
     try {
         if (!db::copyDatabase(source, target, hooks.progress))
             return cancelled(u"Copy file dihentikan."_s);
+        anchorCopy(target, name);
     } catch (const db::DbError& e) {
         return failed(u"Database tidak dapat di copy."_s, e.text());
     }
@@ -203,7 +224,7 @@ CopyResult copyFile(const QString& source, const QString& target, const CopyHook
     std::optional<CopyResult> fault;
     if (db::isDatabaseFile(source)) {
         temp.close();
-        fault = copyDatabase(source, pending.path(), hooks);
+        fault = copyDatabase(source, pending.path(), to.fileName(), hooks);
     } else {
         fault = copyBytes(source, temp, hooks);
     }

@@ -392,6 +392,7 @@ std::function<void(const QSqlDatabase& restored)> recordRestore(const QString& b
         db::audit::recordOn(restored,
             {db::audit::Action::Restore, u"Database"_s, QFileInfo(file).fileName(), {},
                 db::audit::changeOf({u"Backup"_s}, {}, {file})});
+        db::audit::anchorOn(restored, db::audit::actionText(db::audit::Action::Restore), QFileInfo(file).fileName());
     };
 }
 

@@ -3,6 +3,7 @@
 #include "backup/Copy.h"
 #include "core/AppPaths.h"
 #include "core/DiskSync.h"
+#include "db/Audit.h"
 #include "db/Database.h"
 #include "db/DbError.h"
 #include "db/Schema.h"
@@ -249,6 +250,23 @@ DumpResult dump(const db::ConnectionSettings& settings, const QString& file)
         return result;
     }
     removeLeftoverCopies(target.absolutePath(), QDateTime::currentDateTimeUtc().addSecs(-LeftoverAge.count()));
+    // The dump holds, beside the data, where the audit trail's chain stood when it was made (a
+    // database without the trail's anchors, not one of this version's, is dumped as it is).
+    try {
+        db::onServerDatabase(settings, [&target](const QSqlDatabase& db) {
+            const QStringList tables = db.tables();
+            if (!tables.contains(db::audit::anchorTable().name(), Qt::CaseInsensitive)
+                || !tables.contains(db::audit::table().name(), Qt::CaseInsensitive))
+                return;
+            db::Transaction transaction(db);
+            db::audit::anchorOn(db, db::audit::AnchorBackup.toString(), target.fileName());
+            transaction.commit();
+        });
+    } catch (const db::DbError& e) {
+        result.reason = u"Jejak audit database %1 tidak dapat dicatat untuk backup ini."_s.arg(settings.database);
+        result.detail = e.text();
+        return result;
+    }
     const QString partial = target.absoluteFilePath() + u'.' + QUuid::createUuid().toString(QUuid::Id128).left(6);
     const ToolRun run
         = runTool(u"pg_dump"_s, connectionArguments(settings) << u"--format=custom"_s << u"--file"_s << partial);
@@ -314,7 +332,8 @@ BackupFacts inspectDump(const QString& file)
     }
     QStringList missing;
     for (const db::TableInfo& table : db::schema::tables()) {
-        if (!tables.contains(table.name.toLower()))
+        // A dump made before the trail had anchors is one of ours all the same.
+        if (!tables.contains(table.name.toLower()) && table.name != db::audit::anchorTable().name())
             missing << table.name;
     }
     if (!missing.isEmpty())

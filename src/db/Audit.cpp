@@ -1,6 +1,7 @@
 #include "db/Audit.h"
 
 #include "core/Clock.h"
+#include "db/AuditKey.h"
 #include "db/Batch.h"
 #include "db/Database.h"
 #include "db/DbError.h"
@@ -809,6 +810,70 @@ ChainCheck verifyChain(const QSqlDatabase& db)
         ++expected;
     }
     return check;
+}
+
+const Table<Anchor>& anchorTable()
+{
+    static const Table<Anchor> table(u"Jangkar_Audit"_s,
+        {{u"Id"_s, ColumnType::Count, &Anchor::id}, {u"Waktu"_s, ColumnType::Text, &Anchor::waktu},
+            {u"Jenis"_s, ColumnType::Text, &Anchor::jenis}, {u"Keterangan"_s, ColumnType::Text, &Anchor::keterangan},
+            {u"Panjang"_s, ColumnType::Count, &Anchor::panjang}, {u"Hash"_s, ColumnType::Hash, &Anchor::hash},
+            {u"Mac"_s, ColumnType::Hash, &Anchor::mac}},
+        {u"Id"_s}, {u"PRIMARY KEY (Id)"_s});
+    return table;
+}
+
+ChainEnd chainEnd(const QSqlDatabase& db)
+{
+    ChainEnd end;
+    QSqlQuery query = execOn(db, TipText);
+    if (query.next()) {
+        end.length = query.value(0).toLongLong();
+        end.hash = query.value(1).toString();
+    }
+    return end;
+}
+
+void anchorOn(const QSqlDatabase& db, const QString& jenis, const QString& keterangan)
+{
+    if (!engine::isInTransaction(db))
+        throw DbError(u"An audit anchor is written only in the transaction of what it stands for"_s);
+    const Tip tip = readTip(db, false);
+    Anchor anchor;
+    QSqlQuery last = execOn(db, u"SELECT MAX(Id) FROM "_s + anchorTable().name());
+    anchor.id = last.next() ? last.value(0).toLongLong() + 1 : 1;
+    anchor.waktu = now();
+    anchor.jenis = jenis;
+    anchor.keterangan = keterangan;
+    anchor.panjang = tip.id;
+    anchor.hash = tip.hash;
+    if (const QByteArray key = sealingKey(); !key.isEmpty())
+        anchor.mac = sealOf(key, anchor);
+    insertInto(db, anchorTable().name(), anchorTable().values(anchor));
+}
+
+void anchor(const QString& jenis, const QString& keterangan)
+{
+    anchorOn(connection(), jenis, keterangan);
+}
+
+QList<AnchorFault> verifyAnchors(const QSqlDatabase& db)
+{
+    QList<AnchorFault> faults;
+    const QList<Anchor> anchors = anchorTable().readAll(execOn(db, anchorTable().select() + u"ORDER BY Id"_s));
+    const ChainEnd end = chainEnd(db);
+    for (const Anchor& anchor : anchors) {
+        if (anchor.panjang == 0)
+            continue;
+        if (end.length < anchor.panjang) {
+            faults.append({AnchorFault::Kind::Shorter, anchor, end.length});
+            continue;
+        }
+        QSqlQuery query = execOn(db, u"SELECT Hash FROM Audit WHERE Id = ?"_s, {anchor.panjang});
+        if (!query.next() || query.value(0).toString() != anchor.hash)
+            faults.append({AnchorFault::Kind::Different, anchor, end.length});
+    }
+    return faults;
 }
 
 QList<Entry> list(const Filter& filter)

@@ -305,6 +305,57 @@ struct ChainCheck
 // when the table cannot be read.
 ChainCheck verifyChain(const QSqlDatabase& db);
 
+// Where the chain stood at a moment kept apart from the entries: a close, a backup, a restore.
+// An anchor is written in the transaction of what it stands for (into the copy, for a backup),
+// and the chain must reach it ever after: entries removed from the end, all of them, or any entry
+// up to it changed and the chain computed again no longer meet its length and hash.
+struct Anchor
+{
+    qint64 id = 0;
+    QString waktu; // yyyy-MM-dd HH:mm:ss, local time
+    QString jenis; // the action's words: "Tutup Periode", "Backup", "Restore"
+    QString keterangan; // the period closed, the file copied or restored from
+    qint64 panjang = 0; // the entries the chain had
+    QString hash; // the last of them's, empty for none
+    QString mac; // the office's seal over the rest (auditKey), empty when unsealed
+};
+
+const Table<Anchor>& anchorTable();
+
+// The chain's length and last hash as the connection sees them (the report's footer).
+struct ChainEnd
+{
+    qint64 length = 0;
+    QString hash;
+};
+ChainEnd chainEnd(const QSqlDatabase& db);
+
+// Adds an anchor of the chain as it stands to the open transaction on `db` (or the shared
+// connection), holding the chain's end as an entry does; throws DbError without a transaction.
+// `jenis` is the words of what it stands for: an action's (actionText), or AnchorBackup.
+void anchorOn(const QSqlDatabase& db, const QString& jenis, const QString& keterangan);
+void anchor(const QString& jenis, const QString& keterangan);
+inline constexpr QStringView AnchorBackup = u"Backup";
+
+// An anchor the chain does not meet.
+struct AnchorFault
+{
+    enum class Kind
+    {
+        // The chain has fewer entries than the anchor counted.
+        Shorter,
+        // The entry the anchor ends on has another hash.
+        Different,
+    };
+    Kind kind = Kind::Shorter;
+    Anchor anchor;
+    qint64 entries = 0; // the chain's length, for Shorter
+};
+
+// Every anchor `db` holds against its chain, in the anchors' order. Throws DbError when the
+// tables cannot be read.
+QList<AnchorFault> verifyAnchors(const QSqlDatabase& db);
+
 // The entries that meet the filters (empty ones do not filter), newest first. `from` and `to` are
 // days, both included.
 struct Filter

@@ -495,6 +495,11 @@ void readDatabaseFile(const QString& path, const std::function<void(const QSqlDa
 
 void settleDatabaseFile(const QString& path, const std::function<void(const QSqlDatabase&)>& write)
 {
+    settleDatabaseFile(path, write, false);
+}
+
+void settleDatabaseFile(const QString& path, const std::function<void(const QSqlDatabase&)>& write, bool singleFile)
+{
     {
         const FileConnection file(path);
         if (write) {
@@ -502,6 +507,8 @@ void settleDatabaseFile(const QString& path, const std::function<void(const QSql
             write(file.db());
             transaction.commit();
         }
+        if (singleFile)
+            engine::useSingleFile(file.db());
     }
     // Closing the only connection folded the log back into the file.
     if (QFileInfo(path + u"-wal"_s).size() > 0)

@@ -12,7 +12,7 @@
 namespace pg::db {
 
 // The current schema version, kept by the engine (engine::Engine::schemaVersion).
-inline constexpr int SchemaVersion = 10;
+inline constexpr int SchemaVersion = 11;
 
 // Which database the program works on: the file of the data directory (the default), or a
 // server database. Set at start-up from the settings store and the command line; BukaKoneksi
@@ -106,5 +106,7 @@ void readDatabaseFile(const QString& path, const std::function<void(const QSqlDa
 // back into it. Throws DbError when the file is no payroll database, is newer than this program,
 // or keeps a log beside it after the close.
 void settleDatabaseFile(const QString& path, const std::function<void(const QSqlDatabase&)>& write = {});
+// The same, the file then left whole in itself, as a copy is made: no log beside it while read.
+void settleDatabaseFile(const QString& path, const std::function<void(const QSqlDatabase&)>& write, bool singleFile);
 
 } // namespace pg::db

@@ -171,6 +171,11 @@ void record(const Penutupan& key, const QString& aksi, const QString& user, cons
     // The audit trail holds it too, chained with every other change.
     audit::recordRow<RiwayatTutup>(aksi == tutup::AksiTutup ? audit::Action::Close : audit::Action::Reopen,
         tutup::history(), QString(), std::nullopt, row);
+    // Where the chain stands once a period is closed is kept apart from it: the entries up to the
+    // close cannot be removed or rewritten later without the anchor finding it.
+    if (aksi == tutup::AksiTutup)
+        audit::anchor(audit::actionText(audit::Action::Close),
+            u"%1 %2 %3 %4"_s.arg(key.buku, key.periode, key.tahun, key.kantor).simplified());
 }
 
 } // namespace

@@ -33,7 +33,7 @@ QList<TableInfo> tables()
         potongan::table(JenisPinjaman::Pinjaman).info(), potongan::table(JenisPinjaman::Kendaraan).info(),
         thr::table().info(), potKasbon::table().info(), riwayatMutasi::table().info(), tutup::table().info(),
         tutup::history().info(), audit::table().info(), pegawaiPajak::table().info(), tarifBpjs::table().info(),
-        pengaturan::tableInfo(), gajiStatutory::table().info()};
+        pengaturan::tableInfo(), gajiStatutory::table().info(), audit::anchorTable().info()};
 }
 
 namespace {
@@ -158,6 +158,13 @@ void createAuditGuards(const QSqlDatabase& db)
         execOn(db, statement);
 }
 
+// The anchors of the chain are kept as its entries are.
+void createAnchorGuards(const QSqlDatabase& db)
+{
+    for (const QString& statement : engine::Engine::of(db).appendOnly(audit::anchorTable().name()))
+        execOn(db, statement);
+}
+
 } // namespace
 
 void create(const QSqlDatabase& db)
@@ -169,6 +176,7 @@ void create(const QSqlDatabase& db)
     for (const QString& index : Indexes)
         execOn(db, index);
     createAuditGuards(db);
+    createAnchorGuards(db);
     execOn(db, QPegawai);
     execOn(db, salaryView(u"QGaji"_s, u"Gaji"_s));
     execOn(db, salaryView(u"QGaji_temp"_s, u"Gaji_temp"_s));
@@ -303,6 +311,15 @@ QList<Step> steps()
                         u"UPDATE %1 SET IdKantor = COALESCE((SELECT MIN(k.IDKantor) FROM Kantor k WHERE "
                         "UPPER(k.NamaKantor) = UPPER(%1.Kantor)), '') WHERE IdKantor IS NULL OR IdKantor = ''"_s.arg(
                             quoted(table)));
+                }
+            }},
+        // The anchors of the audit trail: where the chain stood at each close, backup and restore.
+        // Made only where missing, as step 5.
+        {11,
+            [](const QSqlDatabase& db) {
+                if (!db.tables().contains(audit::anchorTable().name(), Qt::CaseInsensitive)) {
+                    execOn(db, createTable(db, audit::anchorTable().info()));
+                    createAnchorGuards(db);
                 }
             }},
     };

@@ -372,8 +372,10 @@ private Q_SLOTS:
         QCOMPARE(result.exitCode, 0);
         QCOMPARE(result.out, copy + u'\n');
         QCOMPARE(mode(copy), 0600);
-        const QStringList backedUp = contentOf(copy);
-        QCOMPARE(backedUp, contentOf(database));
+        // The copy is the database with, beside its data, where the audit trail's chain stood.
+        const QStringList backedUp = contentOf(copy, {u"Jangkar_Audit"_s});
+        QCOMPARE(backedUp, contentOf(database, {u"Jangkar_Audit"_s}));
+        QCOMPARE(rowsIn(copy, u"Jangkar_Audit"_s), rowsIn(database, u"Jangkar_Audit"_s) + 1);
         // The same name the next night is replaced.
         change(database, {salaries(10, 2)});
         QCOMPARE(run({u"--backup"_s, copy, u"--data-dir"_s, data}).exitCode, 0);
@@ -397,8 +399,9 @@ private Q_SLOTS:
         QVERIFY2(
             result.out.startsWith(u"Database %1 diganti dengan backup %2.\nJumlah pegawai: "_s.arg(database, copy)),
             qPrintable(result.out));
-        // The restored database is the backup with the restore's own entry in its trail.
-        QCOMPARE(contentOf(database, {u"Audit"_s}), contentOf(copy, {u"Audit"_s}));
+        // The restored database is the backup with the restore's own entry and anchor in its trail.
+        QCOMPARE(
+            contentOf(database, {u"Audit"_s, u"Jangkar_Audit"_s}), contentOf(copy, {u"Audit"_s, u"Jangkar_Audit"_s}));
         QCOMPARE(rowsIn(database, u"Audit"_s), 1);
         const QStringList kept = QDir(data).entryList({u"SebelumRestore_*_QLV.Mdb"_s});
         QCOMPARE(kept.size(), 1);
@@ -411,8 +414,8 @@ private Q_SLOTS:
         QVERIFY2(result.exitCode == 0, qPrintable(result.err));
         QVERIFY2(result.out.startsWith(u"Database %1/QLV.Mdb dibuat dari backup %2.\n"_s.arg(fresh, copy)),
             qPrintable(result.out));
-        QCOMPARE(
-            contentOf(QDir(fresh).filePath(AppPaths::DatabaseFileName), {u"Audit"_s}), contentOf(copy, {u"Audit"_s}));
+        QCOMPARE(contentOf(QDir(fresh).filePath(AppPaths::DatabaseFileName), {u"Audit"_s, u"Jangkar_Audit"_s}),
+            contentOf(copy, {u"Audit"_s, u"Jangkar_Audit"_s}));
     }
 
     void backupCommandsRefuse_data()
@@ -586,8 +589,8 @@ private Q_SLOTS:
         change(database, {u"DELETE FROM Gaji"_s, salaries(500000, 50)});
         QVERIFY(QFile::copy(database, pristine));
         // The restore adds its own entry to the trail of the database it brings back.
-        const QStringList old = contentOf(pristine, {u"Audit"_s});
-        const QStringList restored = contentOf(copy, {u"Audit"_s});
+        const QStringList old = contentOf(pristine, {u"Audit"_s, u"Jangkar_Audit"_s});
+        const QStringList restored = contentOf(copy, {u"Audit"_s, u"Jangkar_Audit"_s});
         QVERIFY(!old.isEmpty() && !restored.isEmpty() && old != restored);
 
         const auto reset = [&] {
@@ -603,7 +606,7 @@ private Q_SLOTS:
             QCOMPARE(run({u"--restore"_s, copy, u"--data-dir"_s, data}).exitCode, 0);
             whole = qMin(whole, clock.elapsed() + 5);
         }
-        QCOMPARE(contentOf(database, {u"Audit"_s}), restored);
+        QCOMPARE(contentOf(database, {u"Audit"_s, u"Jangkar_Audit"_s}), restored);
 
         constexpr int Kills = 20;
         int killedBefore = 0;
@@ -620,13 +623,13 @@ private Q_SLOTS:
             process.waitForFinished();
             if (process.exitStatus() == QProcess::CrashExit)
                 ++killedBefore;
-            const QStringList left = contentOf(database, {u"Audit"_s});
+            const QStringList left = contentOf(database, {u"Audit"_s, u"Jangkar_Audit"_s});
             QVERIFY2(left == old || left == restored, qPrintable(u"kill %1"_s.arg(i)));
             QCOMPARE(rowsIn(database, u"Audit"_s), left == old ? 0 : 1);
             oldLeft += left == old ? 1 : 0;
             // The next restore finishes the work, whatever the kill left behind.
             QCOMPARE(run({u"--restore"_s, copy, u"--data-dir"_s, data}).exitCode, 0);
-            QCOMPARE(contentOf(database, {u"Audit"_s}), restored);
+            QCOMPARE(contentOf(database, {u"Audit"_s, u"Jangkar_Audit"_s}), restored);
             QCOMPARE(QDir(data).entryList({u"QLV.Mdb.*"_s}, QDir::Files | QDir::Hidden), QStringList());
         }
         QVERIFY2(killedBefore >= Kills / 4, qPrintable(QString::number(killedBefore)));
@@ -1017,6 +1020,9 @@ private Q_SLOTS:
             {u"entry deleted"_s, u"DELETE FROM Audit WHERE Id = 2"_s, 14,
                 u"Jejak audit %1 tidak utuh: entri 2 hilang (dihapus di luar program).\n"_s},
             {u"trail gone"_s, u"DROP TABLE Audit"_s, 2, u"Jejak audit database %1 tidak dapat dibaca.\n"_s},
+            // The backups and restores anchored the chain: a trail emptied is one cut short.
+            {u"trail emptied"_s, u"DELETE FROM Audit"_s, 14,
+                u"Jejak audit %1 lebih pendek dari jangkar 2 (Restore BackUp_1.Mdb, "_s},
         };
         for (const auto& [name, statement, status, message] : cases) {
             const QString other = dir.filePath(name);
@@ -1026,7 +1032,8 @@ private Q_SLOTS:
             change(file, drop.split(u"; "_s) + QStringList{statement});
             result = run({u"--verify-audit"_s, u"--data-dir"_s, other});
             QCOMPARE(result.exitCode, status);
-            QCOMPARE(result.err, message.arg(file));
+            // What the chain says comes first; the anchors it no longer reaches follow.
+            QVERIFY2(result.err.startsWith(message.arg(file)), qPrintable(result.err));
         }
     }
 };

@@ -3,12 +3,15 @@
 
 #include "core/Clock.h"
 #include "db/Audit.h"
+#include "db/AuditFold.h"
+#include "db/AuditKey.h"
 #include "db/Database.h"
 #include "db/DbError.h"
 #include "db/Employees.h"
 #include "db/Engine.h"
 #include "db/Loans.h"
 #include "db/Payroll.h"
+#include "db/PeriodClose.h"
 #include "db/Sql.h"
 #include "db/Thr.h"
 #include "db/Transaction.h"
@@ -16,7 +19,10 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QFile>
+#include <QScopeGuard>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <limits>
@@ -89,9 +95,137 @@ void recordSome(int count)
     transaction.commit();
 }
 
+// Rows of every money table the trail follows, each written and recorded as the program writes
+// it; and an employee and a salary written without any entry, as before the trail existed.
+void writeRecordedRows()
+{
+    db::Pegawai employee;
+    employee.nip = u"10010001"_s;
+    employee.namaPegawai = u"SITI"_s;
+    employee.gajiPokok = 3000000;
+    db::pegawai::insert(employee);
+    insertEmployee(u"10010002"_s, 2000000);
+
+    db::thr::insert({u"10010001"_s, u"SITI"_s, u"2A"_s, u"KASIR"_s, u"KEUANGAN"_s, u"PUSAT"_s, 3000000, 3000000,
+        u"Maret"_s, u"2025"_s, 14});
+    db::thr::insert({u"10010002"_s, u"SITI"_s, u"2A"_s, u"KASIR"_s, u"KEUANGAN"_s, u"PUSAT"_s, 2000000, 2000000,
+        u"Maret"_s, u"2025"_s, 14});
+    db::thr::removeOfYear(u"10010002"_s, u"2025"_s);
+
+    db::Gaji salary;
+    salary.nip = u"10010001"_s;
+    salary.tglGaji = QDate(2025, 3, 25);
+    salary.periode = u"Maret"_s;
+    salary.tahun = u"2025"_s;
+    salary.kantor = u"PUSAT"_s;
+    salary.gajiPokok = 3000000;
+    salary.bonus = 250000;
+    {
+        db::Transaction transaction;
+        db::kasbon::Import advances;
+        advances.insert({u"10010001"_s, QDate(2025, 3, 2), u"Maret"_s, u"2025"_s, 500000});
+        db::gajiTemp::Import lines;
+        lines.insert(salary);
+        transaction.commit();
+    }
+    {
+        db::Transaction transaction;
+        const db::Pinjaman loan{u"PJM-0001"_s, u"10010001"_s, QDate(2025, 2, 1), u"Februari"_s, u"2025"_s, 1200000, 12,
+            100000.0, 1200000, u"RUMAH"_s};
+        db::loans::table(db::JenisPinjaman::Pinjaman).insert(loan);
+        db::audit::recordRow<db::Pinjaman>(
+            db::audit::Action::Save, db::loans::table(db::JenisPinjaman::Pinjaman), loan.nip, std::nullopt, loan);
+        transaction.commit();
+    }
+    {
+        // A salary that paid an instalment: its one entry carries the loan's balance, as the mass
+        // run writes it.
+        db::Transaction transaction;
+        db::gaji::insert(salary);
+        db::loans::addToBalance(db::JenisPinjaman::Pinjaman, u"PJM-0001"_s, salary.nip, 1200000, -100000);
+        db::audit::Record entry{db::audit::Action::MassRun, u"Gaji"_s, u"10010001 / Maret / 2025"_s, salary.nip,
+            db::audit::changeOf<db::Gaji>(db::gaji::table(), std::nullopt, salary)};
+        db::audit::addRowChange(entry.change, u"Pinjaman"_s, u"PJM-0001"_s,
+            db::audit::changeOf({u"Sisa_Pinjaman"_s}, {qlonglong(1200000)}, {qlonglong(1100000)}));
+        db::audit::record(entry);
+        transaction.commit();
+    }
+    db::Gaji unrecorded = salary;
+    unrecorded.nip = u"10010002"_s;
+    db::gaji::insert(unrecorded);
+}
+
+QStringList differencesOf(const QList<db::audit::RowDifference>& differences)
+{
+    QStringList texts;
+    for (const db::audit::RowDifference& d : differences) {
+        static const QStringList kinds{u"nilai"_s, u"hilang"_s, u"ada"_s};
+        texts << u"%1 [%2] %3 %4"_s.arg(d.table, d.key, kinds[int(d.kind)], d.column).trimmed();
+    }
+    return texts;
+}
+
+// Every entry's hash from `first` on computed again over what the entries now hold, as a hand
+// that knows the chain does after it changed them.
+void rehashFrom(qint64 first)
+{
+    const QList<db::audit::Entry> all
+        = db::audit::table().readAll(db::exec(db::audit::table().select() + u"ORDER BY Id"_s));
+    QString previous;
+    for (db::audit::Entry entry : all) {
+        entry.hash = db::audit::hashOf(entry, previous);
+        if (entry.id >= first)
+            db::exec(u"UPDATE Audit SET Hash = ? WHERE Id = ?"_s, {entry.hash, entry.id});
+        previous = entry.hash;
+    }
+}
+
+// The program's guards of the trail made again after a hand lifted them.
+void guardAgain()
+{
+    for (const QString& statement : db::engine::Engine::of(db::connection()).appendOnly(u"Audit"_s)) {
+        if (statement.startsWith(u"CREATE TRIGGER"_s))
+            db::exec(statement);
+    }
+}
+
+// An entry added by hand after the last one, chained as the program would chain it.
+void appendByHand(db::audit::Entry entry)
+{
+    const QList<db::audit::Entry> all = entries();
+    entry.id = all.isEmpty() ? 1 : all.constLast().id + 1;
+    entry.hash = db::audit::hashOf(entry, all.isEmpty() ? QString() : all.constLast().hash);
+    db::insertInto(u"Audit"_s, db::audit::table().values(entry));
+}
+
+// What the check of the whole trail found, by the part that found it.
+QStringList foundBy(const db::audit::TrailCheck& check)
+{
+    QStringList parts;
+    if (check.chain.fault)
+        parts << u"rantai"_s;
+    if (!check.anchors.isEmpty())
+        parts << u"jangkar"_s;
+    if (!check.rows.isEmpty())
+        parts << u"tabel"_s;
+    return parts;
+}
+
+enum class Tamper
+{
+    None,
+    BonusRaised,
+    LastThreeDeleted,
+    AllDeleted,
+    MiddleDeletedRenumberedRehashed,
+    AmountForgedAndRehashed,
+    EntryAppended,
+};
+
 } // namespace
 
 Q_DECLARE_METATYPE(db::audit::Filter)
+Q_DECLARE_METATYPE(Tamper)
 
 class TestAudit : public QObject
 {
@@ -708,6 +842,220 @@ private Q_SLOTS:
         for (const db::audit::Entry& entry : db::audit::list(filter))
             found << entry.id;
         QCOMPARE(found, ids);
+    }
+
+    // What a hand changes in the money tables around the program is found by what the trail says
+    // of the rows; rows no entry names are not held against it.
+    void tablesAreHeldAgainstTheTrail_data()
+    {
+        QTest::addColumn<QString>("statement");
+        QTest::addColumn<QStringList>("found");
+        const QString salary = u"Gaji [10010001 / Maret / 2025] "_s;
+        QTest::newRow("nothing changed") << u"SELECT 1"_s << QStringList{};
+        QTest::newRow("bonus raised") << u"UPDATE Gaji SET Bonus = Bonus + 5000000 WHERE NIP = '10010001'"_s
+                                      << QStringList{salary + u"nilai Bonus"_s};
+        QTest::newRow("salary deleted") << u"DELETE FROM Gaji WHERE NIP = '10010001'"_s
+                                        << QStringList{salary + u"hilang"_s};
+        QTest::newRow("salary without an entry changed")
+            << u"UPDATE Gaji SET Bonus = 1 WHERE NIP = '10010002'"_s << QStringList{};
+        QTest::newRow("balance the salary left lowered")
+            << u"UPDATE Pinjaman SET Sisa_Pinjaman = 0"_s << QStringList{u"Pinjaman [PJM-0001] nilai Sisa_Pinjaman"_s};
+        QTest::newRow("loan amount raised") << u"UPDATE Pinjaman SET Jml_Pinjaman = 9000000"_s
+                                            << QStringList{u"Pinjaman [PJM-0001] nilai Jml_Pinjaman"_s};
+        QTest::newRow("advance raised") << u"UPDATE Kasbon SET Jml_Kasbon = 900000"_s
+                                        << QStringList{u"Kasbon [10010001 / Maret / 2025] nilai Jml_Kasbon"_s};
+        QTest::newRow("allowance raised")
+            << u"UPDATE THR SET THR = THR + 1"_s << QStringList{u"THR [10010001 / 2025] nilai THR"_s};
+        QTest::newRow("deleted allowance put back")
+            << u"INSERT INTO THR (NIP, NamaPegawai, IDGolongan, Jabatan, Bagian, Kantor, GajiPokok, THR, Periode, "
+               u"Tahun, LamaKerja) VALUES ('10010002', 'SITI', '2A', 'KASIR', 'KEUANGAN', 'PUSAT', 1, 1, 'Maret', "
+               u"'2025', 14)"_s
+            << QStringList{u"THR [10010002 / 2025] ada"_s};
+        QTest::newRow("base pay raised") << u"UPDATE Pegawai SET GajiPokok = 9000000"_s
+                                         << QStringList{u"Pegawai [10010001] nilai GajiPokok"_s};
+        QTest::newRow("staged line changed")
+            << u"UPDATE Gaji_temp SET Bonus = 1"_s << QStringList{u"Gaji_temp [10010001 / Maret / 2025] nilai Bonus"_s};
+        // A mass run takes the lines away without an entry of their own.
+        QTest::newRow("staged line taken") << u"DELETE FROM Gaji_temp"_s << QStringList{};
+    }
+
+    void tablesAreHeldAgainstTheTrail()
+    {
+        QFETCH(QString, statement);
+        QFETCH(QStringList, found);
+        test::TempDataDir dir;
+        writeRecordedRows();
+        db::exec(statement);
+        QCOMPARE(differencesOf(db::audit::compareWithTables(db::connection())), found);
+    }
+
+    void differenceSaysBothValuesAndTheEntry()
+    {
+        test::TempDataDir dir;
+        writeRecordedRows();
+        db::exec(u"UPDATE Gaji SET Bonus = Bonus + 5000000 WHERE NIP = '10010001'"_s);
+        const QList<db::audit::RowDifference> differences = db::audit::compareWithTables(db::connection());
+        QCOMPARE(differences.size(), 1);
+        QCOMPARE(differences[0].recorded, u"250000"_s);
+        QCOMPARE(differences[0].stored, u"5250000"_s);
+        QCOMPARE(differences[0].entry, entries().constLast().id);
+    }
+
+    // Each way a hand with the file (or the server's table owner) rewrites the trail or the
+    // money around it is found by one of the trail's checks.
+    void tamperingIsFound_data()
+    {
+        QTest::addColumn<Tamper>("tamper");
+        QTest::addColumn<QStringList>("found");
+        QTest::newRow("untouched") << Tamper::None << QStringList{};
+        QTest::newRow("bonus raised in the salary") << Tamper::BonusRaised << QStringList{u"tabel"_s};
+        // The salary's entry is among them: the loan's balance it lowered is no longer the trail's.
+        QTest::newRow("last 3 entries deleted") << Tamper::LastThreeDeleted << QStringList{u"jangkar"_s, u"tabel"_s};
+        QTest::newRow("every entry deleted") << Tamper::AllDeleted << QStringList{u"jangkar"_s};
+        QTest::newRow("middle entry deleted, the rest renumbered and rehashed")
+            << Tamper::MiddleDeletedRenumberedRehashed << QStringList{u"jangkar"_s};
+        QTest::newRow("amount forged in trail and table, chain recomputed, guards back")
+            << Tamper::AmountForgedAndRehashed << QStringList{u"jangkar"_s};
+        QTest::newRow("entry appended") << Tamper::EntryAppended << QStringList{u"tabel"_s};
+    }
+
+    void tamperingIsFound()
+    {
+        QFETCH(Tamper, tamper);
+        QFETCH(QStringList, found);
+        test::TempDataDir dir;
+        writeRecordedRows();
+        db::login::insert(u"BOS"_s, u"rahasia"_s, db::LevelManager);
+        db::tutup::close({db::tutup::BukuGaji, u"Maret"_s, u"2025"_s, u"PUSAT"_s, {}, {}}, u"BOS"_s);
+        QVERIFY(db::audit::checkTrail(db::connection()).holds());
+
+        const QString salary = u"10010001 / Maret / 2025"_s;
+        qint64 salaryEntry = 0;
+        for (const db::audit::Entry& entry : entries()) {
+            if (entry.tabel == u"Gaji"_s && entry.kunci == salary)
+                salaryEntry = entry.id;
+        }
+        QVERIFY(salaryEntry > 2);
+        switch (tamper) {
+        case Tamper::None:
+            break;
+        case Tamper::BonusRaised:
+            db::exec(u"UPDATE Gaji SET Bonus = Bonus + 5000000 WHERE NIP = '10010001'"_s);
+            break;
+        case Tamper::LastThreeDeleted:
+            editByHand(u"DELETE FROM Audit WHERE Id > %1"_s.arg(entries().constLast().id - 3));
+            break;
+        case Tamper::AllDeleted:
+            editByHand(u"DELETE FROM Audit"_s);
+            break;
+        case Tamper::MiddleDeletedRenumberedRehashed:
+            editByHand(u"DELETE FROM Audit WHERE Id = 2"_s);
+            db::exec(u"UPDATE Audit SET Id = Id - 1 WHERE Id > 2"_s);
+            rehashFrom(2);
+            guardAgain();
+            break;
+        case Tamper::AmountForgedAndRehashed:
+            editByHand(u"UPDATE Audit SET Sesudah = REPLACE(Sesudah, '\"Bonus\":250000', '\"Bonus\":5250000') "
+                       u"WHERE Id = %1"_s.arg(salaryEntry));
+            db::exec(u"UPDATE Gaji SET Bonus = 5250000 WHERE NIP = '10010001'"_s);
+            rehashFrom(salaryEntry);
+            guardAgain();
+            break;
+        case Tamper::EntryAppended: {
+            db::audit::Entry entry;
+            entry.waktu = u"2025-03-26 09:00:00"_s;
+            entry.pengguna = u"BOS"_s;
+            entry.aksi = u"Edit"_s;
+            entry.tabel = u"Gaji"_s;
+            entry.kunci = salary;
+            entry.nip = u"10010001"_s;
+            entry.sebelum = u"{\"Bonus\":250000}"_s;
+            entry.sesudah = u"{\"Bonus\":5250000}"_s;
+            appendByHand(entry);
+            break;
+        }
+        }
+        const db::audit::TrailCheck check = db::audit::checkTrail(db::connection());
+        QCOMPARE(foundBy(check), found);
+    }
+
+    // Closes, backups and restores each leave where the chain stood; the chain must reach it.
+    void anchorKeepsTheChainsLengthAndLastHash()
+    {
+        test::TempDataDir dir;
+        recordSome(4);
+        {
+            db::Transaction transaction;
+            db::audit::anchor(db::audit::AnchorBackup.toString(), u"BackUp_1.Mdb"_s);
+            transaction.commit();
+        }
+        const QList<db::audit::Anchor> anchors
+            = db::audit::anchorTable().readAll(db::exec(db::audit::anchorTable().select() + u"ORDER BY Id"_s));
+        QCOMPARE(anchors.size(), 1);
+        QCOMPARE(anchors[0].panjang, qint64(4));
+        QCOMPARE(anchors[0].hash, entries().constLast().hash);
+        QCOMPARE(anchors[0].jenis, u"Backup"_s);
+        QVERIFY_THROWS_EXCEPTION(db::DbError, db::audit::anchor(u"Backup"_s, u"x"_s));
+        // The anchors are kept as the entries are.
+        QVERIFY_THROWS_EXCEPTION(db::DbError, db::exec(u"DELETE FROM Jangkar_Audit"_s));
+
+        editByHand(u"DELETE FROM Audit WHERE Id = 4"_s);
+        const QList<db::audit::AnchorFault> faults = db::audit::verifyAnchors(db::connection());
+        QCOMPARE(faults.size(), 1);
+        QCOMPARE(int(faults[0].kind), int(db::audit::AnchorFault::Kind::Shorter));
+        QCOMPARE(faults[0].entries, qint64(3));
+    }
+
+    // A hand that rewrites an entry, the chain after it and the anchor too leaves nothing the
+    // chain and the anchors can find; the office's seal on the anchor finds it.
+    void sealFindsAnAnchorRewrittenWithoutTheKey()
+    {
+        test::TempDataDir dir;
+        const QByteArray key = "kunci-kantor-0123456789";
+        recordSome(3);
+        db::audit::useKey(key);
+        const auto forget = qScopeGuard([] { db::audit::useKey({}); });
+        {
+            db::Transaction transaction;
+            db::audit::anchor(db::audit::AnchorBackup.toString(), u"BackUp_1.Mdb"_s);
+            transaction.commit();
+        }
+        db::audit::useKey({});
+        std::optional<db::audit::SealCheck> seals = db::audit::checkTrail(db::connection(), key).seals;
+        QVERIFY(seals);
+        QCOMPARE(seals->sealed, qint64(1));
+        QVERIFY(seals->broken.isEmpty());
+
+        editByHand(u"UPDATE Audit SET Sesudah = '{\"Jml_Kasbon\":99}' WHERE Id = 2"_s);
+        rehashFrom(2);
+        for (const QString& lift : db::engine::Engine::of(db::connection()).liftAppendOnly(u"Jangkar_Audit"_s))
+            db::exec(lift);
+        db::exec(u"UPDATE Jangkar_Audit SET Hash = ?"_s, {entries().constLast().hash});
+
+        db::audit::TrailCheck check = db::audit::checkTrail(db::connection());
+        QVERIFY(!check.chain.fault);
+        QVERIFY(check.anchors.isEmpty());
+        QVERIFY(!check.seals);
+        check = db::audit::checkTrail(db::connection(), key);
+        QVERIFY(!check.chain.fault);
+        QVERIFY(check.anchors.isEmpty());
+        QVERIFY(check.seals);
+        QCOMPARE(check.seals->broken.size(), 1);
+        QVERIFY(!check.holds());
+        // Under another key no seal holds either.
+        QCOMPARE(db::audit::verifySeals(db::connection(), "another-key-0123456789").broken.size(), 1);
+    }
+
+    void keyShorterThanAGuessIsRefused()
+    {
+        QTemporaryDir folder;
+        const QString path = folder.filePath(u"kunci"_s);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("pendek\n");
+        file.close();
+        QVERIFY_THROWS_EXCEPTION(db::DbError, db::audit::readKey(path));
+        QVERIFY_THROWS_EXCEPTION(db::DbError, db::audit::readKey(folder.filePath(u"tidak-ada"_s)));
     }
 
     void olderFileGetsTheTrailOnUpgrade()

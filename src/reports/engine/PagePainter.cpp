@@ -319,6 +319,7 @@ void render(const ReportPage& page, const ReportDefinition& definition, const Pa
     canvas.line({left, footerRule}, {right, footerRule}, 0.5);
     canvas.text(footer, page.pageLabel, Align::Right, body);
     canvas.text(footer, page.title, Align::Left, body);
+    canvas.text(footer, page.anchorLabel, Align::Center, body);
     canvas.flush();
     painter.restore();
 }

@@ -263,6 +263,7 @@ QString render(const ReportPage& page, const ReportDefinition& definition, const
     LineBuffer bottom(width);
     bottom.put(0, width, page.title, ReportColumn::Align::Left);
     bottom.put(0, width, page.pageLabel, ReportColumn::Align::Right);
+    bottom.put(0, width, page.anchorLabel, ReportColumn::Align::Center);
     lines.append(bottom.text());
     return lines.join(u'\n') + u'\n';
 }

@@ -428,6 +428,7 @@ ReportDefinition ReportDefinition::fromJson(const QByteArray& json, const QStrin
         definition.filters.append(label);
     }
     definition.grandTotal = reader.text(u"grandTotal"_s, false, u"TOTAL ({count} data)"_s);
+    definition.auditAnchor = reader.flag(u"auditAnchor"_s);
     reader.finish();
     return definition;
 }

@@ -136,6 +136,9 @@ struct ReportDefinition
     QList<ReportColumn> columns;
     QList<FilterLabel> filters;
     QString grandTotal; // "{count}" stands for the number of rows
+    // The footer says where the audit trail's chain stood when the report was made: the paper
+    // then anchors the chain outside the database.
+    bool auditAnchor = false;
 
     // The file of the report in `dir`, its name compared without regard to letter case; a
     // leading "\" or "/" (as the screens write "\Lap Gaji All.rpt") is ignored. A name with a

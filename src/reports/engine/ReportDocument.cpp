@@ -2,6 +2,7 @@
 
 #include "core/Clock.h"
 #include "core/Format.h"
+#include "db/Audit.h"
 #include "db/Database.h"
 #include "db/DbError.h"
 #include "db/Sql.h"
@@ -28,6 +29,16 @@ using namespace Qt::StringLiterals;
 namespace pg::reports {
 
 namespace {
+
+// The chain's length and the first half of its last hash: enough to tell on paper whether the
+// trail was later cut short or written again.
+QString anchorLabel()
+{
+    const db::audit::ChainEnd end = db::audit::chainEnd(db::connection());
+    if (end.hash.isEmpty())
+        return u"Jejak audit: %1 entri"_s.arg(end.length);
+    return u"Jejak audit: %1 entri, %2"_s.arg(end.length).arg(end.hash.left(32));
+}
 
 using Kind = ReportLayout::Line::Kind;
 
@@ -210,6 +221,7 @@ ReportDocument::ReportDocument(
     , m_query(m_definition, join, formula, ReportQuery::catalogOf(ReportQuery::tablesRead(m_definition, join)))
     , m_filter(filterCaption(m_definition, formula))
     , m_printedOn(u"Tanggal Cetak : %1"_s.arg(Format::tanggal(Clock::today())))
+    , m_anchorLabel(m_definition.auditAnchor ? anchorLabel() : QString())
     , m_totalColumns([&] {
         QList<int> columns;
         for (int i = 0; i < m_definition.columns.size(); ++i)
@@ -358,6 +370,7 @@ ReportPage ReportDocument::compose(int index, QSqlQuery& rows, bool onRow) const
     page.filter = m_filter;
     page.printedOn = m_printedOn;
     page.pageLabel = u"Halaman %1 dari %2"_s.arg(page.number).arg(page.count);
+    page.anchorLabel = m_anchorLabel;
 
     for (const ReportLayout::Line& line : m_layout.lines(index)) {
         switch (line.kind) {

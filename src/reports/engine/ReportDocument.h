@@ -103,6 +103,7 @@ private:
     ReportQuery m_query;
     QString m_filter;
     QString m_printedOn;
+    QString m_anchorLabel;
     QList<int> m_totalColumns;
     QList<Group> m_groups;
     QList<Total> m_grandTotals;

@@ -28,6 +28,7 @@ struct ReportPage
     QString filter;
     QString printedOn; // "Tanggal Cetak : 05-03-2024"
     QString pageLabel; // "Halaman 1 dari 3"
+    QString anchorLabel; // "Jejak audit: 120 entri, 3f2a...": empty unless the report asks for it
     QList<PageLine> lines;
 };
 
