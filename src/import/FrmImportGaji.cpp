@@ -108,7 +108,7 @@ ImportConfig FrmImportGaji::config()
                 notes << u"NIP %1 sudah keluar, gajinya tidak akan diproses masal."_s.arg(nip);
             else if (withoutPtkp->contains(nip.toUpper()))
                 notes << u"Status PTKP NIP %1 belum diisi, gajinya tidak akan disimpan oleh proses masal sampai data "
-                         u"Pajak & BPJS-nya dilengkapi di Setup Pegawai."_s.arg(nip);
+                         u"Pajak & BPJS-nya dilengkapi di menu Master > Data Pegawai."_s.arg(nip);
             if (paid->holds({line.text(Periode), line.text(Tahun)}, nip))
                 notes << u"NIP %1 sudah menerima gaji Periode %2 %3; proses masal akan melaporkannya sudah diproses."_s
                              .arg(nip, line.text(Periode), line.text(Tahun));

@@ -199,7 +199,8 @@ private Q_SLOTS:
               u"2 catatan jejak audit sesudah backup dibuat (02-08-2024 10:15 s/d 05-08-2024 09:30) tidak ada di "
               u"database hasil restore; catatan itu tetap ada di salinan database yang sekarang.\n\n"
               u"Database yang sekarang disimpan sebagai salinan di folder data.\n"
-              u"Apakah anda yakin akan me-restore database ?"_s.arg(backup, backup::inspectBackup(backup).summary());
+              u"Apakah anda yakin akan me-restore database ?"_s.arg(
+                  backup, backup::inspectBackup(backup).summaryWithDate());
         m_dialogs->answer(question, Answer::No);
         s.click("cmdRestore");
         verifyLastBox(question, Icon::Question, u"Restore Database"_s, Buttons::YesNo);

@@ -502,7 +502,7 @@ private Q_SLOTS:
         QStringList said{u"Tidak terdapat duplikasi data, data siap untuk diimport."_s,
             u"Sebanyak 3 baris sudah diperiksa dan dapat diimport."_s, u"Perhatikan baris berikut:"_s,
             u"Baris 3: Status PTKP NIP 07230002 belum diisi, gajinya tidak akan disimpan oleh proses masal sampai "
-            u"data Pajak & BPJS-nya dilengkapi di Setup Pegawai."_s};
+            u"data Pajak & BPJS-nya dilengkapi di menu Master > Data Pegawai."_s};
         if (paidBeforeTheCheck)
             said << u"Baris 4: NIP 07230003 sudah menerima gaji Periode Maret 2024; proses masal akan melaporkannya "
                     u"sudah diproses."_s;

@@ -337,7 +337,7 @@ private Q_SLOTS:
         QCOMPARE(run.counts().failed, 1);
         const QString why = u"07230002  Data Gaji = BUDI SANTOSO tidak dapat di simpan: Status PTKP pegawai 07230002 / "
                             u"BUDI SANTOSO belum diisi, sehingga BPJS dan PPh 21-nya tidak dapat dihitung. Lengkapi "
-                            u"dulu data Pajak & BPJS pegawai ini di Setup Pegawai."_s;
+                            u"dulu data Pajak & BPJS pegawai ini di menu Master > Data Pegawai, bagian Pajak & BPJS."_s;
         QCOMPARE(run.report(), QStringList{why});
         QVERIFY2(run.message().endsWith(u"Gaji yang gagal disimpan:\n"_s + why), qPrintable(run.message()));
     }
