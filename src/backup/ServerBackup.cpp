@@ -252,8 +252,10 @@ DumpResult dump(const db::ConnectionSettings& settings, const QString& file)
     removeLeftoverCopies(target.absolutePath(), QDateTime::currentDateTimeUtc().addSecs(-LeftoverAge.count()));
     // The dump holds, beside the data, where the audit trail's chain stood when it was made (a
     // database without the trail's anchors, not one of this version's, is dumped as it is).
+    bool reached = false;
     try {
-        db::onServerDatabase(settings, [&target](const QSqlDatabase& db) {
+        db::onServerDatabase(settings, [&target, &reached](const QSqlDatabase& db) {
+            reached = true;
             const QStringList tables = db.tables();
             if (!tables.contains(db::audit::anchorTable().name(), Qt::CaseInsensitive)
                 || !tables.contains(db::audit::table().name(), Qt::CaseInsensitive))
@@ -263,9 +265,12 @@ DumpResult dump(const db::ConnectionSettings& settings, const QString& file)
             transaction.commit();
         });
     } catch (const db::DbError& e) {
-        result.reason = u"Jejak audit database %1 tidak dapat dicatat untuk backup ini."_s.arg(settings.database);
-        result.detail = e.text();
-        return result;
+        // A database that cannot be reached at all is the dump's to report, in its own words.
+        if (reached) {
+            result.reason = u"Jejak audit database %1 tidak dapat dicatat untuk backup ini."_s.arg(settings.database);
+            result.detail = e.text();
+            return result;
+        }
     }
     const QString partial = target.absoluteFilePath() + u'.' + QUuid::createUuid().toString(QUuid::Id128).left(6);
     const ToolRun run
