@@ -254,18 +254,10 @@ void readByName(const QSqlDatabase& db, const QString& statement,
     }
 }
 
-// A row written by the names of its table's columns.
+// A row written into the restored file by the names of its table's columns.
 template <typename Row> void insertNamed(const QSqlDatabase& db, const db::Table<Row>& table, const Row& row)
 {
-    QStringList names;
-    QStringList marks;
-    for (const auto& field : table.fields()) {
-        names.append(db::quoted(field.name));
-        marks.append(u"?"_s);
-    }
-    db::execOn(db,
-        u"INSERT INTO %1 (%2) VALUES (%3)"_s.arg(db::quoted(table.name()), names.join(u", "_s), marks.join(u", "_s)),
-        table.values(row));
+    db::execOn(db, table.insertText(), table.values(row));
 }
 
 bool holds(const QList<db::Penutupan>& closures, const db::Penutupan& closure)

@@ -210,14 +210,16 @@ public:
     }
 
     // The statements of work that repeats for many rows, to prepare once as a db::Statement:
-    // the positional insert of a row (bind values(row)), and the test whether a row with the
-    // given values in the given columns (names from the program) exists.
+    // the insert of a row naming its columns (bind values(row)), so that a column an upgrade added
+    // at the end of an older file takes its own value; and the test whether a row with the given
+    // values in the given columns (names from the program) exists.
     QString insertText() const
     {
         QStringList marks;
         marks.fill(QStringLiteral("?"), m_fields.size());
-        return QStringLiteral("INSERT INTO ") + quoted(m_name) + QStringLiteral(" VALUES (")
-            + marks.join(QStringLiteral(", ")) + QLatin1Char(')');
+        return QStringLiteral("INSERT INTO ") + quoted(m_name) + QStringLiteral(" (")
+            + m_columnList.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") + marks.join(QStringLiteral(", "))
+            + QLatin1Char(')');
     }
     QString existsText(const QStringList& columns) const
     {
