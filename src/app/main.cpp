@@ -64,6 +64,12 @@ struct CommandLine
     QCommandLineOption dataDir{u"data-dir"_s, u"Folder data (database dan setting)."_s, u"DIR"_s};
     QCommandLineOption initDb{u"init-db"_s, u"Buat database baru lalu keluar."_s};
     QCommandLineOption demo{u"demo"_s, u"Isi database baru dengan data contoh (bersama --init-db)."_s};
+    QCommandLineOption clerkRole{u"clerk-role"_s,
+        u"Bersama --init-db pada server: role para kasir, yang hanya boleh menambah jejak audit (dibuat bila "
+        u"belum ada)."_s,
+        u"ROLE"_s};
+    QCommandLineOption ownerRole{u"owner-role"_s,
+        u"Bersama --clerk-role: role pemilik tabel (bawaan: <nama database>_pemilik)."_s, u"ROLE"_s};
     QCommandLineOption backup{u"backup"_s, u"Salin database ke FILE sebagai backup lalu keluar."_s, u"FILE"_s};
     QCommandLineOption restore{
         u"restore"_s, u"Ganti database dengan backup FILE (database lama disimpan) lalu keluar."_s, u"FILE"_s};
@@ -87,7 +93,7 @@ struct CommandLine
     {
         // "-platform xcb" is one option of the window system, not eight letters.
         parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-        parser.addOptions({help, version, dataDir, initDb, demo, backup, restore, verifyBackup, verifyAudit, auditKey,
+        parser.addOptions({help, version, dataDir, initDb, demo, clerkRole, ownerRole, backup, restore, verifyBackup, verifyAudit, auditKey,
             copyToServer, dbEngine, dbHost, dbPort, dbName, dbUser});
     }
 
@@ -120,7 +126,7 @@ struct CommandLine
         QList<std::pair<QString, QString>> lines;
         qsizetype width = 0;
         for (const QCommandLineOption* option :
-            {&help, &version, &dataDir, &initDb, &demo, &backup, &restore, &verifyBackup, &verifyAudit, &auditKey,
+            {&help, &version, &dataDir, &initDb, &demo, &clerkRole, &ownerRole, &backup, &restore, &verifyBackup, &verifyAudit, &auditKey,
                 &copyToServer, &dbEngine, &dbHost, &dbPort, &dbName, &dbUser}) {
             QStringList names;
             for (const QString& name : option->names())
@@ -148,12 +154,13 @@ struct CommandLine
     }
 };
 
-// --init-db on a server: the schema, and the sample company when asked, in the named database.
-int initServerDatabase(bool demo)
+// --init-db on a server: the schema, and the sample company when asked, in the named database;
+// with a clerks' role, owned by a role of its own.
+int initServerDatabase(bool demo, const pg::db::ServerRoles& roles)
 {
     const QString name = pg::db::chosenDatabaseName();
     try {
-        pg::db::createServerDatabase(pg::db::chosenDatabase(), demo ? pg::db::writeDemoData : nullptr);
+        pg::db::createServerDatabase(pg::db::chosenDatabase(), demo ? pg::db::writeDemoData : nullptr, roles);
     } catch (const pg::db::DbError& e) {
         qCInfo(lcInit, "%s", qPrintable(e.text()));
         say(stderr, u"Database %1 tidak dapat dibuat: %2"_s.arg(name, e.text()));
@@ -287,8 +294,10 @@ int restoreDatabase(const QString& file, const pg::db::ConnectionSettings& serve
         return RestoreFailed;
     }
     // What the restore undoes, said before it is done.
-    if (!server.isServer()) {
-        const std::optional<pg::backup::RestoreUndo> undo = pg::backup::undoneByRestore(file, database);
+    {
+        const std::optional<pg::backup::RestoreUndo> undo = server.isServer()
+            ? pg::backup::server::undoneByRestore(server, file)
+            : pg::backup::undoneByRestore(file, database);
         if (undo && !undo->isEmpty())
             say(stdout, u"Sejak backup %1 dibuat:\n"_s.arg(file) + undo->summary());
     }
@@ -354,6 +363,14 @@ int main(int argc, char** argv)
         say(stderr, u"--demo hanya berlaku bersama --init-db."_s);
         return 1;
     }
+    if ((line.parser.isSet(line.clerkRole) || line.parser.isSet(line.ownerRole)) && !line.parser.isSet(line.initDb)) {
+        say(stderr, u"--clerk-role dan --owner-role hanya berlaku bersama --init-db."_s);
+        return 1;
+    }
+    if (line.parser.isSet(line.ownerRole) && !line.parser.isSet(line.clerkRole)) {
+        say(stderr, u"--owner-role hanya berlaku bersama --clerk-role."_s);
+        return 1;
+    }
 
     const int commands = int(line.parser.isSet(line.initDb)) + int(line.parser.isSet(line.backup))
         + int(line.parser.isSet(line.restore)) + int(line.parser.isSet(line.verifyBackup))
@@ -404,7 +421,17 @@ int main(int argc, char** argv)
                 say(stderr, u"Perintah ini hanya untuk database file (SQLite)."_s);
                 return 1;
             }
-            return initServerDatabase(line.parser.isSet(line.demo));
+            pg::db::ServerRoles roles;
+            if (line.parser.isSet(line.clerkRole)) {
+                roles.clerk = line.parser.value(line.clerkRole);
+                roles.owner = line.parser.isSet(line.ownerRole) ? line.parser.value(line.ownerRole)
+                                                                : pg::db::chosenDatabase().database + u"_pemilik"_s;
+            }
+            return initServerDatabase(line.parser.isSet(line.demo), roles);
+        }
+        if (line.parser.isSet(line.clerkRole)) {
+            say(stderr, u"--clerk-role hanya berlaku untuk database pada server PostgreSQL."_s);
+            return 1;
         }
         return initDatabase(line.parser.isSet(line.demo));
     }

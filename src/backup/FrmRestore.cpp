@@ -117,8 +117,10 @@ void FrmRestore::Restore()
     }
     // What the restore undoes of the database now, said before the question.
     QString undone;
-    if (!currentServer()) {
-        const std::optional<RestoreUndo> undo = undoneByRestore(file, AppPaths::databaseFile());
+    {
+        const std::optional<db::ConnectionSettings> server = currentServer();
+        const std::optional<RestoreUndo> undo
+            = server ? server::undoneByRestore(*server, file) : undoneByRestore(file, AppPaths::databaseFile());
         if (undo && !undo->isEmpty())
             undone = u"Sejak backup ini dibuat:\n"_s + undo->summary() + u"\n\n"_s;
     }

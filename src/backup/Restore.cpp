@@ -388,26 +388,83 @@ std::function<void(const QSqlDatabase& restored)> recordRestore(const QString& b
     };
 }
 
+namespace {
+
+db::Penutupan closureOf(const NamedValue& value)
+{
+    return {value(u"Buku"_s), value(u"Periode"_s), value(u"Tahun"_s), value(u"Kantor"_s), value(u"Oleh"_s),
+        value(u"Pada"_s), value(u"IdKantor"_s)};
+}
+
+db::RiwayatTutup historyOf(const NamedValue& value)
+{
+    return {value(u"Urutan"_s).toInt(), value(u"Buku"_s), value(u"Periode"_s), value(u"Tahun"_s), value(u"Kantor"_s),
+        value(u"Aksi"_s), value(u"Oleh"_s), value(u"Pada"_s), value(u"Alasan"_s), value(u"IdKantor"_s)};
+}
+
+} // namespace
+
 ClosureRecord readClosureRecord(const QSqlDatabase& db)
 {
     ClosureRecord record;
-    readByName(db, u"SELECT * FROM Tutup_Periode"_s, [&record](const auto& value) {
-        record.closures.append({value(u"Buku"_s), value(u"Periode"_s), value(u"Tahun"_s), value(u"Kantor"_s),
-            value(u"Oleh"_s), value(u"Pada"_s), value(u"IdKantor"_s)});
-    });
-    readByName(db, u"SELECT * FROM Riwayat_Tutup ORDER BY Urutan"_s, [&record](const auto& value) {
-        record.history.append(
-            {value(u"Urutan"_s).toInt(), value(u"Buku"_s), value(u"Periode"_s), value(u"Tahun"_s), value(u"Kantor"_s),
-                value(u"Aksi"_s), value(u"Oleh"_s), value(u"Pada"_s), value(u"Alasan"_s), value(u"IdKantor"_s)});
-    });
+    readByName(db, u"SELECT * FROM Tutup_Periode"_s,
+        [&record](const NamedValue& value) { record.closures.append(closureOf(value)); });
+    readByName(db, u"SELECT * FROM Riwayat_Tutup ORDER BY Urutan"_s,
+        [&record](const NamedValue& value) { record.history.append(historyOf(value)); });
     readByName(db, u"SELECT COUNT(*) AS Jumlah FROM Audit"_s,
-        [&record](const auto& value) { record.auditEntries = value(u"Jumlah"_s).toLongLong(); });
+        [&record](const NamedValue& value) { record.auditEntries = value(u"Jumlah"_s).toLongLong(); });
     readByName(
-        db, u"SELECT Hash, Waktu FROM Audit WHERE Id = (SELECT MAX(Id) FROM Audit)"_s, [&record](const auto& value) {
+        db, u"SELECT Hash, Waktu FROM Audit WHERE Id = (SELECT MAX(Id) FROM Audit)"_s, [&record](const NamedValue& value) {
             record.lastAuditHash = value(u"Hash"_s);
             record.lastAuditTime = value(u"Waktu"_s);
         });
     return record;
+}
+
+ClosureRecord closureRecordOf(const TableRows& rows)
+{
+    ClosureRecord record;
+    rows(u"Tutup_Periode"_s, [&record](const NamedValue& value) { record.closures.append(closureOf(value)); });
+    rows(u"Riwayat_Tutup"_s, [&record](const NamedValue& value) { record.history.append(historyOf(value)); });
+    std::sort(record.history.begin(), record.history.end(),
+        [](const db::RiwayatTutup& a, const db::RiwayatTutup& b) { return a.urutan < b.urutan; });
+    qint64 lastId = -1;
+    rows(u"Audit"_s, [&](const NamedValue& value) {
+        ++record.auditEntries;
+        if (const qint64 id = value(u"Id"_s).toLongLong(); id > lastId) {
+            lastId = id;
+            record.lastAuditHash = value(u"Hash"_s);
+            record.lastAuditTime = value(u"Waktu"_s);
+        }
+    });
+    return record;
+}
+
+void addEntriesSince(const QSqlDatabase& current, const ClosureRecord& backup, RestoreUndo& undo)
+{
+    const QString since = u"SELECT COUNT(*) AS Jumlah, MIN(Waktu) AS Dari, MAX(Waktu) AS Sampai FROM Audit WHERE "_s;
+    QSqlQuery query(current);
+    bool found = false;
+    if (!backup.lastAuditHash.isEmpty()) {
+        query.prepare(u"SELECT Id FROM Audit WHERE Hash = ?"_s);
+        query.addBindValue(backup.lastAuditHash);
+        found = query.exec() && query.next();
+    }
+    QSqlQuery count(current);
+    if (found) {
+        count.prepare(since + u"Id > ?"_s);
+        count.addBindValue(query.value(0));
+    } else if (!backup.lastAuditTime.isEmpty()) {
+        count.prepare(since + u"Waktu > ?"_s);
+        count.addBindValue(backup.lastAuditTime);
+    } else {
+        count.prepare(since + u"1 = 1"_s);
+    }
+    if (count.exec() && count.next()) {
+        undo.auditEntries = count.value(0).toLongLong();
+        undo.auditFrom = count.value(1).toString();
+        undo.auditTo = count.value(2).toString();
+    }
 }
 
 RestoreUndo undoneBy(const ClosureRecord& current, const ClosureRecord& backup)
@@ -456,32 +513,7 @@ std::optional<RestoreUndo> undoneByRestore(const QString& backup, const QString&
         db::readDatabaseFile(databaseFile, [&](const QSqlDatabase& db) {
             currentRecord = readClosureRecord(db);
             undo = undoneBy(currentRecord, backupRecord);
-            // The entries after the backup's last one, where the current trail goes on from it;
-            // otherwise those written after its time.
-            const QString since = u"SELECT COUNT(*) AS Jumlah, MIN(Waktu) AS Dari, MAX(Waktu) AS Sampai FROM Audit "
-                                  u"WHERE "_s;
-            QSqlQuery query(db);
-            bool found = false;
-            if (!backupRecord.lastAuditHash.isEmpty()) {
-                query.prepare(u"SELECT Id FROM Audit WHERE Hash = ?"_s);
-                query.addBindValue(backupRecord.lastAuditHash);
-                found = query.exec() && query.next();
-            }
-            QSqlQuery count(db);
-            if (found) {
-                count.prepare(since + u"Id > ?"_s);
-                count.addBindValue(query.value(0));
-            } else if (!backupRecord.lastAuditTime.isEmpty()) {
-                count.prepare(since + u"Waktu > ?"_s);
-                count.addBindValue(backupRecord.lastAuditTime);
-            } else {
-                count.prepare(since + u"1 = 1"_s);
-            }
-            if (count.exec() && count.next()) {
-                undo.auditEntries = count.value(0).toLongLong();
-                undo.auditFrom = count.value(1).toString();
-                undo.auditTo = count.value(2).toString();
-            }
+            addEntriesSince(db, backupRecord, undo);
         });
         return undo;
     } catch (const db::DbError&) {

@@ -123,6 +123,17 @@ RestoreUndo undoneBy(const ClosureRecord& current, const ClosureRecord& backup);
 // database yet or either cannot be read.
 std::optional<RestoreUndo> undoneByRestore(const QString& backup, const QString& databaseFile);
 
+// The closures, their history and the trail's length and last entry from the rows of
+// Tutup_Periode, Riwayat_Tutup and Audit however they are read (a server's dump): `rows` calls its
+// callback for each row of the named table with the row's value by column name.
+using NamedValue = std::function<QString(const QString& column)>;
+using TableRows = std::function<void(const QString& table, const std::function<void(const NamedValue&)>& row)>;
+ClosureRecord closureRecordOf(const TableRows& rows);
+// Adds to `undo` the entries of `current`'s trail written since the backup `backup` was made: those
+// after the backup's last entry where the trail goes on from it, otherwise those written after its
+// time.
+void addEntriesSince(const QSqlDatabase& current, const ClosureRecord& backup, RestoreUndo& undo);
+
 // Writes into the restored database, in the restore's transaction, the closures in force in the
 // database it replaces and that database's history of closes and reopens, followed by an entry
 // for the restore itself (also in the audit trail): a closed period stays closed whatever the

@@ -367,6 +367,64 @@ BackupFacts inspectDump(const QString& file)
     return facts;
 }
 
+namespace {
+
+// A field of COPY's text form as the column's value: \N is no value, and a backslash escapes
+// itself, tabs and line ends.
+QString copyValue(const QByteArray& field)
+{
+    if (field == "\\N")
+        return {};
+    if (!field.contains('\\'))
+        return QString::fromUtf8(field);
+    QByteArray plain;
+    plain.reserve(field.size());
+    for (qsizetype i = 0; i < field.size(); ++i) {
+        char c = field.at(i);
+        if (c == '\\' && i + 1 < field.size()) {
+            const char next = field.at(++i);
+            c = next == 't' ? '\t' : next == 'n' ? '\n' : next == 'r' ? '\r' : next;
+        }
+        plain += c;
+    }
+    return QString::fromUtf8(plain);
+}
+
+} // namespace
+
+std::optional<RestoreUndo> undoneByRestore(const db::ConnectionSettings& settings, const QString& file)
+{
+    if (!QFileInfo(file).isFile())
+        return std::nullopt;
+    const ClosureRecord backup = closureRecordOf([&file](const QString& table, const auto& row) {
+        // The server folds the bare names the program writes to lower case, and the dump keeps them so.
+        const TableData data = dataInDump(file, table.toLower());
+        for (const QByteArray& line : data.lines) {
+            const QList<QByteArray> fields = line.split('\t');
+            row([&](const QString& column) {
+                const qsizetype at = data.columns.indexOf(column.toLower());
+                return at < 0 || at >= fields.size() ? QString() : copyValue(fields.at(at));
+            });
+        }
+    });
+    std::optional<RestoreUndo> undo;
+    const QString name = u"restore-undo-"_s + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    {
+        db::server::Attempt attempt;
+        const QSqlDatabase db = db::server::open(settings, name, {}, &attempt);
+        if (attempt.ok()) {
+            try {
+                undo = undoneBy(readClosureRecord(db), backup);
+                addEntriesSince(db, backup, *undo);
+            } catch (const db::DbError&) {
+                undo.reset();
+            }
+        }
+    }
+    QSqlDatabase::removeDatabase(name);
+    return undo;
+}
+
 RestoreResult restoreDump(const db::ConnectionSettings& settings, const QString& file, const QString& keptFolder,
     const RestoreOptions& options)
 {

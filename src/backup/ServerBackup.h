@@ -54,6 +54,11 @@ DumpResult dump(const db::ConnectionSettings& settings, const QString& file);
 // salaries, come from its data.
 BackupFacts inspectDump(const QString& file);
 
+// What restoring the dump `file` would undo of the server database `settings` names (closures
+// and reopenings, the trail's entries since the dump was made), read from the dump's tables
+// without restoring it; nothing when either cannot be read.
+std::optional<RestoreUndo> undoneByRestore(const db::ConnectionSettings& settings, const QString& file);
+
 // Puts the dump in the place of the server's database: checked first; the current database kept
 // as a dump in `keptFolder` ("SebelumRestore_05-Agu-2024_093000_<database>.dump"); then
 // pg_restore replaces every table in one transaction, so a failure leaves the database as it was;

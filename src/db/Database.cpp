@@ -360,11 +360,16 @@ void onServerDatabase(const ConnectionSettings& settings, const std::function<vo
     work(server.db());
 }
 
-void createServerDatabase(const ConnectionSettings& settings, const std::function<void(const QSqlDatabase&)>& fill)
+void createServerDatabase(const ConnectionSettings& settings, const std::function<void(const QSqlDatabase&)>& fill,
+    const ServerRoles& serverRoles)
 {
     const engine::Engine& engine = engine::Engine::postgres();
     if (settings.database.isEmpty())
         throw DbError(u"No database name given"_s);
+    const engine::Engine::Roles roles{.owner = serverRoles.owner, .clerk = serverRoles.clerk};
+    const bool withRoles = !roles.clerk.isEmpty();
+    if (withRoles && (roles.owner.isEmpty() || roles.owner.compare(roles.clerk, Qt::CaseInsensitive) == 0))
+        throw DbError(u"The owner's role and the clerks' role must be two roles"_s);
     {
         // A database that is not there is made from the server's maintenance database.
         const ScopedConnection probe;
@@ -377,15 +382,27 @@ void createServerDatabase(const ConnectionSettings& settings, const std::functio
             execOn(maintenance.db(), engine.createDatabase(settings.database));
         }
     }
+    if (withRoles) {
+        const ScopedConnection maintenance;
+        openServer(maintenance.name(), settings, u"postgres"_s);
+        for (const QString& statement : engine.createRoles(settings.database, roles))
+            execOn(maintenance.db(), statement);
+    }
     const ScopedConnection server;
     openServer(server.name(), settings);
     const QSqlDatabase db = server.db();
     if (!engine.isEmptyDatabase(db))
         throw DbError(u"%1 holds tables already; it is not overwritten"_s.arg(serverName(settings)));
     Transaction transaction(db);
+    if (withRoles)
+        execOn(db, engine.actAsOwner(roles));
     schema::create(db);
     if (fill)
         fill(db);
+    if (withRoles) {
+        for (const QString& statement : engine.grantClerk(settings.database, roles, schema::appendOnlyTables()))
+            execOn(db, statement);
+    }
     transaction.commit();
 }
 

@@ -51,8 +51,16 @@ void createDatabase(const QString& path, const std::function<void(const QSqlData
 // Creates the whole schema in the chosen server database, with `fill` in the same transaction:
 // a database that does not exist is created first (the user needs the right to create one), an
 // existing one must hold no table of its own yet. Either all is made or nothing. Throws DbError.
-void createServerDatabase(
-    const ConnectionSettings& settings, const std::function<void(const QSqlDatabase&)>& fill = {});
+// With `roles` (a clerk's role named), the schema is owned by the owner's role and the clerks'
+// role may only add to the audit trail: both are made when missing, which needs a user that may
+// create roles (the server's administrator).
+struct ServerRoles
+{
+    QString owner;
+    QString clerk;
+};
+void createServerDatabase(const ConnectionSettings& settings,
+    const std::function<void(const QSqlDatabase&)>& fill = {}, const ServerRoles& roles = {});
 // Creates the server database `settings` names as a copy of the database `copyOf` on the same
 // server, which no connection may hold open meanwhile (a fresh database for each test).
 void copyServerDatabase(const ConnectionSettings& settings, const QString& copyOf);

@@ -1271,6 +1271,9 @@ public:
     QStringList prepareSchema() const override { return {}; }
     QString createDatabase(const QString&, const QString&) const override { return {}; }
     QString dropDatabase(const QString&) const override { return {}; }
+    QStringList createRoles(const QString&, const Roles&) const override { return {}; }
+    QString actAsOwner(const Roles&) const override { return {}; }
+    QStringList grantClerk(const QString&, const Roles&, const QStringList&) const override { return {}; }
     bool isEmptyDatabase(const QSqlDatabase& db) const override
     {
         QSqlQuery query = execOn(db, u"SELECT count(*) FROM sqlite_master"_s);
@@ -1398,6 +1401,43 @@ public:
     QString dropDatabase(const QString& name) const override
     {
         return u"DROP DATABASE IF EXISTS %1"_s.arg(databaseName(name));
+    }
+    QStringList createRoles(const QString& database, const Roles& roles) const override
+    {
+        const auto unlessThere = [](const QString& role, const QString& make) {
+            // The name was checked to be letters, digits and _; pg_roles holds it as quoted.
+            return u"DO $body$ BEGIN IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = '%1') THEN %2; "
+                   u"END IF; END $body$"_s.arg(role, make);
+        };
+        return {
+            unlessThere(roles.owner, u"CREATE ROLE %1 NOLOGIN"_s.arg(databaseName(roles.owner))),
+            unlessThere(roles.clerk, u"CREATE ROLE %1 LOGIN"_s.arg(databaseName(roles.clerk))),
+            u"ALTER DATABASE %1 OWNER TO %2"_s.arg(databaseName(database), databaseName(roles.owner)),
+        };
+    }
+    QString actAsOwner(const Roles& roles) const override
+    {
+        return u"SET LOCAL ROLE %1"_s.arg(databaseName(roles.owner));
+    }
+    QStringList grantClerk(const QString& database, const Roles& roles, const QStringList& appendOnly) const override
+    {
+        const QString owner = databaseName(roles.owner);
+        const QString clerk = databaseName(roles.clerk);
+        QStringList statements{
+            u"REVOKE ALL ON DATABASE %1 FROM PUBLIC"_s.arg(databaseName(database)),
+            u"GRANT CONNECT, TEMPORARY ON DATABASE %1 TO %2"_s.arg(databaseName(database), clerk),
+            u"GRANT USAGE ON SCHEMA public TO %1"_s.arg(clerk),
+            u"GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA public TO %1"_s.arg(clerk),
+            u"GRANT USAGE, SELECT ON ALL SEQUENCES IN SCHEMA public TO %1"_s.arg(clerk),
+            // The tables and sequences of later upgrades, which the owner makes.
+            u"ALTER DEFAULT PRIVILEGES FOR ROLE %1 IN SCHEMA public GRANT SELECT, INSERT, UPDATE, DELETE ON TABLES TO %2"_s
+                .arg(owner, clerk),
+            u"ALTER DEFAULT PRIVILEGES FOR ROLE %1 IN SCHEMA public GRANT USAGE, SELECT ON SEQUENCES TO %2"_s.arg(
+                owner, clerk),
+        };
+        for (const QString& table : appendOnly)
+            statements << u"REVOKE UPDATE, DELETE, TRUNCATE, TRIGGER ON %1 FROM %2"_s.arg(table, clerk);
+        return statements;
     }
     bool isEmptyDatabase(const QSqlDatabase& db) const override
     {
@@ -1559,7 +1599,7 @@ private:
     {
         if (!hasMarkTable(db)) {
             execOn(db, u"CREATE TABLE %1 (ApplicationId INTEGER NOT NULL, Versi INTEGER NOT NULL)"_s.arg(MarkTable));
-            execOn(db, u"INSERT INTO %1 VALUES (0, 0)"_s.arg(MarkTable));
+            execOn(db, u"INSERT INTO %1 (ApplicationId, Versi) VALUES (0, 0)"_s.arg(MarkTable));
         }
         execOn(db, u"UPDATE %1 SET %2 = ?"_s.arg(MarkTable, column), {value});
     }

@@ -116,6 +116,23 @@ public:
     // `copyOf`, when given, names a database whose tables and rows the new one starts with.
     virtual QString createDatabase(const QString& name, const QString& copyOf = {}) const = 0;
     virtual QString dropDatabase(const QString& name) const = 0;
+    // The two roles of a server database whose audit trail the clerks cannot rewrite: `owner` owns
+    // the database, its tables and so the trail's guards; `clerk`, the role the clerks log in as,
+    // reads and writes every other table but may only add to the trail. Names as createDatabase's.
+    struct Roles
+    {
+        QString owner;
+        QString clerk;
+    };
+    // Makes the roles that are not there yet (the owner without login, the clerk with one and no
+    // password: the administrator gives it one) and hands the database to the owner; run on
+    // another database of the server by a role that may create roles. Empty for the file engine.
+    virtual QStringList createRoles(const QString& database, const Roles& roles) const = 0;
+    // Run at the start of the transaction that makes the schema, so that the owner owns what it makes.
+    virtual QString actAsOwner(const Roles& roles) const = 0;
+    // Run in that transaction once the tables are made: what the clerk may do with them, and with
+    // the tables later upgrades make. `appendOnly` are the tables of the trail.
+    virtual QStringList grantClerk(const QString& database, const Roles& roles, const QStringList& appendOnly) const = 0;
     // Whether the database holds no table yet, so a schema may be created in it.
     virtual bool isEmptyDatabase(const QSqlDatabase& db) const = 0;
 

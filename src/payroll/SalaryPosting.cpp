@@ -140,24 +140,36 @@ bool keepBaseAmounts(const db::Gaji& salary, Trail& trail)
     return true;
 }
 
+// The salary's instalment row as decided, and its change in the salary's entry, so that the trail
+// knows every row the salary wrote.
 void writeInstalmentRow(
-    db::JenisPinjaman jenis, const InstalmentRowAction& action, const SalaryKey& key, const QDate& date)
+    db::JenisPinjaman jenis, const InstalmentRowAction& action, const SalaryKey& key, const QDate& date, Trail& trail)
 {
+    if (action.kind == InstalmentRowAction::Kind::Keep)
+        return;
+    const db::Table<db::Potongan>& table = db::potongan::table(jenis);
     const db::Potongan row{action.row.kode, key.nip, date, key.periode, key.tahun, double(action.row.amount),
         double(action.row.balanceAfter)};
+    std::optional<db::Potongan> before;
+    if (action.kind != InstalmentRowAction::Kind::Insert)
+        before = db::potongan::find(jenis, key.nip, key.periode, key.tahun);
+    std::optional<db::Potongan> after;
     switch (action.kind) {
     case InstalmentRowAction::Kind::Keep:
         return;
     case InstalmentRowAction::Kind::Insert:
         db::potongan::insert(jenis, row);
-        return;
+        after = row;
+        break;
     case InstalmentRowAction::Kind::Update:
         db::potongan::update(jenis, row);
-        return;
+        after = row;
+        break;
     case InstalmentRowAction::Kind::Remove:
         db::potongan::remove(jenis, key.nip, key.periode, key.tahun);
-        return;
+        break;
     }
+    trail.add(table.name(), {key.nip, key.periode, key.tahun}, key.nip, db::audit::changeOf(table, before, after));
 }
 
 // The loan first, then its instalment row: the balance, changed by the decided difference, and
@@ -171,7 +183,7 @@ void writeLoan(db::JenisPinjaman jenis, const std::optional<BalanceChange>& bala
         trail.add(db::loans::columns(jenis).table, {balance->kode}, key.nip,
             db::audit::changeOf({sisa}, {qlonglong(balance->before)}, {qlonglong(balance->after)}));
     }
-    writeInstalmentRow(jenis, row, key, date);
+    writeInstalmentRow(jenis, row, key, date, trail);
 }
 
 // The advance rows, each changed by its difference, then the salary's record of what it cleared.
@@ -185,11 +197,29 @@ void writeAdvances(const EmployeeDebts& debts, const Posting& posting, const Sal
     }
     if (!posting.advanceRecordChanged)
         return;
+    // The record is written anew; the trail tells each of its rows that went, came or changed.
+    const db::Table<db::PotKasbon>& table = db::potKasbon::table();
+    const auto keyOfRow = [](const db::PotKasbon& r) {
+        return QStringList{r.nip, r.periode, r.tahun, r.kasbonPeriode, r.kasbonTahun};
+    };
+    QList<db::PotKasbon> before = db::potKasbon::ofSalary(key.nip, key.periode, key.tahun);
     db::potKasbon::removeOfSalary(key.nip, key.periode, key.tahun);
     for (const ClearedAdvance& cleared : posting.effects.advances) {
         const EmployeeDebts::AdvancePeriod& row = debts.advancePeriod(cleared.id);
-        db::potKasbon::insert({key.nip, key.periode, key.tahun, row.periode, row.tahun, cleared.amount});
+        const db::PotKasbon added{key.nip, key.periode, key.tahun, row.periode, row.tahun, cleared.amount};
+        db::potKasbon::insert(added);
+        std::optional<db::PotKasbon> was;
+        const auto same = std::find_if(before.begin(), before.end(),
+            [&](const db::PotKasbon& r) { return keyOfRow(r) == keyOfRow(added); });
+        if (same != before.end()) {
+            was = *same;
+            before.erase(same);
+        }
+        trail.add(table.name(), keyOfRow(added), key.nip, db::audit::changeOf(table, was, std::optional(added)));
     }
+    for (const db::PotKasbon& gone : std::as_const(before))
+        trail.add(table.name(), keyOfRow(gone), key.nip,
+            db::audit::changeOf(table, std::optional(gone), std::optional<db::PotKasbon>()));
 }
 
 void writeDebts(
@@ -366,10 +396,14 @@ void queueLoan(db::JenisPinjaman jenis, const std::optional<BalanceChange>& bala
     switch (row.kind) {
     case InstalmentRowAction::Kind::Keep:
         return;
-    case InstalmentRowAction::Kind::Insert:
-        rows.append({row.row.kode, key.nip, date, key.periode, key.tahun, double(row.row.amount),
-            double(row.row.balanceAfter)});
+    case InstalmentRowAction::Kind::Insert: {
+        const db::Potongan added{row.row.kode, key.nip, date, key.periode, key.tahun, double(row.row.amount),
+            double(row.row.balanceAfter)};
+        rows.append(added);
+        trail.add(db::potongan::table(jenis).name(), {key.nip, key.periode, key.tahun}, key.nip,
+            db::audit::changeOf(db::potongan::table(jenis), std::optional<db::Potongan>(), std::optional(added)));
         return;
+    }
     case InstalmentRowAction::Kind::Update:
     case InstalmentRowAction::Kind::Remove:
         break;
@@ -479,7 +513,11 @@ PostingResult ImportedWindow::decide(
     if (result.posting.advanceRecordChanged) {
         for (const ClearedAdvance& cleared : result.posting.effects.advances) {
             const EmployeeDebts::AdvancePeriod& row = debts.advancePeriod(cleared.id);
-            queued.cleared.append({key.nip, key.periode, key.tahun, row.periode, row.tahun, cleared.amount});
+            const db::PotKasbon added{key.nip, key.periode, key.tahun, row.periode, row.tahun, cleared.amount};
+            queued.cleared.append(added);
+            trail.add(db::potKasbon::table().name(), {key.nip, key.periode, key.tahun, row.periode, row.tahun},
+                key.nip,
+                db::audit::changeOf(db::potKasbon::table(), std::optional<db::PotKasbon>(), std::optional(added)));
         }
     }
     if (statutory)

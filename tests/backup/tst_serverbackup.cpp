@@ -186,6 +186,13 @@ private Q_SLOTS:
             "VALUES (1, 'Gaji', 'November', '2026', 'KANTOR PUSAT JAKARTA', 'Tutup', 'BOS', '2026-12-01T08:00:00', "
             "'', 'KTR001')"_s));
 
+        // Said before: the close made since the dump is what the restore would have undone.
+        const std::optional<backup::RestoreUndo> undo = backup::server::undoneByRestore(database.settings(), file);
+        QVERIFY(undo);
+        QCOMPARE(undo->closedSince.size(), 1);
+        QCOMPARE(undo->closedSince.first().idKantor, u"KTR001"_s);
+        QVERIFY(undo->reopenedSince.isEmpty());
+
         const QDateTime now(QDate(2026, 12, 5), QTime(9, 30));
         const backup::RestoreResult result
             = backup::server::restoreDump(database.settings(), file, dir.path(), {now, {}});
@@ -195,6 +202,37 @@ private Q_SLOTS:
             QStringList{u"November 2026 KTR001"_s});
         QCOMPARE(psqlRows(database.settings(), u"SELECT Aksi FROM Riwayat_Tutup ORDER BY Urutan"_s),
             (QStringList{u"Tutup"_s, u"Restore"_s}));
+    }
+
+    // A month closed in the dump and reopened since is named before the restore, read from the
+    // dump's rows.
+    void undoNamesWhatWasReopenedSinceTheDump()
+    {
+        ServerDatabase database(*m_server);
+        QVERIFY2(database.error().isEmpty(), qPrintable(database.error()));
+        QVERIFY(database.makePayrollTables());
+        QVERIFY(database.exec(u"INSERT INTO Tutup_Periode (Buku, Periode, Tahun, Kantor, Oleh, Pada, IdKantor) VALUES "
+                              "('Gaji', 'Oktober', '2026', 'KANTOR PUSAT JAKARTA', 'BOS', '2026-11-01T08:00:00', "
+                              "'KTR001')"_s));
+        QVERIFY(database.exec(
+            u"INSERT INTO Riwayat_Tutup (Urutan, Buku, Periode, Tahun, Kantor, Aksi, Oleh, Pada, Alasan, IdKantor) "
+            "VALUES (1, 'Gaji', 'Oktober', '2026', 'KANTOR PUSAT JAKARTA', 'Tutup', 'BOS', '2026-11-01T08:00:00', "
+            "'', 'KTR001')"_s));
+        QTemporaryDir dir;
+        const QString file = dir.filePath(u"BackUp.dump"_s);
+        QVERIFY(backup::server::dump(database.settings(), file).done);
+        QVERIFY(database.exec(u"DELETE FROM Tutup_Periode"_s));
+        QVERIFY(database.exec(
+            u"INSERT INTO Riwayat_Tutup (Urutan, Buku, Periode, Tahun, Kantor, Aksi, Oleh, Pada, Alasan, IdKantor) "
+            "VALUES (2, 'Gaji', 'Oktober', '2026', 'KANTOR PUSAT JAKARTA', 'Buka', 'BOS', '2026-11-03T08:00:00', "
+            "'Salah input', 'KTR001')"_s));
+
+        const std::optional<backup::RestoreUndo> undo = backup::server::undoneByRestore(database.settings(), file);
+        QVERIFY(undo);
+        QVERIFY(undo->closedSince.isEmpty());
+        QCOMPARE(undo->reopenedSince.size(), 1);
+        QCOMPARE(undo->reopenedSince.first().periode, u"Oktober"_s);
+        QVERIFY2(undo->summary().contains(u"dibuka kembali"_s), qPrintable(undo->summary()));
     }
 
     // A dump cut short (a copy to a drive that broke off) brings nothing back: whether its reading

@@ -16,6 +16,7 @@
 #include "db/Thr.h"
 #include "db/Transaction.h"
 #include "db/Users.h"
+#include "PgTestServer.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -24,8 +25,10 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUuid>
 
 #include <limits>
+#include <optional>
 
 using namespace pg;
 using namespace Qt::StringLiterals;
@@ -71,7 +74,7 @@ QJsonObject json(const QString& text)
 
 void insertEmployee(const QString& nip, qint64 gajiPokok)
 {
-    db::insertInto(u"Pegawai"_s,
+    test::insertRow(u"Pegawai"_s,
         {nip, u"SITI"_s, u"1990-05-01"_s, u"SOLO"_s, u"JL. MAWAR 1"_s, u"Wanita"_s, u"Islam"_s, u"Kawin"_s, u"Tetap"_s,
             u"S1"_s, u"2020-02-03"_s, gajiPokok, 0, 0, u"2A"_s, u"JAB001"_s, u"BAG001"_s, u"KTR001"_s, u"0812"_s,
             u"3174"_s});
@@ -195,7 +198,7 @@ void appendByHand(db::audit::Entry entry)
     const QList<db::audit::Entry> all = entries();
     entry.id = all.isEmpty() ? 1 : all.constLast().id + 1;
     entry.hash = db::audit::hashOf(entry, all.isEmpty() ? QString() : all.constLast().hash);
-    db::insertInto(u"Audit"_s, db::audit::table().values(entry));
+    test::insertRow(u"Audit"_s, db::audit::table().values(entry));
 }
 
 // What the check of the whole trail found, by the part that found it.
@@ -613,6 +616,55 @@ private Q_SLOTS:
         test::TempDataDir dir;
         recordSome(2);
         QVERIFY_THROWS_EXCEPTION(db::DbError, db::exec(statement));
+        QCOMPARE(entries().size(), 2);
+        QVERIFY(!db::audit::verifyChain(db::connection()).fault);
+    }
+
+    // A server database made with a clerks' role: the clerks write the money tables and add to the
+    // trail, but what the owner of the tables could do to it (change, remove, lift the guards) the
+    // server refuses them.
+    void clerksRoleOnlyAddsToTheTrail()
+    {
+        if (!test::onServer())
+            QSKIP("the roles are the server's");
+        const QString tag = QUuid::createUuid().toString(QUuid::Id128).left(10);
+        const db::ServerRoles roles{.owner = u"pemilik_"_s + tag, .clerk = u"kasir_"_s + tag};
+        std::optional<test::ServerDatabase> database(std::in_place, *test::testServer());
+        QVERIFY2(database->error().isEmpty(), qPrintable(database->error()));
+        const auto dropRoles = qScopeGuard([&] {
+            db::closeConnection();
+            db::chooseDatabase({});
+            const test::ServerDatabase admin(*test::testServer());
+            database.reset();
+            admin.execAdmin(u"DROP ROLE IF EXISTS "_s + roles.clerk);
+            admin.execAdmin(u"DROP ROLE IF EXISTS "_s + roles.owner);
+        });
+        db::createServerDatabase(database->settings(), {}, roles);
+
+        db::ConnectionSettings clerk = database->settings();
+        clerk.user = roles.clerk;
+        db::closeConnection();
+        db::chooseDatabase(clerk);
+        db::BukaKoneksi();
+        recordSome(2);
+        {
+            db::Transaction transaction;
+            db::audit::anchor(u"tes"_s, u"kasir"_s);
+            transaction.commit();
+        }
+        QCOMPARE(entries().size(), 2);
+        const QStringList refused{
+            u"UPDATE Audit SET Sesudah = '{}' WHERE Id = 1"_s,
+            u"DELETE FROM Audit WHERE Id = 2"_s,
+            u"TRUNCATE Audit"_s,
+            u"ALTER TABLE Audit DISABLE TRIGGER ALL"_s,
+            u"DROP TRIGGER Audit_tidak_diubah ON Audit"_s,
+            u"UPDATE Jangkar_Audit SET Panjang = 0"_s,
+            u"DELETE FROM Jangkar_Audit"_s,
+            u"DROP TABLE Jangkar_Audit"_s,
+        };
+        for (const QString& statement : refused)
+            QVERIFY_THROWS_EXCEPTION(db::DbError, db::exec(statement));
         QCOMPARE(entries().size(), 2);
         QVERIFY(!db::audit::verifyChain(db::connection()).fault);
     }

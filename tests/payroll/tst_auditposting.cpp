@@ -4,6 +4,7 @@
 #include "TestRegistry.h"
 
 #include "db/Audit.h"
+#include "db/AuditFold.h"
 #include "db/Database.h"
 #include "db/DbError.h"
 #include "db/Sql.h"
@@ -133,15 +134,85 @@ private Q_SLOTS:
         deleteSalary({Nip, u"Juni"_s, u"2024"_s});
 
         const QList<Line> added = trail().mid(before);
-        QCOMPARE(added.size(), 2);
+        QCOMPARE(added.size(), 3);
         QCOMPARE(added[0],
             (Line{u"Hapus"_s, u"Pinjaman"_s, u"PJM-0001"_s, u"{\"Sisa_Pinjaman\":1600000}"_s,
                 u"{\"Sisa_Pinjaman\":2000000}"_s}));
-        QCOMPARE(added[1][0], u"Hapus"_s);
-        QCOMPARE(added[1][1], u"Gaji"_s);
-        QVERIFY2(added[1][3].contains(u"\"Pinjaman\":400000"_s), qPrintable(added[1][3]));
+        QCOMPARE(added[1].mid(0, 3), (Line{u"Hapus"_s, u"Pot_Pinjaman"_s, u"07230001 / Juni / 2024"_s}));
+        QVERIFY2(added[1][3].contains(u"\"Jml_Angsuran\":400000"_s), qPrintable(added[1][3]));
         QVERIFY(added[1][4].isEmpty());
+        QCOMPARE(added[2][0], u"Hapus"_s);
+        QCOMPARE(added[2][1], u"Gaji"_s);
+        QVERIFY2(added[2][3].contains(u"\"Pinjaman\":400000"_s), qPrintable(added[2][3]));
+        QVERIFY(added[2][4].isEmpty());
         checkChain();
+    }
+
+    // The instalment rows and the record of cleared advances a salary writes are in the trail
+    // too, single and in the mass run, so a hand that changes or removes one is found.
+    void instalmentRowsAreHeldAgainstTheTrail_data()
+    {
+        QTest::addColumn<bool>("massRun");
+        QTest::addColumn<QString>("statement");
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("found");
+        for (const bool massRun : {false, true}) {
+            const QString how = massRun ? u"mass run: "_s : u"single: "_s;
+            QTest::addRow("%s untouched", qPrintable(how)) << massRun << QString() << QString() << QString();
+            QTest::addRow("%s instalment lowered", qPrintable(how))
+                << massRun << u"UPDATE Pot_Pinjaman SET Jml_Angsuran = 1"_s << u"Pot_Pinjaman"_s << u"Jml_Angsuran"_s;
+            QTest::addRow("%s instalment removed", qPrintable(how))
+                << massRun << u"DELETE FROM Pot_Pinjaman"_s << u"Pot_Pinjaman"_s << u"hilang"_s;
+            QTest::addRow("%s cleared advance raised", qPrintable(how))
+                << massRun << u"UPDATE Pot_Kasbon SET Jml_Kasbon = 900000"_s << u"Pot_Kasbon"_s << u"Jml_Kasbon"_s;
+        }
+        QTest::newRow("single: edited, then its date moved")
+            << false << u"UPDATE Pot_Pinjaman SET Tgl_Bayar = '2024-06-01'"_s << u"Pot_Pinjaman"_s << u"Tgl_Bayar"_s;
+        QTest::newRow("single: edited, a cleared advance removed")
+            << false << u"DELETE FROM Pot_Kasbon WHERE Kasbon_Periode = 'April'"_s << u"Pot_Kasbon"_s << u"hilang"_s;
+    }
+    void instalmentRowsAreHeldAgainstTheTrail()
+    {
+        QFETCH(bool, massRun);
+        QFETCH(QString, statement);
+        QFETCH(QString, table);
+        QFETCH(QString, found);
+        addAdvance(Nip, u"April"_s, u"2024"_s, 50000);
+        if (massRun) {
+            db::Gaji line = stagedLine(Nip);
+            line.pinjaman = 400000;
+            line.kasbon = 150000;
+            stage(line);
+            MassRun run(u"Juni"_s, u"2024"_s, NamaKantor, QDate(2024, 6, 25));
+            while (!run.atEnd())
+                run.next();
+            QCOMPARE(run.counts().saved, 1);
+        } else {
+            saveSalary(salary(Nip, u"Juni"_s, u"2024"_s, 400000, 0, 150000));
+            // An edit that moves the instalment, the advances and the salary's date rewrites
+            // both records.
+            db::Gaji asked = *db::gaji::find(Nip, u"Juni"_s, u"2024"_s);
+            asked.pinjaman = 300000;
+            asked.kasbon = 100000;
+            asked.tglGaji = QDate(2024, 6, 28);
+            editSalary(asked);
+        }
+        QCOMPARE(db::potongan::find(JenisPinjaman::Pinjaman, Nip, u"Juni"_s, u"2024"_s)->jmlAngsuran,
+            massRun ? 400000.0 : 300000.0);
+        QCOMPARE(db::potKasbon::ofSalary(Nip, u"Juni"_s, u"2024"_s).size(), 2);
+        const QList<db::audit::RowDifference> clean = db::audit::compareWithTables(db::connection());
+        QVERIFY2(clean.isEmpty(), qPrintable(clean.isEmpty() ? QString() : clean[0].table + clean[0].key + clean[0].column));
+        if (statement.isEmpty())
+            return;
+        db::exec(statement);
+        const QList<db::audit::RowDifference> differences = db::audit::compareWithTables(db::connection());
+        QVERIFY(!differences.isEmpty());
+        QCOMPARE(differences[0].table, table);
+        QVERIFY2(differences[0].key.startsWith(u"07230001 / Juni / 2024"_s), qPrintable(differences[0].key));
+        if (found == u"hilang"_s)
+            QCOMPARE(differences[0].kind, db::audit::RowDifference::Kind::Missing);
+        else
+            QCOMPARE(differences[0].column, found);
     }
 
     void failedWriteLeavesNoEntry_data()
