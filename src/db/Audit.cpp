@@ -696,9 +696,10 @@ Chained chainAfter(const Tip& tip, qsizetype count, const std::function<Record(q
 void insertChained(const QSqlDatabase& db, const Tip& tip, const Chained& chained)
 {
     constexpr int Columns = Content::Parts + 1;
+    Q_ASSERT(table().columnNames().size() == Columns);
     const qint64 firstId = tip.id + 1;
     batch::forPieces(chained.hashes.size(), [&](qsizetype start, qsizetype size) {
-        engine::Prepared& insert = keptWrite(db, batch::insertText(table().name(), Columns, size));
+        engine::Prepared& insert = keptWrite(db, batch::insertText(table().name(), table().columnNames(), size));
         for (qsizetype n = 0; n < size; ++n) {
             const qsizetype i = start + n;
             const int first = int(n) * Columns + 1;
@@ -849,7 +850,7 @@ void anchorOn(const QSqlDatabase& db, const QString& jenis, const QString& keter
     anchor.hash = tip.hash;
     if (const QByteArray key = sealingKey(); !key.isEmpty())
         anchor.mac = sealOf(key, anchor);
-    insertInto(db, anchorTable().name(), anchorTable().values(anchor));
+    insertInto(db, anchorTable().name(), anchorTable().columnNames(), anchorTable().values(anchor));
 }
 
 void anchor(const QString& jenis, const QString& keterangan)

@@ -112,19 +112,23 @@ void forPieces(qsizetype count, const std::function<void(qsizetype start, qsizet
     inPieces(count, piece);
 }
 
-QString insertText(const QString& table, qsizetype columns, qsizetype rows)
+QString insertText(const QString& table, const QStringList& columns, qsizetype rows)
 {
-    const QString row = u"("_s + marks(columns) + u')';
+    QStringList names;
+    names.reserve(columns.size());
+    for (const QString& column : columns)
+        names << quoted(column);
+    const QString row = u"("_s + marks(columns.size()) + u')';
     QStringList tuples;
     tuples.fill(row, rows);
-    return u"INSERT INTO %1 VALUES %2"_s.arg(quoted(table), tuples.join(u", "_s));
+    return u"INSERT INTO %1 (%2) VALUES %3"_s.arg(quoted(table), names.join(u", "_s), tuples.join(u", "_s));
 }
 
-void insertRows(const QString& table, const QList<QVariantList>& rows)
+void insertRows(const QString& table, const QStringList& names, const QList<QVariantList>& rows)
 {
     if (rows.isEmpty())
         return;
-    const qsizetype columns = rows.first().size();
+    const qsizetype columns = names.size();
     inPieces(rows.size(), [&](qsizetype start, qsizetype size) {
         QVariantList bound;
         bound.reserve(size * columns);
@@ -134,7 +138,7 @@ void insertRows(const QString& table, const QList<QVariantList>& rows)
                     u"A row of %1 values among rows of %2 for %3"_s.arg(rows.at(i).size()).arg(columns).arg(table));
             bound += rows.at(i);
         }
-        change(insertText(table, columns, size), bound);
+        change(insertText(table, names, size), bound);
     });
 }
 

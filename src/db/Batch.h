@@ -42,14 +42,14 @@ int changeIn(const QString& head, const QString& tail, const QVariantList& befor
 // most MostPerStatement, largest first; `piece` is given each one's start and size.
 void forPieces(qsizetype count, const std::function<void(qsizetype start, qsizetype size)>& piece);
 
-// "INSERT INTO t VALUES (?, ?), (?, ?)": a positional insert of `rows` rows of `columns` values,
-// for a caller that binds the values itself (db::Statement, engine::Prepared). `table` is a name
-// from the program.
-QString insertText(const QString& table, qsizetype columns, qsizetype rows);
+// "INSERT INTO t (a, b) VALUES (?, ?), (?, ?)": an insert of `rows` rows, a value for each of the
+// named columns, for a caller that binds the values itself (db::Statement, engine::Prepared).
+// `table` and `columns` are names from the program.
+QString insertText(const QString& table, const QStringList& columns, qsizetype rows);
 
-// Positional INSERTs of many rows, each row one value for every column of the table in table
-// order, in pieces of power-of-two sizes. `table` is a name from the program.
-void insertRows(const QString& table, const QList<QVariantList>& rows);
+// INSERTs of many rows, each row a value for each of the named columns in their order, in pieces
+// of power-of-two sizes. `table` and `columns` are names from the program.
+void insertRows(const QString& table, const QStringList& columns, const QList<QVariantList>& rows);
 
 // Whole-number columns of one row per key set from a list of values, in pieces:
 //

@@ -2,6 +2,7 @@
 
 #include "core/Clock.h"
 #include "core/Format.h"
+#include "db/Schema.h"
 #include "db/Sql.h"
 
 #include <QDate>
@@ -12,6 +13,12 @@ using namespace Qt::StringLiterals;
 namespace pg::db {
 
 namespace {
+
+// A row of the sample company, its values for the table's first columns in the catalogue's order.
+void insertRow(const QSqlDatabase& db, const QString& table, const QVariantList& values)
+{
+    insertInto(db, table, schema::columnsOf(table).mid(0, values.size()), values);
+}
 
 struct Office
 {
@@ -208,11 +215,11 @@ void writeOrganisation(const QSqlDatabase& db)
         execOn(db, u"INSERT INTO Kantor (IDKantor, NamaKantor, Alamat, Kota) VALUES (?, ?, ?, ?)"_s,
             {office.id, office.name, office.address, office.city});
     for (const QString& department : Departments)
-        insertInto(db, u"Bagian"_s, {departmentId(department), department});
+        insertRow(db, u"Bagian"_s, {departmentId(department), department});
     for (const auto& [id, salary] : Grades)
-        insertInto(db, u"Golongan"_s, {id, salary});
+        insertRow(db, u"Golongan"_s, {id, salary});
     for (const Position& p : Positions)
-        insertInto(db, u"Jabatan"_s, {p.id, p.name, p.department, p.allowance, p.transport});
+        insertRow(db, u"Jabatan"_s, {p.id, p.name, p.department, p.allowance, p.transport});
 }
 
 void writeEmployees(const QSqlDatabase& db)
@@ -223,7 +230,7 @@ void writeEmployees(const QSqlDatabase& db)
         const Position& position = positionOf(e.position);
         const QString address = u"%1 NO. %2, %3"_s.arg(office.street).arg(7 + i * 3).arg(office.name.section(u' ', -1));
         // A new employee's allowances stay 0 until the first salary is saved.
-        insertInto(db, u"Pegawai"_s,
+        insertRow(db, u"Pegawai"_s,
             {nipOf(i), e.name, Format::isoDate(e.birthDate), e.birthPlace, address, e.gender, e.religion,
                 e.maritalStatus, e.status, e.education, Format::isoDate(e.hired), baseSalaryOf(e.grade), qint64(0),
                 qint64(0), e.grade, position.id, departmentId(position.department), office.id, phoneNumber(i),
@@ -248,17 +255,17 @@ void writeHistory(const QSqlDatabase& db)
     QVariantList transfer{nipOf(transferred), Format::textDate({2019, 1, 2}), officeOf(u"KTR002"_s).name};
     for (int slot = 2; slot <= 5; ++slot)
         transfer << u""_s << u""_s;
-    insertInto(db, u"Mutasi_Peg"_s, transfer);
+    insertRow(db, u"Mutasi_Peg"_s, transfer);
     // The same transfer in the full record; what he had before it is not known.
     const Employee& moved = Employees.at(transferred);
     const Position& movedTo = positionOf(moved.position);
-    insertInto(db, u"Riwayat_Mutasi"_s,
+    insertRow(db, u"Riwayat_Mutasi"_s,
         {nipOf(transferred), 1, Format::isoDate({2019, 1, 2}), u""_s, u""_s, moved.office, officeOf(moved.office).name,
             u""_s, moved.grade, u""_s, movedTo.id, u""_s, departmentId(movedTo.department), QVariant(),
             baseSalaryOf(moved.grade)});
 
     const int left = indexOfEmployee(u"MUHAMMAD RIZKI"_s);
-    insertInto(db, u"Resign"_s, {nipOf(left), Format::isoDate({2022, 12, 31}), u"MELANJUTKAN STUDI"_s});
+    insertRow(db, u"Resign"_s, {nipOf(left), Format::isoDate({2022, 12, 31}), u"MELANJUTKAN STUDI"_s});
 
     const QDate today = Clock::today();
     struct Loan
@@ -279,7 +286,7 @@ void writeHistory(const QSqlDatabase& db)
     };
     for (const Loan& loan : loans) {
         // The instalment keeps the fraction of the division; the balance starts at the amount.
-        insertInto(db, loan.table,
+        insertRow(db, loan.table,
             {loan.code, nipOf(indexOfEmployee(loan.employee)), Format::isoDate(loan.date), Format::periodeOf(loan.date),
                 Format::tahunOf(loan.date), loan.amount, loan.tenor, double(loan.amount) / loan.tenor, loan.amount,
                 loan.reason});
@@ -291,7 +298,7 @@ void writeHistory(const QSqlDatabase& db)
         {u"TEGUH WIBOWO"_s, 250000},
     };
     for (const auto& [name, amount] : advances) {
-        insertInto(db, u"Kasbon"_s,
+        insertRow(db, u"Kasbon"_s,
             {nipOf(indexOfEmployee(name)), Format::isoDate(today), Format::periodeOf(today), Format::tahunOf(today),
                 amount});
     }

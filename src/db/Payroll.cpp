@@ -168,7 +168,7 @@ void insertAll(const QList<Gaji>& rows)
     values.reserve(rows.size());
     for (const Gaji& row : rows)
         values.append(table().values(row));
-    batch::insertRows(table().name(), values);
+    batch::insertRows(table().name(), table().columnNames(), values);
 }
 
 void setEmployeeBases(const QList<std::pair<QString, EmployeeBase>>& bases)
@@ -241,7 +241,7 @@ void insertAll(const QList<GajiStatutory>& rows)
     values.reserve(rows.size());
     for (const GajiStatutory& row : rows)
         values.append(table().values(row));
-    batch::insertRows(table().name(), values);
+    batch::insertRows(table().name(), table().columnNames(), values);
 }
 
 int monthNumber(const QString& periode)
@@ -433,7 +433,7 @@ void Import::writeHeld()
         batch::forPieces(held.size(), [&](qsizetype start, qsizetype size) {
             std::unique_ptr<Statement>& insert = m_insertMany[size];
             if (!insert)
-                insert = std::make_unique<Statement>(batch::insertText(table().name(), columns, size));
+                insert = std::make_unique<Statement>(batch::insertText(table().name(), table().columnNames(), size));
             for (qsizetype i = 0; i < size; ++i)
                 table().bind(held.at(start + i), *insert, int(i) * columns + 1);
             insert->run();
@@ -490,7 +490,7 @@ void insertAll(JenisPinjaman jenis, const QList<Potongan>& rows)
     values.reserve(rows.size());
     for (const Potongan& row : rows)
         values.append(table(jenis).values(row));
-    batch::insertRows(table(jenis).name(), values);
+    batch::insertRows(table(jenis).name(), table(jenis).columnNames(), values);
 }
 
 } // namespace potongan
@@ -527,7 +527,7 @@ void insertAll(const QList<PotKasbon>& rows)
     values.reserve(rows.size());
     for (const PotKasbon& row : rows)
         values.append(table().values(row));
-    batch::insertRows(table().name(), values);
+    batch::insertRows(table().name(), table().columnNames(), values);
 }
 
 void removeOfSalary(const QString& nip, const QString& periode, const QString& tahun)

@@ -150,7 +150,7 @@ int tambahBawaan(const QSqlDatabase& db)
                 {row.komponen, row.mulaiBerlaku});
         if (found.next())
             continue;
-        insertInto(db, table().name(), table().values(row));
+        insertInto(db, table().name(), table().columnNames(), table().values(row));
         ++written;
     }
     return written;

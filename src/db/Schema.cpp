@@ -145,7 +145,7 @@ void copyTransferSlots(const QSqlDatabase& db)
             // What the slots do not know stays unknown rather than reading as a salary of 0.
             for (const QString& unknown : {u"GajiPokokLama"_s, u"GajiPokokBaru"_s})
                 values[history.indexOf(unknown)] = QVariant();
-            insertInto(db, history.name(), values);
+            insertInto(db, history.name(), history.columnNames(), values);
         }
     }
 }
@@ -166,6 +166,24 @@ void createAnchorGuards(const QSqlDatabase& db)
 }
 
 } // namespace
+
+QStringList columnsOf(const QString& table)
+{
+    for (const TableInfo& info : tables()) {
+        if (info.name.compare(table, Qt::CaseInsensitive) == 0) {
+            QStringList names;
+            for (const auto& column : info.columns)
+                names << column.name;
+            return names;
+        }
+    }
+    throw DbError(u"No table %1"_s.arg(table));
+}
+
+QStringList appendOnlyTables()
+{
+    return {audit::table().name(), audit::anchorTable().name()};
+}
 
 void create(const QSqlDatabase& db)
 {

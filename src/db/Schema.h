@@ -5,6 +5,7 @@
 #include <QList>
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -23,6 +24,10 @@ QList<TableInfo> tables();
 // Creates every table, index and view of the current version and sets the version and the
 // application id. Runs on an empty file inside the caller's transaction.
 void create(const QSqlDatabase& db);
+// The names of the columns of `table` in the catalogue's order; DbError for a table it has not.
+QStringList columnsOf(const QString& table);
+// The tables whose rows are only ever added (the audit trail and its anchors).
+QStringList appendOnlyTables();
 
 int userVersion(const QSqlDatabase& db);
 int applicationId(const QSqlDatabase& db);

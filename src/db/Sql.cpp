@@ -237,43 +237,39 @@ QSqlQuery exec(const QString& statement, std::initializer_list<QVariant> values)
 
 namespace {
 
-// A positional insert gives every column its value: SQLite refuses a list of another length, but
-// PostgreSQL would quietly give the columns left over their defaults.
-void requireEveryColumn(const QSqlDatabase& db, const QString& table, const QVariantList& values)
+// "INSERT INTO t (a, b) VALUES (?, ?)": a value for each column named, so that every value goes
+// into the column of its name however the table's columns stand in the file (an upgraded file
+// holds the columns its steps added at the end).
+QString insertStatement(const QString& table, const QStringList& columns, const QVariantList& values)
 {
-    QSqlQuery none = execOn(db, u"SELECT * FROM %1 WHERE 1 = 0"_s.arg(quoted(table)));
-    const int columns = none.record().count();
-    if (columns != values.size()) {
-        throw DbError(u"%1 values for the %2 columns of the table %3"_s.arg(
-            QString::number(values.size()), QString::number(columns), table));
+    if (columns.isEmpty() || columns.size() != values.size()) {
+        throw DbError(u"%1 values for the %2 columns named of the table %3"_s.arg(
+            QString::number(values.size()), QString::number(columns.size()), table));
     }
+    QStringList names;
+    names.reserve(columns.size());
+    for (const QString& column : columns)
+        names << quoted(column);
+    QStringList marks;
+    marks.fill(u"?"_s, values.size());
+    return u"INSERT INTO %1 (%2) VALUES (%3)"_s.arg(quoted(table), names.join(u", "_s), marks.join(u", "_s));
 }
 
 } // namespace
 
-void insertInto(const QSqlDatabase& db, const QString& table, const QVariantList& values)
+void insertInto(const QSqlDatabase& db, const QString& table, const QStringList& columns, const QVariantList& values)
 {
-    requireEveryColumn(db, table, values);
-    QStringList marks;
-    marks.fill(u"?"_s, values.size());
-    execOn(db, u"INSERT INTO %1 VALUES (%2)"_s.arg(quoted(table), marks.join(u", "_s)), values);
+    execOn(db, insertStatement(table, columns, values), values);
 }
 
-void insertInto(const QString& table, const QVariantList& values)
+void insertInto(const QString& table, const QStringList& columns, const QVariantList& values)
 {
-    requireEveryColumn(connection(), table, values);
-    QStringList marks;
-    marks.fill(u"?"_s, values.size());
-    change(u"INSERT INTO %1 VALUES (%2)"_s.arg(quoted(table), marks.join(u", "_s)), values);
+    change(insertStatement(table, columns, values), values);
 }
 
-bool insertUnlessTaken(const QString& table, const QVariantList& values)
+bool insertUnlessTaken(const QString& table, const QStringList& columns, const QVariantList& values)
 {
-    QStringList marks;
-    marks.fill(u"?"_s, values.size());
-    return change(u"INSERT INTO %1 VALUES (%2)"_s.arg(quoted(table), marks.join(u", "_s))
-                   + engine::Engine::of(connection()).unlessKeyTaken(),
-               values)
+    return change(insertStatement(table, columns, values) + engine::Engine::of(connection()).unlessKeyTaken(), values)
         > 0;
 }
 

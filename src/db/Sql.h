@@ -67,16 +67,14 @@ auto readFirst(QSqlQuery query, Read read) -> std::optional<std::invoke_result_t
     return read(query);
 }
 
-// Positional insert: one value for every column of the table, in table order, without column
-// names ("INSERT INTO Gaji VALUES (?, ...)"). A list of another length is refused with DbError
-// (the server would fill the columns left over with their defaults). `table` is a name from the
-// program, never text typed by a user.
-void insertInto(const QString& table, const QVariantList& values);
+// Inserts one row, a value for each of the named columns in their order (a list of another
+// length is refused with DbError); the columns not named take their defaults. `table` and
+// `columns` are names from the program, never text typed by a user.
+void insertInto(const QString& table, const QStringList& columns, const QVariantList& values);
+void insertInto(const QSqlDatabase& db, const QString& table, const QStringList& columns, const QVariantList& values);
 // Inserts the row unless a row with the same key (any column or columns the table holds unique)
-// exists; false when it exists, and nothing was written. For the rows of a Table, whose values
-// are every column's: the length is not checked.
-bool insertUnlessTaken(const QString& table, const QVariantList& values);
-void insertInto(const QSqlDatabase& db, const QString& table, const QVariantList& values);
+// exists; false when it exists, and nothing was written.
+bool insertUnlessTaken(const QString& table, const QStringList& columns, const QVariantList& values);
 
 // The whole-rupiah value of an amount text as the screens show it ("1.500.000"); a text that
 // is no amount throws DbError, as the engine's conversion error would fail the statement.

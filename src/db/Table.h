@@ -107,6 +107,7 @@ public:
             key << m_fields.first().name;
         for (qsizetype i = 0; i < m_fields.size(); ++i) {
             m_columnList << quoted(m_fields[i].name);
+            m_names << m_fields[i].name;
             if (key.contains(m_fields[i].name))
                 m_key << i;
             else
@@ -121,6 +122,8 @@ public:
 
     const QString& name() const { return m_name; }
     const QList<Field>& fields() const { return m_fields; }
+    // The columns' names in the table's order, as values(row) gives their values.
+    const QStringList& columnNames() const { return m_names; }
 
     TableInfo info() const
     {
@@ -200,7 +203,7 @@ public:
     void insert(const Row& row) const
     {
         const QVariantList all = values(row);
-        if (!insertUnlessTaken(m_name, all)) {
+        if (!insertUnlessTaken(m_name, columnNames(), all)) {
             QStringList key;
             for (const QVariant& value : pick(all, m_key))
                 key << value.toString();
@@ -438,6 +441,7 @@ private:
     QList<qsizetype> m_key; // positions of the key columns
     QList<qsizetype> m_rest; // positions of the other columns
     QStringList m_constraints;
+    QStringList m_names;
     QStringList m_columnList;
     QString m_select;
     QList<int> m_inOrder; // 0, 1, 2, ...: the columns of select() in table order

@@ -1,4 +1,5 @@
 #include "BackupFixture.h"
+#include "TempDataDir.h"
 
 #include "core/SalaryAmounts.h"
 #include "db/Sql.h"
@@ -34,7 +35,7 @@ void addSalaries(const QSqlDatabase& db, int first, int count)
         int amount = 0;
         for (const SalaryAmountInfo& info : salaryCatalogue)
             values.append(info.statutory ? qint64(0) : qint64(1'000'000 + i * 100 + amount++));
-        db::insertInto(db, u"Gaji"_s, values);
+        test::insertRow(db, u"Gaji"_s, values);
     }
 }
 

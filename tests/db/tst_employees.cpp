@@ -225,7 +225,7 @@ private Q_SLOTS:
     {
         test::TempDataDir dir;
         company();
-        db::insertInto(u"Mutasi_Peg"_s,
+        test::insertRow(u"Mutasi_Peg"_s,
             {u"01150001"_s, u"2/1/2019"_s, u"CABANG 2"_s, u""_s, u""_s, u""_s, u""_s, u""_s, u""_s, u""_s, u""_s});
         db::mutasi::record(u"01150001"_s, QDate(2021, 4, 5), u"CABANG 3"_s);
         QSqlQuery query
@@ -276,10 +276,10 @@ private Q_SLOTS:
         const QString nip = u"01150001"_s;
         db::pegawai::transfer(employee(nip), QDate(2021, 1, 1), u"CABANG 2"_s);
         db::pegawai::resign(nip, u"Keluar"_s, QDate(2022, 3, 1), u"-"_s);
-        db::insertInto(u"Pinjaman"_s,
+        test::insertRow(u"Pinjaman"_s,
             {u"PJM-0001"_s, nip, u"2022-01-05"_s, u"Januari"_s, u"2022"_s, 1200000, 12, 100000.0, 1100000, u"-"_s});
-        db::insertInto(u"Kasbon"_s, {nip, u"2022-01-05"_s, u"Januari"_s, u"2022"_s, 500000});
-        db::insertInto(
+        test::insertRow(u"Kasbon"_s, {nip, u"2022-01-05"_s, u"Januari"_s, u"2022"_s, 500000});
+        test::insertRow(
             u"Pot_Pinjaman"_s, {u"PJM-0001"_s, nip, u"25-01-2022"_s, u"Januari"_s, u"2022"_s, 100000.0, 1100000});
         db::exec(u"INSERT INTO Gaji (NIP, TglGaji, Periode, Tahun, Pinjaman) VALUES (?, ?, ?, ?, ?)"_s,
             {nip, u"25-01-2022"_s, u"Januari"_s, u"2022"_s, 100000});
@@ -467,10 +467,10 @@ private Q_SLOTS:
         for (const QString& table : {u"Audit"_s, u"Pegawai_Pajak"_s, u"Pengaturan"_s, u"Tarif_BPJS"_s})
             db::exec(u"DROP TABLE "_s + table);
         db::exec(u"PRAGMA user_version = 2"_s);
-        db::insertInto(u"Mutasi_Peg"_s,
+        test::insertRow(u"Mutasi_Peg"_s,
             {u"01150001"_s, u"02-01-2019"_s, u"CABANG 2"_s, u"03-04-2020"_s, u"CABANG 3"_s, u""_s, u""_s, u""_s, u""_s,
                 u""_s, u""_s});
-        db::insertInto(u"Mutasi_Peg"_s,
+        test::insertRow(u"Mutasi_Peg"_s,
             {u"02150002"_s, u"05-05-2021"_s, u"CABANG 4"_s, u""_s, u""_s, u""_s, u""_s, u""_s, u""_s, u""_s, u""_s});
         db::BukaKoneksi();
         QCOMPARE(db::schema::userVersion(db::connection()), db::SchemaVersion);

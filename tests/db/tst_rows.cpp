@@ -290,7 +290,7 @@ private Q_SLOTS:
             if (i < count)
                 keys.append(key);
         }
-        db::batch::insertRows(u"k"_s, rows);
+        db::batch::insertRows(u"k"_s, {u"Kunci"_s, u"n"_s}, rows);
         QSqlQuery all = db::exec(u"SELECT COUNT(*), SUM(n) FROM k"_s);
         QVERIFY(all.next());
         QCOMPARE(all.value(0).toInt(), count + 10);
@@ -317,7 +317,7 @@ private Q_SLOTS:
         QList<QVariantList> rows;
         for (int i = 0; i < 300; ++i)
             rows.append({u"A%1"_s.arg(i, 4, 10, QLatin1Char('0')), qlonglong(0), qlonglong(0)});
-        db::batch::insertRows(u"e"_s, rows);
+        db::batch::insertRows(u"e"_s, {u"NIP"_s, u"a"_s, u"b"_s}, rows);
 
         QList<db::batch::KeyedValues> values;
         for (int i = 0; i < 290; ++i)
@@ -351,7 +351,7 @@ private Q_SLOTS:
         QList<QVariantList> rows;
         for (int i = 0; i < 300; ++i)
             rows.append({kode(i), u"N%1"_s.arg(i % 7), qlonglong(1'000'000'000'000 + i)});
-        db::batch::insertRows(u"s"_s, rows);
+        db::batch::insertRows(u"s"_s, {u"Kode"_s, u"NIP"_s, u"Sisa"_s}, rows);
 
         QList<db::batch::AddedValue> added;
         for (int i = 0; i < 290; ++i) {

@@ -188,10 +188,10 @@ INNER JOIN QPegawai p ON p.NIP = g.NIP)"_s.arg(view, table));
     {
         test::TempDataDir dir;
         db::kantor::insert({u"KTR001"_s, u"CABANG BANDUNG"_s, {}});
-        db::insertInto(u"Pegawai"_s,
+        test::insertRow(u"Pegawai"_s,
             {u"01240001"_s, u"ANI"_s, u"1990-01-01"_s, u"BOGOR"_s, {}, u"Wanita"_s, u"Islam"_s, u"Kawin"_s, u"Tetap"_s,
                 u"S1"_s, u"2024-01-02"_s, 3000000, 0, 0, u"1A"_s, u"JAB001"_s, u"BAG001"_s, u"KTR001"_s, {}, {}});
-        db::insertInto(u"Pegawai"_s,
+        test::insertRow(u"Pegawai"_s,
             {u"01240002"_s, u"BUDI"_s, u"1990-01-01"_s, u"BOGOR"_s, {}, u"Pria"_s, u"Islam"_s, u"Kawin"_s, u"Tetap"_s,
                 u"S1"_s, u"2024-01-02"_s, 3000000, 0, 0, u"1A"_s, u"JAB001"_s, u"BAG001"_s, u"KTR999"_s, {}, {}});
         QSqlQuery query = db::exec(u"SELECT NIP, NamaKantor FROM QPegawai ORDER BY NIP"_s);

@@ -10,6 +10,7 @@
 #include "db/Loans.h"
 #include "db/Organisation.h"
 #include "db/Payroll.h"
+#include "db/Schema.h"
 #include "db/Sql.h"
 #include "db/Table.h"
 #include "db/Thr.h"
@@ -48,7 +49,7 @@ QVariantList rowOf(const QString& statement, const QVariantList& values = {})
 
 void insertEmployee(const QString& nip, const QString& idKantor, qint64 gajiPokok)
 {
-    db::insertInto(u"Pegawai"_s,
+    test::insertRow(u"Pegawai"_s,
         {nip, u"SITI"_s, u"1990-05-01"_s, u"SOLO"_s, u"JL. MAWAR 1"_s, u"Wanita"_s, u"Islam"_s, u"Kawin"_s, u"Tetap"_s,
             u"S1"_s, u"2020-02-03"_s, gajiPokok, 0, 0, u"2A"_s, u"JAB001"_s, u"BAG001"_s, idKantor, u"0812"_s,
             u"3174"_s});
@@ -372,9 +373,9 @@ private Q_SLOTS:
         test::TempDataDir dir;
         QVariantList values(columns, u"0"_s);
         values[0] = u"KEY001"_s;
-        db::insertInto(table, values);
+        test::insertRow(table, values);
         values[0] = u"key001"_s;
-        QVERIFY_THROWS_EXCEPTION(db::DbError, db::insertInto(table, values));
+        QVERIFY_THROWS_EXCEPTION(db::DbError, test::insertRow(table, values));
         QCOMPARE(countOf(table), 1);
     }
 
@@ -440,8 +441,8 @@ private Q_SLOTS:
     void resignationsAreNeverMerged()
     {
         test::TempDataDir dir;
-        db::insertInto(u"Resign"_s, {u"01240001"_s, u"2024-03-01"_s, u"PINDAH KOTA"_s});
-        db::insertInto(u"Resign"_s, {u"01240001"_s, u"2024-09-01"_s, QString()});
+        test::insertRow(u"Resign"_s, {u"01240001"_s, u"2024-03-01"_s, u"PINDAH KOTA"_s});
+        test::insertRow(u"Resign"_s, {u"01240001"_s, u"2024-09-01"_s, QString()});
         QCOMPARE(countOf(u"Resign"_s), 2);
         // An empty field is stored as "", never as NULL.
         QCOMPARE(rowOf(u"SELECT AlasanKeluar IS NULL, AlasanKeluar FROM Resign WHERE TglKeluar = '2024-09-01'"_s),
@@ -619,7 +620,7 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(db::DbError, db::login::insert(u"budi"_s, u"b"_s, db::LevelUser));
     }
 
-    void positionalInsertTakesExactlyTheColumnCount_data()
+    void insertTakesAValueForEachColumnNamed_data()
     {
         QTest::addColumn<QString>("table");
         QTest::addColumn<int>("columns");
@@ -631,14 +632,17 @@ private Q_SLOTS:
         QTest::newRow("Pot_Kendaraan") << u"Pot_Kendaraan"_s << 7;
         QTest::newRow("THR") << u"THR"_s << 11;
     }
-    void positionalInsertTakesExactlyTheColumnCount()
+    // An insert names its columns and takes exactly a value for each.
+    void insertTakesAValueForEachColumnNamed()
     {
         QFETCH(QString, table);
         QFETCH(int, columns);
         test::TempDataDir dir;
-        QVERIFY_THROWS_EXCEPTION(db::DbError, db::insertInto(table, QVariantList(columns - 1, u"1"_s)));
-        QVERIFY_THROWS_EXCEPTION(db::DbError, db::insertInto(table, QVariantList(columns + 1, u"1"_s)));
-        db::insertInto(table, QVariantList(columns, u"1"_s));
+        const QStringList names = db::schema::columnsOf(table);
+        QCOMPARE(names.size(), columns);
+        QVERIFY_THROWS_EXCEPTION(db::DbError, db::insertInto(table, names, QVariantList(columns - 1, u"1"_s)));
+        QVERIFY_THROWS_EXCEPTION(db::DbError, db::insertInto(table, names, QVariantList(columns + 1, u"1"_s)));
+        db::insertInto(table, names, QVariantList(columns, u"1"_s));
         QCOMPARE(countOf(table), 1);
     }
 

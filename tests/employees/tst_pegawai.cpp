@@ -1,6 +1,7 @@
 #include "ScreenTestCase.h"
 #include "ScreenUnderTest.h"
 #include "SecondCopy.h"
+#include "TempDataDir.h"
 #include "TestRegistry.h"
 
 #include "core/Clock.h"
@@ -939,9 +940,9 @@ private Q_SLOTS:
                                "VALUES ('07230041', '25-01-2023', 'Januari', '2023', 333333)"_s;
         QString history = u"1 data gaji"_s;
         if (!meanwhile) {
-            db::insertInto(u"Pinjaman"_s,
+            test::insertRow(u"Pinjaman"_s,
                 {u"PJM-0002"_s, nip, u"2022-12-05"_s, u"Desember"_s, u"2022"_s, 1000000, 3, 333333.33, 666667, u"-"_s});
-            db::insertInto(
+            test::insertRow(
                 u"Pot_Pinjaman"_s, {u"PJM-0002"_s, nip, u"25-01-2023"_s, u"Januari"_s, u"2023"_s, 333333.33, 666667});
             db::exec(salary);
             history = u"1 data gaji dan 1 data pinjaman"_s;
@@ -1070,7 +1071,7 @@ private Q_SLOTS:
     {
         const QString nip = u"07230041"_s;
         db::pegawai::insert(employee(nip));
-        db::insertInto(u"Mutasi_Peg"_s,
+        test::insertRow(u"Mutasi_Peg"_s,
             {nip, u""_s, u""_s, u"01-01-2020"_s, u"B"_s, u"01-01-2021"_s, u"C"_s, u"01-01-2022"_s, u"D"_s,
                 u"01-01-2023"_s, u"E"_s});
         ScreenUnderTest s(new employees::frmPegawai);

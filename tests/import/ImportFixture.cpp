@@ -1,4 +1,5 @@
 #include "ImportFixture.h"
+#include "TempDataDir.h"
 
 #include "db/Sql.h"
 #include "db/Table.h"
@@ -39,9 +40,9 @@ void ImportTestCase::startImportTest()
     const QList<QStringList> offices{{u"KTR001"_s, u"KANTOR PUSAT"_s}, {u"KTR002"_s, u"CABANG BANDUNG"_s},
         {u"KTR003"_s, u"CABANG SURABAYA"_s}, {u"KTR004"_s, u"CABANG MEDAN"_s}};
     for (const QStringList& office : offices)
-        db::insertInto(u"Kantor"_s, {office[0], office[1], u"JL. MERDEKA 1"_s, QString()});
+        test::insertRow(u"Kantor"_s, {office[0], office[1], u"JL. MERDEKA 1"_s, QString()});
     for (int i = 1; i <= 6; ++i) {
-        db::insertInto(u"Pegawai"_s,
+        test::insertRow(u"Pegawai"_s,
             {u"0723000%1"_s.arg(i), u"PEGAWAI %1"_s.arg(i), u"1990-05-01"_s, u"SOLO"_s, u"JL. MAWAR 1"_s, u"Wanita"_s,
                 u"Islam"_s, u"Kawin"_s, u"Tetap"_s, u"S1"_s, u"2023-07-03"_s, 2500000, 500000, 300000, u"2A"_s,
                 u"JAB001"_s, u"BAG001"_s, offices.at((i - 1) % 4).at(0), u"0812"_s, u"3174"_s});

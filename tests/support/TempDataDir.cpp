@@ -4,6 +4,8 @@
 #include "core/CompanySettings.h"
 #include "core/RegionalSettings.h"
 #include "db/Database.h"
+#include "db/Sql.h"
+#include "db/Schema.h"
 #include "db/DbError.h"
 #include "db/Pengaturan.h"
 
@@ -183,6 +185,16 @@ TempDataDir::~TempDataDir()
 QString TempDataDir::databaseFile() const
 {
     return AppPaths::databaseFile();
+}
+
+void insertRow(const QString& table, const QVariantList& values)
+{
+    db::insertInto(table, db::schema::columnsOf(table).mid(0, values.size()), values);
+}
+
+void insertRow(const QSqlDatabase& db, const QString& table, const QVariantList& values)
+{
+    db::insertInto(db, table, db::schema::columnsOf(table).mid(0, values.size()), values);
 }
 
 } // namespace pg::test

@@ -2,7 +2,9 @@
 
 #include "db/ConnectionSettings.h"
 
+#include <QSqlDatabase>
 #include <QString>
+#include <QVariantList>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -50,5 +52,10 @@ private:
     // The server database made for the test.
     QString m_server;
 };
+
+// A row written by hand for a case, its values for the table's first columns in the catalogue's
+// order (the insert names them).
+void insertRow(const QString& table, const QVariantList& values);
+void insertRow(const QSqlDatabase& db, const QString& table, const QVariantList& values);
 
 } // namespace pg::test
