@@ -29,7 +29,7 @@ run: build
 
 # Test entries the server run leaves out: they never open a database, and the SQLite run has
 # run them already.
-PG_SKIP = bench|bench_program|workbook_fuzz
+PG_SKIP = bench|bench_program|workbook_fuzz|structure
 
 # The suite on SQLite, then again on a throwaway PostgreSQL server (skipped with a message where
 # PostgreSQL is not installed). Both runs always run; the target fails when either failed.

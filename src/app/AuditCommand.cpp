@@ -1,6 +1,7 @@
 #include "AuditCommand.h"
 
 #include "core/AppPaths.h"
+#include "core/Platform.h"
 #include "core/SettingsStore.h"
 #include "db/Audit.h"
 #include "db/AuditFold.h"
@@ -13,9 +14,6 @@
 
 #include <cstdio>
 
-#include <pwd.h>
-#include <unistd.h>
-
 using namespace Qt::StringLiterals;
 
 namespace pg::app {
@@ -27,15 +25,6 @@ Q_LOGGING_CATEGORY(lcAudit, "penggajian.audit", QtWarningMsg)
 void say(std::FILE* stream, const QString& text)
 {
     std::fprintf(stream, "%s\n", qPrintable(text));
-}
-
-// The account the process runs under: what cron or the shell logged in as, whatever the
-// environment says.
-QString systemUser()
-{
-    if (const passwd* entry = ::getpwuid(::geteuid()); entry && entry->pw_name)
-        return QString::fromLocal8Bit(entry->pw_name);
-    return qEnvironmentVariable("USER", u"uid %1"_s.arg(::geteuid()));
 }
 
 // A row of a money table that is not what the trail says, in the clerk's words.
@@ -94,7 +83,8 @@ void actAsCommand(const QStringList& arguments)
     QStringList command = arguments;
     if (!command.isEmpty())
         command.first() = QFileInfo(command.first()).fileName();
-    db::audit::setActor({systemUser(), db::audit::machineName(), command.join(u' ')});
+    // The account cron or the shell logged in as, whatever the environment says.
+    db::audit::setActor({platform::userName(), db::audit::machineName(), command.join(u' ')});
 }
 
 int verifyAudit(const QString& keyFile)

@@ -6,6 +6,7 @@
 #include "backup/ServerBackup.h"
 #include "core/AppPaths.h"
 #include "core/Clock.h"
+#include "core/Platform.h"
 #include "db/ConnectionSettings.h"
 #include "db/Database.h"
 #include "db/DbError.h"
@@ -39,8 +40,6 @@
 #include <cstdio>
 #include <functional>
 #include <optional>
-
-#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -183,7 +182,7 @@ int initDatabase(bool demo)
         say(stderr, u"Folder %1 tidak dapat dibuat."_s.arg(folder));
         return 1;
     }
-    if (::access(QFile::encodeName(folder).constData(), W_OK | X_OK) != 0) {
+    if (!pg::platform::access(folder, pg::platform::Access::CreateIn).ok()) {
         say(stderr, u"Folder %1 tidak boleh ditulisi oleh user ini."_s.arg(folder));
         return 1;
     }

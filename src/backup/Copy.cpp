@@ -1,7 +1,7 @@
 #include "backup/Copy.h"
 
 #include "core/AppPaths.h"
-#include "core/DiskSync.h"
+#include "core/Platform.h"
 #include "db/Audit.h"
 #include "db/Database.h"
 #include "db/DbError.h"
@@ -16,13 +16,7 @@
 #include <QTemporaryFile>
 
 #include <algorithm>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <optional>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -41,11 +35,6 @@ CopyResult failed(const QString& reason, const QString& detail = {})
 CopyResult cancelled(const QString& reason)
 {
     return {CopyResult::Cancelled, reason, {}};
-}
-
-QString systemError()
-{
-    return QString::fromLocal8Bit(std::strerror(errno));
 }
 
 // The copy under its temporary name, removed with the engine's files beside it unless it was
@@ -107,8 +96,8 @@ std::optional<CopyResult> copyBytes(const QString& source, QFile& target, const 
     }
     if (!target.flush())
         return failed(u"File tujuan tidak dapat ditulisi."_s, target.errorString());
-    if (::fsync(target.handle()) != 0)
-        return failed(u"File tujuan tidak dapat ditulisi."_s, systemError());
+    if (const platform::Outcome synced = platform::sync(target); !synced.ok())
+        return failed(u"File tujuan tidak dapat ditulisi."_s, synced.error);
     target.close();
     const std::optional<QByteArray> written = digestOf(target.fileName());
     if (!written)
@@ -162,15 +151,15 @@ std::optional<CopyResult> moveIntoPlace(const QString& from, const QString& to, 
     if (replace) {
         for (const QString& companion : db::companionFiles(to))
             QFile::remove(companion);
-        if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0)
-            return failed(u"File tujuan tidak dapat diganti."_s, systemError());
+        if (const platform::Outcome replaced = platform::replace(from, to); !replaced.ok())
+            return failed(u"File tujuan tidak dapat diganti."_s, replaced.error);
     } else {
         // Refuses a file that appeared under the name since the question was asked.
         QFile file(from);
         if (!file.rename(to))
             return failed(u"File tujuan tidak dapat dibuat."_s, file.errorString());
     }
-    disk::sync(QFileInfo(to).absolutePath());
+    platform::sync(QFileInfo(to).absolutePath());
     return std::nullopt;
 }
 

@@ -1,7 +1,7 @@
 #include "backup/Restore.h"
 
 #include "core/AppPaths.h"
-#include "core/DiskSync.h"
+#include "core/Platform.h"
 #include "db/Audit.h"
 #include "db/Database.h"
 #include "db/DbError.h"
@@ -18,14 +18,8 @@
 #include <QTemporaryFile>
 
 #include <algorithm>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <optional>
 #include <utility>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -38,11 +32,6 @@ const QStringList MonthNames{u"Januari"_s, u"Februari"_s, u"Maret"_s, u"April"_s
 
 // The ending a restore's work in progress has beside the database.
 const QString StagingInfix = u".pulih-"_s;
-
-QString systemError()
-{
-    return QString::fromLocal8Bit(std::strerror(errno));
-}
 
 BackupFacts refused(const QString& reason, const QString& detail = {})
 {
@@ -94,13 +83,15 @@ void removeUnfinishedRestores(const QString& databaseFile)
 
 // A second name for a file; the fallback for a file system without them is a copy through the
 // engine (the current database) or byte by byte (its journal files).
-bool keepUnder(const QString& from, const QString& to)
+platform::Outcome keepUnder(const QString& from, const QString& to)
 {
-    if (::link(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0)
-        return true;
-    if (errno == EEXIST)
-        return false;
-    return QFile::copy(from, to);
+    const platform::Outcome named = platform::addName(from, to);
+    if (named.ok() || named.refusal == platform::Refusal::Exists)
+        return named;
+    QFile file(from);
+    if (!file.copy(to))
+        return {platform::Refusal::Other, file.errorString()};
+    return {};
 }
 
 // The dated name the current database is kept under; the first attempt has no number.
@@ -123,17 +114,20 @@ QString keepCurrent(const QString& databaseFile, const QDateTime& now, QString& 
         const QString kept = keptName(databaseFile, now, attempt);
         if (QFileInfo::exists(kept))
             continue;
-        if (!keepUnder(databaseFile, kept)) {
-            if (errno == EEXIST)
+        if (const platform::Outcome keeping = keepUnder(databaseFile, kept); !keeping.ok()) {
+            if (keeping.refusal == platform::Refusal::Exists)
                 continue;
-            error = systemError();
+            error = keeping.error;
             return {};
         }
         const QStringList companions = db::companionFiles(databaseFile);
         const QStringList keptCompanions = db::companionFiles(kept);
         for (qsizetype i = 0; i < companions.size(); ++i) {
-            if (QFileInfo(companions.at(i)).size() > 0 && !keepUnder(companions.at(i), keptCompanions.at(i))) {
-                error = systemError();
+            if (QFileInfo(companions.at(i)).size() <= 0)
+                continue;
+            if (const platform::Outcome companion = keepUnder(companions.at(i), keptCompanions.at(i));
+                !companion.ok()) {
+                error = companion.error;
                 return {};
             }
         }
@@ -199,16 +193,17 @@ QString copyCurrent(const QString& databaseFile, const QDateTime& now, QString& 
         error = u"permissions"_s;
         return {};
     }
-    disk::sync(copy.path());
+    platform::sync(copy.path());
     for (int attempt = 1; attempt < KeptNameAttempts; ++attempt) {
         const QString kept = keptName(databaseFile, now, attempt);
         if (QFileInfo::exists(kept))
             continue;
         // A second name, which is refused when the name was taken meanwhile; the staged name then
         // goes with `copy`.
-        if (::link(QFile::encodeName(copy.path()).constData(), QFile::encodeName(kept).constData()) == 0)
+        const platform::Outcome named = platform::addName(copy.path(), kept);
+        if (named.ok())
             return kept;
-        if (errno == EEXIST)
+        if (named.refusal == platform::Refusal::Exists)
             continue;
         QFile file(copy.path());
         if (!file.rename(kept)) {
@@ -231,8 +226,8 @@ std::optional<std::pair<QString, QString>> putInPlace(const QString& staged, con
         if (QFileInfo::exists(companion) && !QFile::remove(companion))
             return std::pair(u"File jurnal database yang lama tidak dapat dihapus."_s, companion);
     }
-    if (std::rename(QFile::encodeName(staged).constData(), QFile::encodeName(databaseFile).constData()) != 0)
-        return std::pair(u"Database tidak dapat diganti."_s, systemError());
+    if (const platform::Outcome replaced = platform::replace(staged, databaseFile); !replaced.ok())
+        return std::pair(u"Database tidak dapat diganti."_s, replaced.error);
     return std::nullopt;
 }
 
@@ -603,7 +598,7 @@ RestoreResult restoreDatabase(const QString& backup, const QString& databaseFile
     }
     if (!QFile::setPermissions(staged.path(), AppPaths::PrivateFile))
         return failed(facts, u"Hak akses database tidak dapat diatur."_s);
-    disk::sync(staged.path());
+    platform::sync(staged.path());
 
     RestoreResult result;
     result.facts = facts;
@@ -639,7 +634,7 @@ RestoreResult restoreDatabase(const QString& backup, const QString& databaseFile
     if (fault)
         return failed(facts, fault->first, fault->second);
     staged.placed();
-    disk::sync(folder);
+    platform::sync(folder);
     result.restored = true;
     return result;
 }

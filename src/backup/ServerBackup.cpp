@@ -2,7 +2,7 @@
 
 #include "backup/Copy.h"
 #include "core/AppPaths.h"
-#include "core/DiskSync.h"
+#include "core/Platform.h"
 #include "db/Audit.h"
 #include "db/Database.h"
 #include "db/DbError.h"
@@ -302,7 +302,7 @@ DumpResult dump(const db::ConnectionSettings& settings, const QString& file)
         result.reason = u"Backup tidak dapat diberi nama %1."_s.arg(target.fileName());
         return result;
     }
-    disk::sync(target.absolutePath());
+    platform::sync(target.absolutePath());
     result.done = true;
     return result;
 }

@@ -1,7 +1,7 @@
 #include "db/Database.h"
 
 #include "core/AppPaths.h"
-#include "core/DiskSync.h"
+#include "core/Platform.h"
 #include "db/DbError.h"
 #include "db/DemoData.h"
 #include "db/Engine.h"
@@ -18,12 +18,6 @@
 #include <QSqlQuery>
 #include <QTemporaryFile>
 #include <QUrl>
-
-#include <cerrno>
-#include <cstring>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -261,20 +255,12 @@ namespace {
 // Gives the finished file its name; never replaces a file that appeared there meanwhile.
 void moveIntoPlace(const QString& from, const QString& to)
 {
-    const QByteArray source = QFile::encodeName(from);
-    const QByteArray target = QFile::encodeName(to);
-    bool moved = ::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0;
-    if (!moved && (errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP)) {
-        // A file system without the refusing rename: a second name refuses an existing one too.
-        moved = ::link(source.constData(), target.constData()) == 0;
-        if (moved)
-            ::unlink(source.constData());
-    }
-    if (!moved && errno == EEXIST)
+    const platform::Outcome moved = platform::moveNoReplace(from, to);
+    if (moved.refusal == platform::Refusal::Exists)
         throw DbError(u"%1 exists already; it is not overwritten"_s.arg(to));
-    if (!moved)
-        throw DbError(u"Cannot rename %1 to %2: %3"_s.arg(from, to, QString::fromLocal8Bit(std::strerror(errno))));
-    disk::sync(QFileInfo(to).absolutePath());
+    if (!moved.ok())
+        throw DbError(u"Cannot rename %1 to %2: %3"_s.arg(from, to, moved.error));
+    platform::sync(QFileInfo(to).absolutePath());
 }
 
 } // namespace
@@ -321,7 +307,7 @@ void createDatabase(const QString& path, const std::function<void(const QSqlData
         // would be lost with the rename.
         if (QFileInfo::exists(building + u"-wal"_s))
             throw DbError(u"The write-ahead log of %1 was not folded back"_s.arg(building));
-        disk::sync(building);
+        platform::sync(building);
         moveIntoPlace(building, info.absoluteFilePath());
     } catch (...) {
         release(name);

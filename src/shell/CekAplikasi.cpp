@@ -1,14 +1,13 @@
 #include "shell/CekAplikasi.h"
 
+#include "core/Platform.h"
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocalSocket>
 #include <QStandardPaths>
-
-#include <sys/stat.h>
-#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -19,11 +18,6 @@ namespace {
 const QByteArray PesanTampil = "tampil\n"_ba;
 constexpr int BatasTunggu = 1000; // ms; the running copy answers from its event loop
 
-bool milikSendiri(const struct stat& info)
-{
-    return info.st_uid == ::geteuid();
-}
-
 // The user's private runtime folder: a folder of this user's own that nobody else may enter,
 // or none. In the shared temporary folder another user could make the socket first and so keep
 // the program from starting, or answer in its place.
@@ -32,13 +26,7 @@ QString folderPribadi()
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
     if (folder.isEmpty())
         return {};
-    struct stat info
-    {
-    };
-    if (::lstat(QFile::encodeName(folder).constData(), &info) != 0 || !S_ISDIR(info.st_mode) || !milikSendiri(info)
-        || (info.st_mode & 077) != 0)
-        return {};
-    return folder;
+    return platform::isPrivateFolder(folder) ? folder : QString();
 }
 
 } // namespace
@@ -81,11 +69,7 @@ bool CekAplikasi::mulai()
         return true;
     }
     // Only a socket of this user's own is a running copy; anything else in its place is not.
-    struct stat info
-    {
-    };
-    if (::lstat(QFile::encodeName(m_nama).constData(), &info) == 0
-        && (!S_ISSOCK(info.st_mode) || !milikSendiri(info))) {
+    if (platform::nodeAt(m_nama) == platform::Node::Other) {
         QFile::remove(m_nama);
         return dengarkan();
     }

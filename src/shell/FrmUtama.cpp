@@ -4,6 +4,7 @@
 #include "core/AppPaths.h"
 #include "core/Clock.h"
 #include "core/Format.h"
+#include "core/Platform.h"
 #include "db/Audit.h"
 #include "db/Database.h"
 #include "db/ServerConnection.h"
@@ -25,10 +26,6 @@
 
 #include <memory>
 #include <optional>
-
-#if defined(Q_OS_UNIX)
-#include <dlfcn.h>
-#endif
 
 using namespace Qt::StringLiterals;
 
@@ -57,10 +54,8 @@ std::optional<LockKeys> bacaLockKeys()
     if (!display)
         return std::nullopt;
     using GetIndicatorState = int (*)(Display*, unsigned int, unsigned int*);
-    static const GetIndicatorState getIndicatorState = []() -> GetIndicatorState {
-        void* xlib = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
-        return xlib ? reinterpret_cast<GetIndicatorState>(dlsym(xlib, "XkbGetIndicatorState")) : nullptr;
-    }();
+    static const auto getIndicatorState
+        = reinterpret_cast<GetIndicatorState>(platform::loadedSymbol("libX11.so.6", "XkbGetIndicatorState"));
     if (!getIndicatorState)
         return std::nullopt;
     constexpr unsigned int XkbUseCoreKbd = 0x0100;

@@ -1,6 +1,7 @@
 #include "shell/KoneksiAwal.h"
 
 #include "core/AppPaths.h"
+#include "core/Platform.h"
 #include "db/Database.h"
 #include "db/DbError.h"
 #include "db/ServerConnection.h"
@@ -8,14 +9,9 @@
 #include "screens/MainFrame.h"
 
 #include <QDialog>
-
-#include <QFile>
 #include <QFileInfo>
 
-#include <cerrno>
 #include <memory>
-
-#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -23,26 +19,27 @@ namespace pg {
 
 namespace {
 
-bool boleh(const QString& path, int mode)
+bool boleh(const QString& path, platform::Access akses)
 {
-    return ::access(QFile::encodeName(path).constData(), mode) == 0;
+    return platform::access(path, akses).ok();
 }
 
 // Why the file refuses to be written, as far as the system tells.
 QString sebabHanyaBaca(const QString& path)
 {
-    if (boleh(path, W_OK))
-        return {};
-    switch (errno) {
-    case EROFS:
+    switch (platform::access(path, platform::Access::Write).refusal) {
+    case platform::Refusal::ReadOnlyMedium:
         return u" karena tersimpan di media yang hanya dapat dibaca"_s;
-    case EACCES:
+    case platform::Refusal::Denied:
         return u" karena file tidak boleh ditulisi oleh user ini"_s;
-    case EPERM:
+    case platform::Refusal::Locked:
         return u" karena file dikunci terhadap perubahan"_s;
-    default:
-        return {};
+    case platform::Refusal::None:
+    case platform::Refusal::Exists:
+    case platform::Refusal::Other:
+        break;
     }
+    return {};
 }
 
 // Why the file did not open, told from what the system shows of it; the engine's own words
@@ -54,10 +51,10 @@ QString sebabGagal(const QString& path, const db::DbError& error)
         return u"Folder data %1 tidak ada."_s.arg(folder);
     if (!QFileInfo::exists(path))
         return u"File database %1 tidak ada; database baru dibuat dengan --init-db."_s.arg(path);
-    if (!boleh(path, R_OK))
+    if (!boleh(path, platform::Access::Read))
         return u"File database %1 tidak boleh dibaca oleh user ini."_s.arg(path);
     // The journal files lie beside the database; without them it cannot be opened.
-    if (!boleh(folder, W_OK | X_OK))
+    if (!boleh(folder, platform::Access::CreateIn))
         return u"Folder %1 tidak boleh ditulisi, jadi database di dalamnya tidak dapat dibuka."_s.arg(folder);
     return u"Database %1 tidak dapat dibuka: %2"_s.arg(path, error.text());
 }
