@@ -44,7 +44,38 @@ QString monthText(int key)
     return Format::namaBulan(key % 100) + u' ' + QString::number(key / 100);
 }
 
+// The captions of the cuts of pay, for the refusal of cuts larger than the income: "Absensi".
+QString cutsCaption()
+{
+    QStringList captions;
+    for (const SalaryAmountInfo& amount : salaryCatalogue) {
+        if (grossSign(amount.tax) < 0)
+            captions.append(amount.caption.toString());
+    }
+    return captions.join(u" + "_s);
+}
+
 } // namespace
+
+SalaryGross salaryGross(const SalaryAmounts& amounts)
+{
+    SalaryGross gross;
+    for (const SalaryAmountInfo& amount : salaryCatalogue) {
+        const qint64 value = amounts.*amount.member;
+        const int sign = grossSign(amount.tax);
+        if (sign > 0)
+            gross.income += value;
+        else if (sign < 0)
+            gross.cuts += value;
+        qint64* const line = a1GrossLine(amount.tax) == 1 ? &gross.gaji
+            : a1GrossLine(amount.tax) == 3                ? &gross.tunjanganLain
+            : a1GrossLine(amount.tax) == 7                ? &gross.tidakTeratur
+                                                          : nullptr;
+        if (line)
+            *line += sign * value;
+    }
+    return gross;
+}
 
 TerCategory kategoriTer(PtkpStatus status, const Tables& tables)
 {
@@ -207,14 +238,15 @@ std::optional<StatutoryResult> hitungStatutory(const StatutoryInput& input, cons
         result.jkmPemberi = share(result.upahIuran, *jkm);
     }
 
-    const std::optional<qint64> income = sum({a.gajiPokok, a.tunjangan, a.transport, a.insentif, a.bonus, a.masukLain,
-        input.thr, result.jkkPemberi, result.jkmPemberi, result.kesehatanPemberi});
+    const SalaryGross gross = salaryGross(a);
+    const std::optional<qint64> income
+        = sum({gross.income, input.thr, result.jkkPemberi, result.jkmPemberi, result.kesehatanPemberi});
     if (!income)
         return refuse(tooLarge);
-    if (a.absensi > *income)
-        return refuse(u"Absensi %1 melebihi penghasilan bruto bulan ini %2; PPh 21 tidak dapat dihitung."_s.arg(
-            Format::amount(a.absensi), Format::amount(*income)));
-    result.bruto = *income - a.absensi;
+    if (gross.cuts > *income)
+        return refuse(u"%1 %2 melebihi penghasilan bruto bulan ini %3; PPh 21 tidak dapat dihitung."_s.arg(
+            cutsCaption(), Format::amount(gross.cuts), Format::amount(*income)));
+    result.bruto = *income - gross.cuts;
     result.kategori = kategoriTer(input.ptkp, tables);
     result.tarifTer = tarifTer(result.kategori, result.bruto, tables);
 
