@@ -67,15 +67,29 @@ SalaryGross salaryGross(const SalaryAmounts& amounts)
             gross.income += value;
         else if (sign < 0)
             gross.cuts += value;
-        qint64* const line = a1GrossLine(amount.tax) == 1 ? &gross.gaji
-            : a1GrossLine(amount.tax) == 3                ? &gross.tunjanganLain
-            : a1GrossLine(amount.tax) == 7                ? &gross.tidakTeratur
-                                                          : nullptr;
-        if (line)
-            *line += sign * value;
+        switch (a1GrossLine(amount.tax)) {
+        case 1:
+            gross.gaji += sign * value;
+            break;
+        case 3:
+            gross.tunjanganLain += sign * value;
+            break;
+        case 7:
+            gross.tidakTeratur += sign * value;
+            break;
+        default:
+            break;
+        }
     }
     return gross;
 }
+
+// An amount on a line of gross income that has no part above would be taxed yet missing from the
+// statement.
+static_assert(std::ranges::all_of(salaryCatalogue, [](const SalaryAmountInfo& amount) {
+    const int line = a1GrossLine(amount.tax);
+    return line == 0 || line == 1 || line == 3 || line == 7;
+}));
 
 TerCategory kategoriTer(PtkpStatus status, const Tables& tables)
 {
