@@ -12,8 +12,9 @@ namespace pg {
 // refund of PPh 21, an income) that the program computes when the company has it do so. The salary computation, the
 // salary rows and the printed slip all hold them in this one shape, so they pass from one to the other whole.
 //
-// What each amount is called where it shows is listed once, in salaryCatalogue below; the
-// tables, the import, the screens, the slip, the salary report and the export take it from there.
+// What each amount is called where it shows, and how PPh 21 takes it, is listed once, in
+// salaryCatalogue below; the tables, the import, the screens, the slip, the salary report, the
+// export, the gross income for PPh 21 and the annual withholding statement take it from there.
 struct SalaryAmounts
 {
     // Income.
@@ -57,11 +58,74 @@ enum class SalarySide
     Deduction, // "B. Potongan"
 };
 
+// How an amount bears on PPh 21, and where the annual withholding statement (form 1721-A1)
+// reports it. The month's gross income for PPh 21 and the statement's lines of gross income are
+// summed by these kinds, so an amount is taxed and reported as its entry says, and an amount that
+// is neither income nor cut of pay stays out of the tax.
+enum class SalaryTax
+{
+    // Income paid every month, in the gross income of each month: the base salary, on line 1
+    // "Gaji/Pensiun atau THT/JHT" ...
+    BasePay,
+    // ... and the allowances and overtime pay, on line 3 "Tunjangan Lainnya, Uang Lembur dan
+    // Sebagainya".
+    Allowance,
+    // Income paid now and then (a bonus), in the gross income of the month it is paid, on line 7
+    // "Tantiem, Bonus, Gratifikasi, Jasa Produksi dan THR" (with the THR, which is no salary
+    // amount).
+    IrregularIncome,
+    // Pay withheld for time not worked: it lowers the gross income and line 1.
+    PayCut,
+    // Paid out of the net salary (cooperative, loans, advances): the tax does not see it.
+    Deduction,
+    // The employee's statutory shares. BPJS Kesehatan lowers no tax; JHT and JP lower the year's
+    // net income, on line 10 "Iuran Pensiun atau Iuran THT/JHT" from the year's reconciliation.
+    HealthContribution,
+    PensionContribution,
+    // The PPh 21 withheld and the PPh 21 paid back: line 20, from the statutory figures the
+    // salary keeps.
+    Pph21Withheld,
+    Pph21Refund,
+};
+
+// The line of the 1721-A1's gross income (1 to 7) an amount of that kind is summed into, 0 for
+// none; a cut of pay is taken off its line.
+constexpr int a1GrossLine(SalaryTax tax)
+{
+    switch (tax) {
+    case SalaryTax::BasePay:
+    case SalaryTax::PayCut:
+        return 1;
+    case SalaryTax::Allowance:
+        return 3;
+    case SalaryTax::IrregularIncome:
+        return 7;
+    case SalaryTax::Deduction:
+    case SalaryTax::HealthContribution:
+    case SalaryTax::PensionContribution:
+    case SalaryTax::Pph21Withheld:
+    case SalaryTax::Pph21Refund:
+        break;
+    }
+    return 0;
+}
+
+// How an amount of that kind enters the month's gross income for PPh 21: added (1), taken off
+// (-1) or not at all (0).
+constexpr int grossSign(SalaryTax tax)
+{
+    if (tax == SalaryTax::PayCut)
+        return -1;
+    return a1GrossLine(tax) != 0 ? 1 : 0;
+}
+
 // One amount of a salary and every name it goes by.
 struct SalaryAmountInfo
 {
     qint64 SalaryAmounts::*member;
     SalarySide side;
+    // How PPh 21 and the annual withholding statement take it.
+    SalaryTax tax;
     // The column in Gaji and Gaji_temp, and in the views QGaji and QGaji_temp.
     QStringView column;
     // The label of its box on the salary screens, without the colon; refusals name it so.
@@ -95,6 +159,7 @@ struct SalaryAmountInfo
 inline constexpr std::array<SalaryAmountInfo, SalaryAmounts::Count> salaryCatalogue = {{
     {.member = &SalaryAmounts::gajiPokok,
         .side = SalarySide::Income,
+        .tax = SalaryTax::BasePay,
         .column = u"GajiPokok",
         .caption = u"Gaji Pokok",
         .box = u"txtGajiPokok",
@@ -106,6 +171,7 @@ inline constexpr std::array<SalaryAmountInfo, SalaryAmounts::Count> salaryCatalo
         .reportHeading = u"Gaji Pokok"},
     {.member = &SalaryAmounts::tunjangan,
         .side = SalarySide::Income,
+        .tax = SalaryTax::Allowance,
         .column = u"Tunjangan",
         .caption = u"Tunj. Jabatanan",
         .box = u"txtTunjangan",
@@ -117,6 +183,7 @@ inline constexpr std::array<SalaryAmountInfo, SalaryAmounts::Count> salaryCatalo
         .reportHeading = u"Tunjangan"},
     {.member = &SalaryAmounts::transport,
         .side = SalarySide::Income,
+        .tax = SalaryTax::Allowance,
         .column = u"Transport",
         .caption = u"Tunj. Transport",
         .box = u"txtTransport",
@@ -128,6 +195,7 @@ inline constexpr std::array<SalaryAmountInfo, SalaryAmounts::Count> salaryCatalo
         .reportHeading = u"Transport"},
     {.member = &SalaryAmounts::insentif,
         .side = SalarySide::Income,
+        .tax = SalaryTax::Allowance,
         .column = u"Insentif",
         .caption = u"Insentif",
         .box = u"txtInsentif",
@@ -139,6 +207,7 @@ inline constexpr std::array<SalaryAmountInfo, SalaryAmounts::Count> salaryCatalo
         .reportHeading = u"Insentif"},
     {.member = &SalaryAmounts::bonus,
         .side = SalarySide::Income,
+        .tax = SalaryTax::IrregularIncome,
         .column = u"Bonus",
         .caption = u"Bonus",
         .box = u"txtBonus",
@@ -150,6 +219,7 @@ inline constexpr std::array<SalaryAmountInfo, SalaryAmounts::Count> salaryCatalo
         .reportHeading = u"Bonus"},
     {.member = &SalaryAmounts::masukLain,
         .side = SalarySide::Income,
+        .tax = SalaryTax::Allowance,
         .column = u"MasukLain",
         .caption = u"Lain-lain",
         .box = u"txtMasukLain",
@@ -161,6 +231,7 @@ inline constexpr std::array<SalaryAmountInfo, SalaryAmounts::Count> salaryCatalo
         .reportHeading = u"Lain-lain"},
     {.member = &SalaryAmounts::iuranKoperasi,
         .side = SalarySide::Deduction,
+        .tax = SalaryTax::Deduction,
         .column = u"IuranKoperasi",
         .caption = u"Iuran Koperasi",
         .box = u"txtIuranKoperasi",
@@ -172,6 +243,7 @@ inline constexpr std::array<SalaryAmountInfo, SalaryAmounts::Count> salaryCatalo
         .reportHeading = u"Kop./JPK"},
     {.member = &SalaryAmounts::potonganKoperasi,
         .side = SalarySide::Deduction,
+        .tax = SalaryTax::Deduction,
         .column = u"PotonganKoperasi",
         .caption = u"Potongan Koperasi",
         .box = u"txtPotKoperasi",
@@ -183,6 +255,7 @@ inline constexpr std::array<SalaryAmountInfo, SalaryAmounts::Count> salaryCatalo
         .reportHeading = u"Kop./JPK"},
     {.member = &SalaryAmounts::jpk,
         .side = SalarySide::Deduction,
+        .tax = SalaryTax::HealthContribution,
         .column = u"JPK",
         .caption = u"JPK",
         .box = u"txtJPK",
@@ -194,6 +267,7 @@ inline constexpr std::array<SalaryAmountInfo, SalaryAmounts::Count> salaryCatalo
         .reportHeading = u"Kop./JPK"},
     {.member = &SalaryAmounts::pinjaman,
         .side = SalarySide::Deduction,
+        .tax = SalaryTax::Deduction,
         .column = u"Pinjaman",
         .caption = u"Pinjaman",
         .box = u"txtPinjaman",
@@ -205,6 +279,7 @@ inline constexpr std::array<SalaryAmountInfo, SalaryAmounts::Count> salaryCatalo
         .reportHeading = u"Pinjaman"},
     {.member = &SalaryAmounts::kasbon,
         .side = SalarySide::Deduction,
+        .tax = SalaryTax::Deduction,
         .column = u"Kasbon",
         .caption = u"Kas Bon",
         .box = u"txtKasbon",
@@ -217,6 +292,7 @@ inline constexpr std::array<SalaryAmountInfo, SalaryAmounts::Count> salaryCatalo
     // The slip's label is spelt as the slips have always printed it.
     {.member = &SalaryAmounts::potonganKendaraan,
         .side = SalarySide::Deduction,
+        .tax = SalaryTax::Deduction,
         .column = u"PotonganKendaraan",
         .caption = u"Potongan Kendaraan",
         .box = u"txtPotKendaraan",
@@ -228,6 +304,7 @@ inline constexpr std::array<SalaryAmountInfo, SalaryAmounts::Count> salaryCatalo
         .reportHeading = u"Kendaraan"},
     {.member = &SalaryAmounts::absensi,
         .side = SalarySide::Deduction,
+        .tax = SalaryTax::PayCut,
         .column = u"Absensi",
         .caption = u"Absensi",
         .box = u"txtAbsensi",
@@ -239,6 +316,7 @@ inline constexpr std::array<SalaryAmountInfo, SalaryAmounts::Count> salaryCatalo
         .reportHeading = u"Absensi"},
     {.member = &SalaryAmounts::keluarLain,
         .side = SalarySide::Deduction,
+        .tax = SalaryTax::Deduction,
         .column = u"KeluarLain",
         .caption = u"Lain-lain",
         .box = u"txtKeluarLain",
@@ -250,6 +328,7 @@ inline constexpr std::array<SalaryAmountInfo, SalaryAmounts::Count> salaryCatalo
         .reportHeading = u"Pot. Lain"},
     {.member = &SalaryAmounts::bpjsKetenagakerjaan,
         .side = SalarySide::Deduction,
+        .tax = SalaryTax::PensionContribution,
         .column = u"BPJSTK",
         .caption = u"BPJS Ketenagakerjaan",
         .box = u"txtBPJSTK",
@@ -262,6 +341,7 @@ inline constexpr std::array<SalaryAmountInfo, SalaryAmounts::Count> salaryCatalo
         .statutory = true},
     {.member = &SalaryAmounts::pph21,
         .side = SalarySide::Deduction,
+        .tax = SalaryTax::Pph21Withheld,
         .column = u"PPh21",
         .caption = u"PPh 21",
         .box = u"txtPPh21",
@@ -274,6 +354,7 @@ inline constexpr std::array<SalaryAmountInfo, SalaryAmounts::Count> salaryCatalo
         .statutory = true},
     {.member = &SalaryAmounts::pph21Kembali,
         .side = SalarySide::Income,
+        .tax = SalaryTax::Pph21Refund,
         .column = u"PPh21Kembali",
         .caption = u"Pengembalian PPh 21",
         .box = u"txtPPh21Kembali",
@@ -323,6 +404,20 @@ consteval bool wellFormed()
     return true;
 }
 static_assert(wellFormed());
+// An income is gross income for PPh 21 but for the PPh 21 paid back; a deduction is a cut of pay,
+// a statutory share, the tax, or a deduction the tax does not see. An entry whose kind is on the
+// other side is a slip of the hand that would tax a deduction or leave an income untaxed.
+consteval bool taxFitsSide()
+{
+    for (const SalaryAmountInfo& amount : salaryCatalogue) {
+        const bool income = amount.tax == SalaryTax::BasePay || amount.tax == SalaryTax::Allowance
+            || amount.tax == SalaryTax::IrregularIncome || amount.tax == SalaryTax::Pph21Refund;
+        if (income != (amount.side == SalarySide::Income))
+            return false;
+    }
+    return true;
+}
+static_assert(taxFitsSide());
 // A member added to the struct without its catalogue entry would be missed by every list.
 static_assert(sizeof(SalaryAmounts) == SalaryAmounts::Count * sizeof(qint64));
 } // namespace salary_catalogue_check

@@ -1,11 +1,14 @@
 #include "reports/StatutoryReports.h"
 
+#include "core/Amount.h"
 #include "core/Format.h"
 #include "core/NomorPajak.h"
+#include "core/SalaryAmounts.h"
 #include "db/DbError.h"
 #include "db/Organisation.h"
 #include "db/Sql.h"
 #include "payroll/calc/Periode.h"
+#include "payroll/calc/Statutory.h"
 
 #include <QHash>
 #include <QSqlQuery>
@@ -98,8 +101,15 @@ QList<TahunPajak> tahun(const QString& tahun, const std::optional<QString>& nip)
     // of a THR paid in a month without a salary.
     const QStringList yearColumns{u"THR"_s, u"BrutoSetahun"_s, u"BiayaJabatan"_s, u"IuranPensiun"_s, u"Neto"_s,
         u"PTKP"_s, u"PKP"_s, u"PajakSetahun"_s, u"DipotongSebelumnya"_s};
-    const QStringList salaryColumns{
-        u"GajiPokok"_s, u"Absensi"_s, u"Tunjangan"_s, u"Transport"_s, u"Insentif"_s, u"MasukLain"_s, u"Bonus"_s};
+    // The salary's amounts whose tax kind puts them on a line of the statement's gross income.
+    QList<const SalaryAmountInfo*> grossAmounts;
+    QStringList salaryColumns;
+    for (const SalaryAmountInfo& amount : salaryCatalogue) {
+        if (a1GrossLine(amount.tax) != 0) {
+            grossAmounts.append(&amount);
+            salaryColumns.append(amount.column.toString());
+        }
+    }
     QString statement = u"SELECT s.NIP, s.Periode, s.Kantor, s.StatusPTKP, s.BulanTerakhir, "_s
         + columns(u"s"_s, MonthColumns) + u", "_s + columns(u"s"_s, yearColumns) + u", "_s
         + columns(u"g"_s, salaryColumns)
@@ -182,11 +192,21 @@ QList<TahunPajak> tahun(const QString& tahun, const std::optional<QString>& nip)
                 periode.bulan(), tahun, rowNip));
         }
         year.jumlahBulan += 1;
-        const qint64 gajiPokok = next(u"GajiPokok"_s);
-        const qint64 absensi = next(u"Absensi"_s);
-        year.gaji += gajiPokok - absensi;
-        year.tunjanganLain += next(u"Tunjangan"_s) + next(u"Transport"_s) + next(u"Insentif"_s) + next(u"MasukLain"_s);
-        year.bonusThr += next(u"Bonus"_s);
+        SalaryAmounts amounts;
+        for (const SalaryAmountInfo* info : std::as_const(grossAmounts)) {
+            const QString column = info->column.toString();
+            const qint64 value = next(column);
+            // Within the bound every salary amount is written with, so that the year's sums
+            // cannot wrap.
+            if (!amount::inBounds(value))
+                throw db::DbError(u"Nilai %1 \"%2\" gaji %3 %4 pegawai %5 di luar batas."_s.arg(
+                    column, QString::number(value), periode.bulan(), tahun, rowNip));
+            amounts.*info->member = value;
+        }
+        const payroll::statutory::SalaryGross gross = payroll::statutory::salaryGross(amounts);
+        year.gaji += gross.gaji;
+        year.tunjanganLain += gross.tunjanganLain;
+        year.bonusThr += gross.tidakTeratur;
     }
 
     // Who each employee is, as the records hold it now.

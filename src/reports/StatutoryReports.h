@@ -60,11 +60,12 @@ struct TahunPajak
     int masaAkhir = 0;
     int jumlahBulan = 0;
 
-    // The gross income's parts, summed over the year's salaries:
-    qint64 gaji = 0; // Gaji Pokok less Absensi
-    qint64 tunjanganLain = 0; // Tunjangan, Transport, Insentif, Lain-lain
+    // The gross income's parts, summed over the year's salaries, the salary amounts on the lines
+    // their tax kinds in salaryCatalogue say:
+    qint64 gaji = 0; // the base pay (Gaji Pokok) less the cuts of pay (Absensi)
+    qint64 tunjanganLain = 0; // allowances and overtime (Tunjangan, Transport, Insentif, Lain-lain)
     qint64 premiAsuransi = 0; // the employer's Kesehatan, JKK and JKM premiums
-    qint64 bonusThr = 0; // Bonus and THR
+    qint64 bonusThr = 0; // irregular income (Bonus) and THR
 
     // Withheld over the year: every month's PPh 21, and what the last month paid back.
     qint64 pph21Dipotong = 0;

@@ -13,11 +13,14 @@
 #include "payroll/FrmGaji.h"
 #include "payroll/FrmGajiMasal.h"
 #include "payroll/FrmPrint.h"
+#include "payroll/calc/Statutory.h"
+#include "payroll/calc/StatutoryTables.h"
 #include "printing/LinePrinter.h"
 #include "printing/SlipGaji.h"
 #include "printing/SlipParts.h"
 #include "printing/TextCapture.h"
 #include "reports/SalaryExport.h"
+#include "reports/StatutoryReports.h"
 #include "reports/engine/ReportDefinition.h"
 
 #include <QLabel>
@@ -373,6 +376,76 @@ private Q_SLOTS:
             QVERIFY2(label, qPrintable(box));
             QCOMPARE(captionOf(label), amount.caption.toString());
         }
+    }
+
+    // Each amount is taxed as its kind says: an income raises the month's gross income for PPh 21
+    // by its amount (all but the PPh 21 paid back), a cut of pay lowers it, any other deduction
+    // leaves it. The annual statement reads the amount from the saved salary onto the line of its
+    // kind, so that the statement's lines of gross income add up to the gross the tax was computed
+    // on.
+    void taxAndStatementFollowTheKinds_data()
+    {
+        QTest::addColumn<qsizetype>("index");
+        for (qsizetype i = 0; i < qsizetype(salaryCatalogue.size()); ++i)
+            QTest::newRow(salaryCatalogue[size_t(i)].column.toLatin1().constData()) << i;
+    }
+    void taxAndStatementFollowTheKinds()
+    {
+        QFETCH(qsizetype, index);
+        const SalaryAmountInfo& amount = salaryCatalogue[size_t(index)];
+        QString error;
+        const std::optional<payroll::statutory::Tables> tables = payroll::statutory::loadTables(&error);
+        QVERIFY2(tables, qPrintable(error));
+
+        // A base pay for a cut of pay to come off, and no BPJS programme, so that the gross
+        // income is the salary's alone; then the amount raised by a figure no other one has.
+        constexpr qint64 BasePay = 10'000'000;
+        constexpr qint64 Raised = 1'234'000;
+        payroll::statutory::StatutoryInput input;
+        input.tahun = 2024;
+        input.bulan = 3;
+        input.peserta = {false, false, false, false};
+        input.amounts.gajiPokok = BasePay;
+        const auto base = payroll::statutory::hitungStatutory(input, *tables, &error);
+        QVERIFY2(base, qPrintable(error));
+        input.amounts.*amount.member += Raised;
+        const auto raised = payroll::statutory::hitungStatutory(input, *tables, &error);
+        QVERIFY2(raised, qPrintable(error));
+        const bool income = amount.side == SalarySide::Income && amount.tax != SalaryTax::Pph21Refund;
+        const qint64 grossChange = income ? Raised : amount.tax == SalaryTax::PayCut ? -Raised : 0;
+        QCOMPARE(raised->bruto - base->bruto, grossChange);
+
+        // The salary saved with that month's statutory row, the last of the employee's year.
+        addEmployee();
+        db::Gaji salary = salaryRow();
+        salary.setAmounts(input.amounts);
+        salary.tglGaji = QDate(2024, 3, 25);
+        salary.periode = u"Maret"_s;
+        db::gaji::insert(salary);
+        db::GajiStatutory row;
+        row.nip = Nip;
+        row.periode = u"Maret"_s;
+        row.tahun = u"2024"_s;
+        row.kantor = Kantor;
+        row.statusPtkp = u"TK/0"_s;
+        row.kategoriTer = u"A"_s;
+        row.tarifTer = u"0"_s;
+        row.bruto = raised->bruto;
+        row.bulanTerakhir = 1;
+        row.brutoSetahun = raised->bruto;
+        db::gajiStatutory::insert(row);
+
+        const QList<reports::statutory::TahunPajak> years = reports::statutory::tahun(u"2024"_s, Nip);
+        QCOMPARE(years.size(), 1);
+        const reports::statutory::TahunPajak& year = years.first();
+        QCOMPARE(year.masalah(), QString());
+        QCOMPARE(year.brutoRincian(), raised->bruto);
+        // Lines 1, 3 and 7 of the statement.
+        QList<qint64> expected{BasePay, 0, 0};
+        const int line = a1GrossLine(amount.tax);
+        if (line != 0)
+            expected[line == 1 ? 0 : line == 3 ? 1 : 2] += grossSign(amount.tax) * Raised;
+        QCOMPARE((QList<qint64>{year.gaji, year.tunjanganLain, year.bonusThr}), expected);
     }
 
 private:

@@ -633,6 +633,10 @@ private Q_SLOTS:
         QTest::newRow("empty amount")
             << u"UPDATE Gaji_Statutory SET JKKPemberi = NULL WHERE NIP = '07230001' AND Periode = 'Februari'"_s
             << u"Nilai JKKPemberi \"\" bukan angka."_s;
+        // A year's sums of amounts beyond every amount's bound could wrap.
+        QTest::newRow("salary amount beyond the bound")
+            << u"UPDATE Gaji SET Insentif = 1000000000000 WHERE NIP = '07230001' AND Periode = 'Februari'"_s
+            << u"Nilai Insentif \"1000000000000\" gaji Februari 2025 pegawai 07230001 di luar batas."_s;
         QTest::newRow("salary gone") << u"DELETE FROM Gaji WHERE NIP = '07230001' AND Periode = 'Februari'"_s
                                      << u"Gaji Februari 2025 pegawai 07230001 tidak ada"_s;
         // Its THR does not make March's row one of a THR alone: the row holds the salary's income.

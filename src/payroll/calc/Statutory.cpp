@@ -44,7 +44,52 @@ QString monthText(int key)
     return Format::namaBulan(key % 100) + u' ' + QString::number(key / 100);
 }
 
+// The captions of the cuts of pay, for the refusal of cuts larger than the income: "Absensi".
+QString cutsCaption()
+{
+    QStringList captions;
+    for (const SalaryAmountInfo& amount : salaryCatalogue) {
+        if (grossSign(amount.tax) < 0)
+            captions.append(amount.caption.toString());
+    }
+    return captions.join(u" + "_s);
+}
+
 } // namespace
+
+SalaryGross salaryGross(const SalaryAmounts& amounts)
+{
+    SalaryGross gross;
+    for (const SalaryAmountInfo& amount : salaryCatalogue) {
+        const qint64 value = amounts.*amount.member;
+        const int sign = grossSign(amount.tax);
+        if (sign > 0)
+            gross.income += value;
+        else if (sign < 0)
+            gross.cuts += value;
+        switch (a1GrossLine(amount.tax)) {
+        case 1:
+            gross.gaji += sign * value;
+            break;
+        case 3:
+            gross.tunjanganLain += sign * value;
+            break;
+        case 7:
+            gross.tidakTeratur += sign * value;
+            break;
+        default:
+            break;
+        }
+    }
+    return gross;
+}
+
+// An amount on a line of gross income that has no part above would be taxed yet missing from the
+// statement.
+static_assert(std::ranges::all_of(salaryCatalogue, [](const SalaryAmountInfo& amount) {
+    const int line = a1GrossLine(amount.tax);
+    return line == 0 || line == 1 || line == 3 || line == 7;
+}));
 
 TerCategory kategoriTer(PtkpStatus status, const Tables& tables)
 {
@@ -207,14 +252,15 @@ std::optional<StatutoryResult> hitungStatutory(const StatutoryInput& input, cons
         result.jkmPemberi = share(result.upahIuran, *jkm);
     }
 
-    const std::optional<qint64> income = sum({a.gajiPokok, a.tunjangan, a.transport, a.insentif, a.bonus, a.masukLain,
-        input.thr, result.jkkPemberi, result.jkmPemberi, result.kesehatanPemberi});
+    const SalaryGross gross = salaryGross(a);
+    const std::optional<qint64> income
+        = sum({gross.income, input.thr, result.jkkPemberi, result.jkmPemberi, result.kesehatanPemberi});
     if (!income)
         return refuse(tooLarge);
-    if (a.absensi > *income)
-        return refuse(u"Absensi %1 melebihi penghasilan bruto bulan ini %2; PPh 21 tidak dapat dihitung."_s.arg(
-            Format::amount(a.absensi), Format::amount(*income)));
-    result.bruto = *income - a.absensi;
+    if (gross.cuts > *income)
+        return refuse(u"%1 %2 melebihi penghasilan bruto bulan ini %3; PPh 21 tidak dapat dihitung."_s.arg(
+            cutsCaption(), Format::amount(gross.cuts), Format::amount(*income)));
+    result.bruto = *income - gross.cuts;
     result.kategori = kategoriTer(input.ptkp, tables);
     result.tarifTer = tarifTer(result.kategori, result.bruto, tables);
 

@@ -18,9 +18,10 @@
 //    1 % and 2 % up to its ceiling, which changes with the March contribution each year; JKK by
 //    the company's risk class and JKM 0,3 % are the employer's. Each share is rounded to the
 //    nearest rupiah, halves up.
-//  - The month's gross income for PPh 21 is the six income amounts, plus THR in the month it is
-//    paid, plus the employer's JKK, JKM and Kesehatan premiums, less Absensi. The employer's JHT
-//    and JP are not income; the other deductions do not lower it.
+//  - The month's gross income for PPh 21 is the salary's income amounts (each amount's tax kind
+//    in salaryCatalogue says: every income but the PPh 21 paid back), plus THR in the month it
+//    is paid, plus the employer's JKK, JKM and Kesehatan premiums, less the cuts of pay
+//    (Absensi). The employer's JHT and JP are not income; the other deductions do not lower it.
 //  - January to November (and every month that is not the employee's last of the year), the tax
 //    is the monthly effective rate (TER) of the employee's category on that gross, rounded down.
 //  - In December, or in the month the employee leaves, the tax of the whole year is computed
@@ -42,6 +43,23 @@ struct Kepesertaan
     bool jht = true;
     bool jp = true;
 };
+
+// The gross income for PPh 21 in a month's salary amounts, in the lines of the annual statement
+// (1721-A1) that report it, each amount where its tax kind in salaryCatalogue puts it. The THR
+// and the employer's premiums are no salary amounts: the callers add them. The amounts are within
+// 0..amount::Max, so the sums cannot overflow.
+struct SalaryGross
+{
+    qint64 gaji = 0; // line 1: the base pay less the cuts of pay
+    qint64 tunjanganLain = 0; // line 3: allowances and overtime pay
+    qint64 tidakTeratur = 0; // line 7 without the THR: bonuses
+    qint64 income = 0; // every amount that adds to the gross income
+    qint64 cuts = 0; // the cuts of pay, which the gross income of the month must cover
+
+    qint64 total() const { return income - cuts; } // gaji + tunjanganLain + tidakTeratur
+};
+
+SalaryGross salaryGross(const SalaryAmounts& amounts);
 
 // What the earlier salaries of the same tax year at this company came to.
 struct YearToDate
