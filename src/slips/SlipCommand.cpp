@@ -16,6 +16,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QLoggingCategory>
 
 #include <cstdio>
@@ -166,7 +167,10 @@ QString slipCommandHelp()
 
 int runSlipCommand(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    // Drawing a slip needs the fonts, which only a GUI application has; its offscreen platform
+    // needs no display, so the command also runs from a nightly job.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
     QCoreApplication::setApplicationName(u"Penggajian"_s);
     const QCommandLineOption gaji{GajiName, QString(), u"PERIODE"_s};
     const QCommandLineOption thr{ThrName, QString(), u"TAHUN"_s};

@@ -20,8 +20,8 @@ bool isSlipCommand(const QStringList& arguments);
 // slips of the year, of one office or of every office, as password-locked PDF files in DIR, by
 // the company's password rule, on the database the program opens (the settings store's, with
 // --data-dir and the --db-* options over it). Each file written on standard output; each slip
-// not written, with its reason, on standard error. No window and no display. Returns the exit
-// status.
+// not written, with its reason, on standard error. No window and no display (the offscreen
+// platform draws the slips). Returns the exit status.
 int runSlipCommand(int argc, char** argv);
 
 // The lines of the two commands in --help.
