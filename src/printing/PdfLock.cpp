@@ -5,11 +5,14 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QTemporaryFile>
+#include <QThread>
+#include <QThreadPool>
 
 #include <qpdf/Buffer.hh>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFWriter.hh>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -94,6 +97,29 @@ bool writeLockedPdf(const QString& path, const QByteArray& pdf, const QString& p
     }
     file.setAutoRemove(false);
     return true;
+}
+
+QStringList writeLockedPdfs(const QList<LockedFile>& files)
+{
+    QStringList errors(files.size());
+    // Each file has a document and a writer of its own, which libqpdf allows in threads of their
+    // own; the workers take the next file until none is left.
+    std::atomic<qsizetype> next{0};
+    QString* const error = errors.data();
+    const auto work = [&files, error, &next] {
+        for (qsizetype i = next++; i < files.size(); i = next++) {
+            const LockedFile& file = files.at(i);
+            writeLockedPdf(file.path, file.pdf, file.password, error + i);
+        }
+    };
+    const int workers = int(qBound(qsizetype(1), qsizetype(QThread::idealThreadCount()), files.size()));
+    QThreadPool pool;
+    pool.setMaxThreadCount(workers);
+    for (int w = 1; w < workers; ++w)
+        pool.start(work);
+    work();
+    pool.waitForDone();
+    return errors;
 }
 
 } // namespace pg

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -24,5 +26,15 @@ std::optional<QByteArray> lockPdf(const QByteArray& pdf, const QString& password
 // renamed over the file of that name, so that the folder never holds a half-written or an
 // unlocked slip. False, with the reason in Indonesian, when it could not be written.
 bool writeLockedPdf(const QString& path, const QByteArray& pdf, const QString& password, QString* error = nullptr);
+
+// Many files of writeLockedPdf at once, on every processor: the cipher's work is most of a
+// folder of slips. What went wrong with each file, in their order; empty for a file written.
+struct LockedFile
+{
+    QString path;
+    QByteArray pdf;
+    QString password;
+};
+QStringList writeLockedPdfs(const QList<LockedFile>& files);
 
 } // namespace pg

@@ -199,14 +199,19 @@ Hasil tulis(const QString& folder, const QList<Slip>& slips, const QString& judu
         hasil.gagal = u"PDF tidak dapat dipisah per pegawai: "_s + why;
         return hasil;
     }
+    QList<LockedFile> files;
+    files.reserve(pages.size());
     for (qsizetype i = 0; i < pages.size(); ++i) {
         const Slip& slip = *locked.at(i);
-        const QString path = dir.filePath(slip.berkas);
-        QString error;
-        if (writeLockedPdf(path, pages.at(i), slip.password.password, &error))
-            hasil.ditulis.append({slip.nip, slip.nama, path, {}});
+        files.append({dir.filePath(slip.berkas), pages.at(i), slip.password.password});
+    }
+    const QStringList errors = writeLockedPdfs(files);
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        const Slip& slip = *locked.at(i);
+        if (errors.at(i).isEmpty())
+            hasil.ditulis.append({slip.nip, slip.nama, files.at(i).path, {}});
         else
-            hasil.tidakDitulis.append({slip.nip, slip.nama, slip.berkas, error});
+            hasil.tidakDitulis.append({slip.nip, slip.nama, slip.berkas, errors.at(i)});
     }
     return hasil;
 }

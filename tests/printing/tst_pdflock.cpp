@@ -149,6 +149,29 @@ private Q_SLOTS:
         QVERIFY(openLockedFile(path, Password).opens);
     }
 
+    // Many files at once: each with its own password, and a file that cannot be written does
+    // not keep the others from being written.
+    void manyFilesEachWithItsOwnPassword()
+    {
+        QTemporaryDir dir;
+        const QByteArray pdf = slipPdf(sampleGaji());
+        QList<LockedFile> files;
+        for (int i = 0; i < 40; ++i)
+            files.append({dir.filePath(u"slip%1.pdf"_s.arg(i)), pdf, u"pw%1"_s.arg(i)});
+        files[7].path = dir.filePath(u"missing/slip7.pdf"_s);
+        const QStringList errors = writeLockedPdfs(files);
+        QCOMPARE(errors.size(), files.size());
+        for (int i = 0; i < files.size(); ++i) {
+            QCOMPARE(errors.at(i).isEmpty(), i != 7);
+            if (i == 7)
+                continue;
+            QVERIFY(openLockedFile(files.at(i).path, files.at(i).password).opens);
+            QVERIFY(!openLockedFile(files.at(i).path, files.at((i + 1) % 40).password).opens);
+        }
+        QVERIFY(errors.at(7).startsWith(u"Berkas slip7.pdf tidak dapat ditulis"_s));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 39);
+    }
+
     void folderThatCannotBeWrittenSaysSo()
     {
         QTemporaryDir dir;

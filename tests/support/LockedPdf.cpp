@@ -3,7 +3,6 @@
 #include "PdfText.h"
 
 #include <QFile>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <qpdf/Buffer.hh>
@@ -60,18 +59,12 @@ LockedPdf openLockedFile(const QString& path, const QString& password)
 
 QStringList lockedPages(const QString& path, const QString& password)
 {
-    const LockedPdf opened = openLockedFile(path, password);
-    if (!opened.opens) {
+    if (!openLockedFile(path, password).opens) {
         QTest::qFail(qPrintable(u"%1 does not open with its password"_s.arg(path)), __FILE__, __LINE__);
         return {};
     }
-    QTemporaryDir dir;
-    const QString plain = dir.filePath(u"plain.pdf"_s);
-    QFile file(plain);
-    if (!file.open(QIODevice::WriteOnly) || file.write(opened.decrypted) != opened.decrypted.size())
-        return {};
-    file.close();
-    return pdfPages(plain);
+    // Read by poppler, another reader than the library that locked it.
+    return pdfPages(path, password);
 }
 
 } // namespace pg::test

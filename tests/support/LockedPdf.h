@@ -24,8 +24,8 @@ struct LockedPdf
 LockedPdf openLocked(const QByteArray& pdf, const QString& password);
 LockedPdf openLockedFile(const QString& path, const QString& password);
 
-// The text of a locked file's pages as pdfPages (PdfText.h) gives them, read after the password
-// opened it; fails the running test when it does not open.
+// The text of a locked file's pages as pdfPages (PdfText.h) gives them, poppler opening it with
+// the password; fails the running test when libqpdf does not open it with that password.
 QStringList lockedPages(const QString& path, const QString& password);
 
 } // namespace pg::test
