@@ -5,11 +5,11 @@
 
 namespace pg::slips {
 
-// The exit statuses of --slips and --slips-thr, after those the program had before them.
+// The exit statuses of --slips and --slips-thr, after those of --copy-to-server (16, 17).
 enum SlipStatus
 {
-    SlipsNotWritten = 16, // some slips were listed and not written (no password, a file refused)
-    SlipsFailed = 17, // no slip written: the database, the folder, or no slip of that period
+    SlipsNotWritten = 18, // some slips were listed and not written (no password, a file refused)
+    SlipsFailed = 19, // no slip written: the database, the folder, or no slip of that period
 };
 
 // Whether the command line asks for --slips or --slips-thr.

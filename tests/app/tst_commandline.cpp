@@ -1031,7 +1031,7 @@ private Q_SLOTS:
         Run result = run({u"--slips"_s, u"november"_s, u"2026"_s, u"--kantor"_s, u"KANTOR PUSAT JAKARTA"_s, u"--out"_s,
             out, u"--data-dir"_s, data.data});
         QVERIFY2(!result.crashed, qPrintable(result.err));
-        QCOMPARE(result.exitCode, 16);
+        QCOMPARE(result.exitCode, 18);
         const QStringList written = QDir(out).entryList(QDir::Files);
         QCOMPARE(written.size(), 8);
         QVERIFY(!written.contains(u"SlipGaji_07080002_2026-11.pdf"_s));
@@ -1051,18 +1051,18 @@ private Q_SLOTS:
 
         // Every office of the month: Bandung's slip as well.
         result = run({u"--slips"_s, u"11"_s, u"2026"_s, u"--out"_s, out, u"--data-dir"_s, data.data});
-        QCOMPARE(result.exitCode, 16);
+        QCOMPARE(result.exitCode, 18);
         QCOMPARE(QDir(out).entryList(QDir::Files).size(), 9);
         QVERIFY(result.out.contains(u"SlipGaji_09100005_2026-11.pdf"_s));
 
         result = run({u"--slips-thr"_s, u"2026"_s, u"--out"_s, out, u"--data-dir"_s, data.data});
-        QCOMPARE(result.exitCode, 16);
+        QCOMPARE(result.exitCode, 18);
         QCOMPARE(result.out, QDir(out).filePath(u"SlipTHR_02080001_2026.pdf"_s) + u'\n');
         QVERIFY(openLockedFile(QDir(out).filePath(u"SlipTHR_02080001_2026.pdf"_s), u"14031972"_s).opens);
 
         // A month without salaries writes nothing, and says so.
         result = run({u"--slips"_s, u"Oktober"_s, u"2026"_s, u"--out"_s, out, u"--data-dir"_s, data.data});
-        QCOMPARE(result.exitCode, 17);
+        QCOMPARE(result.exitCode, 19);
         QCOMPARE(ownLines(result.err), QStringList{u"Tidak ada slip gaji Oktober 2026."_s});
     }
 
