@@ -24,12 +24,15 @@ namespace pg {
 
 namespace {
 
-// 32 random bytes as hex: as strong as the AES key it guards, and thrown away with the writer.
+// 128 random bits, thrown away with the writer. Written in 22 characters, not 64: the key
+// derivation of revision 6 runs AES over 64 copies of the password per round, and the owner
+// password's rounds are most of the time a locked slip takes.
 QByteArray randomOwnerPassword()
 {
-    QByteArray bytes(32, Qt::Uninitialized);
-    QRandomGenerator::system()->generate(bytes.begin(), bytes.end());
-    return bytes.toHex();
+    QByteArray bytes(16, Qt::Uninitialized);
+    QRandomGenerator::system()->generate(
+        reinterpret_cast<quint32*>(bytes.data()), reinterpret_cast<quint32*>(bytes.data() + bytes.size()));
+    return bytes.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
 }
 
 } // namespace
