@@ -44,7 +44,6 @@ FrmSlipPassword::FrmSlipPassword(QWidget* parent, const QString& userName)
     m_ui->lblHasil->setText(u"Pilih slip, periode, kantor dan folder, lalu Simpan PDF.."_s);
 
     m_period = new screens::PeriodPicker(m_ui->cmbPeriode, m_ui->cmbTahun);
-    m_period->setParent(this);
     connect(m_period, &screens::PeriodPicker::movedOn, this, &FrmSlipPassword::DaftarKantor);
     connect(m_period, &screens::PeriodPicker::picked, this, &FrmSlipPassword::DaftarKantor);
     connect(m_ui->cmbJenis, &QComboBox::activated, this, &FrmSlipPassword::jenisChosen);
