@@ -10,16 +10,24 @@
 #include "printing/PainterTarget.h"
 #include "printing/SlipParts.h"
 #include "screens/SlipRun.h"
+#include "slips/PasswordSlips.h"
 
+#include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFontDatabase>
+#include <QHash>
 #include <QListView>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPushButton>
+
+#include <qpdf/Buffer.hh>
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
+#include <qpdf/QPDFWriter.hh>
 
 #include <memory>
 #include <stdexcept>
@@ -365,6 +373,59 @@ void bareFiles(Context& context, int slips)
     QDir(folder).removeRecursively();
 }
 
+// The rows and birth dates read, the same text drawn into one document at fixed positions, and
+// libqpdf alone cutting it into a document per page, locking and writing each.
+void barePasswordFiles(Context& context, int slips)
+{
+    const QList<SlipRow> rows = bareRows(context.raw);
+    expectRows("slips", rows.size(), slips);
+    QHash<QString, QString> born;
+    SqliteStatement birth(context.raw, "SELECT NIP, TglLahir FROM Pegawai");
+    while (birth.step())
+        born.insert(birth.text(0), birth.text(1));
+    const BareSlip slip;
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter writer(&buffer);
+        setUp(writer);
+        QPainter painter(&writer);
+        for (qsizetype i = 0; i < rows.size(); ++i) {
+            if (i > 0)
+                writer.newPage();
+            slip.beginPage(painter, writer);
+            slip.draw(painter, rows[i]);
+        }
+    }
+    const QDir folder(QDir(context.dataDir).filePath(u"bare-locked"_s));
+    folder.mkpath(u"."_s);
+    QPDF all;
+    all.processMemoryFile("slips", buffer.data().constData(), size_t(buffer.data().size()));
+    const std::vector<QPDFPageObjectHelper> pages = QPDFPageDocumentHelper(all).getAllPages();
+    expectRows("pages", qint64(pages.size()), slips);
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        QPDF one;
+        one.emptyPDF();
+        QPDFPageDocumentHelper(one).addPage(pages.at(size_t(i)), false);
+        const QByteArray password
+            = QDate::fromString(born.value(rows[i].nip), Qt::ISODate).toString(u"ddMMyyyy"_s).toUtf8();
+        QPDFWriter locked(one);
+        locked.setOutputMemory();
+        locked.setDecodeLevel(qpdf_dl_none);
+        locked.setR6EncryptionParameters(
+            password.constData(), "owner", true, false, false, false, false, false, qpdf_r3p_full, true);
+        locked.write();
+        const std::shared_ptr<Buffer> bytes = locked.getBufferSharedPointer();
+        QFile file(folder.filePath(rows[i].nip + u".pdf"_s));
+        if (!file.open(QIODevice::WriteOnly)
+            || file.write(reinterpret_cast<const char*>(bytes->getBuffer()), qint64(bytes->getSize()))
+                != qint64(bytes->getSize()))
+            throw std::runtime_error("a locked slip was not written");
+    }
+    expectRows("files", folder.entryList(QDir::Files).size(), slips);
+    QDir(folder).removeRecursively();
+}
+
 Scenario slipScenario(const QString& name, int slips, bool onePdf)
 {
     auto screen = std::make_shared<Screen>();
@@ -407,6 +468,31 @@ Scenario salarySlipsPdf(int slips)
 Scenario salarySlipFiles(int slips)
 {
     Scenario s = slipScenario(u"salary-slip-files"_s, slips, false);
+    s.repetitions = 1;
+    return s;
+}
+
+// The slips sent by e-mail: the office's slips of last month read with each employee's birth
+// date, drawn, cut into a file each and locked with the password, as the screen and --slips
+// write them. The baseline draws the same text at fixed positions and lets libqpdf cut and lock.
+Scenario passwordSlips(int slips)
+{
+    const QString folder = u"locked"_s;
+    Scenario s;
+    s.name = u"password-slips"_s;
+    s.size = slips;
+    s.setup = setupWith(slips);
+    s.program = [slips, folder](Context& context) {
+        const QString out = QDir(context.dataDir).filePath(folder);
+        QDir().mkpath(out);
+        const QList<slips::Slip> all = slips::slipGaji(
+            periodeOf(lastMonth()), tahunOf(lastMonth()), Office, slipPassword::Aturan::TanggalLahir, lastMonth());
+        const slips::Hasil hasil = slips::tulis(out, all, u"Slip Gaji"_s);
+        if (!hasil.gagal.isEmpty() || hasil.ditulis.size() != slips)
+            throw std::runtime_error("the locked slips were not all written");
+    };
+    s.baseline = [slips](Context& context) { barePasswordFiles(context, slips); };
+    s.restore = [folder](Context& context) { QDir(QDir(context.dataDir).filePath(folder)).removeRecursively(); };
     s.repetitions = 1;
     return s;
 }

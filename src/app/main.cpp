@@ -25,6 +25,8 @@
 #include "shell/Aplikasi.h"
 #include "shell/AppInfo.h"
 #include "shell/CekAplikasi.h"
+#include "slips/SlipCommand.h"
+#include "slips/SlipScreens.h"
 #include "thr/ThrScreens.h"
 
 #include <QApplication>
@@ -340,7 +342,9 @@ int main(int argc, char** argv)
     const QString error = line.parse(arguments);
     const QString program = QFileInfo(QString::fromLocal8Bit(argv[0])).fileName();
     if (line.parser.isSet(line.help)) {
-        std::fputs(qPrintable(line.helpText(program) + pg::importer::importCommandHelp()), stdout);
+        std::fputs(
+            qPrintable(line.helpText(program) + pg::importer::importCommandHelp() + pg::slips::slipCommandHelp()),
+            stdout);
         return 0;
     }
     if (line.parser.isSet(line.version)) {
@@ -351,6 +355,10 @@ int main(int argc, char** argv)
         // What an import writes is recorded under the operating-system user, with its command.
         pg::app::actAsCommand(arguments);
         return pg::importer::runImportCommand(argc, argv);
+    }
+    if (pg::slips::isSlipCommand(arguments)) {
+        pg::app::actAsCommand(arguments);
+        return pg::slips::runSlipCommand(argc, argv);
     }
 
     if (!error.isEmpty() && !line.leftToWindowSystem(arguments)) {
@@ -459,6 +467,7 @@ int main(int argc, char** argv)
     pg::setup::registerScreens();
     pg::employees::registerScreens();
     pg::thr::registerScreens();
+    pg::slips::registerScreens();
     pg::loans::registerScreens();
     pg::reports::registerScreens();
     pg::backup::registerScreens();

@@ -14,6 +14,7 @@ namespace {
 
 const QString KeyOtomatis = u"PajakBpjsOtomatis"_s;
 const QString KeyKelasRisiko = u"KelasRisikoJKK"_s;
+const QString KeyAturanPasswordSlip = u"AturanPasswordSlip"_s;
 
 struct Entry
 {
@@ -73,6 +74,22 @@ void savePajak(const PengaturanPajak& setting, const QString& userName)
         throw Refused(u"Setting ini hanya dapat diubah oleh user dengan level %1.."_s.arg(LevelManager));
     store(KeyOtomatis, setting.otomatis ? u"1"_s : u"0"_s);
     store(KeyKelasRisiko, setting.kelasRisikoJkk == 0 ? QString() : QString::number(setting.kelasRisikoJkk));
+    transaction.commit();
+}
+
+slipPassword::Aturan aturanPasswordSlip()
+{
+    return slipPassword::dariKode(value(KeyAturanPasswordSlip).value_or(QString())).value_or(slipPassword::Bawaan);
+}
+
+void saveAturanPasswordSlip(slipPassword::Aturan aturan, const QString& userName)
+{
+    Transaction transaction;
+    // Read again here, as for the tax setting: the level may have been taken since the screen opened.
+    const std::optional<User> user = login::find(userName);
+    if (!user || user->level != LevelManager)
+        throw Refused(u"Setting ini hanya dapat diubah oleh user dengan level %1.."_s.arg(LevelManager));
+    store(KeyAturanPasswordSlip, slipPassword::kode(aturan));
     transaction.commit();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/SlipPassword.h"
 #include "db/Table.h"
 
 #include <QList>
@@ -47,6 +48,12 @@ PengaturanPajak pajak();
 // written (checked inside the write's transaction); the automatic computation cannot be switched
 // on without a risk class. Refused with the reason, and nothing written, otherwise.
 void savePajak(const PengaturanPajak& setting, const QString& userName);
+// The rule the passwords of the slips sent by e-mail are made by; slipPassword::Bawaan while the
+// company chose none (or the stored value names no rule).
+slipPassword::Aturan aturanPasswordSlip();
+// Writes the rule for the user `userName`, who must hold the level "Menejer" when it is written
+// (checked inside the write's transaction); refused with the reason otherwise.
+void saveAturanPasswordSlip(slipPassword::Aturan aturan, const QString& userName);
 
 } // namespace pengaturan
 

@@ -225,6 +225,7 @@ void FrmUtama::hubungkanMenu()
     layar(ui->mnuImportGaji, u"FrmImportGaji"_s, false);
     layar(ui->mnuPrintSlip, u"FrmPrint"_s, false);
     layar(ui->mnuPrintTHR, u"FrmPrintTHR"_s, false);
+    layar(ui->mnuSlipPassword, u"FrmSlipPassword"_s, false);
     layar(ui->mnuBackup, u"FrmBackup"_s, false);
     layar(ui->mnuRestore, u"FrmRestore"_s, false);
     layar(ui->mnuKantor, u"FrmKantor"_s, false);
@@ -325,7 +326,7 @@ void FrmUtama::setLoggedOut()
     // mnuKendaraan too: its screen records employees' loans and must not open without a login.
     for (QAction* entry :
         {ui->mnuPegawai, ui->mnuPinjaman, ui->mnuKasbon, ui->mnuKendaraan, ui->mnuImportGaji, ui->mnuSlip, ui->mnuTHR,
-            ui->mnuPrintSlip, ui->mnuPrintTHR, ui->mnuBackup, ui->mnuRestore, ui->mnuLogPerubahan})
+            ui->mnuPrintSlip, ui->mnuPrintTHR, ui->mnuSlipPassword, ui->mnuBackup, ui->mnuRestore, ui->mnuLogPerubahan})
         entry->setEnabled(false);
     ui->mnuSetup->setEnabled(false);
     ui->mnuReport->setEnabled(false);

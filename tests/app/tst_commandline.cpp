@@ -1,3 +1,4 @@
+#include "LockedPdf.h"
 #include "PgTestServer.h"
 #include "TestRegistry.h"
 
@@ -229,6 +230,35 @@ int rowsOnServer(const db::ConnectionSettings& server, const QString& table)
     return rows;
 }
 
+// What the program itself wrote to standard error: the lines a headless Qt platform adds about
+// the machine's runtime folder left out.
+QStringList ownLines(const QString& err)
+{
+    QStringList lines = err.split(u'\n', Qt::SkipEmptyParts);
+    lines.removeIf([](const QString& line) { return line.startsWith(u"QStandardPaths:"_s); });
+    return lines;
+}
+
+// The salaries of November 2026 of the sample company's head office (nine employees), a
+// THR of 2026 for two of them, and a salary at Bandung.
+QStringList slipsOfTheSampleCompany()
+{
+    const QString columns = u"NIP, TglGaji, Periode, Tahun, Kantor, GajiPokok, Tunjangan, Transport, Insentif, Bonus, "
+                            u"MasukLain, IuranKoperasi, PotonganKoperasi, JPK, Pinjaman, Kasbon, PotonganKendaraan, "
+                            u"Absensi, KeluarLain, BPJSTK, PPh21, PPh21Kembali"_s;
+    return {
+        u"INSERT INTO Gaji (%1) SELECT NIP, '25-11-2026', 'November', '2026', 'KANTOR PUSAT JAKARTA', 5000000, "
+        u"750000, 250000, 0, 0, 0, 50000, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0 FROM Pegawai WHERE IDKantor = 'KTR001'"_s.arg(
+            columns),
+        u"INSERT INTO Gaji (%1) VALUES ('09100005', '25-11-2026', 'November', '2026', 'CABANG BANDUNG', 4000000, 0, 0, "
+        u"0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0)"_s.arg(columns),
+        u"INSERT INTO THR (NIP, NamaPegawai, IDGolongan, Jabatan, Bagian, Kantor, GajiPokok, THR, Periode, Tahun, "
+        u"LamaKerja) VALUES ('02080001', 'BUDI SANTOSO', '3B', 'MANAJER', 'KEUANGAN', 'KANTOR PUSAT JAKARTA', 5000000, "
+        u"5000000, 'Maret', '2026', 200), ('07080002', 'SRI WAHYUNI', '3A', 'STAF', 'KEUANGAN', "
+        u"'KANTOR PUSAT JAKARTA', 4000000, 4000000, 'Maret', '2026', 180)"_s,
+        u"UPDATE Pegawai SET TglLahir = NULL WHERE NIP = '07080002'"_s};
+}
+
 const QByteArray SalaryHeadings = "NIP,Tgl Gaji,Periode,Tahun,Kantor,Gaji Pokok,Tunj Jabatan\n";
 const QByteArray AdvanceHeadings = "NIP,Tgl Kasbon,Periode,Tahun,Jumlah Kasbon\n";
 const QByteArray AllowanceHeadings = "NIP,Nama Pegawai,Gol,Jabatan,Bagian,Kantor,Gapok,THR,Periode,Tahun,Lama Kerja\n";
@@ -250,6 +280,8 @@ private Q_SLOTS:
             << u"  --backup <FILE>         Salin database ke FILE sebagai backup lalu keluar.\n"
                u"  --restore <FILE>        Ganti database dengan backup FILE (database lama disimpan) lalu keluar.\n"
                u"  --verify-backup <FILE>  Periksa backup FILE lalu keluar.\n"_s;
+        QTest::newRow("--help, the slip commands")
+            << u"--help"_s << u"  --slips-thr <TAHUN> --out <DIR>        Slip THR tahun TAHUN.\n"_s;
         QTest::newRow("-h") << u"-h"_s << u"Pemakaian: penggajian [opsi]\n"_s;
         QTest::newRow("--version") << u"--version"_s << u"Penggajian 1.0.6\n"_s;
     }
@@ -271,6 +303,17 @@ private Q_SLOTS:
         QTest::addColumn<QString>("message");
         QTest::newRow("unknown option") << QStringList{u"--bogus"_s} << u"Opsi tidak dikenal: bogus. Lihat --help.\n"_s;
         QTest::newRow("--demo alone") << QStringList{u"--demo"_s} << u"--demo hanya berlaku bersama --init-db.\n"_s;
+        QTest::newRow("--slips, month of no name") << QStringList{u"--slips"_s, u"Bulan13"_s, u"2026"_s, u"--out"_s,
+            u"slips"_s} << u"Periode Bulan13 tidak dikenal; tulis nama bulan atau angka 1 sampai 12.\n"_s;
+        QTest::newRow("--slips without the year") << QStringList{u"--slips"_s, u"11"_s, u"--out"_s, u"slips"_s}
+                                                  << u"Berikan PERIODE dan TAHUN slip gaji. Lihat --help.\n"_s;
+        QTest::newRow("--slips without a folder")
+            << QStringList{u"--slips"_s, u"11"_s, u"2026"_s} << u"Berikan folder slip dengan --out DIR.\n"_s;
+        QTest::newRow("--slips-thr, two digits") << QStringList{u"--slips-thr"_s, u"26"_s, u"--out"_s, u"slips"_s}
+                                                 << u"Tahun 26 tidak benar; tulis empat angka tahun.\n"_s;
+        QTest::newRow("--slips and --slips-thr")
+            << QStringList{u"--slips"_s, u"11"_s, u"2026"_s, u"--slips-thr"_s, u"2026"_s, u"--out"_s, u"slips"_s}
+            << u"Hanya satu dari --slips dan --slips-thr boleh diberikan, sekali.\n"_s;
         QTest::newRow("folder missing")
             << QStringList{u"--data-dir"_s}
             << u"Baris perintah tidak dapat dibaca (opsi tanpa nilai, atau nilai pada opsi yang tidak memakainya). "
@@ -284,7 +327,7 @@ private Q_SLOTS:
         const Run result = run(arguments);
         QVERIFY2(!result.crashed, qPrintable(result.err));
         QCOMPARE(result.exitCode, 1);
-        QCOMPARE(result.err, message);
+        QCOMPARE(ownLines(result.err).join(u'\n') + u'\n', message);
     }
 
     // Every message in Indonesian, and the files owner-only.
@@ -976,6 +1019,53 @@ private Q_SLOTS:
 
     // Restores from the command line chain up a trail of their own: each backup holds the entries
     // of the restores before it. The check then names the first entry an SQLite tool changed.
+    // --slips writes an office's slips of a month locked into the folder: each file on standard
+    // output, each slip not written with its reason on standard error, and the status says some
+    // were left out. Without --kantor every office's; --slips-thr the year's THR slips.
+    void slipsCommand()
+    {
+        ImportData data;
+        QVERIFY(data.create());
+        change(data.database, slipsOfTheSampleCompany());
+        const QString out = data.dir.filePath(u"slips"_s);
+        Run result = run({u"--slips"_s, u"november"_s, u"2026"_s, u"--kantor"_s, u"KANTOR PUSAT JAKARTA"_s, u"--out"_s,
+            out, u"--data-dir"_s, data.data});
+        QVERIFY2(!result.crashed, qPrintable(result.err));
+        QCOMPARE(result.exitCode, 18);
+        const QStringList written = QDir(out).entryList(QDir::Files);
+        QCOMPARE(written.size(), 8);
+        QVERIFY(!written.contains(u"SlipGaji_07080002_2026-11.pdf"_s));
+        QStringList paths;
+        for (const QString& name : written)
+            paths << QDir(out).filePath(name);
+        QCOMPARE(result.out.split(u'\n', Qt::SkipEmptyParts), paths);
+        QCOMPARE(ownLines(result.err),
+            (QStringList{u"Tidak ditulis: NIP 07080002 SRI WAHYUNI: Tanggal lahir belum diisi"_s,
+                u"Sebanyak 8 slip ditulis dengan password di folder %1; 1 slip tidak ditulis."_s.arg(out)}));
+        // Budi Santoso was born on 14 March 1972.
+        const QString budi = QDir(out).filePath(u"SlipGaji_02080001_2026-11.pdf"_s);
+        QVERIFY(!openLockedFile(budi, QString()).opens);
+        const QStringList pages = lockedPages(budi, u"14031972"_s);
+        QCOMPARE(pages.size(), 1);
+        QVERIFY2(pages.first().contains(u"Rp. 5.950.000"_s), qPrintable(pages.first()));
+
+        // Every office of the month: Bandung's slip as well.
+        result = run({u"--slips"_s, u"11"_s, u"2026"_s, u"--out"_s, out, u"--data-dir"_s, data.data});
+        QCOMPARE(result.exitCode, 18);
+        QCOMPARE(QDir(out).entryList(QDir::Files).size(), 9);
+        QVERIFY(result.out.contains(u"SlipGaji_09100005_2026-11.pdf"_s));
+
+        result = run({u"--slips-thr"_s, u"2026"_s, u"--out"_s, out, u"--data-dir"_s, data.data});
+        QCOMPARE(result.exitCode, 18);
+        QCOMPARE(result.out, QDir(out).filePath(u"SlipTHR_02080001_2026.pdf"_s) + u'\n');
+        QVERIFY(openLockedFile(QDir(out).filePath(u"SlipTHR_02080001_2026.pdf"_s), u"14031972"_s).opens);
+
+        // A month without salaries writes nothing, and says so.
+        result = run({u"--slips"_s, u"Oktober"_s, u"2026"_s, u"--out"_s, out, u"--data-dir"_s, data.data});
+        QCOMPARE(result.exitCode, 19);
+        QCOMPARE(ownLines(result.err), QStringList{u"Tidak ada slip gaji Oktober 2026."_s});
+    }
+
     void verifyAuditNamesTheFirstBrokenEntry()
     {
         QTemporaryDir dir;

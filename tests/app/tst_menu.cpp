@@ -17,6 +17,7 @@
 #include "screens/MainFrame.h"
 #include "setup/SetupScreens.h"
 #include "shell/FrmUtama.h"
+#include "slips/SlipScreens.h"
 #include "thr/ThrScreens.h"
 
 #include <QAction>
@@ -58,6 +59,7 @@ private Q_SLOTS:
         reports::registerScreens();
         backup::registerScreens();
         payroll::registerScreens();
+        slips::registerScreens();
         importer::registerScreens();
     }
     void init()
@@ -123,6 +125,8 @@ private Q_SLOTS:
                                   << u"cmdTutup"_s;
         QTest::newRow("FrmPrintTHR") << u"FrmPrintTHR"_s << u"Proses - Print THR Pegawai"_s << u"- / -"_s
                                      << u"Ready / Master"_s << u"cmdTutup"_s;
+        QTest::newRow("FrmSlipPassword") << u"FrmSlipPassword"_s << u"Slip PDF Ber-password"_s << u"- / -"_s
+                                         << u"- / -"_s << u"cmdTutup"_s;
     }
     void childWindows()
     {

@@ -125,6 +125,7 @@ void TestMainWindow::menuHasEveryEntry()
         {"mnuTHR", u"Proses THR"_s},
         {"mnuPrintSlip", u"Print Slip Gaji"_s},
         {"mnuPrintTHR", u"Print Slip THR"_s},
+        {"mnuSlipPassword", u"Slip PDF Ber-password"_s},
         {"mnuImportAbsen", u"Import Absensi"_s},
         {"mnuBackup", u"&BackUp Database"_s},
         {"mnuRestore", u"&Restore Database"_s},
@@ -162,8 +163,8 @@ void TestMainWindow::menuHasEveryEntry()
     };
     QCOMPARE(layout("mnuMaster"),
         (QStringList{u"mnuPegawai"_s, u"mnuPinjaman"_s, u"mnuKasbon"_s, u"mnuKendaraan"_s, u"-"_s, u"mnuImportGaji"_s,
-            u"mnuSlip"_s, u"mnuTHR"_s, u"-"_s, u"mnuPrintSlip"_s, u"mnuPrintTHR"_s, u"mnuImportAbsen"_s, u"-"_s,
-            u"mnuBackup"_s, u"mnuRestore"_s, u"mnuexit"_s}));
+            u"mnuSlip"_s, u"mnuTHR"_s, u"-"_s, u"mnuPrintSlip"_s, u"mnuPrintTHR"_s, u"mnuSlipPassword"_s,
+            u"mnuImportAbsen"_s, u"-"_s, u"mnuBackup"_s, u"mnuRestore"_s, u"mnuexit"_s}));
     QCOMPARE(layout("mnuSetup"),
         (QStringList{u"mnuKantor"_s, u"mnuPegawaiSetup"_s, u"-"_s, u"mnuUser"_s, u"mnuPassword"_s, u"-"_s,
             u"mnuTutupPeriode"_s, u"-"_s, u"mnuRegional"_s, u"mnuSettingDatabase"_s, u"mnuLogPerubahan"_s}));
@@ -303,7 +304,7 @@ void TestMainWindow::logoutRebuildsTheWindowLoggedOut()
     QVERIFY(!loggedIn || !loggedIn->isVisible());
     QVERIFY(main->isVisible());
     for (const char* name : {"mnuPegawai", "mnuPinjaman", "mnuKasbon", "mnuKendaraan", "mnuImportGaji", "mnuSlip",
-             "mnuTHR", "mnuPrintSlip", "mnuPrintTHR", "mnuBackup", "mnuRestore"})
+             "mnuTHR", "mnuPrintSlip", "mnuPrintTHR", "mnuSlipPassword", "mnuBackup", "mnuRestore"})
         QVERIFY2(!action(main, name)->isEnabled(), name);
     QVERIFY(!main->findChild<QMenu*>(u"mnuSetup"_s)->menuAction()->isEnabled());
     QVERIFY(!main->findChild<QMenu*>(u"mnuReport"_s)->menuAction()->isEnabled());

@@ -70,6 +70,7 @@ Layout programLayout()
         {u"loans"_s, SubsystemFloor},
         {u"payroll"_s, SubsystemFloor},
         {u"thr"_s, SubsystemFloor},
+        {u"slips"_s, SubsystemFloor},
         {u"import"_s, SubsystemFloor},
         {u"reports"_s, SubsystemFloor},
         {u"backup"_s, SubsystemFloor},

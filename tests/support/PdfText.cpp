@@ -10,13 +10,21 @@ namespace pg::test {
 
 QStringList pdfPages(const QString& path)
 {
+    return pdfPages(path, QString());
+}
+
+QStringList pdfPages(const QString& path, const QString& userPassword)
+{
     const QString program = QStandardPaths::findExecutable(u"pdftotext"_s);
     if (program.isEmpty()) {
         QTest::qFail("pdftotext is missing: scripts/install-deps installs poppler-utils", __FILE__, __LINE__);
         return {};
     }
     QProcess process;
-    process.start(program, {u"-layout"_s, path, u"-"_s});
+    QStringList arguments{u"-layout"_s};
+    if (!userPassword.isEmpty())
+        arguments << u"-upw"_s << userPassword;
+    process.start(program, arguments << path << u"-"_s);
     if (!process.waitForFinished(60000) || process.exitCode() != 0) {
         QTest::qFail(
             qPrintable(u"pdftotext cannot read %1: %2"_s.arg(path, QString::fromUtf8(process.readAllStandardError()))),

@@ -9,5 +9,7 @@ namespace pg::test {
 // that words can be compared whatever room the text extraction leaves between them. Fails the
 // running test (and gives nothing) when the tool is missing or reads no PDF.
 QStringList pdfPages(const QString& path);
+// The same of a file locked with a user password, which pdftotext is given to open it.
+QStringList pdfPages(const QString& path, const QString& userPassword);
 
 } // namespace pg::test
