@@ -153,9 +153,10 @@ struct SalaryAmountInfo
     bool statutory = false;
 };
 
-// The amounts in the order of the salary tables' columns; the slip, the screens and the import
-// keep this order too, each side by itself (the statutory amounts came after the fourteen
-// long-standing columns, so the refund, an income, follows the deductions here).
+// The amounts in the order the slip, the screens and the import list them, each side by itself,
+// and a new salary table's columns (an upgraded file may hold them in another order: every insert
+// names its columns). The statutory amounts came after the fourteen long-standing columns, so the
+// refund, an income, follows the deductions here.
 inline constexpr std::array<SalaryAmountInfo, SalaryAmounts::Count> salaryCatalogue = {{
     {.member = &SalaryAmounts::gajiPokok,
         .side = SalarySide::Income,
@@ -378,17 +379,13 @@ consteval bool sameText(QStringView a, QStringView b)
     }
     return true;
 }
-// Every member once, every export place once, every column once: the totals, the slip's two
-// columns and the positional inserts rely on it. The statutory amounts come last, after the
-// columns every older file has, and only they have no import column.
+// Every member once, every export place once, every column once: the totals and the slip's two
+// columns rely on it. The order of the entries is free: every insert names its columns, so an
+// amount added later stands where it belongs here whatever column the upgraded file gives it.
+// Only the statutory amounts have no import column.
 consteval bool wellFormed()
 {
-    bool statutory = false;
     for (std::size_t i = 0; i < salaryCatalogue.size(); ++i) {
-        if (salaryCatalogue[i].statutory)
-            statutory = true;
-        else if (statutory)
-            return false;
         for (std::size_t j = i + 1; j < salaryCatalogue.size(); ++j) {
             if (salaryCatalogue[i].member == salaryCatalogue[j].member
                 || salaryCatalogue[i].exportOrder == salaryCatalogue[j].exportOrder

@@ -727,6 +727,19 @@ void recordAll(const QList<Record>& writes)
     insertChained(db, tip, chained);
 }
 
+// The chaining's own thread. Qt's global pool is shared with work of Qt's own (image conversion
+// among it), which would make an import wait for its trail, and the trail wait for it.
+QThreadPool& chainingPool()
+{
+    static QThreadPool pool;
+    static const bool once = [] {
+        pool.setMaxThreadCount(1);
+        return true;
+    }();
+    Q_UNUSED(once);
+    return pool;
+}
+
 void recordAllWhile(
     qsizetype count, const std::function<Record(qsizetype)>& writeOf, const std::function<void()>& meanwhile)
 {
@@ -741,11 +754,11 @@ void recordAllWhile(
         meanwhile();
         chained = chainAfter(tip, count, writeOf, waktu, who);
     } else {
-        // On a thread of the pool, which an import hands a piece of its lines to again and again.
+        // On the chaining's thread, which an import hands a piece of its lines to again and again.
         auto chaining = std::make_shared<std::packaged_task<Chained()>>(
             [&] { return chainAfter(tip, count, writeOf, waktu, who); });
         std::future<Chained> made = chaining->get_future();
-        QThreadPool::globalInstance()->start([chaining] { (*chaining)(); });
+        chainingPool().start([chaining] { (*chaining)(); });
         // Nothing the thread reads may go before it ends, even when `meanwhile` throws.
         const auto waitForIt = qScopeGuard([&made] {
             if (made.valid())

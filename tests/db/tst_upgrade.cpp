@@ -4,6 +4,7 @@
 #include "core/SalaryAmounts.h"
 #include "db/Audit.h"
 #include "db/Database.h"
+#include "db/DbError.h"
 #include "db/Employees.h"
 #include "db/Engine.h"
 #include "db/Payroll.h"
@@ -128,15 +129,17 @@ private Q_SLOTS:
     {
         QFETCH(int, version);
         test::TempDataDir dir;
-        {
+        try {
             const QSqlDatabase db = db::connection();
             for (const auto& [step, undo] : history()) {
                 if (step > version)
                     undo(db);
             }
             db::engine::setSchemaVersion(db, version);
+            db::BukaKoneksi();
+        } catch (const db::DbError& e) {
+            QFAIL(qPrintable(e.text()));
         }
-        db::BukaKoneksi();
         QCOMPARE(db::schema::userVersion(db::connection()), db::SchemaVersion);
 
         const db::Gaji row = distinctSalary();
