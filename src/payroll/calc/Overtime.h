@@ -68,7 +68,8 @@ qint64 hourlyWage(const Wage& wage);
 // nothing; the month's computation refuses them before.
 int dayHalves(WorkWeek week, DayKind kind, int hours);
 
-// An entry that cannot be paid, and why, in words the clerk reads: "Tanggal 09/03/2026: ...".
+// An entry that cannot be paid, and why, in words the clerk reads, the date in the regional short
+// format: "Tanggal 03-03-2026: lembur pada hari kerja paling lama 4 jam sehari (...), tertulis 5 jam."
 struct Refusal
 {
     int entry = -1; // the entry's place in the list given; -1 for the month as a whole

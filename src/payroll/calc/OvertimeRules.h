@@ -32,10 +32,12 @@
 //     workers (the average of the last 12 months, at least the regional minimum wage). Neither is
 //     paid through this program: its salaries are monthly.
 //
-// The ministry of manpower's worked examples (Kementerian Ketenagakerjaan, published on its
-// official Instagram account @kemnaker and reported e.g. by Okezone Economy, 2 April 2025,
-// "Begini Cara Menghitung Upah Lembur Pekerja yang Masuk saat Lebaran"), each on a monthly wage
-// of Rp5.000.000, hourly wage 1/173 × 5.000.000 = Rp28.901 (the fraction dropped):
+// The ministry of manpower's worked examples (Kementerian Ketenagakerjaan, on its official
+// Instagram account @kemnaker, 30 December 2024 and before Lebaran 2025; quoted in the press, e.g.
+// Okezone Economy, 2 April 2025, "Begini Cara Menghitung Upah Lembur Pekerja yang Masuk saat
+// Lebaran", economy.okezone.com/read/2025/04/02/622/3127843), each on a monthly wage (base pay and
+// fixed allowances) of Rp5.000.000, hourly wage 1/173 × 5.000.000 = Rp28.901 (the fraction
+// dropped):
 //   - 6 working days a week, 9 hours on a public holiday not on the shortest working day:
 //     7 × 2 × 28.901 + 1 × 3 × 28.901 + 1 × 4 × 28.901 = Rp606.921;
 //   - the same on the shortest working day, 8 hours:
