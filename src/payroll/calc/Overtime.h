@@ -27,7 +27,8 @@ enum class Rounding
     ExactOnce,
 };
 
-// The company's overtime setting.
+// The company's overtime setting. The law names no default week; 6 days is the one it lists first
+// (Pasal 21 ayat (2) huruf a), and the company's own choice is to be kept with its settings.
 struct Settings
 {
     WorkWeek week = WorkWeek::SixDays;
