@@ -17,6 +17,7 @@
 #include "loans/LoanScreens.h"
 #include "payroll/PayrollScreens.h"
 #include "payroll/StatutorySetup.h"
+#include "reports/CoretaxCommand.h"
 #include "reports/ReportScreens.h"
 #include "screens/Application.h"
 #include "screens/DialogService.h"
@@ -332,7 +333,9 @@ int main(int argc, char** argv)
     const QString error = line.parse(arguments);
     const QString program = QFileInfo(QString::fromLocal8Bit(argv[0])).fileName();
     if (line.parser.isSet(line.help)) {
-        std::fputs(qPrintable(line.helpText(program) + pg::importer::importCommandHelp()), stdout);
+        std::fputs(
+            qPrintable(line.helpText(program) + pg::importer::importCommandHelp() + pg::reports::coretaxCommandHelp()),
+            stdout);
         return 0;
     }
     if (line.parser.isSet(line.version)) {
@@ -344,6 +347,8 @@ int main(int argc, char** argv)
         pg::app::actAsCommand(arguments);
         return pg::importer::runImportCommand(argc, argv);
     }
+    if (pg::reports::isCoretaxCommand(arguments))
+        return pg::reports::runCoretaxCommand(argc, argv);
 
     if (!error.isEmpty() && !line.leftToWindowSystem(arguments)) {
         say(stderr, error);
