@@ -25,6 +25,7 @@ Q_LOGGING_CATEGORY(lcExport, "penggajian.exportcommand", QtWarningMsg)
 
 const QString ExportName = u"export"_s;
 const QStringList Kinds{u"bpmp"_s, u"bpa1"_s, u"bpjs"_s};
+const QString NothingToFile = u"Tidak ada gaji dengan potongan PPh 21 untuk dilaporkan; file tidak dibuat."_s;
 
 void say(std::FILE* stream, const QString& text)
 {
@@ -50,6 +51,10 @@ int run(const QString& kind, const QStringList& positional, const std::optional<
     try {
         if (kind == u"bpmp"_s) {
             const QList<coretax::Bpmp> slips = coretax::bpmp(positional.at(0), positional.at(1), kantor);
+            if (slips.isEmpty()) {
+                say(stderr, NothingToFile);
+                return ExportNotWritten;
+            }
             if (!coretax::tulis(out, coretax::xmlBpmp(coretax::npwpPemberiKerja(), slips), &error)) {
                 say(stderr, error);
                 return ExportNotWritten;
@@ -63,6 +68,10 @@ int run(const QString& kind, const QStringList& positional, const std::optional<
         if (kind == u"bpa1"_s) {
             QStringList belum;
             const QList<coretax::A1> slips = coretax::bpa1(positional.at(0), kantor, &belum);
+            if (slips.isEmpty()) {
+                say(stderr, NothingToFile);
+                return ExportNotWritten;
+            }
             if (!coretax::tulis(out, coretax::xmlBpa1(coretax::npwpPemberiKerja(), slips), &error)) {
                 say(stderr, error);
                 return ExportNotWritten;
