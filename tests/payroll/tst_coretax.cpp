@@ -1,4 +1,6 @@
 #include "PayrollFixture.h"
+#include "ScreenTestCase.h"
+#include "ScreenUnderTest.h"
 #include "TempDataDir.h"
 #include "TestRegistry.h"
 
@@ -16,9 +18,15 @@
 #include "reports/BpjsTotals.h"
 #include "reports/BuktiPotongFiles.h"
 #include "reports/CoretaxExport.h"
+#include "reports/FrmCoretax.h"
+#include "reports/ReportPreview.h"
 #include "reports/StatutoryReports.h"
 
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
 #include <QHash>
+#include <QPointer>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
@@ -419,4 +427,101 @@ private:
 };
 
 PG_TEST(TestCoretax)
+
+// The screen under "Laporan": the month's BPMP and the year's BPA1 go where the clerk chooses, or
+// a box names what is missing and nothing is written.
+class TestCoretaxScreen : public test::ScreenTestCase
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { QCOMPARE(payroll::siapkanTabelStatutory(), std::nullopt); }
+    void init()
+    {
+        startTest();
+        fx::addOrganisation();
+        db::login::insert(u"BOS"_s, u"rahasia"_s, db::LevelManager);
+        setNitku(Nitku);
+        db::pengaturan::savePajak({true, 1, Npwp}, u"BOS"_s);
+        fx::Employee employee;
+        fx::addEmployee(employee);
+        taxData(employee.nip, u"TK/0"_s, QString(), u"3273015505900001"_s);
+        db::resign::insert({employee.nip, QDate(2024, 3, 20), u"Mengundurkan diri"_s});
+        for (int bulan = 1; bulan <= 3; ++bulan)
+            payroll::saveSalary(fx::salary(employee.nip, Bulan[bulan - 1]));
+    }
+    void cleanup() { endTest(); }
+
+    void savesTheFiles_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("dialog");
+        QTest::addColumn<QString>("root");
+        QTest::newRow("BPMP") << u"cmdBpmp"_s << u"Simpan BPMP (XML Coretax)"_s << u"MmPayrollBulk"_s;
+        QTest::newRow("BPA1") << u"cmdBpa1"_s << u"Simpan BPA1 (XML Coretax)"_s << u"A1Bulk"_s;
+    }
+    void savesTheFiles()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, dialog);
+        QFETCH(QString, root);
+        test::ScreenUnderTest s(new FrmCoretax);
+        s.get<QComboBox>("cmbPeriode")->setEditText(u"Februari"_s);
+        s.get<QComboBox>("cmbTahun")->setEditText(u"2024"_s);
+        s.get<QComboBox>("cmbTahunPajak")->setEditText(u"2024"_s);
+        const QTemporaryDir dir;
+        const QString path = dir.filePath(u"coretax.xml"_s);
+        m_dialogs->answerFile(dialog, path);
+        s.click(button.toLatin1().constData());
+        QVERIFY2(m_dialogs->last().text.contains(u"berhasil disimpan"_s), qPrintable(m_dialogs->last().text));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const Parsed parsed = parse(file.readAll(), root == u"A1Bulk"_s ? u"A1"_s : u"MmPayroll"_s);
+        QCOMPARE(parsed.root, root);
+        QCOMPARE(parsed.slips.size(), 1);
+        if (const QByteArray shot = qgetenv("PENGGAJIAN_SHOT"); !shot.isEmpty())
+            s.widget()->grab().save(QString::fromLocal8Bit(shot));
+    }
+
+    // The month's BPJS totals open in the preview, which prints them or saves them as PDF.
+    void bpjsTotalsOpenInThePreview()
+    {
+        test::ScreenUnderTest s(new FrmCoretax);
+        s.get<QComboBox>("cmbPeriode")->setEditText(u"Februari"_s);
+        s.get<QComboBox>("cmbTahun")->setEditText(u"2024"_s);
+        s.click("cmdBpjs");
+        QPointer<ReportPreview> preview;
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (auto* shown = qobject_cast<ReportPreview*>(window))
+                preview = shown;
+        QVERIFY(preview);
+        QCOMPARE(preview->objectName(), u"PreviewFrmCoretax"_s);
+        if (const QByteArray shot = qgetenv("PENGGAJIAN_PREVIEW_SHOT"); !shot.isEmpty()) {
+            preview->resize(1400, 900);
+            preview->show();
+            QTest::qWait(200);
+            preview->grab().save(QString::fromLocal8Bit(shot));
+        }
+        delete preview.data();
+        // A month without salaries has nothing to show.
+        s.get<QComboBox>("cmbPeriode")->setEditText(u"Juli"_s);
+        s.click("cmdBpjs");
+        QCOMPARE(m_dialogs->last().text, u"Data tidak ditemukan."_s);
+    }
+
+    void missingNitkuIsNamed()
+    {
+        setNitku(QString());
+        test::ScreenUnderTest s(new FrmCoretax);
+        s.get<QComboBox>("cmbPeriode")->setEditText(u"Februari"_s);
+        s.get<QComboBox>("cmbTahun")->setEditText(u"2024"_s);
+        s.click("cmdBpmp");
+        QCOMPARE(m_dialogs->shown.size(), 1);
+        QVERIFY2(m_dialogs->last().text.contains(u"Kantor KANTOR PUSAT belum mempunyai NITKU"_s),
+            qPrintable(m_dialogs->last().text));
+        QCOMPARE(m_dialogs->last().icon, Icon::Warning);
+    }
+};
+
+PG_TEST(TestCoretaxScreen)
 #include "tst_coretax.moc"
