@@ -47,6 +47,7 @@ QList<Scenario> allScenarios()
         importListPeak(1'000'000, SheetFormat::Csv),
         salarySlipsPdf(1'000),
         salarySlipFiles(1'000),
+        bpmpExport(10'000),
     };
 }
 

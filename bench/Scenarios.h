@@ -37,5 +37,6 @@ Scenario workbookRead(int rows, SheetFormat format);
 Scenario importListPeak(int rows, SheetFormat format);
 Scenario salarySlipsPdf(int slips);
 Scenario salarySlipFiles(int slips);
+Scenario bpmpExport(int salaries);
 
 } // namespace pg::bench
