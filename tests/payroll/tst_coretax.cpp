@@ -479,8 +479,6 @@ private Q_SLOTS:
         const Parsed parsed = parse(file.readAll(), root == u"A1Bulk"_s ? u"A1"_s : u"MmPayroll"_s);
         QCOMPARE(parsed.root, root);
         QCOMPARE(parsed.slips.size(), 1);
-        if (const QByteArray shot = qgetenv("PENGGAJIAN_SHOT"); !shot.isEmpty())
-            s.widget()->grab().save(QString::fromLocal8Bit(shot));
     }
 
     // The month's BPJS totals open in the preview, which prints them or saves them as PDF.
@@ -496,12 +494,6 @@ private Q_SLOTS:
                 preview = shown;
         QVERIFY(preview);
         QCOMPARE(preview->objectName(), u"PreviewFrmCoretax"_s);
-        if (const QByteArray shot = qgetenv("PENGGAJIAN_PREVIEW_SHOT"); !shot.isEmpty()) {
-            preview->resize(1400, 900);
-            preview->show();
-            QTest::qWait(200);
-            preview->grab().save(QString::fromLocal8Bit(shot));
-        }
         delete preview.data();
         // A month without salaries has nothing to show.
         s.get<QComboBox>("cmbPeriode")->setEditText(u"Juli"_s);
