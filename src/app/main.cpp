@@ -345,6 +345,11 @@ int main(int argc, char** argv)
     if (pg::importer::isImportCommand(arguments)) {
         // What an import writes is recorded under the operating-system user, with its command.
         pg::app::actAsCommand(arguments);
+        // A salary or THR imported while the company computes BPJS and PPh 21 computes with these.
+        if (const std::optional<QString> refused = pg::payroll::siapkanTabelStatutory()) {
+            say(stderr, *refused);
+            return TablesRefused;
+        }
         return pg::importer::runImportCommand(argc, argv);
     }
     if (pg::reports::isCoretaxCommand(arguments))
