@@ -143,9 +143,9 @@ QString coretaxCommandHelp()
 
 int runCoretaxCommand(int argc, char** argv)
 {
-    // The BPJS report draws its text, which needs the fonts of a GUI application; no display is.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The BPJS report draws its text, which needs the fonts of a GUI application, but no window:
+    // the command runs the same on a machine without a display, whatever platform is asked for.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     QCoreApplication::setApplicationName(u"Penggajian"_s);
 
