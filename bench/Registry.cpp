@@ -48,6 +48,7 @@ QList<Scenario> allScenarios()
         salarySlipsPdf(1'000),
         salarySlipFiles(1'000),
         passwordSlips(1'000),
+        bpmpExport(10'000),
     };
 }
 

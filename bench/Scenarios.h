@@ -38,5 +38,6 @@ Scenario importListPeak(int rows, SheetFormat format);
 Scenario salarySlipsPdf(int slips);
 Scenario salarySlipFiles(int slips);
 Scenario passwordSlips(int slips);
+Scenario bpmpExport(int salaries);
 
 } // namespace pg::bench

@@ -18,6 +18,7 @@
 #include "loans/LoanScreens.h"
 #include "payroll/PayrollScreens.h"
 #include "payroll/StatutorySetup.h"
+#include "reports/CoretaxCommand.h"
 #include "reports/ReportScreens.h"
 #include "screens/Application.h"
 #include "screens/DialogService.h"
@@ -343,7 +344,8 @@ int main(int argc, char** argv)
     const QString program = QFileInfo(QString::fromLocal8Bit(argv[0])).fileName();
     if (line.parser.isSet(line.help)) {
         std::fputs(
-            qPrintable(line.helpText(program) + pg::importer::importCommandHelp() + pg::slips::slipCommandHelp()),
+            qPrintable(line.helpText(program) + pg::importer::importCommandHelp() + pg::slips::slipCommandHelp()
+                + pg::reports::coretaxCommandHelp()),
             stdout);
         return 0;
     }
@@ -354,12 +356,19 @@ int main(int argc, char** argv)
     if (pg::importer::isImportCommand(arguments)) {
         // What an import writes is recorded under the operating-system user, with its command.
         pg::app::actAsCommand(arguments);
+        // A salary or THR imported while the company computes BPJS and PPh 21 computes with these.
+        if (const std::optional<QString> refused = pg::payroll::siapkanTabelStatutory()) {
+            say(stderr, *refused);
+            return TablesRefused;
+        }
         return pg::importer::runImportCommand(argc, argv);
     }
     if (pg::slips::isSlipCommand(arguments)) {
         pg::app::actAsCommand(arguments);
         return pg::slips::runSlipCommand(argc, argv);
     }
+    if (pg::reports::isCoretaxCommand(arguments))
+        return pg::reports::runCoretaxCommand(argc, argv);
 
     if (!error.isEmpty() && !line.leftToWindowSystem(arguments)) {
         say(stderr, error);

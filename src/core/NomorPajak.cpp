@@ -82,4 +82,41 @@ Nomor nik(const QString& typed)
     return {digits, {}};
 }
 
+Nomor npwpPemberiKerja(const QString& typed)
+{
+    const Nomor nomor = npwp(typed);
+    if (!nomor.ok() || nomor.digits.isEmpty())
+        return nomor;
+    return {npwp16(nomor.digits), {}};
+}
+
+Nomor nitku(const QString& typed)
+{
+    const QString trimmed = typed.trimmed();
+    if (trimmed.isEmpty())
+        return {};
+    QString digits;
+    for (const QChar c : trimmed) {
+        if (c == u'.' || c == u'-' || c == u' ')
+            continue;
+        digits.append(c);
+    }
+    if (!allDigits(digits))
+        return {{}, u"NITKU %1 hanya boleh berisi angka.."_s.arg(trimmed)};
+    if (digits.size() != 22)
+        return {{},
+            u"NITKU harus 22 angka: NPWP perusahaan (16 angka) dan kode tempat usaha (6 angka, 000000 "
+            "untuk kantor pusat); tertulis %1 angka.."_s.arg(digits.size())};
+    if (allZeros(QStringView(digits).left(16)))
+        return {{}, u"NITKU %1 tidak diawali NPWP perusahaan.."_s.arg(trimmed)};
+    return {digits, {}};
+}
+
+QString npwp16(const QString& digits)
+{
+    if (digits.size() == 15 && allDigits(digits))
+        return u'0' + digits;
+    return digits;
+}
+
 } // namespace pg::pajak

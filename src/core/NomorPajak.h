@@ -37,4 +37,17 @@ QString npwpTertulis(const QString& digits);
 // An empty box is accepted as empty.
 Nomor nik(const QString& typed);
 
+// The employer's NPWP as Coretax takes it: 16 digits (an older 15-digit number is written with a
+// leading 0, as the tax office converted them), typed with or without dots and dashes. An empty
+// box is accepted as empty.
+Nomor npwpPemberiKerja(const QString& typed);
+
+// An office's NITKU (nomor identitas tempat kegiatan usaha): the company's 16-digit NPWP and a
+// 6-digit place code, 000000 for the head office; 22 digits, typed with or without blanks, dots
+// and dashes. An empty box is accepted as empty.
+Nomor nitku(const QString& typed);
+
+// An NPWP as stored (15 or 16 digits) in the 16-digit form Coretax files carry; other text as it is.
+QString npwp16(const QString& digits);
+
 } // namespace pg::pajak

@@ -209,11 +209,18 @@ qint64 baseSalaryOf(const QString& grade)
     return 0;
 }
 
+// The sample company's NPWP; each office's NITKU is it and the office's place code, 000000 for
+// the head office.
+const QString CompanyNpwp = u"0013245768091000"_s;
+
 void writeOrganisation(const QSqlDatabase& db)
 {
-    for (const Office& office : Offices)
-        execOn(db, u"INSERT INTO Kantor (IDKantor, NamaKantor, Alamat, Kota) VALUES (?, ?, ?, ?)"_s,
-            {office.id, office.name, office.address, office.city});
+    for (qsizetype i = 0; i < Offices.size(); ++i) {
+        const Office& office = Offices.at(i);
+        execOn(db, u"INSERT INTO Kantor (IDKantor, NamaKantor, Alamat, Kota, Nitku) VALUES (?, ?, ?, ?, ?)"_s,
+            {office.id, office.name, office.address, office.city,
+                QString(CompanyNpwp + u"%1"_s.arg(int(i), 6, 10, QLatin1Char('0')))});
+    }
     for (const QString& department : Departments)
         insertRow(db, u"Bagian"_s, {departmentId(department), department});
     for (const auto& [id, salary] : Grades)
@@ -306,11 +313,33 @@ void writeHistory(const QSqlDatabase& db)
 
 } // namespace
 
+// The company computes BPJS and PPh 21 (risk class 1), and every employee has his tax data: a
+// PTKP status by marital status (the married with 0 to 2 dependants), his identity card's NIK
+// and membership numbers, enrolled in every programme; so that a salary saved shows the
+// statutory amounts and every tax and BPJS output can be tried at once.
+void writeStatutory(const QSqlDatabase& db)
+{
+    for (const auto& [key, value] : {std::pair{u"PajakBpjsOtomatis"_s, u"1"_s}, std::pair{u"KelasRisikoJKK"_s, u"1"_s},
+             std::pair{u"NpwpPemberiKerja"_s, CompanyNpwp}})
+        execOn(db, u"INSERT INTO Pengaturan (Kunci, Nilai) VALUES (?, ?)"_s, {key, value});
+    for (int i = 0; i < Employees.size(); ++i) {
+        const Employee& e = Employees.at(i);
+        const QString ptkp = e.maritalStatus == u"Kawin"_s ? u"K/%1"_s.arg(i % 3) : u"TK/0"_s;
+        execOn(db,
+            u"INSERT INTO Pegawai_Pajak (NIP, StatusPTKP, NPWP, NIK, NoBPJSKesehatan, NoBPJSKetenagakerjaan, "
+            "BPJSKesehatan, JHT, JP) VALUES (?, ?, ?, ?, ?, ?, 1, 1, 1)"_s,
+            {nipOf(i), ptkp, QString(), identityNumber(e, officeOf(e.office), i),
+                u"000%1"_s.arg(1'402'270'100 + i * 7, 10, 10, QLatin1Char('0')),
+                u"2401%1"_s.arg(5'100'300 + i * 11, 7, 10, QLatin1Char('0'))});
+    }
+}
+
 void writeDemoData(const QSqlDatabase& db)
 {
     writeOrganisation(db);
     writeEmployees(db);
     writeHistory(db);
+    writeStatutory(db);
 }
 
 } // namespace pg::db

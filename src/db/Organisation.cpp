@@ -1,6 +1,8 @@
 #include "db/Organisation.h"
 
+#include "core/NomorPajak.h"
 #include "db/Audit.h"
+#include "db/DbError.h"
 #include "db/Transaction.h"
 #include "db/Usage.h"
 
@@ -48,7 +50,8 @@ const Table<Kantor>& table()
 {
     static const Table<Kantor> table(u"Kantor"_s,
         {{u"IDKantor"_s, ColumnType::Key, &Kantor::idKantor}, {u"NamaKantor"_s, ColumnType::Text, &Kantor::namaKantor},
-            {u"Alamat"_s, ColumnType::Text, &Kantor::alamat}, {u"Kota"_s, ColumnType::Text, &Kantor::kota}});
+            {u"Alamat"_s, ColumnType::Text, &Kantor::alamat}, {u"Kota"_s, ColumnType::Text, &Kantor::kota},
+            {u"Nitku"_s, ColumnType::Text, &Kantor::nitku}});
     return table;
 }
 
@@ -74,13 +77,28 @@ std::optional<Kantor> find(const QString& idKantor)
     return table().find({idKantor});
 }
 
-void insert(const Kantor& row)
+namespace {
+
+// The NITKU as it is stored (digits), or Refused with the reason.
+Kantor checked(Kantor row)
 {
-    table().insert(row);
+    const pajak::Nomor nomor = pajak::nitku(row.nitku);
+    if (!nomor.ok())
+        throw Refused(nomor.error);
+    row.nitku = nomor.digits;
+    return row;
 }
 
-void update(const Kantor& row)
+} // namespace
+
+void insert(const Kantor& row)
 {
+    table().insert(checked(row));
+}
+
+void update(const Kantor& given)
+{
+    const Kantor row = checked(given);
     // Closures name the office by its code, so a rename leaves them as they were; who renamed it,
     // when, and the old and new name are kept in the audit trail.
     Transaction transaction;
@@ -130,6 +148,18 @@ QString kotaUntuk(const QString& namaKantor)
             return office.kota.trimmed();
     }
     return {};
+}
+
+QHash<QString, QString> nitkuPerNama()
+{
+    QHash<QString, QString> byName;
+    // Several offices may share a name: the first by ID that has a NITKU speaks for them.
+    for (const Kantor& office : list()) {
+        QString& nitku = byName[office.namaKantor];
+        if (nitku.isEmpty())
+            nitku = office.nitku.trimmed();
+    }
+    return byName;
 }
 
 } // namespace kantor

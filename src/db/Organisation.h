@@ -2,6 +2,7 @@
 
 #include "db/Table.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -25,6 +26,10 @@ struct Kantor
     // The city the office is in, as its salary slips and annual tax statements name the place of
     // signing ("Jakarta"); empty when not set up.
     QString kota = {};
+    // Where the office stands in the tax office's records (NITKU): the company's NPWP and a
+    // 6-digit place code, 22 digits; empty until set up. The Coretax withholding files name each
+    // salary's office by it.
+    QString nitku = {};
 };
 
 struct Bagian
@@ -62,6 +67,9 @@ void remove(const QString& idKantor);
 // name (salaries keep the office's name, not its ID): the office's own city; for an office without
 // one, the head office's. Empty when neither has one.
 QString kotaUntuk(const QString& namaKantor);
+// The NITKU of each office by name (salaries keep the office's name); an office without one maps
+// to an empty text.
+QHash<QString, QString> nitkuPerNama();
 } // namespace kantor
 
 namespace bagian {

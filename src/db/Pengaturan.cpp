@@ -1,5 +1,6 @@
 #include "db/Pengaturan.h"
 
+#include "core/NomorPajak.h"
 #include "db/Sql.h"
 #include "db/Transaction.h"
 #include "db/Users.h"
@@ -15,6 +16,7 @@ namespace {
 const QString KeyOtomatis = u"PajakBpjsOtomatis"_s;
 const QString KeyKelasRisiko = u"KelasRisikoJKK"_s;
 const QString KeyAturanPasswordSlip = u"AturanPasswordSlip"_s;
+const QString KeyNpwp = u"NpwpPemberiKerja"_s;
 
 struct Entry
 {
@@ -58,6 +60,7 @@ PengaturanPajak pajak()
     bool ok = false;
     const int kelas = value(KeyKelasRisiko).value_or(QString()).toInt(&ok);
     setting.kelasRisikoJkk = ok && kelas >= 1 && kelas <= KelasRisikoTerakhir ? kelas : 0;
+    setting.npwp = value(KeyNpwp).value_or(QString());
     return setting;
 }
 
@@ -67,6 +70,9 @@ void savePajak(const PengaturanPajak& setting, const QString& userName)
         throw Refused(u"Kelas risiko JKK harus 1 sampai %1.."_s.arg(KelasRisikoTerakhir));
     if (setting.otomatis && setting.kelasRisikoJkk == 0)
         throw Refused(u"Pilih kelas risiko JKK perusahaan sebelum potongan BPJS dan PPh 21 dihitung otomatis.."_s);
+    const pajak::Nomor npwp = pajak::npwpPemberiKerja(setting.npwp);
+    if (!npwp.ok())
+        throw Refused(npwp.error);
     Transaction transaction;
     // The level is read again here: another manager may have taken it since the screen opened.
     const std::optional<User> user = login::find(userName);
@@ -74,6 +80,7 @@ void savePajak(const PengaturanPajak& setting, const QString& userName)
         throw Refused(u"Setting ini hanya dapat diubah oleh user dengan level %1.."_s.arg(LevelManager));
     store(KeyOtomatis, setting.otomatis ? u"1"_s : u"0"_s);
     store(KeyKelasRisiko, setting.kelasRisikoJkk == 0 ? QString() : QString::number(setting.kelasRisikoJkk));
+    store(KeyNpwp, npwp.digits);
     transaction.commit();
 }
 

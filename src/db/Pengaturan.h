@@ -23,6 +23,9 @@ struct PengaturanPajak
 {
     bool otomatis = false;
     int kelasRisikoJkk = 0; // 1 (very low) .. 5 (very high); 0 while none was chosen
+    // The company's NPWP as the withholder, 16 digits, that the Coretax files carry and every
+    // office's NITKU begins with; empty until set up.
+    QString npwp = {};
 };
 
 // One line of the BPJS rates: the component (JKK_1 .. KES_BATAS_UPAH, as the rate file names
@@ -46,7 +49,8 @@ std::optional<QString> value(const QString& key);
 PengaturanPajak pajak();
 // Writes the setting for the user `userName`, who must hold the level "Menejer" when it is
 // written (checked inside the write's transaction); the automatic computation cannot be switched
-// on without a risk class. Refused with the reason, and nothing written, otherwise.
+// on without a risk class, nor an NPWP stored that is not one (pajak::npwpPemberiKerja). Refused
+// with the reason, and nothing written, otherwise.
 void savePajak(const PengaturanPajak& setting, const QString& userName);
 // The rule the passwords of the slips sent by e-mail are made by; slipPassword::Bawaan while the
 // company chose none (or the stored value names no rule).

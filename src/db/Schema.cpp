@@ -340,6 +340,17 @@ QList<Step> steps()
                     createAnchorGuards(db);
                 }
             }},
+        // The NITKU of each office, which the Coretax withholding files name the office by; empty
+        // in the offices set up before. Added only where missing, as step 9.
+        {12,
+            [](const QSqlDatabase& db) {
+                const QString table = kantor::table().name();
+                const QSqlRecord have = execOn(db, u"SELECT * FROM %1 WHERE 1 = 0"_s.arg(quoted(table))).record();
+                if (!have.contains(u"Nitku"_s))
+                    execOn(db,
+                        u"ALTER TABLE %1 ADD COLUMN %2 %3"_s.arg(
+                            quoted(table), quoted(u"Nitku"_s), columnDeclaration(db, ColumnType::Text)));
+            }},
     };
 }
 

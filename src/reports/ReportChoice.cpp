@@ -181,6 +181,14 @@ std::optional<ReportChoice> bpjsPph21(const QString& kantor, const QString& peri
     return c;
 }
 
+std::optional<ReportChoice> totalBpjs(const QString& kantor, const QString& periode, const QString& tahun)
+{
+    std::optional<ReportChoice> c = bpjsPph21(kantor, periode, tahun);
+    if (c)
+        c->reportFile = u"\\Lap Total BPJS.rpt"_s;
+    return c;
+}
+
 QStringList criteria(db::JenisPinjaman jenis)
 {
     QStringList names;

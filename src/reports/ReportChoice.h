@@ -43,6 +43,9 @@ std::optional<ReportChoice> thr(const QString& kantor, const QString& periode, c
 // The BPJS contributions and PPh 21 of the salaries of one month; none when the month or the
 // year is empty.
 std::optional<ReportChoice> bpjsPph21(const QString& kantor, const QString& periode, const QString& tahun);
+// The month's BPJS contributions per programme, the employer's and the employees' shares and
+// what the company pays, per employee with his NIK and membership numbers.
+std::optional<ReportChoice> totalBpjs(const QString& kantor, const QString& periode, const QString& tahun);
 
 // The criteria of the loan report screens: "POTONGAN PINJAMAN", "PINJAMAN", "KASBON" for the
 // loans and advances, "POTONGAN KENDARAAN", "KENDARAAN" for the vehicle loans.

@@ -1,5 +1,6 @@
 #include "reports/ReportScreens.h"
 
+#include "reports/FrmCoretax.h"
 #include "reports/FrmLogPerubahan.h"
 #include "reports/TampilBpjsPph21.h"
 #include "reports/TampilGaji.h"
@@ -20,6 +21,7 @@ void registerScreens()
     frame::registerScreen(u"TampilGaji"_s, [] { return new TampilGaji; });
     frame::registerScreen(u"TampilTHR"_s, [] { return new TampilTHR; });
     frame::registerScreen(u"TampilBpjsPph21"_s, [] { return new TampilBpjsPph21; });
+    frame::registerScreen(u"FrmCoretax"_s, [] { return new FrmCoretax; });
     frame::registerScreen(u"TampilPinjaman"_s, [] { return new TampilPinjaman(db::JenisPinjaman::Pinjaman); });
     frame::registerScreen(u"FrmLogPerubahan"_s, [] { return new FrmLogPerubahan; });
     frame::registerScreen(u"TampilKendaraan"_s, [] { return new TampilPinjaman(db::JenisPinjaman::Kendaraan); });

@@ -197,4 +197,29 @@ bool tulisTahun(const QString& path, const QList<statutory::TahunPajak>& years, 
     return write(path, sheet, title, error);
 }
 
+bool tulisBpjs(const QString& path, const bpjs::Rekap& rekap, const QString& title, QString* error)
+{
+    Sheet sheet;
+    sheet.headings = {u"No"_s, u"NIP"_s, u"Nama Pegawai"_s, u"Kantor"_s, u"NIK"_s, u"No. BPJS Kesehatan"_s,
+        u"No. BPJS Ketenagakerjaan"_s};
+    for (int program = 0; program < bpjs::ProgramCount; ++program) {
+        const QString name = bpjs::namaProgram(program);
+        sheet.headings << name + u" Pemberi Kerja"_s << name + u" Pekerja"_s << name + u" Jumlah"_s;
+    }
+    sheet.headings << u"Total Pemberi Kerja"_s << u"Total Pekerja"_s << u"Total Dibayar"_s;
+    sheet.amountColumns = QList<bool>(sheet.headings.size(), true);
+    for (int column = 0; column < 7; ++column)
+        sheet.amountColumns[column] = false;
+    qint64 number = 0;
+    for (const bpjs::PerPegawai& p : rekap.pegawai) {
+        QList<Cell> cells{++number, p.nip, p.nama, p.kantor, p.nik, p.noKesehatan, p.noKetenagakerjaan};
+        for (const bpjs::Iuran& i : p.iuran)
+            cells << i.pemberi << i.pekerja << i.jumlah();
+        const bpjs::Iuran total = p.total();
+        cells << total.pemberi << total.pekerja << total.jumlah();
+        sheet.rows.append(cells);
+    }
+    return write(path, sheet, title, error);
+}
+
 } // namespace pg::reports::statutoryWorkbook

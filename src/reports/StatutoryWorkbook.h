@@ -1,5 +1,6 @@
 #pragma once
 
+#include "reports/BpjsTotals.h"
 #include "reports/StatutoryReports.h"
 
 #include <QList>
@@ -19,5 +20,9 @@ bool tulisBulan(
 // empty and the reason under "Keterangan".
 bool tulisTahun(
     const QString& path, const QList<statutory::TahunPajak>& years, const QString& title, QString* error = nullptr);
+
+// The month's BPJS contributions: per employee his NIK, membership numbers and each programme's
+// shares of employer and employee, what he and the company pay; the total row is per programme.
+bool tulisBpjs(const QString& path, const bpjs::Rekap& rekap, const QString& title, QString* error = nullptr);
 
 } // namespace pg::reports::statutoryWorkbook

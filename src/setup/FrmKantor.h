@@ -12,7 +12,7 @@ class FrmKantor;
 namespace pg::setup {
 
 // Offices (table Kantor): a proposed ID, the name, an address of several lines and the city the
-// office's slips and tax statements are signed in.
+// office's slips and tax statements are signed in, and its NITKU for the Coretax files.
 class FrmKantor : public screens::RecordScreen
 {
     Q_OBJECT
@@ -26,6 +26,7 @@ protected:
     void startNew() override;
     void startEdit() override;
     QString deleteQuestion() const override;
+    std::optional<screens::Refusal> refusal() const override;
 
 private:
     void DaftarKantor(const db::Kantor& row);

@@ -46,6 +46,7 @@ void FrmPajakBpjs::tampilkan()
         const db::PengaturanPajak setting = db::pengaturan::pajak();
         m_ui->chkOtomatis->setChecked(setting.otomatis);
         m_ui->cboKelasRisiko->setCurrentIndex(m_ui->cboKelasRisiko->findData(setting.kelasRisikoJkk));
+        m_ui->txtNpwp->setText(setting.npwp);
         m_ui->lvTarif->clear();
         for (const db::TarifBpjs& row : db::tarifBpjs::list())
             new QTreeWidgetItem(m_ui->lvTarif, {row.komponen, row.mulaiBerlaku, row.nilai});
@@ -76,6 +77,7 @@ void FrmPajakBpjs::cmdSimpan_Click()
     db::PengaturanPajak setting;
     setting.otomatis = m_ui->chkOtomatis->isChecked();
     setting.kelasRisikoJkk = m_ui->cboKelasRisiko->currentData().toInt();
+    setting.npwp = m_ui->txtNpwp->text();
     const QPointer<FrmPajakBpjs> self(this);
     try {
         db::pengaturan::savePajak(setting, m_user);

@@ -240,6 +240,7 @@ void FrmUtama::hubungkanMenu()
     layar(ui->mnuSlipGajiPeg, u"TampilGaji"_s, true);
     layar(ui->mnuSlipTHRPeg, u"TampilTHR"_s, true);
     layar(ui->mnuLapBpjsPph21, u"TampilBpjsPph21"_s, true);
+    layar(ui->mnuLapCoretax, u"FrmCoretax"_s, true);
     layar(ui->mnuLogPerubahan, u"FrmLogPerubahan"_s, true);
 
     connect(ui->mnuPegawai, &QAction::triggered, this, &FrmUtama::bukaPegawai);

@@ -857,6 +857,84 @@ private Q_SLOTS:
 
     // --import writes the rows only when every row is sound, all in one go, as the screen's
     // import does; a bad row anywhere leaves the database as it was.
+    // --export writes the Coretax file or the BPJS totals of what the database holds, or ends with
+    // the status of what kept it from writing, and no file is left behind.
+    void exportCommand()
+    {
+        ImportData data;
+        QVERIFY(data.create());
+        const QString out = data.dir.filePath(u"bpmp.xml"_s);
+        const auto exported = [&](const QStringList& arguments) {
+            return run(QStringList{u"--export"_s} + arguments + QStringList{u"--data-dir"_s, data.data});
+        };
+
+        Run result = exported({u"bpmp"_s, u"Desember"_s, u"2024"_s, u"--out"_s, out});
+        QCOMPARE(result.exitCode, 20);
+        QVERIFY2(result.err.contains(u"masa Desember"_s), qPrintable(result.err));
+        result = exported({u"bpmp"_s, u"Januari"_s, u"2024"_s, u"--out"_s, out});
+        QCOMPARE(result.exitCode, 22);
+        QVERIFY(!QFile::exists(out));
+        QCOMPARE(exported({u"bpa1"_s, u"2024"_s, u"2025"_s, u"--out"_s, out}).exitCode, 1);
+        QCOMPARE(exported({u"bpmp"_s, u"Januari"_s, u"2024"_s}).exitCode, 1);
+
+        // A salary of January with its statutory record, as the posting writes them.
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, u"export"_s);
+            db.setDatabaseName(data.database);
+            QVERIFY(db.open());
+            QSqlQuery salary(db);
+            QVERIFY(
+                salary.exec(u"INSERT INTO Gaji (NIP, TglGaji, Periode, Tahun, Kantor, GajiPokok, Tunjangan, "
+                            "Transport, Insentif, Bonus, MasukLain, IuranKoperasi, PotonganKoperasi, JPK, Pinjaman, "
+                            "Kasbon, PotonganKendaraan, Absensi, KeluarLain, BPJSTK, PPh21, PPh21Kembali) VALUES "
+                            "('02080001', '2024-01-25', 'Januari', '2024', 'KANTOR PUSAT JAKARTA', 10000000, 0, 0, "
+                            "0, 0, 0, 0, 0, 100000, 0, 0, 0, 0, 0, 300000, 125000, 0)"_s));
+            QSqlQuery record(db);
+            QVERIFY(
+                record.exec(u"INSERT INTO Gaji_Statutory (NIP, Periode, Tahun, Kantor, StatusPTKP, KategoriTER, "
+                            "TarifTER, UpahIuran, Bruto, THR, KesehatanPekerja, JHTPekerja, JPPekerja, "
+                            "KesehatanPemberi, JHTPemberi, JPPemberi, JKKPemberi, JKMPemberi, PPh21, PPh21Kembali, "
+                            "BulanTerakhir, BrutoSetahun, BiayaJabatan, IuranPensiun, Neto, PTKP, PKP, PajakSetahun, "
+                            "DipotongSebelumnya) VALUES ('02080001', 'Januari', '2024', 'KANTOR PUSAT JAKARTA', "
+                            "'K/0', 'A', '0.0125', 10000000, 10000000, 0, 100000, 200000, 100000, 400000, 370000, "
+                            "200000, 24000, 30000, 125000, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0)"_s));
+        }
+        QSqlDatabase::removeDatabase(u"export"_s);
+        result = exported({u"bpmp"_s, u"Januari"_s, u"2024"_s, u"--out"_s, out});
+        QCOMPARE(result.exitCode, 0);
+        QFile file(out);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray xml = file.readAll();
+        QVERIFY(xml.contains("<MmPayrollBulk"));
+        QVERIFY(xml.contains("<Gross>10000000</Gross>"));
+        QVERIFY(xml.contains("<Rate>1.25</Rate>"));
+        QVERIFY(xml.contains("<IDPlaceOfBusinessActivity>0013245768091000000000</IDPlaceOfBusinessActivity>"));
+
+        const QString workbook = data.dir.filePath(u"bpjs.xlsx"_s);
+        QCOMPARE(exported({u"bpjs"_s, u"Januari"_s, u"2024"_s, u"--out"_s, workbook}).exitCode, 0);
+        QVERIFY(QFileInfo(workbook).size() > 0);
+        const QString pdf = data.dir.filePath(u"bpjs.pdf"_s);
+        QCOMPARE(exported({u"bpjs"_s, u"Januari"_s, u"2024"_s, u"--out"_s, pdf}).exitCode, 0);
+        QVERIFY(QFileInfo(pdf).size() > 0);
+
+        // The office without its NITKU: named, and the file asked for is not made.
+        QVERIFY(valueIn(data.database, u"SELECT Nitku FROM Kantor WHERE IDKantor = 'KTR001'"_s).isValid());
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, u"export"_s);
+            db.setDatabaseName(data.database);
+            QVERIFY(db.open());
+            QSqlQuery blank(db);
+            QVERIFY(blank.exec(u"UPDATE Kantor SET Nitku = '' WHERE IDKantor = 'KTR001'"_s));
+        }
+        QSqlDatabase::removeDatabase(u"export"_s);
+        const QString refused = data.dir.filePath(u"refused.xml"_s);
+        result = exported(
+            {u"bpmp"_s, u"Januari"_s, u"2024"_s, u"--kantor"_s, u"KANTOR PUSAT JAKARTA"_s, u"--out"_s, refused});
+        QCOMPARE(result.exitCode, 20);
+        QVERIFY2(result.err.contains(u"Kantor KANTOR PUSAT JAKARTA belum mempunyai NITKU"_s), qPrintable(result.err));
+        QVERIFY(!QFile::exists(refused));
+    }
+
     void importCommand()
     {
         ImportData data;

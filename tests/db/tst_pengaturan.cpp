@@ -59,6 +59,36 @@ private Q_SLOTS:
         QCOMPARE(db::pengaturan::pajak().kelasRisikoJkk, 3);
     }
 
+    // The company's NPWP is stored as its 16 digits, an older 15-digit one with its leading 0; one
+    // that is none is refused, and the stored one stays.
+    void companyNpwp_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("stored"); // empty: refused
+        QTest::newRow("16 digits") << u"0013245768091000"_s << u"0013245768091000"_s;
+        QTest::newRow("15 digits, printed form") << u"01.324.576.8-091.000"_s << u"0013245768091000"_s;
+        QTest::newRow("none") << QString() << QString();
+        QTest::newRow("too short") << u"001324576809100"_s.left(12) << QString();
+        QTest::newRow("letters") << u"00132457680910AB"_s << QString();
+        QTest::newRow("zeros") << u"0000000000000000"_s << QString();
+    }
+    void companyNpwp()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, stored);
+        test::TempDataDir dir;
+        db::login::insert(u"RINA"_s, u"rahasia"_s, db::LevelManager);
+        db::pengaturan::savePajak({false, 1, u"0999999999999999"_s}, u"RINA"_s);
+        if (stored.isEmpty() && !typed.isEmpty()) {
+            QVERIFY_THROWS_EXCEPTION(db::Refused, db::pengaturan::savePajak({true, 1, typed}, u"RINA"_s));
+            QCOMPARE(db::pengaturan::pajak().npwp, u"0999999999999999"_s);
+            QVERIFY(!db::pengaturan::pajak().otomatis);
+            return;
+        }
+        db::pengaturan::savePajak({true, 1, typed}, u"RINA"_s);
+        QCOMPARE(db::pengaturan::pajak().npwp, stored);
+    }
+
     // Refused with the reason, and the setting stays as it was.
     void refusals_data()
     {

@@ -68,7 +68,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("table");
         QTest::addColumn<QStringList>("columns");
-        QTest::newRow("Kantor") << u"Kantor"_s << split("IDKantor NamaKantor Alamat Kota");
+        QTest::newRow("Kantor") << u"Kantor"_s << split("IDKantor NamaKantor Alamat Kota Nitku");
         QTest::newRow("Bagian") << u"Bagian"_s << split("IDBagian Bagian");
         QTest::newRow("Golongan") << u"Golongan"_s << split("IDGolongan GajiPokok");
         QTest::newRow("Jabatan") << u"Jabatan"_s << split("IDJabatan Jabatan Bagian Tunjangan Transport");
@@ -323,18 +323,47 @@ INNER JOIN QPegawai p ON p.NIP = g.NIP)"_s.arg(view, table));
 
     // A file of version 8 gets the city of each office, empty in the offices it holds, which
     // keep everything else and take a city from then on.
+    // A file of version 11 gets the NITKU of each office, empty in the offices it holds; a NITKU
+    // stored from then on is 22 digits, and any other is refused with the reason.
+    void upgradeToVersion12()
+    {
+        test::TempDataDir dir;
+        {
+            const QSqlDatabase connection = db::connection();
+            db::execOn(connection, u"ALTER TABLE Kantor DROP COLUMN Nitku"_s);
+            db::execOn(connection,
+                u"INSERT INTO Kantor (IDKantor, NamaKantor, Alamat, Kota) VALUES ('KTR001', 'KANTOR PUSAT', "
+                "'JL. SUDIRMAN 1', 'JAKARTA')"_s);
+            db::execOn(connection, u"PRAGMA user_version = 11"_s);
+        }
+        db::BukaKoneksi();
+        QCOMPARE(db::schema::userVersion(db::connection()), db::SchemaVersion);
+        QCOMPARE(columnsOf(u"Kantor"_s), split("IDKantor NamaKantor Alamat Kota Nitku"));
+        std::optional<db::Kantor> office = db::kantor::find(u"KTR001"_s);
+        QVERIFY(office);
+        QCOMPARE(office->kota, u"JAKARTA"_s);
+        QCOMPARE(office->nitku, QString());
+        office->nitku = u"0013245768091000-000000"_s;
+        db::kantor::update(*office);
+        QCOMPARE(db::kantor::find(u"KTR001"_s)->nitku, u"0013245768091000000000"_s);
+        office->nitku = u"001324576809100000000"_s;
+        QVERIFY_THROWS_EXCEPTION(db::Refused, db::kantor::update(*office));
+        QCOMPARE(db::kantor::find(u"KTR001"_s)->nitku, u"0013245768091000000000"_s);
+    }
+
     void upgradeToVersion9()
     {
         test::TempDataDir dir;
         {
             const QSqlDatabase connection = db::connection();
             db::execOn(connection, u"ALTER TABLE Kantor DROP COLUMN Kota"_s);
+            db::execOn(connection, u"ALTER TABLE Kantor DROP COLUMN Nitku"_s);
             db::execOn(connection, u"INSERT INTO Kantor VALUES ('KTR001', 'KANTOR PUSAT', 'JL. SUDIRMAN 1')"_s);
             db::execOn(connection, u"PRAGMA user_version = 8"_s);
         }
         db::BukaKoneksi();
         QCOMPARE(db::schema::userVersion(db::connection()), db::SchemaVersion);
-        QCOMPARE(columnsOf(u"Kantor"_s), split("IDKantor NamaKantor Alamat Kota"));
+        QCOMPARE(columnsOf(u"Kantor"_s), split("IDKantor NamaKantor Alamat Kota Nitku"));
         std::optional<db::Kantor> office = db::kantor::find(u"KTR001"_s);
         QVERIFY(office);
         QCOMPARE(office->alamat, u"JL. SUDIRMAN 1"_s);

@@ -356,7 +356,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("table");
         QTest::addColumn<int>("columns");
-        QTest::newRow("Kantor") << u"Kantor"_s << 4;
+        QTest::newRow("Kantor") << u"Kantor"_s << 5;
         QTest::newRow("Bagian") << u"Bagian"_s << 2;
         QTest::newRow("Golongan") << u"Golongan"_s << 2;
         QTest::newRow("Jabatan") << u"Jabatan"_s << 5;

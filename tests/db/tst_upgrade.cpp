@@ -41,6 +41,7 @@ void dropGuarded(const QSqlDatabase& db, const QString& table)
 const QList<std::pair<int, std::function<void(const QSqlDatabase&)>>>& history()
 {
     static const QList<std::pair<int, std::function<void(const QSqlDatabase&)>>> steps = {
+        {12, [](const QSqlDatabase& db) { run(db, {u"ALTER TABLE Kantor DROP COLUMN Nitku"_s}); }},
         {11, [](const QSqlDatabase& db) { dropGuarded(db, db::audit::anchorTable().name()); }},
         {10,
             [](const QSqlDatabase& db) {

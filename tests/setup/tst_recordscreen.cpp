@@ -82,23 +82,27 @@ Kind kindOf(const QString& name)
         kind.insert = [](const QString& id) { db::kantor::insert({id, u"CABANG "_s + id, u"ALAMAT"_s}); };
         kind.stored = [](const QString& id) -> QString {
             const auto row = db::kantor::find(id);
-            return row ? row->namaKantor + u'|' + row->alamat + u'|' + row->kota : QString();
+            return row ? row->namaKantor + u'|' + row->alamat + u'|' + row->kota + u'|' + row->nitku : QString();
         };
         kind.typeNew = [](const ScreenUnderTest& s) {
             s.typeEnter("txtKantor", u"cabang utama"_s);
             s.typeEnter("txtAlamat", u"jl. merdeka 1"_s);
             s.typeEnter("txtKota", u"jakarta"_s);
+            s.typeEnter("txtNitku", u"0013245768091000-000000"_s);
         };
         kind.typeEdit = [](const ScreenUnderTest& s) {
             s.typeEnter("txtKantor", u"cabang baru"_s);
             s.typeEnter("txtAlamat", u"jl. baru 2"_s);
             // The office moved: its slips are signed in the new city.
             s.typeEnter("txtKota", u"bandung"_s);
+            // And it has its NITKU now: the head office's NPWP with its own place code.
+            s.typeEnter("txtNitku", u"0013245768091000000001"_s);
         };
         kind.newId = u"KTR001"_s;
-        kind.afterNew = u"CABANG UTAMA|JL. MERDEKA 1|JAKARTA"_s;
-        kind.afterEdit = u"CABANG BARU|JL. BARU 2|BANDUNG"_s;
-        kind.listCells = {u"KTR001"_s, u"CABANG UTAMA"_s, u"JL. MERDEKA 1"_s, u"JAKARTA"_s};
+        kind.afterNew = u"CABANG UTAMA|JL. MERDEKA 1|JAKARTA|0013245768091000000000"_s;
+        kind.afterEdit = u"CABANG BARU|JL. BARU 2|BANDUNG|0013245768091000000001"_s;
+        kind.listCells
+            = {u"KTR001"_s, u"CABANG UTAMA"_s, u"JL. MERDEKA 1"_s, u"JAKARTA"_s, u"0013245768091000000000"_s};
         kind.deleteQuestion = u"Data Kantor CABANG BARU Akan di hapus..?"_s;
     } else if (name == u"FrmBagian"_s) {
         kind.create = [] { return new setup::FrmBagian; };
@@ -278,6 +282,33 @@ class TestRecordScreens : public ScreenTestCase
     Q_OBJECT
 
 private Q_SLOTS:
+    // A NITKU that is not 22 digits is refused with the reason before anything is written; the
+    // clerk stays in the box to correct it.
+    void kantorRefusesANitkuThatIsNone_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("21 digits") << u"001324576809100000000"_s << u"NITKU harus 22 angka"_s;
+        QTest::newRow("letters") << u"0013245768091000ABCDEF"_s << u"hanya boleh berisi angka"_s;
+        QTest::newRow("no NPWP") << u"0000000000000000000001"_s << u"tidak diawali NPWP"_s;
+    }
+    void kantorRefusesANitkuThatIsNone()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, reason);
+        ScreenUnderTest s(new setup::FrmKantor);
+        s.click("cmdTambah");
+        s.typeEnter("txtKantor", u"cabang utama"_s);
+        s.typeEnter("txtAlamat", u"jl. merdeka 1"_s);
+        s.typeEnter("txtKota", u"jakarta"_s);
+        s.typeEnter("txtNitku", typed);
+        s.click("cmdSimpan");
+        QCOMPARE(m_dialogs->shown.size(), 1);
+        QVERIFY2(m_dialogs->last().text.contains(reason), qPrintable(m_dialogs->last().text));
+        QVERIFY(!db::kantor::find(u"KTR001"_s));
+        QCOMPARE(s.text("txtNitku"), typed);
+    }
+
     void proposedIdThenBatal_data()
     {
         QTest::addColumn<QString>("screen");
@@ -395,8 +426,9 @@ private Q_SLOTS:
         QTest::addColumn<QList<int>>("widths");
         QTest::addColumn<QString>("alignments"); // Left, Centre or Right for each column
         QTest::newRow("FrmKantor") << u"FrmKantor"_s
-                                   << QStringList{u"No"_s, u"ID CABANG"_s, u"NAMA CABANG"_s, u"ALAMAT"_s, u"KOTA"_s}
-                                   << QList<int>{500, 1000, 2000, 2600, 1200} << u"LCLLL"_s;
+                                   << QStringList{u"No"_s, u"ID CABANG"_s, u"NAMA CABANG"_s, u"ALAMAT"_s, u"KOTA"_s,
+                                          u"NITKU"_s}
+                                   << QList<int>{500, 1000, 2000, 2600, 1200, 2600} << u"LCLLLL"_s;
         QTest::newRow("FrmBagian") << u"FrmBagian"_s << QStringList{u"No"_s, u"ID BAGIAN"_s, u"NAMA BAGIAN"_s}
                                    << QList<int>{500, 1000, 3600} << u"LCL"_s;
         QTest::newRow("frmGolongan") << u"frmGolongan"_s << QStringList{u"No"_s, u"ID GOLONGAN"_s, u"GAJI POKOK"_s}
