@@ -340,6 +340,37 @@ private Q_SLOTS:
         QCOMPARE(fx::countOf(u"Gaji_Statutory"_s), 0);
     }
 
+    // What the salary screen shows: the amounts the save computes; for a salary the save refuses,
+    // its words and the computed amounts 0 (a typed JPK included), the others as typed; nothing
+    // while the setting is off.
+    void previewShowsTheSaveOrItsRefusal()
+    {
+        fx::Employee employee;
+        fx::addEmployee(employee);
+        db::Gaji row = fx::salary(employee.nip, u"Januari"_s);
+        row.gajiPokok = 5'000'000;
+        row.bonus = 250'000;
+        row.jpk = 77'777;
+        row.pph21 = 12'345;
+        QVERIFY(!previewStatutory(row));
+
+        db::pengaturan::savePajak({true, 1}, u"BOS"_s);
+        const std::optional<StatutoryPreview> refused = previewStatutory(row);
+        QVERIFY(refused);
+        QVERIFY2(refused->refusal.startsWith(u"Status PTKP"_s), qPrintable(refused->refusal));
+        SalaryAmounts zeroed = row.amounts();
+        zeroed.jpk = zeroed.pph21 = 0;
+        QCOMPARE(refused->amounts, zeroed);
+
+        taxData(employee.nip, u"TK/0"_s);
+        const std::optional<StatutoryPreview> computed = previewStatutory(row);
+        QVERIFY(computed);
+        QVERIFY(computed->refusal.isEmpty());
+        const PostingResult saved = saveSalary(row);
+        QCOMPARE(computed->amounts, saved.salary.amounts());
+        QVERIFY(computed->amounts.jpk != 77'777);
+    }
+
     // With the setting off the typed JPK stands and nothing is kept beside the salary; an edit
     // with the setting on computes that month again, and a delete removes its row.
     void settingDecidesAndRowsFollowTheSalary()
