@@ -8,10 +8,10 @@
 
 #include <optional>
 
-// Saving, editing and deleting a THR with what it does to the tax of its month, the only writes
-// of THR rows. Each call reads the facts its decision needs (payroll/calc/Thr.h), asks for the
-// decision and, with Step::Write, writes exactly the row decided with its audit entry, and
-// computes the month again (recomputeMonth in payroll/StatutoryPosting.h): the salary of the month
+// Saving, editing and deleting a THR with what it does to the tax of its month: the only writes
+// of THR rows but the employee's delete, which takes the employee's every year with it. Each call reads the facts its
+// decision needs (payroll/calc/Thr.h), asks for the decision and, with Step::Write, writes exactly the row decided with
+// its audit entry, and computes the month again (recomputeMonth in payroll/StatutoryPosting.h): the salary of the month
 // with the THR in its gross income, or, in a month without a salary, the THR taxed on its own.
 // The facts are read inside the write's transaction (the caller's when one is open: the THR
 // screen's, the import's), so the one THR of an employee and year is asked again where it counts.

@@ -84,8 +84,9 @@ private:
 //
 // A member screen builds its controls from its .ui file and states what makes it different:
 // its texts and fields in Settings, its table with bindRows (the table access for its row
-// struct, boxes → row and row → boxes) or the table steps, its refusals, and the steps of its
-// own (startNew, startEdit). What it adds to a mode (its labels, its key list) it does on
+// struct, boxes → row and row → boxes) or the table steps, the posting that writes its rows when
+// a widget-free posting decides them (bindPosting: check, then write), its refusals, and the
+// steps of its own (startNew, startEdit). What it adds to a mode (its labels, its key list) it does on
 // modeEntered; whether its work is unsaved is the base's question, isModified.
 class RecordScreen : public QWidget
 {
