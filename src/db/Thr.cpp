@@ -2,7 +2,6 @@
 
 #include "db/Audit.h"
 #include "db/Payroll.h"
-#include "db/PeriodClose.h"
 #include "db/Sql.h"
 #include "db/Transaction.h"
 
@@ -25,35 +24,9 @@ const Table<Thr>& table()
     return table;
 }
 
-// Every write of a THR reads and decides under the employee's lock, as a salary's does, and is run
-// again from its start when the server gives its transaction up for another's (db::retried).
-
-void insert(const Thr& row)
-{
-    retried([&] {
-        Transaction transaction;
-        holdMoneyOf(row.nip);
-        tutup::ensureThrOpen(row.tahun, row.kantor);
-        table().insert(row);
-        audit::recordRow<Thr>(audit::Action::Save, table(), row.nip, std::nullopt, row);
-        transaction.commit();
-    });
-}
-
-void update(const Thr& row)
-{
-    retried([&] {
-        Transaction transaction;
-        holdMoneyOf(row.nip);
-        const std::optional<Thr> before = table().find(table().keyValues(row));
-        if (before)
-            tutup::ensureThrOpen(before->tahun, before->kantor);
-        tutup::ensureThrOpen(row.tahun, row.kantor);
-        table().update(row);
-        audit::recordRow<Thr>(audit::Action::Edit, table(), row.nip, before, row);
-        transaction.commit();
-    });
-}
+// The delete of an employee's allowances holds the employee's money, as a salary's write does,
+// and is run again from its start when the server gives its transaction up for another's
+// (db::retried).
 
 void remove(const QString& nip)
 {
@@ -64,20 +37,6 @@ void remove(const QString& nip)
         exec(u"DELETE FROM THR WHERE NIP = ?"_s, {nip});
         for (const Thr& row : rows)
             audit::recordRow<Thr>(audit::Action::Delete, table(), nip, row, std::nullopt);
-        transaction.commit();
-    });
-}
-
-void removeOfYear(const QString& nip, const QString& tahun)
-{
-    retried([&] {
-        Transaction transaction;
-        holdMoneyOf(nip);
-        const std::optional<Thr> before = table().find({nip, tahun});
-        if (before)
-            tutup::ensureThrOpen(before->tahun, before->kantor);
-        table().remove({nip, tahun});
-        audit::recordRow<Thr>(audit::Action::Delete, table(), nip, before, std::nullopt);
         transaction.commit();
     });
 }
@@ -121,21 +80,11 @@ bool existsInPeriod(const QString& periode, const QString& tahun)
 
 Import::Import()
     : m_exists(table(), {u"NIP"_s, u"Tahun"_s})
-    , m_insert(table())
 { }
 
 bool Import::exists(const QString& nip, const QString& tahun)
 {
     return m_exists.holds({nip, tahun});
-}
-
-void Import::insert(const Thr& row)
-{
-    const OwnTransaction transaction;
-    m_open.ensureThrOpen(row.tahun, row.kantor);
-    m_insert.insert(row);
-    audit::recordRow<Thr>(audit::Action::Import, table(), row.nip, std::nullopt, row);
-    transaction.commit();
 }
 
 } // namespace thr

@@ -10,8 +10,10 @@
 #include <optional>
 
 // Table access of THR, the holiday allowances granted. The organisation columns are copies
-// taken at processing, not references. Throws DbError on failure; a write into a year whose THR is
-// closed for the office or for every office (db/PeriodClose.h) throws db::Refused (PeriodClosed).
+// taken at processing, not references. Throws DbError on failure. A THR is saved, edited and
+// deleted only by the THR posting (payroll/ThrPosting.h), which decides the row, checks the
+// year's closure and writes through table() inside its transaction; here are the reads, and the
+// delete of an employee's every year that goes with the employee.
 
 namespace pg::db {
 
@@ -34,13 +36,8 @@ struct Thr
 namespace thr {
 // NIP and Tahun identify an allowance.
 const Table<Thr>& table();
-void insert(const Thr& row);
-// Every column but NIP and Tahun, which identify the allowance.
-void update(const Thr& row);
 // Every allowance of the employee, of all years (with the employee).
 void remove(const QString& nip);
-// The employee's allowance of that year only; a year without one fails.
-void removeOfYear(const QString& nip, const QString& tahun);
 // The allowance of the employee in that year (the THR and slip screens).
 std::optional<Thr> find(const QString& nip, const QString& tahun);
 // The allowance of the employee in that month and year (the import's duplicate test).
@@ -52,19 +49,16 @@ QList<Thr> listOfEmployee(const QString& nip, const QString& tahun, const QStrin
 QStringList offices();
 bool existsInPeriod(const QString& periode, const QString& tahun);
 
-// The allowances of an import: the test whether the employee has one of that year already and
-// the insert, each prepared once for the whole list.
+// The check of an import: whether the employee has an allowance of that year already, prepared
+// once for the whole list.
 class Import
 {
 public:
     Import();
     bool exists(const QString& nip, const QString& tahun);
-    void insert(const Thr& row);
 
 private:
     RowTest m_exists;
-    Inserter<Thr> m_insert;
-    tutup::OpenPeriods m_open;
 };
 } // namespace thr
 

@@ -69,10 +69,13 @@ ImportConfig FrmImportTHR::config()
         auto allowances = std::make_shared<db::thr::Import>();
         auto open = std::make_shared<db::tutup::OpenPeriods>();
         ImportPass pass;
-        // The THR screen saves no allowance of 0, nor one of a THR year a manager has closed.
+        // What the THR rules refuse, in the posting's words, and a THR year a manager has closed.
+        // A THR of the year saved already is the duplicate test's to find.
         pass.refusal = [open](const ImportLine& line) -> std::optional<QString> {
-            if (line.amount(Thr) == 0)
-                return u"THR NIP %1 tidak boleh 0."_s.arg(line.nip());
+            const db::Thr row = allowanceOf(line, QString());
+            const payroll::ThrDecision decision = payroll::decideNewThr(false, {row.thr, row.gajiPokok});
+            if (decision.refused)
+                return payroll::thrRefusalText(*decision.refused, row);
             return closedPeriod([&] { open->ensureThrOpen(line.text(Tahun), line.text(Kantor)); });
         };
         pass.duplicate

@@ -69,9 +69,34 @@ FrmKasbon::FrmKasbon(QWidget* parent)
     keys::digitsOnly(m_ui->txtKasbon);
     keys::amountOnEnter(m_ui->txtKasbon, u"Jumlah Kasbon"_s, [this] { enableAndFocus(cmdSimpan()); });
 
+    db::RowAccess<db::Kasbon> access = advanceAccess([this] { return m_tanggal; });
+    access.find = [](const QString& nip) -> std::optional<db::Kasbon> {
+        const QList<db::Kasbon> rows = db::kasbon::ofEmployee(nip);
+        if (rows.isEmpty())
+            return std::nullopt;
+        return latest(rows);
+    };
     bindRows<db::Kasbon>(
-        advanceAccess([this] { return m_tanggal; }), {}, [this](const db::Kasbon& row) { DaftarKasbon(row); },
+        access, {},
+        [this](const db::Kasbon& row) {
+            m_found = row;
+            m_ui->txtPeriode->setText(Format::periodeOf(m_tanggal));
+            m_ui->txtTahun->setText(Format::tahunOf(m_tanggal));
+            DaftarKasbon(row);
+        },
         listCells);
+    // Written by the advance posting, dated on the screen's date, which checks its guards again in
+    // the write's transaction; an edit or a delete is of the advance the search showed. An amount
+    // that is no amount throws db::DbError.
+    Posting<AdvanceDecision> posting;
+    posting.insert = [this](Step step) {
+        return newAdvance(m_ui->cmbNIP->currentText(), m_tanggal, amountField(m_ui->txtKasbon->text()), step);
+    };
+    posting.update
+        = [this](Step step) { return editAdvance(found(), m_tanggal, amountField(m_ui->txtKasbon->text()), step); };
+    posting.remove = [this](Step step) { return deleteAdvance(found(), step); };
+    posting.refusal = [this](const AdvanceDecision& decision) { return refusalOf(decision); };
+    bindPosting(std::move(posting));
 
     Settings settings;
     settings.fields = {m_ui->cmbNIP, m_ui->txtNama, m_ui->txtJabatan, m_ui->txtCabang, m_ui->txtKasbon,
@@ -182,71 +207,43 @@ void FrmKasbon::CekPegawai()
     PilihFokus(m_ui->txtKasbon);
 }
 
-AdvanceDecision FrmKasbon::decided(Step step) const
+const db::Kasbon& FrmKasbon::found() const
 {
-    const qint64 jumlah = amountField(m_ui->txtKasbon->text());
-    if (mode() == Mode::Editing) {
-        if (!m_found)
-            throw db::DbError(u"No advance shown"_s);
-        return editAdvance(*m_found, m_tanggal, jumlah, step);
-    }
-    return newAdvance(m_ui->cmbNIP->currentText(), m_tanggal, jumlah, step);
+    if (!m_found)
+        throw db::DbError(u"No advance shown"_s);
+    return *m_found;
 }
 
-screens::Box FrmKasbon::refusalBox(const Refusal& refusal, const screens::Box& failure) const
+std::optional<screens::Refusal> FrmKasbon::refusalOf(const AdvanceDecision& decision) const
 {
+    const Refusal& refusal = *decision.refused;
+    QWidget* field = mode() == Mode::Editing ? static_cast<QWidget*>(m_ui->txtKasbon) : m_ui->cmbNIP;
+    const auto box = [field](const QString& text, Icon icon) {
+        return screens::Refusal{{text, icon, InformasiSystem}, field};
+    };
     const QString advance
         = m_found ? u"NIP = %1 periode %2 %3"_s.arg(m_found->nip, m_found->periode, m_found->tahun) : QString();
     switch (refusal.reason) {
     case Reason::Owes:
-        return {u"NIP = "_s + nip() + u" sudah melakukan kasbon."_s, Icon::Critical, InformasiSystem};
+        return box(u"NIP = "_s + nip() + u" sudah melakukan kasbon."_s, Icon::Critical);
     case Reason::UnknownEmployee:
-        return {unknownEmployee(nip()), Icon::Information, InformasiSystem};
+        return box(unknownEmployee(nip()), Icon::Information);
     case Reason::PeriodTaken:
-        return {u"NIP = %1 sudah punya kasbon periode %2 %3, kasbon ini tidak bisa di edit."_s.arg(
-                    nip(), Format::periodeOf(m_tanggal), Format::tahunOf(m_tanggal)),
-            Icon::Critical, InformasiSystem};
+        return box(u"NIP = %1 sudah punya kasbon periode %2 %3, kasbon ini tidak bisa di edit."_s.arg(
+                       nip(), Format::periodeOf(m_tanggal), Format::tahunOf(m_tanggal)),
+            Icon::Critical);
     case Reason::Changed:
-        return {u"Data kasbon %1 sudah di ubah dari tempat lain, cari kembali kasbon tersebut."_s.arg(advance),
-            Icon::Information, InformasiSystem};
+        return box(u"Data kasbon %1 sudah di ubah dari tempat lain, cari kembali kasbon tersebut."_s.arg(advance),
+            Icon::Information);
     case Reason::Deducted:
-        return {u"Data kasbon %1 tidak bisa di %2, sudah di potong dari gaji periode %3."_s.arg(
-                    advance, mode() == Mode::Editing ? u"edit"_s : u"hapus"_s, refusal.periods.join(u", "_s)),
-            Icon::Information, InformasiSystem};
+        return box(u"Data kasbon %1 tidak bisa di %2, sudah di potong dari gaji periode %3."_s.arg(
+                       advance, mode() == Mode::Editing ? u"edit"_s : u"hapus"_s, refusal.periods.join(u", "_s)),
+            Icon::Information);
     case Reason::CodeTaken:
     case Reason::BadTenor:
     case Reason::Gone:
     case Reason::BelowDeducted:
         break;
-    }
-    return failure;
-}
-
-std::optional<screens::Refusal> FrmKasbon::refusal() const
-{
-    try {
-        const AdvanceDecision decision = decided(Step::Check);
-        // An advance that went fails the write itself.
-        if (!decision.refused || decision.refused->reason == Reason::Gone)
-            return std::nullopt;
-        return screens::Refusal{refusalBox(*decision.refused, {}),
-            mode() == Mode::Editing ? static_cast<QWidget*>(m_ui->txtKasbon) : m_ui->cmbNIP};
-    } catch (const db::DbError&) {
-        // The save itself reports a database that cannot be read, or an amount that is none.
-    }
-    return std::nullopt;
-}
-
-std::optional<screens::Box> FrmKasbon::deleteRefusal() const
-{
-    if (!m_found)
-        return std::nullopt;
-    try {
-        const AdvanceDecision decision = deleteAdvance(*m_found, Step::Check);
-        if (decision.refused && decision.refused->reason == Reason::Deducted)
-            return refusalBox(*decision.refused, {});
-    } catch (const db::DbError&) {
-        // The delete itself reports a database that cannot be read.
     }
     return std::nullopt;
 }
@@ -255,43 +252,6 @@ void FrmKasbon::SimpanClicked()
 {
     cmdSimpan()->setEnabled(false);
     RecordScreen::SimpanClicked();
-}
-
-void FrmKasbon::insertRow()
-{
-    const AdvanceDecision decision = decided(Step::Write);
-    if (decision.refused)
-        throw screens::Refused(refusalBox(*decision.refused, settings().saveFailed));
-}
-
-void FrmKasbon::updateRow()
-{
-    const AdvanceDecision decision = decided(Step::Write);
-    if (decision.refused)
-        throw screens::Refused(refusalBox(*decision.refused, settings().editFailed));
-}
-
-void FrmKasbon::removeRow()
-{
-    if (!m_found)
-        throw db::DbError(u"No advance shown"_s);
-    const AdvanceDecision decision = deleteAdvance(*m_found, Step::Write);
-    if (decision.refused)
-        throw screens::Refused(refusalBox(*decision.refused, settings().deleteFailed));
-}
-
-bool FrmKasbon::findRow(const QString& key)
-{
-    m_found.reset();
-    m_employeeMissing = false;
-    const QList<db::Kasbon> rows = db::kasbon::ofEmployee(key);
-    if (rows.isEmpty())
-        return false;
-    m_found = latest(rows);
-    m_ui->txtPeriode->setText(Format::periodeOf(m_tanggal));
-    m_ui->txtTahun->setText(Format::tahunOf(m_tanggal));
-    DaftarKasbon(*m_found);
-    return true;
 }
 
 void FrmKasbon::DaftarKasbon(const db::Kasbon& row)

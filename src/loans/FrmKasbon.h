@@ -33,13 +33,7 @@ protected:
     void startNew() override;
     void startEdit() override;
     QString deleteQuestion() const override;
-    std::optional<screens::Refusal> refusal() const override;
-    std::optional<screens::Box> deleteRefusal() const override;
     void loadLists() override;
-    void insertRow() override;
-    void updateRow() override;
-    void removeRow() override;
-    bool findRow(const QString& key) override;
     void SimpanClicked() override;
 
 private:
@@ -50,12 +44,11 @@ private:
     // be deducted, of any period, or is not on record.
     void CekPegawai();
     void DaftarKasbon(const db::Kasbon& row);
-    // What the screen says about a refusal of the rules; `failure` for those it words as a
-    // failed write.
-    screens::Box refusalBox(const Refusal& refusal, const screens::Box& failure) const;
-    // The advance decision of the boxes: a new advance or an edit of the shown one, dated on the
-    // screen's date. An amount that is no amount throws db::DbError.
-    AdvanceDecision decided(Step step) const;
+    // What the screen says about a refusal of the rules, and the field to mend; none for those it
+    // leaves to the write's failure box (an advance that went).
+    std::optional<screens::Refusal> refusalOf(const AdvanceDecision& decision) const;
+    // The advance the search showed, for an edit or a delete; throws db::DbError when none is.
+    const db::Kasbon& found() const;
     QString nip() const;
 
     const QDate m_tanggal;

@@ -69,9 +69,26 @@ FrmPinjaman::FrmPinjaman(db::JenisPinjaman jenis, QWidget* parent)
     keys::lettersOnly(m_ui->txtAlasan);
     keys::onEnter(m_ui->txtAlasan, [this] { enableAndFocus(cmdSimpan()); });
 
+    db::RowAccess<db::Pinjaman> access = loanAccess(jenis, [this] { return m_tanggal; });
+    access.find = [jenis](const QString& kode) { return db::loans::table(jenis).find({kode}); };
     bindRows<db::Pinjaman>(
-        loanAccess(jenis, [this] { return m_tanggal; }), {}, [this](const db::Pinjaman& row) { DaftarPinjaman(row); },
+        access, {},
+        [this](const db::Pinjaman& row) {
+            m_found = row;
+            DaftarPinjaman(row);
+        },
         listCells);
+    // Written by the loan posting, which checks its guards again in the write's transaction; an
+    // edit or a delete is of exactly the loan the search showed, by its code.
+    Posting<LoanDecision> posting;
+    posting.insert = [this](Step step) { return newLoan(m_jenis, request(), step); };
+    posting.update = [this](Step step) {
+        found();
+        return editLoan(m_jenis, request(), step);
+    };
+    posting.remove = [this](Step step) { return deleteLoan(m_jenis, found().kode, step); };
+    posting.refusal = [this](const LoanDecision& decision) { return refusalOf(decision); };
+    bindPosting(std::move(posting));
 
     Settings settings;
     settings.fields = {m_ui->txtKode, m_ui->cmbNIP, m_ui->txtNama, m_ui->txtJabatan, m_ui->txtKantor, m_amount,
@@ -211,70 +228,47 @@ LoanRequest FrmPinjaman::request() const
     return request;
 }
 
-screens::Box FrmPinjaman::refusalBox(const Refusal& refusal, const screens::Box& failure) const
+std::optional<screens::Refusal> FrmPinjaman::refusalOf(const LoanDecision& decision) const
 {
+    const Refusal& refusal = *decision.refused;
+    // A refusal on a new loan is mended in its NIP, a code taken and an edit's in the amount.
+    QWidget* field = mode() != Mode::Editing && refusal.reason != Reason::CodeTaken
+        ? static_cast<QWidget*>(m_ui->cmbNIP)
+        : m_amount;
+    const auto box = [field](const QString& text, Icon icon) {
+        return screens::Refusal{{text, icon, InformasiSystem}, field};
+    };
     switch (refusal.reason) {
     case Reason::Owes:
-        return {u"NIP = "_s + nip() + m_text.owes, Icon::Critical, InformasiSystem};
+        return box(u"NIP = "_s + nip() + m_text.owes, Icon::Critical);
     case Reason::UnknownEmployee:
-        return {unknownEmployee(nip()), Icon::Information, InformasiSystem};
+        return box(unknownEmployee(nip()), Icon::Information);
     case Reason::CodeTaken:
-        return {u"Kode %1 sudah di pakai data lain, data tidak di simpan. Tekan Baru untuk kode berikutnya."_s.arg(
-                    m_ui->txtKode->text()),
-            Icon::Information, InformasiSystem};
+        return box(u"Kode %1 sudah di pakai data lain, data tidak di simpan. Tekan Baru untuk kode berikutnya."_s.arg(
+                       m_ui->txtKode->text()),
+            Icon::Information);
     case Reason::BelowDeducted:
-        return {u"Jumlah %1 tidak bisa kurang dari angsuran yang sudah di potong: %2."_s.arg(
-                    m_text.what, Format::amount(refusal.deducted, Mask::List)),
-            Icon::Information, InformasiSystem};
+        return box(u"Jumlah %1 tidak bisa kurang dari angsuran yang sudah di potong: %2."_s.arg(
+                       m_text.what, Format::amount(refusal.deducted, Mask::List)),
+            Icon::Information);
     case Reason::Deducted:
-        return {u"Data %1 %2 tidak bisa di hapus, sudah di potong dari gaji periode %3."_s.arg(
-                    m_text.what, m_found ? m_found->kode : QString(), refusal.periods.join(u", "_s)),
-            Icon::Information, InformasiSystem};
+        return box(u"Data %1 %2 tidak bisa di hapus, sudah di potong dari gaji periode %3."_s.arg(
+                       m_text.what, m_found ? m_found->kode : QString(), refusal.periods.join(u", "_s)),
+            Icon::Information);
     case Reason::BadTenor:
     case Reason::Gone:
     case Reason::Changed:
     case Reason::PeriodTaken:
         break;
     }
-    return failure;
-}
-
-void FrmPinjaman::refused(const Refusal& refusal, const screens::Box& failure) const
-{
-    throw screens::Refused(refusalBox(refusal, failure));
-}
-
-std::optional<screens::Refusal> FrmPinjaman::refusal() const
-{
-    try {
-        const LoanDecision decision = mode() == Mode::Editing ? editLoan(m_jenis, request(), Step::Check)
-                                                              : newLoan(m_jenis, request(), Step::Check);
-        // A tenor that is none and a loan that went fail the write itself.
-        if (!decision.refused || decision.refused->reason == Reason::BadTenor
-            || decision.refused->reason == Reason::Gone)
-            return std::nullopt;
-        QWidget* field = m_amount;
-        if (mode() != Mode::Editing && decision.refused->reason != Reason::CodeTaken)
-            field = m_ui->cmbNIP;
-        return screens::Refusal{refusalBox(*decision.refused, {}), field};
-    } catch (const db::DbError&) {
-        // The save itself reports a database that cannot be read, or an amount that is none.
-    }
     return std::nullopt;
 }
 
-std::optional<screens::Box> FrmPinjaman::deleteRefusal() const
+const db::Pinjaman& FrmPinjaman::found() const
 {
     if (!m_found)
-        return std::nullopt;
-    try {
-        const LoanDecision decision = deleteLoan(m_jenis, m_found->kode, Step::Check);
-        if (decision.refused && decision.refused->reason == Reason::Deducted)
-            return refusalBox(*decision.refused, {});
-    } catch (const db::DbError&) {
-        // The delete itself reports a database that cannot be read.
-    }
-    return std::nullopt;
+        throw db::DbError(u"No loan shown"_s);
+    return *m_found;
 }
 
 void FrmPinjaman::SimpanClicked()
@@ -298,34 +292,6 @@ void FrmPinjaman::SimpanClicked()
     RecordScreen::SimpanClicked();
 }
 
-void FrmPinjaman::insertRow()
-{
-    const LoanDecision decision = newLoan(m_jenis, request(), Step::Write);
-    if (decision.refused)
-        refused(*decision.refused, settings().saveFailed);
-}
-
-void FrmPinjaman::updateRow()
-{
-    if (!m_found)
-        throw db::DbError(u"No loan shown"_s);
-    const LoanDecision decision = editLoan(m_jenis, request(), Step::Write);
-    if (decision.refused)
-        refused(*decision.refused, settings().editFailed);
-}
-
-bool FrmPinjaman::findRow(const QString& key)
-{
-    m_found.reset();
-    m_employeeMissing = false;
-    const std::optional<db::Pinjaman> row = db::loans::table(m_jenis).find({key});
-    if (!row)
-        return false;
-    m_found = row;
-    DaftarPinjaman(*row);
-    return true;
-}
-
 void FrmPinjaman::DaftarPinjaman(const db::Pinjaman& row)
 {
     // The loan as it was recorded: its own date and period, and the balance still owed.
@@ -345,15 +311,6 @@ void FrmPinjaman::DaftarPinjaman(const db::Pinjaman& row)
     m_ui->txtNama->setText(employee ? employee->namaPegawai : QString());
     m_ui->txtJabatan->setText(employee ? employee->jabatan : QString());
     m_ui->txtKantor->setText(employee ? employee->namaKantor : QString());
-}
-
-void FrmPinjaman::removeRow()
-{
-    if (!m_found)
-        throw db::DbError(u"No loan shown"_s);
-    const LoanDecision decision = deleteLoan(m_jenis, m_found->kode, Step::Write);
-    if (decision.refused)
-        refused(*decision.refused, settings().deleteFailed);
 }
 
 } // namespace pg::loans

@@ -39,17 +39,9 @@ protected:
     void startNew() override;
     void startEdit() override;
     QString deleteQuestion() const override;
-    std::optional<screens::Refusal> refusal() const override;
-    std::optional<screens::Box> deleteRefusal() const override;
     void loadLists() override;
-    bool findRow(const QString& key) override;
     // A code another clerk took since "&Baru" is replaced by the next one before saving.
     void SimpanClicked() override;
-    // Written by the loan posting, which checks its guards again in the write's transaction.
-    void insertRow() override;
-    void updateRow() override;
-    // Exactly the loan the search showed, by its code.
-    void removeRow() override;
 
 private:
     // Idle forgets the employee checked and the row found; a row found without its employee
@@ -65,11 +57,11 @@ private:
     // screen's date, amount, tenor and reason. An amount that is no amount throws db::DbError;
     // a tenor that is none is 0, which the rules refuse.
     LoanRequest request() const;
-    // What the screen says about a refusal of the rules; `failure` for those it words as a
-    // failed write.
-    screens::Box refusalBox(const Refusal& refusal, const screens::Box& failure) const;
-    // The write's own refusal, in place of its failure box.
-    [[noreturn]] void refused(const Refusal& refusal, const screens::Box& failure) const;
+    // What the screen says about a refusal of the rules, and the field to mend; none for those it
+    // leaves to the write's failure box (a tenor that is none, a loan that went).
+    std::optional<screens::Refusal> refusalOf(const LoanDecision& decision) const;
+    // The loan the search showed, for an edit or a delete; throws db::DbError when none is.
+    const db::Pinjaman& found() const;
     QString nip() const;
 
     const db::JenisPinjaman m_jenis;

@@ -25,6 +25,9 @@
 #include <QApplication>
 #include <QPushButton>
 
+#include <algorithm>
+#include <iterator>
+
 using namespace Qt::StringLiterals;
 
 namespace pg::payroll {
@@ -263,14 +266,7 @@ void FrmGaji::DaftarPegawai(const db::PegawaiLengkap& employee)
     m_debts = EmployeeDebts::read(key());
     m_otomatis = db::pengaturan::pajak().otomatis;
 
-    // A grade or position that does not exist counts as 0.
-    BaseAmounts reference;
-    if (const std::optional<db::Golongan> grade = db::golongan::find(employee.idGolongan))
-        reference.gajiPokok = grade->gajiPokok;
-    if (const std::optional<db::Jabatan> position = db::jabatan::find(employee.idJabatan)) {
-        reference.tunjangan = position->tunjangan;
-        reference.transport = position->transport;
-    }
+    const BaseAmounts reference = readSalaryReferences().referenceBase(employee.idGolongan, employee.idJabatan);
     const FilledSalary filled = newSalary({employee.gajiPokok, employee.tunjangan, employee.transport}, reference,
         basisForNew(m_debts->ledger()), year());
 
@@ -334,13 +330,10 @@ void FrmGaji::showStatutory()
     if (!m_otomatis)
         return;
     SalaryAmounts shown = salaryOnScreen().amounts();
-    try {
-        if (const std::optional<StatutoryDecision> decision = previewStatutory(salaryRow()))
-            shown = decision->amounts;
-    } catch (const db::DbError& e) {
-        // The save refuses the salary with the same words.
-        m_statutoryRefusal = e.text();
-        shown.jpk = shown.bpjsKetenagakerjaan = shown.pph21 = shown.pph21Kembali = 0;
+    // A refusal is named now; the save refuses the salary with the same words.
+    if (const std::optional<StatutoryPreview> preview = previewStatutory(salaryRow())) {
+        shown = preview->amounts;
+        m_statutoryRefusal = preview->refusal;
     }
     setAmount(m_ui->txtJPK, shown.jpk);
     setAmount(m_ui->txtBPJSTK, shown.bpjsKetenagakerjaan);
@@ -429,7 +422,16 @@ void FrmGaji::amountEntered(QLineEdit* field, QWidget* next)
     if (!value || !takeAmount(field, *value))
         return;
     Hitung();
-    PilihFokus(next == m_ui->txtJPK && m_otomatis ? m_ui->txtPotPinjaman : next);
+    // The next amount the clerk types: one the computation decides is passed over.
+    const qsizetype index = std::distance(m_amounts.cbegin(),
+        std::find_if(m_amounts.cbegin(), m_amounts.cend(), [field](const auto& amount) { return amount.first == field; }));
+    for (qsizetype i = index + 1; i < m_amounts.size(); ++i) {
+        if (statutory::diketikPetugas(salaryCatalogue[size_t(i)].member, m_otomatis)) {
+            next = m_amounts[i].first;
+            break;
+        }
+    }
+    PilihFokus(next);
 }
 
 void FrmGaji::loanEntered()

@@ -96,22 +96,10 @@ MassRun::MassRun(const QString& periode, const QString& tahun, const QString& ka
     , m_kantor(kantor)
     , m_tglGaji(tglGaji)
     , m_lines(db::gajiTemp::listOfOffice(periode, tahun, kantor))
+    // The grades and positions are few, and every line may need one.
+    , m_references(readSalaryReferences())
     , m_window(periode, tahun, kantor)
-{
-    // The grades and positions are few, and every line may need one; IDs compare without regard
-    // to letter case, as the tables compare them.
-    for (const db::Golongan& grade : db::golongan::list())
-        m_grades.insert(grade.idGolongan.toUpper(), grade.gajiPokok);
-    for (const db::Jabatan& position : db::jabatan::list())
-        m_positions.insert(position.idJabatan.toUpper(), {position.tunjangan, position.transport});
-}
-
-BaseAmounts MassRun::referenceOf(const db::PegawaiLengkap& employee) const
-{
-    // A grade or position that does not exist counts as 0.
-    const std::pair<qint64, qint64> allowances = m_positions.value(employee.idJabatan.toUpper());
-    return {m_grades.value(employee.idGolongan.toUpper()), allowances.first, allowances.second};
-}
+{ }
 
 MassRun::MassRun(MassRun&&) noexcept = default;
 
@@ -377,7 +365,7 @@ LineResult MassRun::work(const db::Gaji& line)
         return result;
     }
     result.employee = employee;
-    const BaseAmounts reference = referenceOf(*employee);
+    const BaseAmounts reference = m_references.referenceBase(employee->idGolongan, employee->idJabatan);
 
     db::Gaji asked = line;
     asked.periode = m_periode;

@@ -178,7 +178,6 @@ private:
     // what the lines before decided.
     void readWindow();
     void writeDecided();
-    BaseAmounts referenceOf(const db::PegawaiLengkap& employee) const;
     void count(const LineResult& result);
     // The open batch: committed, or given up with the run rewound to where it began.
     bool commitBatch();
@@ -193,9 +192,8 @@ private:
     QString m_kantor;
     QDate m_tglGaji;
     QList<db::Gaji> m_lines;
-    // The grades' base salaries and the positions' allowances, by ID in upper case.
-    QHash<QString, qint64> m_grades;
-    QHash<QString, std::pair<qint64, qint64>> m_positions;
+    // The grades' base salaries and the positions' allowances, read as the run begins.
+    SalaryReferences m_references;
     qsizetype m_position = 0;
     End m_end = End::Running;
     QString m_failure;

@@ -4,6 +4,7 @@
 #include "db/Audit.h"
 #include "db/DbError.h"
 #include "db/Loans.h"
+#include "db/Organisation.h"
 #include "db/PeriodClose.h"
 #include "db/Transaction.h"
 #include "payroll/StatutoryPosting.h"
@@ -618,6 +619,16 @@ void ImportedWindow::forgetReads()
     m_bases.clear();
     m_withRecords.clear();
     m_salaried.clear();
+}
+
+SalaryReferences readSalaryReferences()
+{
+    SalaryReferences references;
+    for (const db::Golongan& grade : db::golongan::list())
+        references.addGrade(grade.idGolongan, grade.gajiPokok);
+    for (const db::Jabatan& position : db::jabatan::list())
+        references.addPosition(position.idJabatan, position.tunjangan, position.transport);
+    return references;
 }
 
 Salary amountsOf(const db::Gaji& row)

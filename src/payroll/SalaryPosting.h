@@ -147,6 +147,10 @@ PostingResult editSalary(const db::Gaji& salary);
 // rows and its record of cleared advances go, then the Gaji row (exactly one row).
 PostingResult deleteSalary(const SalaryKey& key);
 
+// Every grade's base salary and every position's allowances as the database holds them now, for
+// SalaryReferences::referenceBase (payroll/calc/SalaryFill.h).
+SalaryReferences readSalaryReferences();
+
 // The fourteen amounts of a salary row, and the other way round.
 Salary amountsOf(const db::Gaji& row);
 void setAmounts(db::Gaji& row, const Salary& salary);

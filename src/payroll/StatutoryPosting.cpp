@@ -14,7 +14,6 @@
 #include <QHash>
 
 #include <algorithm>
-#include <mutex>
 
 using namespace Qt::StringLiterals;
 
@@ -137,14 +136,13 @@ bool sameLines(const QList<db::TarifBpjs>& a, const QList<db::TarifBpjs>& b)
 
 // The program's tables completed with the database's BPJS lines. The lines are read in the
 // caller's transaction every time; the tables made from them are made again only when the lines
-// differ from those of the last call (an office added a line), not for every salary.
+// differ from those of the last call (an office added a line), not for every salary. Only the
+// thread of the shared connection posts, so the last tables are kept without a lock.
 std::shared_ptr<const statutory::Tables> tablesWith(const QList<db::TarifBpjs>& lines)
 {
-    static std::mutex guard;
     static QList<db::TarifBpjs> lastLines;
     static int lastGeneration = -1;
     static std::shared_ptr<const statutory::Tables> last;
-    const std::lock_guard lock(guard);
     if (last && lastGeneration == generasiTabelStatutory() && sameLines(lastLines, lines))
         return last;
     QString error;
@@ -312,10 +310,17 @@ void writeStatutory(const db::Gaji& salary, const std::optional<StatutoryDecisio
         db::gajiStatutory::insert(decision->row);
 }
 
-std::optional<StatutoryDecision> previewStatutory(const db::Gaji& salary)
+std::optional<StatutoryPreview> previewStatutory(const db::Gaji& salary)
 {
-    db::Transaction reading(db::Transaction::Access::Read);
-    return decideStatutory(salary, StatutorySetting::read());
+    try {
+        db::Transaction reading(db::Transaction::Access::Read);
+        const std::optional<StatutoryDecision> decision = decideStatutory(salary, StatutorySetting::read());
+        if (!decision)
+            return std::nullopt;
+        return StatutoryPreview{decision->amounts, QString()};
+    } catch (const db::DbError& e) {
+        return StatutoryPreview{statutory::tanpaHitungan(salary.amounts()), e.text()};
+    }
 }
 
 } // namespace pg::payroll

@@ -72,8 +72,18 @@ std::optional<db::Gaji> recomputeMonth(const QString& nip, const QString& period
 // recorded, when that month is closed: it is to be reopened first.
 void recordResignation(const QString& nip, const QString& statusPegawai, const QDate& tglKeluar, const QString& alasan);
 
-// What a salary on a screen would come to, read in a transaction of its own that only reads:
-// the screen shows it, the save decides again inside its own transaction.
-std::optional<StatutoryDecision> previewStatutory(const db::Gaji& salary);
+// What a salary on a screen would come to: its amounts as the save would compute them, or, when
+// the save would refuse it, with the computed amounts 0 (statutory::tanpaHitungan) and the words
+// of the refusal.
+struct StatutoryPreview
+{
+    SalaryAmounts amounts;
+    QString refusal; // empty: the save computes the amounts shown
+};
+
+// The preview of a salary, read in a transaction of its own that only reads: the screen shows it,
+// the save decides again inside its own transaction. None while the setting is off. Data that
+// cannot be read is a refusal too: the save then refuses or fails with the same words.
+std::optional<StatutoryPreview> previewStatutory(const db::Gaji& salary);
 
 } // namespace pg::payroll

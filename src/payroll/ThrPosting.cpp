@@ -1,9 +1,11 @@
 #include "payroll/ThrPosting.h"
 
 #include "db/DbError.h"
+#include "db/Payroll.h"
 #include "db/PeriodClose.h"
 #include "db/Transaction.h"
-#include "payroll/calc/Thr.h"
+
+#include <functional>
 
 using namespace Qt::StringLiterals;
 
@@ -12,23 +14,6 @@ namespace pg::payroll {
 namespace {
 
 using db::audit::Action;
-
-// Why the THR rules refuse the row, in the words of the THR screen and the import.
-void ensureAllowed(const db::Thr& row, bool isNew, bool savedThisYear)
-{
-    const std::optional<ThrRefusal> refused = thrRefusal(row.thr, isNew, savedThisYear);
-    if (!refused)
-        return;
-    switch (*refused) {
-    case ThrRefusal::NotAnAmount:
-        throw db::Refused(u"Jml THR pegawai %1 harus berupa angka rupiah, tidak boleh kurang dari 0."_s.arg(row.nip));
-    case ThrRefusal::NotEntitled:
-        throw db::Refused(u"THR NIP %1 tidak boleh 0."_s.arg(row.nip));
-    case ThrRefusal::AlreadySaved:
-        throw db::Refused(u"NIP = %1 sudah diproses THR pada periode = %2"_s.arg(row.nip, row.tahun),
-            db::Refused::Reason::KeyTaken, row.nip + u' ' + row.tahun);
-    }
-}
 
 // The THR's month computed again, with the THR's words should that month be closed.
 void recomputeOf(const db::Thr& thr, const StatutorySetting& setting)
@@ -39,65 +24,127 @@ void recomputeOf(const db::Thr& thr, const StatutorySetting& setting)
     });
 }
 
-} // namespace
-
-void saveThr(const db::Thr& row, const std::optional<StatutorySetting>& setting, Action action)
+// The row as written: the columns given, the amounts decided.
+db::Thr written(db::Thr row, const ThrDecision& decision)
 {
-    db::retried([&] {
-        const db::OwnTransaction transaction;
-        db::tutup::ensureThrOpen(row.tahun, row.kantor);
-        db::holdMoneyOf(row.nip);
-        ensureAllowed(row, true, db::thr::find(row.nip, row.tahun).has_value());
-        db::thr::table().insert(row);
-        db::audit::recordRow<db::Thr>(action, db::thr::table(), row.nip, std::nullopt, row);
-        recomputeOf(row, setting ? *setting : StatutorySetting::read());
-        transaction.commit();
-    });
+    row.thr = decision.thr;
+    row.gajiPokok = decision.gajiPokok;
+    return row;
 }
 
-void editThr(const db::Thr& row)
+// Reads and decides; with Step::Write in one transaction (the caller's when one is open) that
+// first holds the employee's money, so that no salary reads the month while the THR changes, and
+// writes what was decided.
+ThrDecision run(Step step, const QString& nip, const std::function<ThrDecision()>& decide,
+    const std::function<void(const ThrDecision&)>& write)
 {
-    db::retried([&] {
-        const db::OwnTransaction transaction;
-        db::holdMoneyOf(row.nip);
-        const std::optional<db::Thr> before = db::thr::find(row.nip, row.tahun);
-        if (!before)
-            throw db::DbError(u"No THR of %1 in %2 to edit"_s.arg(row.nip, row.tahun));
-        db::tutup::ensureThrOpen(before->tahun, before->kantor);
-        db::tutup::ensureThrOpen(row.tahun, row.kantor);
-        ensureAllowed(row, false, true);
-        db::thr::table().update(row);
-        db::audit::recordRow<db::Thr>(Action::Edit, db::thr::table(), row.nip, before, row);
-        const StatutorySetting setting = StatutorySetting::read();
-        // The month it was paid in loses it, the month it is paid in now gains it.
-        if (before->periode.compare(row.periode, Qt::CaseInsensitive) != 0)
-            recomputeOf(*before, setting);
-        recomputeOf(row, setting);
-        transaction.commit();
-    });
-}
-
-void deleteThr(const QString& nip, const QString& tahun)
-{
-    db::retried([&] {
+    if (step == Step::Check)
+        return decide();
+    return db::retried([&] {
         const db::OwnTransaction transaction;
         db::holdMoneyOf(nip);
-        const std::optional<db::Thr> before = db::thr::find(nip, tahun);
-        if (!before)
-            throw db::DbError(u"No THR of %1 in %2 to delete"_s.arg(nip, tahun));
-        db::tutup::ensureThrOpen(before->tahun, before->kantor);
-        db::thr::table().remove({nip, tahun});
-        db::audit::recordRow<db::Thr>(Action::Delete, db::thr::table(), nip, before, std::nullopt);
-        recomputeOf(*before, StatutorySetting::read());
-        transaction.commit();
+        const ThrDecision decision = decide();
+        if (decision.ok()) {
+            write(decision);
+            transaction.commit();
+        }
+        return decision;
     });
+}
+
+} // namespace
+
+ThrDecision newThr(const db::Thr& row, const std::optional<qint64>& thr, Step step,
+    const std::optional<StatutorySetting>& setting, Action action)
+{
+    return run(
+        step, row.nip,
+        [&] {
+            if (step == Step::Write)
+                db::tutup::ensureThrOpen(row.tahun, row.kantor);
+            return decideNewThr(db::thr::find(row.nip, row.tahun).has_value(), {thr, row.gajiPokok});
+        },
+        [&](const ThrDecision& decision) {
+            const db::Thr after = written(row, decision);
+            db::thr::table().insert(after);
+            db::audit::recordRow<db::Thr>(action, db::thr::table(), after.nip, std::nullopt, after);
+            recomputeOf(after, setting ? *setting : StatutorySetting::read());
+        });
+}
+
+ThrDecision editThr(const db::Thr& row, const std::optional<qint64>& thr, Step step)
+{
+    std::optional<db::Thr> before;
+    return run(
+        step, row.nip,
+        [&] {
+            before = db::thr::find(row.nip, row.tahun);
+            return decideThrEdit(before.has_value(), {thr, row.gajiPokok});
+        },
+        [&](const ThrDecision& decision) {
+            const db::Thr after = written(row, decision);
+            db::tutup::ensureThrOpen(before->tahun, before->kantor);
+            db::tutup::ensureThrOpen(after.tahun, after.kantor);
+            db::thr::table().update(after);
+            db::audit::recordRow<db::Thr>(Action::Edit, db::thr::table(), after.nip, before, after);
+            const StatutorySetting setting = StatutorySetting::read();
+            // The month it was paid in loses it, the month it is paid in now gains it. The earlier
+            // month goes first: the later one's year-to-date is what the earlier decides.
+            if (before->periode.compare(after.periode, Qt::CaseInsensitive) == 0) {
+                recomputeOf(after, setting);
+            } else if (db::gajiStatutory::monthNumber(before->periode) < db::gajiStatutory::monthNumber(after.periode)) {
+                recomputeOf(*before, setting);
+                recomputeOf(after, setting);
+            } else {
+                recomputeOf(after, setting);
+                recomputeOf(*before, setting);
+            }
+        });
+}
+
+ThrDecision deleteThr(const QString& nip, const QString& tahun, Step step)
+{
+    std::optional<db::Thr> before;
+    return run(
+        step, nip,
+        [&] {
+            before = db::thr::find(nip, tahun);
+            return decideThrDelete(before.has_value());
+        },
+        [&](const ThrDecision&) {
+            db::tutup::ensureThrOpen(before->tahun, before->kantor);
+            db::thr::table().remove({nip, tahun});
+            db::audit::recordRow<db::Thr>(Action::Delete, db::thr::table(), nip, before, std::nullopt);
+            recomputeOf(*before, StatutorySetting::read());
+        });
+}
+
+QString thrRefusalText(ThrRefusal refusal, const db::Thr& row)
+{
+    switch (refusal) {
+    case ThrRefusal::NotAnAmount:
+        return u"Jml THR pegawai %1 harus berupa angka rupiah, tidak boleh kurang dari 0."_s.arg(row.nip);
+    case ThrRefusal::NotEntitled:
+        return u"THR NIP %1 tidak boleh 0."_s.arg(row.nip);
+    case ThrRefusal::AlreadySaved:
+        return u"NIP = %1 sudah diproses THR pada periode = %2"_s.arg(row.nip, row.tahun);
+    case ThrRefusal::Gone:
+        break;
+    }
+    return u"THR NIP %1 tahun %2 tidak ada lagi."_s.arg(row.nip, row.tahun);
 }
 
 void ThrImport::insert(const db::Thr& row)
 {
     if (!m_setting)
         m_setting = StatutorySetting::read();
-    saveThr(row, m_setting, Action::Import);
+    const ThrDecision decision = newThr(row, row.thr, Step::Write, m_setting, Action::Import);
+    if (!decision.refused)
+        return;
+    if (*decision.refused == ThrRefusal::AlreadySaved)
+        throw db::Refused(
+            thrRefusalText(*decision.refused, row), db::Refused::Reason::KeyTaken, row.nip + u' ' + row.tahun);
+    throw db::Refused(thrRefusalText(*decision.refused, row));
 }
 
 } // namespace pg::payroll

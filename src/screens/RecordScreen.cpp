@@ -436,22 +436,52 @@ bool RecordScreen::bukaKoneksi()
     return false;
 }
 
+std::optional<Refusal> RecordScreen::postingCheck(const PostingCall& post) const
+{
+    if (!post)
+        return std::nullopt;
+    try {
+        return post(PostingStep::Check).worded;
+    } catch (const db::DbError&) {
+        // The write itself reports a database that cannot be read, or a box that holds no amount.
+    }
+    return std::nullopt;
+}
+
+void RecordScreen::postingWrite(const PostingCall& post, const Box& failure) const
+{
+    const PostingAnswer answer = post(PostingStep::Write);
+    if (answer.refused)
+        throw Refused(answer.worded ? answer.worded->box : worded(failure));
+}
+
 void RecordScreen::insertRow()
 {
-    if (m_binding.insert)
+    if (m_binding.postInsert)
+        postingWrite(m_binding.postInsert, m_settings.saveFailed);
+    else if (m_binding.insert)
         m_binding.insert();
 }
 
 void RecordScreen::updateRow()
 {
-    if (m_binding.update)
+    if (m_binding.postUpdate)
+        postingWrite(m_binding.postUpdate, m_settings.editFailed);
+    else if (m_binding.update)
         m_binding.update();
 }
 
 void RecordScreen::removeRow()
 {
-    if (m_binding.remove)
+    if (m_binding.postRemove)
+        postingWrite(m_binding.postRemove, m_settings.deleteFailed);
+    else if (m_binding.remove)
         m_binding.remove();
+}
+
+std::optional<Refusal> RecordScreen::refusal() const
+{
+    return postingCheck(m_mode == Mode::Editing ? m_binding.postUpdate : m_binding.postInsert);
 }
 
 bool RecordScreen::findRow(const QString& key)
@@ -554,6 +584,11 @@ bool RecordScreen::runStatements(
 
 std::optional<Box> RecordScreen::deleteRefusal() const
 {
+    if (m_binding.postRemove) {
+        if (const std::optional<Refusal> refused = postingCheck(m_binding.postRemove))
+            return refused->box;
+        return std::nullopt;
+    }
     if (!m_binding.removeRefusal)
         return std::nullopt;
     try {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/PostingStep.h"
 #include "db/DbError.h"
 #include "db/Table.h"
 #include "db/TextRows.h"
@@ -83,8 +84,9 @@ private:
 //
 // A member screen builds its controls from its .ui file and states what makes it different:
 // its texts and fields in Settings, its table with bindRows (the table access for its row
-// struct, boxes → row and row → boxes) or the table steps, its refusals, and the steps of its
-// own (startNew, startEdit). What it adds to a mode (its labels, its key list) it does on
+// struct, boxes → row and row → boxes) or the table steps, the posting that writes its rows when
+// a widget-free posting decides them (bindPosting: check, then write), its refusals, and the
+// steps of its own (startNew, startEdit). What it adds to a mode (its labels, its key list) it does on
 // modeEntered; whether its work is unsaved is the base's question, isModified.
 class RecordScreen : public QWidget
 {
@@ -221,9 +223,12 @@ protected:
     void bindRows(db::RowAccess<Row> access, std::function<Row()> readRow, std::function<void(const Row&)> showRow,
         std::function<QStringList(const Row&)> listCells = {})
     {
-        m_binding.insert = [access, readRow] { access.insert(readRow()); };
-        m_binding.update = [access, readRow] { access.update(readRow()); };
-        m_binding.remove = [access, readRow] { access.remove(readRow()); };
+        if (access.insert)
+            m_binding.insert = [access, readRow] { access.insert(readRow()); };
+        if (access.update)
+            m_binding.update = [access, readRow] { access.update(readRow()); };
+        if (access.remove)
+            m_binding.remove = [access, readRow] { access.remove(readRow()); };
         if (access.removeRefusal)
             m_binding.removeRefusal = [access, readRow] { return access.removeRefusal(readRow()); };
         m_binding.find = [access, showRow](const QString& key) {
@@ -242,6 +247,38 @@ protected:
                 return rows;
             };
         }
+    }
+
+    // The screen's writes through a posting (loans, advances, THR), beside bindRows, which then
+    // finds and lists the rows: a new row, the shown row edited, the shown row deleted, each the
+    // posting's decision on the boxes, asked first with PostingStep::Check (the save's refusal(),
+    // the delete's deleteRefusal()) and then made with PostingStep::Write in the screen's
+    // transaction. `refusal` words a refused decision: its box and the field to mend; none for a
+    // refusal the screen leaves to the write, which then shows the save's, edit's or delete's
+    // failure box (a row that went meanwhile, a figure only the write reports). A statement that
+    // fails throws db::DbError, on the check as well: the write then reports it.
+    template <typename Decision> struct Posting
+    {
+        std::function<Decision(PostingStep)> insert;
+        std::function<Decision(PostingStep)> update;
+        std::function<Decision(PostingStep)> remove;
+        std::function<std::optional<Refusal>(const Decision&)> refusal;
+    };
+    template <typename Decision> void bindPosting(Posting<Decision> posting)
+    {
+        const auto answer = [posting](const std::function<Decision(PostingStep)>& post) -> PostingCall {
+            if (!post)
+                return {};
+            return [posting, post](PostingStep step) -> PostingAnswer {
+                const Decision decision = post(step);
+                if (decision.ok())
+                    return {};
+                return {true, posting.refusal ? posting.refusal(decision) : std::nullopt};
+            };
+        };
+        m_binding.postInsert = answer(posting.insert);
+        m_binding.postUpdate = answer(posting.update);
+        m_binding.postRemove = answer(posting.remove);
     }
 
     // A list that may hold thousands of rows: ListView1 is a QTreeView (not a QTreeWidget) and
@@ -265,13 +302,15 @@ protected:
     virtual void startNew() = 0; // after "&Baru": propose the ID, focus the first field
     virtual void startEdit() = 0; // after "&Edit": focus the first editable field
     virtual QString deleteQuestion() const { return {}; }
-    // A row the boxes hold that must not be written; checked before every save and edit.
-    virtual std::optional<Refusal> refusal() const { return std::nullopt; }
+    // A row the boxes hold that must not be written; checked before every save and edit. By
+    // default the posting's check (bindPosting), if the screen has one.
+    virtual std::optional<Refusal> refusal() const;
     // The first amount box among the fields whose text is no amount (keys::amountBox), refused
     // with that box's message; checked after refusal(), which may word it the screen's own way.
     std::optional<Refusal> amountRefusal() const;
-    // A row that must not be deleted (checked before the delete question); by default the table's
-    // own refusal (db::RowAccess::removeRefusal). The delete checks again in its transaction.
+    // A row that must not be deleted (checked before the delete question); by default the
+    // posting's check (bindPosting) or the table's own refusal (db::RowAccess::removeRefusal).
+    // The delete checks again in its transaction.
     virtual std::optional<Box> deleteRefusal() const;
     // A write the data layer refused inside its transaction (db::Refused), when the screen's own
     // check, asked again, finds nothing to say: the data layer's own words when it gave them, a
@@ -288,7 +327,8 @@ protected:
     // Changed work that no field shows as changed (every field walked and confirmed).
     void markModified() { m_marked = true; }
 
-    // The table steps; by default those of bindRows. They throw db::DbError.
+    // The table steps; by default those of bindPosting, else of bindRows. They throw db::DbError,
+    // and Refused for a write the posting refused.
     virtual void insertRow();
     virtual void updateRow();
     virtual void removeRow();
@@ -359,8 +399,24 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // What a posting said: nothing (allowed, or written), or a refusal, in the screen's words or
+    // left to the write's failure box.
+    struct PostingAnswer
+    {
+        bool refused = false;
+        std::optional<Refusal> worded;
+    };
+    using PostingCall = std::function<PostingAnswer(PostingStep)>;
+    // The posting's check of a write; none when it allows it, leaves it unworded or cannot read.
+    std::optional<Refusal> postingCheck(const PostingCall& post) const;
+    // The posting's write; a refusal throws Refused with its words or `failure`.
+    void postingWrite(const PostingCall& post, const Box& failure) const;
+
     struct Binding
     {
+        PostingCall postInsert;
+        PostingCall postUpdate;
+        PostingCall postRemove;
         std::function<void()> insert;
         std::function<void()> update;
         std::function<void()> remove;

@@ -9,7 +9,6 @@
 #include "db/Employees.h"
 #include "payroll/ThrPosting.h"
 #include "payroll/calc/Salary.h"
-#include "payroll/calc/Thr.h"
 #include "screens/KeyRules.h"
 #include "screens/PeriodPicker.h"
 #include "screens/ScreenRoutines.h"
@@ -75,13 +74,19 @@ FrmTHR::FrmTHR(QWidget* parent)
     db::RowAccess<db::Thr> access;
     // One allowance per employee and year: the search looks in the year on screen.
     access.find = [this](const QString& nip) { return db::thr::find(nip, m_ui->txtTahun->text()); };
-    // The posting computes the THR's month again: the THR is taxed with that month's salary.
-    access.insert = [](const db::Thr& row) { payroll::saveThr(row); };
-    access.update = [](const db::Thr& row) { payroll::editThr(row); };
-    // Only the year shown; the employee's allowances of other years stay.
-    access.remove = [](const db::Thr& row) { payroll::deleteThr(row.nip, row.tahun); };
-    bindRows<db::Thr>(
-        access, [this] { return barisThr(); }, [this](const db::Thr& row) { DaftarPegawai(row); });
+    bindRows<db::Thr>(access, {}, [this](const db::Thr& row) { DaftarPegawai(row); });
+    // The THR posting decides the amounts written and computes the THR's month again: the THR is
+    // taxed with that month's salary. A delete is of the year shown only; the employee's
+    // allowances of other years stay.
+    Posting<payroll::ThrDecision> posting;
+    posting.insert = [this](PostingStep step) { return payroll::newThr(barisThr(), nominal(), step); };
+    posting.update = [this](PostingStep step) { return payroll::editThr(barisThr(), nominal(), step); };
+    posting.remove = [this](PostingStep step) {
+        const db::Thr row = barisThr();
+        return payroll::deleteThr(row.nip, row.tahun, step);
+    };
+    posting.refusal = [this](const payroll::ThrDecision& decision) { return refusalOf(decision); };
+    bindPosting(std::move(posting));
 
     Settings settings;
     settings.fields
@@ -304,54 +309,47 @@ void FrmTHR::tampilkanBersih()
     m_ui->LblTerbilang->setText(net ? payroll::rupiahInWords(*net) : QString());
 }
 
+std::optional<qint64> FrmTHR::nominal() const
+{
+    return Format::parseAmount(m_ui->txtTHR->text());
+}
+
 void FrmTHR::nominalManual()
 {
-    const std::optional<qint64> nominal = Format::parseAmount(m_ui->txtTHR->text());
-    if (payroll::thrRefusal(nominal, false, false) == payroll::ThrRefusal::NotAnAmount) {
+    const std::optional<qint64> typed = nominal();
+    if (payroll::thrRefusal(typed, false, false) == payroll::ThrRefusal::NotAnAmount) {
         refuse(screens::Refusal{
             {u"Jml THR harus diisi angka rupiah, contoh 1.500.000 !"_s, Icon::Warning, InformasiSystem}, m_ui->txtTHR});
         return;
     }
-    m_ui->txtTHR->setText(Format::amount(*nominal));
-    if (m_basisNol)
-        m_ui->txtGajiPokok->setText(m_ui->txtTHR->text());
+    m_ui->txtTHR->setText(Format::amount(*typed));
+    // The base salary the save writes with this allowance.
+    if (const std::optional<db::Thr>& shown = tampil())
+        m_ui->txtGajiPokok->setText(Format::amount(payroll::thrBase(shown->gajiPokok, *typed)));
     tampilkanBersih();
     enableAndFocus(cmdSimpan());
 }
 
+const std::optional<db::Thr>& FrmTHR::tampil() const
+{
+    return mode() == Mode::Found || mode() == Mode::Editing ? m_found : m_pilihan;
+}
+
 db::Thr FrmTHR::barisThr() const
 {
-    const std::optional<db::Thr>& shown = mode() == Mode::Found || mode() == Mode::Editing ? m_found : m_pilihan;
+    const std::optional<db::Thr>& shown = tampil();
     if (!shown)
         throw db::DbError(u"No allowance on screen"_s);
     db::Thr row = *shown;
-    row.thr = amountField(m_ui->txtTHR->text());
-    // Without a base salary the typed allowance is saved as the base as well.
-    row.gajiPokok = m_basisNol ? row.thr : amountField(m_ui->txtGajiPokok->text());
     row.periode = m_ui->txtPeriode->text();
     row.tahun = m_ui->txtTahun->text();
     return row;
 }
 
-std::optional<screens::Refusal> FrmTHR::refusal() const
+std::optional<screens::Refusal> FrmTHR::refusalOf(const payroll::ThrDecision& decision) const
 {
-    const std::optional<qint64> nominal = Format::parseAmount(m_ui->txtTHR->text());
-    // DTNow may have moved the year since the NIP was chosen.
-    const bool isNew = mode() != Mode::Editing && m_pilihan;
-    const QString tahun = m_ui->txtTahun->text();
-    bool savedThisYear = false;
-    if (isNew) {
-        try {
-            savedThisYear = db::thr::find(m_pilihan->nip, tahun).has_value();
-        } catch (const db::DbError&) {
-            // The insert fails the same way and says so.
-        }
-    }
-    const std::optional<payroll::ThrRefusal> refused = payroll::thrRefusal(nominal, isNew, savedThisYear);
-    if (!refused)
-        return std::nullopt;
     QWidget* mend = mode() == Mode::Editing || m_basisNol ? static_cast<QWidget*>(m_ui->txtTHR) : m_ui->cmbNIP;
-    switch (*refused) {
+    switch (*decision.refused) {
     case payroll::ThrRefusal::NotAnAmount:
         return screens::Refusal{
             {u"Jml THR harus diisi angka rupiah, contoh 1.500.000 !"_s, Icon::Warning, InformasiSystem}, m_ui->txtTHR};
@@ -363,7 +361,9 @@ std::optional<screens::Refusal> FrmTHR::refusal() const
                                     Icon::Information, InformasiSystem},
             mend};
     case payroll::ThrRefusal::AlreadySaved:
-        return screens::Refusal{sudahDiproses(m_pilihan->nip, tahun), m_ui->cmbNIP};
+        return screens::Refusal{sudahDiproses(barisThr().nip, m_ui->txtTahun->text()), m_ui->cmbNIP};
+    case payroll::ThrRefusal::Gone:
+        break;
     }
     return std::nullopt;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "db/Thr.h"
+#include "payroll/calc/Thr.h"
 #include "screens/RecordScreen.h"
 
 #include <memory>
@@ -40,7 +41,6 @@ protected:
     void startNew() override;
     void startEdit() override;
     QString deleteQuestion() const override;
-    std::optional<screens::Refusal> refusal() const override;
     void loadLists() override;
 
 private:
@@ -58,9 +58,17 @@ private:
     void tampilkanPegawai(const db::PegawaiLengkap& pegawai);
     void DaftarPegawai(const db::Thr& row);
     void tampilkanBersih();
-    // The row the boxes hold: the chosen employee's or the found row, with the amounts shown,
-    // the month and year on screen. Throws db::DbError when the boxes hold none.
+    // The allowance typed; none when the box holds no amount.
+    std::optional<qint64> nominal() const;
+    // The chosen employee's allowance being made, or the saved one shown.
+    const std::optional<db::Thr>& tampil() const;
+    // The row the posting is asked about: the chosen employee's or the found row with the month and
+    // year on screen; its amounts are the posting's to decide. Throws db::DbError when the boxes
+    // hold none.
     db::Thr barisThr() const;
+    // What the screen says about a refusal of the THR rules, and the field to mend; none for an
+    // allowance that went, which the write reports as failed.
+    std::optional<screens::Refusal> refusalOf(const payroll::ThrDecision& decision) const;
     QString namaPegawai() const;
     screens::Box sudahDiproses(const QString& nip, const QString& tahun) const;
 
@@ -69,7 +77,7 @@ private:
     // The allowance being made (the chosen employee) and the saved one shown.
     std::optional<db::Thr> m_pilihan;
     std::optional<db::Thr> m_found;
-    // The employee has no base salary: the typed allowance stands in for it.
+    // The employee has no base salary: the allowance is typed before it is saved.
     bool m_basisNol = false;
     // Changes of the NIP text, counted, and the last one that already ran the choice, so that a
     // change runs it once and a type-ahead proposal not at all.

@@ -18,9 +18,9 @@
 #include "db/Users.h"
 #include "PgTestServer.h"
 
+#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QFile>
 #include <QScopeGuard>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -109,11 +109,24 @@ void writeRecordedRows()
     db::pegawai::insert(employee);
     insertEmployee(u"10010002"_s, 2000000);
 
-    db::thr::insert({u"10010001"_s, u"SITI"_s, u"2A"_s, u"KASIR"_s, u"KEUANGAN"_s, u"PUSAT"_s, 3000000, 3000000,
-        u"Maret"_s, u"2025"_s, 14});
-    db::thr::insert({u"10010002"_s, u"SITI"_s, u"2A"_s, u"KASIR"_s, u"KEUANGAN"_s, u"PUSAT"_s, 2000000, 2000000,
-        u"Maret"_s, u"2025"_s, 14});
-    db::thr::removeOfYear(u"10010002"_s, u"2025"_s);
+    // Allowances as the THR posting writes and deletes them, with their entries.
+    const auto allowance = [](const db::Thr& row) {
+        db::Transaction transaction;
+        db::thr::table().insert(row);
+        db::audit::recordRow<db::Thr>(db::audit::Action::Save, db::thr::table(), row.nip, std::nullopt, row);
+        transaction.commit();
+    };
+    allowance({u"10010001"_s, u"SITI"_s, u"2A"_s, u"KASIR"_s, u"KEUANGAN"_s, u"PUSAT"_s, 3000000, 3000000, u"Maret"_s,
+        u"2025"_s, 14});
+    const db::Thr removed{u"10010002"_s, u"SITI"_s, u"2A"_s, u"KASIR"_s, u"KEUANGAN"_s, u"PUSAT"_s, 2000000, 2000000,
+        u"Maret"_s, u"2025"_s, 14};
+    allowance(removed);
+    {
+        db::Transaction transaction;
+        db::thr::table().remove({removed.nip, removed.tahun});
+        db::audit::recordRow<db::Thr>(db::audit::Action::Delete, db::thr::table(), removed.nip, removed, std::nullopt);
+        transaction.commit();
+    }
 
     db::Gaji salary;
     salary.nip = u"10010001"_s;
@@ -768,29 +781,6 @@ private Q_SLOTS:
         QCOMPARE(all[1].nip, u"10010001"_s);
         QCOMPARE(all[1].sebelum, u"{\"GajiPokok\":3000000}"_s);
         QCOMPARE(all[1].sesudah, u"{\"GajiPokok\":3300000}"_s);
-    }
-
-    void allowanceWritesAreRecorded()
-    {
-        test::TempDataDir dir;
-        db::Thr row{u"10010001"_s, u"SITI"_s, u"2A"_s, u"KASIR"_s, u"KEUANGAN"_s, u"PUSAT"_s, 3200000, 3200000,
-            u"Maret"_s, u"2025"_s, 14};
-        db::thr::insert(row);
-        // A second save of the year is refused inside its write: no entry for it.
-        QVERIFY_THROWS_EXCEPTION(db::Refused, db::thr::insert(row));
-        row.thr = 2800000;
-        db::thr::update(row);
-        db::thr::removeOfYear(row.nip, row.tahun);
-
-        const QList<db::audit::Entry> all = entries();
-        QCOMPARE(all.size(), 3);
-        QCOMPARE(all[0].kunci, u"10010001 / 2025"_s);
-        QCOMPARE(json(all[0].sesudah).value(u"THR"_s).toInteger(), 3200000);
-        QCOMPARE(all[1].sebelum, u"{\"THR\":3200000}"_s);
-        QCOMPARE(all[1].sesudah, u"{\"THR\":2800000}"_s);
-        QCOMPARE(all[2].aksi, u"Hapus"_s);
-        QCOMPARE(json(all[2].sebelum).value(u"THR"_s).toInteger(), 2800000);
-        QVERIFY(all[2].sesudah.isEmpty());
     }
 
     void importedAdvancesAreRecordedPerLine()

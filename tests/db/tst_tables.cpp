@@ -202,7 +202,7 @@ private Q_SLOTS:
                 [&](qint64 value) {
                     db::Thr row = allowance(u"01240001"_s, QString::number(2000 + ++round), u"PUSAT"_s);
                     row.thr = value;
-                    db::thr::insert(row);
+                    db::thr::table().insert(row);
                 }},
             {"grade", u"Golongan"_s,
                 [&](qint64 value) {
@@ -305,7 +305,7 @@ private Q_SLOTS:
             } else if (write == u"THR"_s) {
                 db::Thr row = allowance(u"01240001"_s, u"2024"_s, u"PUSAT"_s);
                 row.thr = amount;
-                db::thr::insert(row);
+                db::thr::table().insert(row);
             } else if (write == u"grade"_s) {
                 db::golongan::insert({u"G1"_s, amount});
             } else if (write == u"employee base"_s) {
@@ -709,18 +709,20 @@ private Q_SLOTS:
         QCOMPARE(rowOf(u"SELECT COUNT(*) FROM Pot_Kendaraan"_s).at(0).toInt(), 1);
     }
 
+    // The reads of THR, over rows as the THR posting writes them (its own tests write them
+    // through it).
     void thrRows()
     {
         test::TempDataDir dir;
-        db::thr::insert(allowance(u"01240002"_s, u"2023"_s, u"CABANG MEDAN"_s));
-        db::thr::insert(allowance(u"01240002"_s, u"2024"_s, u"CABANG MEDAN"_s));
-        db::thr::insert(allowance(u"01240001"_s, u"2024"_s, u"CABANG BANDUNG"_s));
-        db::thr::insert(allowance(u"01240003"_s, u"2024"_s, u"CABANG MEDAN"_s));
-
+        db::Thr older = allowance(u"01240002"_s, u"2023"_s, u"CABANG MEDAN"_s);
+        db::thr::table().insert(older);
         db::Thr changed = allowance(u"01240002"_s, u"2024"_s, u"CABANG MEDAN"_s);
         changed.thr = 4800000;
         changed.lamaKerja = 18;
-        db::thr::update(changed);
+        db::thr::table().insert(changed);
+        db::thr::table().insert(allowance(u"01240001"_s, u"2024"_s, u"CABANG BANDUNG"_s));
+        db::thr::table().insert(allowance(u"01240003"_s, u"2024"_s, u"CABANG MEDAN"_s));
+
         const db::Thr found = *db::thr::find(u"01240002"_s, u"2024"_s);
         QCOMPARE(found.thr, 4800000);
         QCOMPARE(found.lamaKerja, 18);
@@ -738,18 +740,13 @@ private Q_SLOTS:
         QVERIFY(db::thr::existsInPeriod(u"Maret"_s, u"2024"_s));
         QVERIFY(!db::thr::existsInPeriod(u"Maret"_s, u"2022"_s));
 
-        // One year of the employee goes, the other years and the other employees stay; a year
-        // without an allowance fails rather than deleting nothing.
-        db::thr::removeOfYear(u"01240002"_s, u"2024"_s);
-        QVERIFY(!db::thr::find(u"01240002"_s, u"2024"_s));
-        QVERIFY(db::thr::find(u"01240002"_s, u"2023"_s));
-        QCOMPARE(countOf(u"THR"_s), 3);
-        QVERIFY_THROWS_EXCEPTION(db::DbError, db::thr::removeOfYear(u"01240002"_s, u"2024"_s));
-        db::thr::insert(allowance(u"01240002"_s, u"2024"_s, u"CABANG MEDAN"_s));
+        // One allowance a year: the table refuses a second.
+        QVERIFY_THROWS_EXCEPTION(db::DbError, db::thr::table().insert(older));
 
         // Every year of the employee goes, the others stay.
         db::thr::remove(u"01240002"_s);
         QCOMPARE(countOf(u"THR"_s), 2);
+        QVERIFY(!db::thr::find(u"01240002"_s, u"2023"_s));
     }
 
     void salaryViewsShowTheSalaryOfKnownEmployees()

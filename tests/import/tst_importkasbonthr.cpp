@@ -12,6 +12,7 @@
 #include "import/FrmImportTHR.h"
 #include "payroll/SalaryPosting.h"
 #include "payroll/StatutorySetup.h"
+#include "payroll/ThrPosting.h"
 
 using namespace pg;
 using namespace pg::test;
@@ -49,10 +50,16 @@ void storeAdvance(const QString& nip, const QString& periode, qint64 amount, con
     db::kasbon::table().insert({nip, date, periode, u"2024"_s, amount});
 }
 
+// An allowance saved as the THR screen and the import save it, through the THR posting.
+void saveAllowance(const db::Thr& row)
+{
+    QVERIFY(payroll::newThr(row, row.thr, PostingStep::Write).ok());
+}
+
 void storeAllowance(const QString& nip, const QString& periode)
 {
-    db::thr::insert({nip, u"PEGAWAI"_s, u"2A"_s, u"KASIR"_s, u"KEUANGAN"_s, u"KANTOR PUSAT"_s, 2500000, 2500000,
-        periode, u"2024"_s, 10});
+    saveAllowance({nip, u"PEGAWAI"_s, u"2A"_s, u"KASIR"_s, u"KEUANGAN"_s, u"KANTOR PUSAT"_s, 2500000, 2500000, periode,
+        u"2024"_s, 10});
 }
 
 } // namespace
@@ -154,7 +161,7 @@ private Q_SLOTS:
     void allowancesImported()
     {
         // An allowance of last year does not stand in the way.
-        db::thr::insert({u"07230001"_s, u"PEGAWAI 1"_s, u"2A"_s, u"KASIR"_s, u"KEUANGAN"_s, u"KANTOR PUSAT"_s, 1, 1,
+        saveAllowance({u"07230001"_s, u"PEGAWAI 1"_s, u"2A"_s, u"KASIR"_s, u"KEUANGAN"_s, u"KANTOR PUSAT"_s, 1, 1,
             u"April"_s, u"2023"_s, 1});
         ScreenUnderTest s(new importer::FrmImportTHR);
         openSheet(s,

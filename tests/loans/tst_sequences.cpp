@@ -6,8 +6,10 @@
 #include "core/Clock.h"
 #include "core/Format.h"
 #include "db/Payroll.h"
+#include "db/Thr.h"
 #include "loans/FrmKasbon.h"
 #include "loans/FrmPinjaman.h"
+#include "thr/FrmTHR.h"
 
 #include <QMap>
 #include <QRandomGenerator>
@@ -276,6 +278,63 @@ private:
                 where + u"\n  is:     "_s + records.join(u", "_s) + u"\n  model:  "_s + expectedRecords.join(u", "_s)));
     }
 
+    // The THR screen, opened on the day: a new THR of the year for the employee, typed (the
+    // employees have no base salary), or the one the search shows edited or deleted. The THR is
+    // no debt: the advances stay as they were, and the THR rows are exactly the model's.
+    void thrStep(QMap<QString, std::pair<qint64, qint64>>& allowances, QRandomGenerator& random, const QString& nip,
+        const QString& where)
+    {
+        static const QMap<QString, QString> names{{Ani, u"ANI"_s}, {Budi, u"BUDI"_s}, {Citra, u"CITRA"_s}};
+        const QString key = nip + u'|' + QString::number(m_today.year());
+        const qint64 amount = 1000 * random.bounded(3000); // 0: not yet entitled, nothing is saved
+        ScreenUnderTest s(new thr::FrmTHR);
+        if (!allowances.contains(key)) {
+            s.typeEnter("cmbNIP", nip);
+            QCOMPARE(m_dialogs->last().text, u"Isi Nominal THR !"_s);
+            s.typeEnter("txtTHR", QString::number(amount));
+            s.click("cmdSimpan");
+            if (amount == 0) {
+                QVERIFY2(m_dialogs->last().text.startsWith(u"THR %1 = 0: pegawai belum berhak"_s.arg(names[nip])),
+                    qPrintable(where + u": "_s + m_dialogs->last().text));
+                return;
+            }
+            QCOMPARE(m_dialogs->last().text, u"Data THR = %1 berhasil disimpan.."_s.arg(names[nip]));
+            // Without a base salary the THR stands in for it.
+            allowances.insert(key, {amount, amount});
+            return;
+        }
+        m_dialogs->answerInput(u"Masukkan NIP yang akan di cari.."_s, nip);
+        s.click("cmdCari");
+        QCOMPARE(s.text("txtTHR"), Format::amount(allowances[key].first));
+        if (random.bounded(3) == 0) {
+            m_dialogs->answer(u"Data gaji %1 akan di hapus..?"_s.arg(names[nip]), Answer::Yes);
+            s.click("cmdHapus");
+            allowances.remove(key);
+            return;
+        }
+        s.click("cmdEdit");
+        s.get<QLineEdit>("txtTHR")->clear();
+        s.typeEnter("txtTHR", QString::number(amount));
+        s.click("cmdSimpan");
+        if (amount == 0) {
+            QVERIFY2(m_dialogs->last().text.contains(u"belum berhak"_s), qPrintable(where));
+            QCOMPARE(s.text("cmdTutup"), u"&Batal"_s);
+            s.click("cmdTutup");
+            return;
+        }
+        QCOMPARE(m_dialogs->last().text, u"Data THR = %1 berhasil diedit.."_s.arg(names[nip]));
+        // The base saved with the THR stays.
+        allowances[key].first = amount;
+    }
+
+    void checkAllowances(const QMap<QString, std::pair<qint64, qint64>>& allowances, const QString& where)
+    {
+        QMap<QString, std::pair<qint64, qint64>> stored;
+        for (const db::Thr& row : db::thr::table().list())
+            stored.insert(row.nip + u'|' + row.tahun, {row.thr, row.gajiPokok});
+        QVERIFY2(stored == allowances, qPrintable(where + u": THR rows"_s));
+    }
+
 private Q_SLOTS:
     void init()
     {
@@ -334,6 +393,7 @@ private Q_SLOTS:
         QMap<QString, ModelAdvance> rows; // by "NIP|Periode Tahun"
         QList<Cleared> cleared;
         QMap<QString, int> salaries; // per employee: months of salary so far
+        QMap<QString, std::pair<qint64, qint64>> allowances; // THR and base salary by "NIP|Tahun"
         auto screen = std::make_unique<ScreenUnderTest>(new loans::FrmKasbon);
         const auto rowsOf = [&rows](const QString& nip) {
             QStringList keys;
@@ -352,7 +412,7 @@ private Q_SLOTS:
             const QStringList own = rowsOf(nip);
             const bool owes
                 = std::any_of(own.cbegin(), own.cend(), [&rows](const QString& k) { return rows[k].amount > 0; });
-            switch (random.bounded(6)) {
+            switch (random.bounded(7)) {
             case 0: { // a later day: the window is opened again
                 screen.reset();
                 m_today = m_today.addDays(random.bounded(45));
@@ -484,9 +544,13 @@ private Q_SLOTS:
                 rows.insert(here, {m_today, amount});
                 break;
             }
+            case 6: // a THR between the advances and the salaries
+                thrStep(allowances, random, nip, where);
+                break;
             }
             if (QTest::currentTestFailed())
                 return;
+            checkAllowances(allowances, where);
             checkAdvances(rows, cleared, where);
             if (QTest::currentTestFailed())
                 return;

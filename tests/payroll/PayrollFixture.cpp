@@ -8,6 +8,7 @@
 #include "db/Schema.h"
 #include "db/Sql.h"
 #include "db/Table.h"
+#include "payroll/ThrPosting.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -187,6 +188,34 @@ QString copyCompanyToServer(const QString& file, const db::ConnectionSettings& s
     }
     QSqlDatabase::removeDatabase(name);
     return failure;
+}
+
+namespace {
+
+void refuseOn(const pg::payroll::ThrDecision& decision, const db::Thr& row)
+{
+    if (decision.refused)
+        throw db::Refused(pg::payroll::thrRefusalText(*decision.refused, row));
+}
+
+} // namespace
+
+void saveThr(const db::Thr& row)
+{
+    refuseOn(pg::payroll::newThr(row, row.thr, PostingStep::Write), row);
+}
+
+void editThr(const db::Thr& row)
+{
+    refuseOn(pg::payroll::editThr(row, row.thr, PostingStep::Write), row);
+}
+
+void deleteThr(const QString& nip, const QString& tahun)
+{
+    db::Thr row;
+    row.nip = nip;
+    row.tahun = tahun;
+    refuseOn(pg::payroll::deleteThr(nip, tahun, PostingStep::Write), row);
 }
 
 } // namespace pg::test::payroll

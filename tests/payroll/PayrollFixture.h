@@ -3,6 +3,7 @@
 #include "db/ConnectionSettings.h"
 #include "db/Loans.h"
 #include "db/Payroll.h"
+#include "db/Thr.h"
 
 #include <QList>
 #include <QString>
@@ -64,5 +65,11 @@ QString copyCompanyToServer(const QString& file, const db::ConnectionSettings& s
 QList<QVariantList> debtRows();
 // The same of any tables: each row as its table's name and its values as text, sorted.
 QList<QVariantList> rowsOf(const QStringList& tables);
+
+// A THR saved, edited or deleted through the THR posting (payroll/ThrPosting.h), the amounts of
+// `row` as typed; a refusal of the THR rules throws db::Refused with the posting's words.
+void saveThr(const db::Thr& row);
+void editThr(const db::Thr& row);
+void deleteThr(const QString& nip, const QString& tahun);
 
 } // namespace pg::test::payroll

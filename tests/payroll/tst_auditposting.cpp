@@ -11,6 +11,7 @@
 #include "db/Transaction.h"
 #include "payroll/MassRun.h"
 #include "payroll/SalaryPosting.h"
+#include "payroll/ThrPosting.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -341,5 +342,128 @@ private Q_SLOTS:
     }
 };
 
+// The THR posting writes exactly the row it decided, with its entry, and nothing when it refuses:
+// the one THR of an employee and year, the amount, and an allowance that went are decided inside
+// the write's transaction.
+class TestThrPosting : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<test::TempDataDir> m_data;
+
+    static db::Thr allowance(const QString& tahun, qint64 gajiPokok, qint64 thr)
+    {
+        return {Nip, u"SITI AMINAH"_s, u"2A"_s, u"KASIR"_s, u"KEUANGAN"_s, NamaKantor, gajiPokok, thr, u"Maret"_s,
+            tahun, 14};
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        m_data = std::make_unique<test::TempDataDir>();
+        addOrganisation();
+        addEmployee({});
+    }
+    void cleanup() { m_data.reset(); }
+
+    void writesAreRecorded()
+    {
+        db::Thr row = allowance(u"2025"_s, 3200000, 3200000);
+        QVERIFY(newThr(row, row.thr, Step::Write).ok());
+        // A second save of the year is refused inside its write: no row, no entry for it.
+        const ThrDecision again = newThr(row, 1000000, Step::Write);
+        QCOMPARE(again.refused, ThrRefusal::AlreadySaved);
+        QCOMPARE(db::thr::find(Nip, u"2025"_s)->thr, 3200000);
+        QVERIFY(editThr(row, 2800000, Step::Write).ok());
+        QVERIFY(deleteThr(Nip, u"2025"_s, Step::Write).ok());
+
+        const QList<Line> thr = ofTable(u"THR"_s);
+        QCOMPARE(thr.size(), 3);
+        QCOMPARE(thr[0][0], u"Simpan"_s);
+        QCOMPARE(thr[0][2], u"07230001 / 2025"_s);
+        QCOMPARE(QJsonDocument::fromJson(thr[0][4].toUtf8()).object().value(u"THR"_s).toInteger(), 3200000);
+        QCOMPARE(thr[1][3], u"{\"THR\":3200000}"_s);
+        QCOMPARE(thr[1][4], u"{\"THR\":2800000}"_s);
+        QCOMPARE(thr[2][0], u"Hapus"_s);
+        QCOMPARE(QJsonDocument::fromJson(thr[2][3].toUtf8()).object().value(u"THR"_s).toInteger(), 2800000);
+        QVERIFY(thr[2][4].isEmpty());
+        checkChain();
+    }
+
+    // What is written is the decision: the THR given, and the base salary, which for an employee
+    // without one is the THR itself; a refusal writes nothing.
+    void writesTheDecidedRow_data()
+    {
+        QTest::addColumn<qint64>("gajiPokok");
+        QTest::addColumn<std::optional<qint64>>("thr");
+        QTest::addColumn<int>("refusal"); // -1: written
+        QTest::addColumn<qint64>("writtenBase");
+        QTest::newRow("base salary") << qint64(3000000) << std::optional<qint64>(2500000) << -1 << qint64(3000000);
+        QTest::newRow("no base salary") << qint64(0) << std::optional<qint64>(1750000) << -1 << qint64(1750000);
+        QTest::newRow("0: not entitled") << qint64(3000000) << std::optional<qint64>(0) << int(ThrRefusal::NotEntitled)
+                                         << qint64(0);
+        QTest::newRow("no amount") << qint64(0) << std::optional<qint64>() << int(ThrRefusal::NotAnAmount) << qint64(0);
+        QTest::newRow("below 0") << qint64(3000000) << std::optional<qint64>(-5) << int(ThrRefusal::NotAnAmount)
+                                 << qint64(0);
+    }
+    void writesTheDecidedRow()
+    {
+        QFETCH(qint64, gajiPokok);
+        QFETCH(std::optional<qint64>, thr);
+        QFETCH(int, refusal);
+        QFETCH(qint64, writtenBase);
+        // The row's own amount is not what is written: the amount given is.
+        const db::Thr row = allowance(u"2024"_s, gajiPokok, 999);
+        const ThrDecision checked = newThr(row, thr, Step::Check);
+        QCOMPARE(countOf(u"THR"_s), 0);
+        const ThrDecision decision = newThr(row, thr, Step::Write);
+        QCOMPARE(checked.refused, decision.refused);
+        QCOMPARE(decision.refused ? int(*decision.refused) : -1, refusal);
+        const std::optional<db::Thr> stored = db::thr::find(Nip, u"2024"_s);
+        QCOMPARE(stored.has_value(), refusal == -1);
+        QCOMPARE(ofTable(u"THR"_s).size(), refusal == -1 ? 1 : 0);
+        if (stored) {
+            QCOMPARE(stored->thr, *thr);
+            QCOMPARE(stored->gajiPokok, writtenBase);
+            QCOMPARE(stored->namaPegawai, row.namaPegawai);
+            QCOMPARE(stored->lamaKerja, row.lamaKerja);
+        }
+    }
+
+    // An edit changes the allowance of its year only; a delete removes that year only; an
+    // allowance that went is refused as gone, writing nothing.
+    void editAndDeleteKeepOtherYears()
+    {
+        const db::Thr older = allowance(u"2023"_s, 2800000, 2800000);
+        QVERIFY(newThr(older, older.thr, Step::Write).ok());
+        db::Thr row = allowance(u"2024"_s, 0, 3000000);
+        QVERIFY(newThr(row, row.thr, Step::Write).ok());
+        QCOMPARE(db::thr::find(Nip, u"2024"_s)->gajiPokok, 3000000);
+
+        // The base saved with the allowance stays what it was.
+        row.gajiPokok = 3000000;
+        row.lamaKerja = 18;
+        QVERIFY(editThr(row, 4800000, Step::Write).ok());
+        const db::Thr edited = *db::thr::find(Nip, u"2024"_s);
+        QCOMPARE(edited.thr, 4800000);
+        QCOMPARE(edited.gajiPokok, 3000000);
+        QCOMPARE(edited.lamaKerja, 18);
+        QCOMPARE(db::thr::find(Nip, u"2023"_s)->thr, 2800000);
+
+        QVERIFY(deleteThr(Nip, u"2024"_s, Step::Write).ok());
+        QVERIFY(!db::thr::find(Nip, u"2024"_s));
+        QVERIFY(db::thr::find(Nip, u"2023"_s));
+        const qsizetype entries = trail().size();
+        QCOMPARE(deleteThr(Nip, u"2024"_s, Step::Check).refused, ThrRefusal::Gone);
+        QCOMPARE(deleteThr(Nip, u"2024"_s, Step::Write).refused, ThrRefusal::Gone);
+        QCOMPARE(editThr(row, 1000000, Step::Write).refused, ThrRefusal::Gone);
+        QVERIFY(!db::thr::find(Nip, u"2024"_s));
+        QCOMPARE(trail().size(), entries);
+        QCOMPARE(countOf(u"THR"_s), 1);
+    }
+};
+
 PG_TEST(TestSalaryAudit)
+PG_TEST(TestThrPosting)
 #include "tst_auditposting.moc"

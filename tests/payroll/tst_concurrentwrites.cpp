@@ -277,7 +277,7 @@ private slots:
         QFETCH(QString, event);
         db::Thr row{Nip, u"SITI AMINAH"_s, {}, {}, {}, NamaKantor, 3000000, 3000000, u"Maret"_s, Tahun, 24};
         if (write != u"insert"_s)
-            db::thr::insert(row);
+            saveThr(row);
         const qint64 entriesBefore = count(u"SELECT COUNT(*) FROM Audit WHERE Tabel = ?"_s, {u"THR"_s});
         // The first time only: a sequence goes on when the transaction that took its number is
         // rolled back.
@@ -290,13 +290,13 @@ private slots:
 
         row.thr = 3500000;
         if (write == u"insert"_s)
-            db::thr::insert(row);
+            saveThr(row);
         else if (write == u"update"_s)
-            db::thr::update(row);
+            editThr(row);
         else if (write == u"remove"_s)
             db::thr::remove(Nip);
         else
-            db::thr::removeOfYear(Nip, Tahun);
+            deleteThr(Nip, Tahun);
 
         QCOMPARE(count(u"SELECT last_value FROM thr_diberikan"_s), 2);
         const bool kept = write == u"insert"_s || write == u"update"_s;

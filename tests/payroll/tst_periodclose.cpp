@@ -83,7 +83,7 @@ void prepare(const QString& path)
     if (path == u"move advance into month"_s)
         addAdvance(Nip, u"Mei"_s, Tahun, 250000);
     if (path == u"edit THR"_s || path == u"delete THR"_s)
-        db::thr::insert(allowance(3000000));
+        saveThr(allowance(3000000));
 }
 
 // The write under test, as the screen, the import or the mass run asks for it.

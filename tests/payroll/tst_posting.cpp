@@ -6,11 +6,17 @@
 #include "core/Amount.h"
 #include "db/DbError.h"
 #include "db/Employees.h"
+#include "db/Pengaturan.h"
 #include "db/Sql.h"
 #include "db/Table.h"
+#include "db/Thr.h"
 #include "db/Transaction.h"
+#include "db/Users.h"
 #include "loans/posting/LoanPosting.h"
 #include "payroll/SalaryPosting.h"
+#include "payroll/StatutoryPosting.h"
+#include "payroll/StatutorySetup.h"
+#include "payroll/ThrPosting.h"
 #include "payroll/calc/Periode.h"
 
 #include <QElapsedTimer>
@@ -273,6 +279,107 @@ QString step(World& w, Generator& g, int month, const QString& what)
     return error + invariants(w);
 }
 
+// The statutory amounts of the months a step touched, as the rows are now: each month with a
+// salary holds exactly what its computation decides from them, and its row of Gaji_Statutory
+// that decision's; a month with only a THR holds the THR taxed on its own. And in every month the
+// row carries the THR of that month, no other: a THR is taxed once, in its month, and a THR that
+// went or moved leaves nothing behind. Empty when all is well.
+QString thrInvariants(const QList<int>& touched)
+{
+    QString error;
+    StatutorySetting setting;
+    try {
+        setting = StatutorySetting::read();
+    } catch (const db::DbError& e) {
+        return e.text();
+    }
+    for (int month = 1; month <= 12; ++month) {
+        const QString periode = Periode{Year, month}.bulan();
+        const QString tahun = QString::number(Year);
+        const std::optional<db::Thr> thr = db::thr::findOfPeriod(Nip, periode, tahun);
+        const std::optional<db::GajiStatutory> row = db::gajiStatutory::find(Nip, periode, tahun);
+        const std::optional<db::Gaji> salary = db::gaji::find(Nip, periode, tahun);
+        if ((salary || thr) != row.has_value())
+            error += u"%1: %2 statutory row; "_s.arg(periode, row ? u"a"_s : u"no"_s);
+        if (row && row->thr != (thr ? thr->thr : 0))
+            error += u"%1: taxed THR %2, THR %3; "_s.arg(periode).arg(row->thr).arg(thr ? thr->thr : 0);
+        if (!touched.contains(month) || !row || !(salary || thr))
+            continue;
+        try {
+            if (salary) {
+                const std::optional<StatutoryDecision> decided = decideStatutory(*salary, setting);
+                if (!decided || decided->amounts != salary->amounts() || !(decided->row == *row))
+                    error += u"%1: the salary's PPh 21 %2 is not what its month decides; "_s.arg(periode).arg(
+                        salary->pph21);
+            } else if (const std::optional<db::GajiStatutory> alone = decideThrAlone(*thr, setting);
+                       !alone || !(*alone == *row)) {
+                error += u"%1: the THR alone is not what its month decides; "_s.arg(periode);
+            }
+        } catch (const db::DbError& e) {
+            error += u"%1: %2; "_s.arg(periode, e.text());
+        }
+    }
+    return error;
+}
+
+// One save, edit (which may move it to another month) or delete of the employee's THR of the
+// year, through the THR posting, in `month`; `thrMonth` is where the THR is, `touched` gets the
+// months the step computes again. Empty when all is well.
+QString thrStep(World& w, Generator& g, int month, std::optional<int>& thrMonth, QList<int>& touched, QString& what)
+{
+    const QString periode = Periode{Year, month}.bulan();
+    const QString tahun = QString::number(Year);
+    QString error;
+    try {
+        db::Thr row{Nip, u"SITI AMINAH"_s, u"2A"_s, u"KASIR"_s, u"KEUANGAN"_s, NamaKantor, g.chance(20) ? 0 : 3000000,
+            g.between(0, 6) * 1000000 + g.between(0, 999), periode, tahun, int(g.between(1, 40))};
+        // A THR changes the tax of its month's salary and nothing else: no debt, and no amount of
+        // a salary but the computed ones.
+        const QStringList debtTables{
+            u"Pinjaman"_s, u"Kendaraan"_s, u"Kasbon"_s, u"Pot_Pinjaman"_s, u"Pot_Kendaraan"_s, u"Pot_Kasbon"_s};
+        const QList<QVariantList> debts = rowsOf(debtTables);
+        const auto typedAmounts = [] {
+            QList<SalaryAmounts> typed;
+            for (const db::Gaji& salary : db::gaji::table().list({u"Periode"_s}))
+                typed.append(statutory::tanpaHitungan(salary.amounts()));
+            return typed;
+        };
+        const QList<SalaryAmounts> typedBefore = typedAmounts();
+        ThrDecision decision;
+        if (!thrMonth) {
+            what = u"THR saved"_s;
+            decision = newThr(row, row.thr, Step::Write);
+        } else if (g.chance(30)) {
+            what = u"THR deleted"_s;
+            touched = {*thrMonth};
+            decision = deleteThr(Nip, tahun, Step::Write);
+        } else {
+            what = u"THR edited"_s;
+            touched.append(*thrMonth);
+            decision = editThr(row, row.thr, Step::Write);
+        }
+        // A THR of 0 is refused and writes nothing; every other is written as decided.
+        if (decision.ok() == (row.thr == 0 && what != u"THR deleted"_s))
+            error += u"decided %1; "_s.arg(decision.ok() ? u"ok"_s : u"refused"_s);
+        if (decision.ok())
+            thrMonth = what == u"THR deleted"_s ? std::nullopt : std::optional<int>(month);
+        const std::optional<db::Thr> stored = db::thr::find(Nip, tahun);
+        if (stored.has_value() != thrMonth.has_value()
+            || (stored && decision.ok()
+                && (stored->thr != row.thr || stored->gajiPokok != thrBase(row.gajiPokok, row.thr)
+                    || stored->periode != periode)))
+            error += u"THR stored differs from the decision; "_s;
+        if (rowsOf(debtTables) != debts)
+            error += u"the THR changed a debt; "_s;
+        if (typedAmounts() != typedBefore)
+            error += u"the THR changed a salary's typed amounts; "_s;
+        error += invariants(w);
+    } catch (const db::DbError& e) {
+        error += u"failed: "_s + e.text();
+    }
+    return error;
+}
+
 } // namespace
 
 class TestSalaryPosting : public QObject
@@ -294,6 +401,9 @@ private:
     }
 
 private Q_SLOTS:
+    // The statutory tables, whose BPJS lines each new database takes, for the sequences with the
+    // computation on.
+    void initTestCase() { QCOMPARE(siapkanTabelStatutory(), std::nullopt); }
     void init()
     {
         m_data = std::make_unique<test::TempDataDir>();
@@ -732,6 +842,58 @@ private Q_SLOTS:
             ++sequences;
         }
         qInfo("%d sequences in %lld ms", sequences, clock.elapsed());
+    }
+
+    // Generated sequences of salaries and THR of one year, saved, edited, moved and deleted in any
+    // order with the statutory computation on: after every step the debts are accounted for (no
+    // deduction twice, lost or invented), the THR is taxed in its month and nowhere else, and the
+    // months the step touched hold the PPh 21 their computation decides. With everything deleted
+    // the debts are what they were and no statutory row is left.
+    void generatedSequencesWithThr()
+    {
+        db::DataPajak pajak;
+        pajak.nip = Nip;
+        pajak.statusPtkp = u"K/1"_s;
+        pajak.npwp = u"012345678901000"_s;
+        pajak.bpjsKesehatan = pajak.jht = pajak.jp = 1;
+        db::pegawaiPajak::save(pajak);
+        db::login::insert(u"BOS"_s, u"rahasia"_s, db::LevelManager);
+        db::pengaturan::savePajak({true, 1}, u"BOS"_s);
+        const QString tahun = QString::number(Year);
+        for (quint32 seed = 1; seed <= 200; ++seed) {
+            Generator g(seed);
+            db::Transaction sequence;
+            World w = g.world();
+            const QList<QVariantList> before = debtRows();
+            std::optional<int> thrMonth;
+            for (int n = 0; n < 16; ++n) {
+                // December is the year's last month, whose tax reconciles the year from the months
+                // before it.
+                const int month = g.chance(20) ? 12 : int(g.between(3, 6));
+                const QString periode = Periode{Year, month}.bulan();
+                QList<int> touched{month};
+                QString error;
+                QString what;
+                if (g.chance(40)) {
+                    error = thrStep(w, g, month, thrMonth, touched, what);
+                } else {
+                    what = !w.salaries.contains(month) ? u"save"_s : g.chance(70) ? u"edit"_s : u"delete"_s;
+                    error = step(w, g, month, what);
+                }
+                error += thrInvariants(touched);
+                QVERIFY2(error.isEmpty(),
+                    qPrintable(u"seed %1, step %2 (%3 of %4): %5"_s.arg(seed).arg(n).arg(what, periode, error)));
+            }
+            for (const int month : QList<int>(w.salaries)) {
+                const QString error = step(w, g, month, u"delete"_s);
+                QVERIFY2(error.isEmpty(), qPrintable(u"seed %1, final delete: %2"_s.arg(seed).arg(error)));
+            }
+            if (thrMonth)
+                QVERIFY(deleteThr(Nip, tahun, Step::Write).ok());
+            QCOMPARE(debtRows(), before);
+            QCOMPARE(countOf(u"Gaji_Statutory"_s), 0);
+            QCOMPARE(countOf(u"THR"_s), 0);
+        }
     }
 };
 

@@ -155,6 +155,35 @@ private Q_SLOTS:
 
     // A new salary: base amounts with fallbacks, the automatic instalments and the advances due,
     // every other amount 0.
+    // The references of the single screen and the mass run: by ID whatever its letter case, 0 for
+    // a grade or position that does not exist.
+    void referenceBase_data()
+    {
+        QTest::addColumn<QString>("idGolongan");
+        QTest::addColumn<QString>("idJabatan");
+        QTest::addColumn<BaseAmounts>("expected");
+        QTest::newRow("both") << u"2A"_s << u"JAB001"_s << BaseAmounts{2500000, 450000, 150000};
+        QTest::newRow("other case") << u"2a"_s << u"jab001"_s << BaseAmounts{2500000, 450000, 150000};
+        QTest::newRow("no grade") << u"9Z"_s << u"JAB001"_s << BaseAmounts{0, 450000, 150000};
+        QTest::newRow("no position") << u"2A"_s << QString() << BaseAmounts{2500000, 0, 0};
+        QTest::newRow("neither") << QString() << u"JAB999"_s << BaseAmounts{};
+    }
+    void referenceBase()
+    {
+        QFETCH(QString, idGolongan);
+        QFETCH(QString, idJabatan);
+        QFETCH(BaseAmounts, expected);
+        SalaryReferences references;
+        references.addGrade(u"2A"_s, 2500000);
+        references.addGrade(u"3B"_s, 4000000);
+        references.addPosition(u"JAB001"_s, 450000, 150000);
+        references.addPosition(u"JAB002"_s, 900000, 300000);
+        const BaseAmounts reference = references.referenceBase(idGolongan, idJabatan);
+        QCOMPARE(reference.gajiPokok, expected.gajiPokok);
+        QCOMPARE(reference.tunjangan, expected.tunjangan);
+        QCOMPARE(reference.transport, expected.transport);
+    }
+
     void newSalary()
     {
         DeductionBasis basis;

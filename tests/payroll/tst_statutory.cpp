@@ -699,6 +699,36 @@ class TestLeavingAndThrAlone : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    // The clerk types every amount but the statutory ones, and JPK too while the company has the
+    // computation run; a refused salary shows none of the computed amounts.
+    void typedAndComputedAmounts()
+    {
+        for (const bool otomatis : {false, true}) {
+            QStringList typed;
+            for (const SalaryAmountInfo& info : salaryCatalogue) {
+                if (diketikPetugas(info.member, otomatis))
+                    typed << info.column.toString();
+            }
+            QStringList expected{u"GajiPokok"_s, u"Tunjangan"_s, u"Transport"_s, u"Insentif"_s, u"Bonus"_s,
+                u"MasukLain"_s, u"IuranKoperasi"_s, u"PotonganKoperasi"_s, u"JPK"_s, u"Pinjaman"_s, u"Kasbon"_s,
+                u"PotonganKendaraan"_s, u"Absensi"_s, u"KeluarLain"_s};
+            if (otomatis)
+                expected.removeOne(u"JPK"_s);
+            QCOMPARE(typed, expected);
+        }
+        SalaryAmounts amounts;
+        amounts.gajiPokok = 5'000'000;
+        amounts.jpk = 50'000;
+        amounts.bpjsKetenagakerjaan = 150'000;
+        amounts.pph21 = 25'000;
+        amounts.pph21Kembali = 10'000;
+        amounts.absensi = 5'000;
+        SalaryAmounts expected;
+        expected.gajiPokok = 5'000'000;
+        expected.absensi = 5'000;
+        QCOMPARE(tanpaHitungan(amounts), expected);
+    }
+
     void initTestCase() { m_tables = shippedTables(); }
 
     // The leaving date is the first day not worked: a salary is the year's last from the month of

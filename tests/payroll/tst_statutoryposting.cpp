@@ -250,7 +250,7 @@ private Q_SLOTS:
                 alone.thr = thr.thr;
                 alone.tanpaGaji = true;
                 year.append(alone);
-                saveThr(thr);
+                fx::saveThr(thr);
                 const std::optional<db::GajiStatutory> kept
                     = db::gajiStatutory::find(employee.nip, Bulan[bulan - 1], u"2024"_s);
                 QVERIFY(kept);
@@ -262,7 +262,7 @@ private Q_SLOTS:
                 continue;
             }
             if (bulan == thrMonth && thrWhen == ThrBefore)
-                db::thr::insert(thr);
+                fx::saveThr(thr);
             year.append(m);
 
             db::Gaji row = fx::salary(employee.nip, Bulan[bulan - 1]);
@@ -276,7 +276,7 @@ private Q_SLOTS:
             const PostingResult saved = saveSalary(row);
             const bool thrAfter = bulan == thrMonth && thrWhen == ThrAfter;
             if (thrAfter)
-                saveThr(thr);
+                fx::saveThr(thr);
 
             const ModelShares model = modelMonth(m, bulan);
             QCOMPARE(saved.salary.jpk, model.kesehatan);
@@ -338,6 +338,37 @@ private Q_SLOTS:
         }
         QVERIFY(!db::gaji::find(employee.nip, u"Januari"_s, u"2024"_s));
         QCOMPARE(fx::countOf(u"Gaji_Statutory"_s), 0);
+    }
+
+    // What the salary screen shows: the amounts the save computes; for a salary the save refuses,
+    // its words and the computed amounts 0 (a typed JPK included), the others as typed; nothing
+    // while the setting is off.
+    void previewShowsTheSaveOrItsRefusal()
+    {
+        fx::Employee employee;
+        fx::addEmployee(employee);
+        db::Gaji row = fx::salary(employee.nip, u"Januari"_s);
+        row.gajiPokok = 5'000'000;
+        row.bonus = 250'000;
+        row.jpk = 77'777;
+        row.pph21 = 12'345;
+        QVERIFY(!previewStatutory(row));
+
+        db::pengaturan::savePajak({true, 1}, u"BOS"_s);
+        const std::optional<StatutoryPreview> refused = previewStatutory(row);
+        QVERIFY(refused);
+        QVERIFY2(refused->refusal.startsWith(u"Status PTKP"_s), qPrintable(refused->refusal));
+        SalaryAmounts zeroed = row.amounts();
+        zeroed.jpk = zeroed.pph21 = 0;
+        QCOMPARE(refused->amounts, zeroed);
+
+        taxData(employee.nip, u"TK/0"_s);
+        const std::optional<StatutoryPreview> computed = previewStatutory(row);
+        QVERIFY(computed);
+        QVERIFY(computed->refusal.isEmpty());
+        const PostingResult saved = saveSalary(row);
+        QCOMPARE(computed->amounts, saved.salary.amounts());
+        QVERIFY(computed->amounts.jpk != 77'777);
     }
 
     // With the setting off the typed JPK stands and nothing is kept beside the salary; an edit
@@ -587,7 +618,7 @@ private Q_SLOTS:
         // at 0,5 %.
         QCOMPARE(saveSalary(april).salary.pph21, 28'649);
 
-        saveThr(allowance(lim, u"April"_s, 3'600'000));
+        fx::saveThr(allowance(lim, u"April"_s, 3'600'000));
         const std::optional<db::Gaji> stored = db::gaji::find(lim.nip, u"April"_s, u"2024"_s);
         QVERIFY(stored);
         // 9.329.890 at 1,75 %.
@@ -630,9 +661,9 @@ private Q_SLOTS:
         }
         db::pengaturan::savePajak({true, 1}, u"BOS"_s);
         if (!periode.isEmpty())
-            db::thr::insert(allowance(b, periode, 3'600'000));
+            fx::saveThr(allowance(b, periode, 3'600'000));
         if (change != u"save"_s)
-            db::thr::insert(allowance(a, u"April"_s, change == u"move"_s ? 3'600'000 : 1'000'000));
+            fx::saveThr(allowance(a, u"April"_s, change == u"move"_s ? 3'600'000 : 1'000'000));
         const QStringList months{u"April"_s, u"Mei"_s};
         for (const QString& month : months) {
             for (const fx::Employee& employee : {a, b}) {
@@ -644,13 +675,13 @@ private Q_SLOTS:
         }
 
         if (change == u"save"_s)
-            saveThr(allowance(a, u"April"_s, 3'600'000));
+            fx::saveThr(allowance(a, u"April"_s, 3'600'000));
         else if (change == u"edit"_s)
-            editThr(allowance(a, u"April"_s, 3'600'000));
+            fx::editThr(allowance(a, u"April"_s, 3'600'000));
         else if (change == u"move"_s)
-            editThr(allowance(a, u"Mei"_s, 3'600'000));
+            fx::editThr(allowance(a, u"Mei"_s, 3'600'000));
         else
-            deleteThr(a.nip, u"2024"_s);
+            fx::deleteThr(a.nip, u"2024"_s);
 
         QCOMPARE(db::thr::find(a.nip, u"2024"_s).has_value(), !periode.isEmpty());
         for (const QString& month : months) {
@@ -690,7 +721,7 @@ private Q_SLOTS:
             lines.insert(thr);
             sheet.commit();
         } else {
-            saveThr(thr);
+            fx::saveThr(thr);
         }
         const auto expectAlone = [&] {
             const std::optional<db::GajiStatutory> alone = db::gajiStatutory::find(lim.nip, u"Maret"_s, u"2024"_s);
@@ -717,7 +748,7 @@ private Q_SLOTS:
         deleteSalary({lim.nip, u"Maret"_s, u"2024"_s});
         expectAlone();
 
-        deleteThr(lim.nip, u"2024"_s);
+        fx::deleteThr(lim.nip, u"2024"_s);
         QVERIFY(!db::gajiStatutory::find(lim.nip, u"Maret"_s, u"2024"_s));
         QCOMPARE(fx::countOf(u"Gaji_Statutory"_s), 1);
     }
@@ -743,7 +774,7 @@ private Q_SLOTS:
         taxData(lim.nip, u"TK/1"_s);
         db::pengaturan::savePajak({true, 1}, u"BOS"_s);
         if (change != u"save"_s)
-            saveThr(allowance(lim, u"April"_s, 1'000'000));
+            fx::saveThr(allowance(lim, u"April"_s, 1'000'000));
         if (withSalary)
             saveSalary(fx::salary(lim.nip, u"April"_s));
         QCOMPARE(fx::countOf(u"Gaji_Statutory"_s), change != u"save"_s || withSalary ? 1 : 0);
@@ -752,11 +783,11 @@ private Q_SLOTS:
         const QList<QVariantList> before = fx::rowsOf(tables);
         try {
             if (change == u"save"_s)
-                saveThr(allowance(lim, u"April"_s, 3'600'000));
+                fx::saveThr(allowance(lim, u"April"_s, 3'600'000));
             else if (change == u"edit"_s)
-                editThr(allowance(lim, u"April"_s, 3'600'000));
+                fx::editThr(allowance(lim, u"April"_s, 3'600'000));
             else
-                deleteThr(lim.nip, u"2024"_s);
+                fx::deleteThr(lim.nip, u"2024"_s);
             QFAIL("the THR changed a closed month");
         } catch (const db::Refused& refused) {
             QCOMPARE(refused.reason(), db::Refused::Reason::PeriodClosed);
@@ -782,7 +813,7 @@ private Q_SLOTS:
         saveSalary(august);
         db::pengaturan::savePajak({true, 1}, u"BOS"_s);
         const QList<QVariantList> before = fx::rowsOf({u"Gaji"_s, u"Gaji_Statutory"_s});
-        saveThr(allowance(employee, u"Agustus"_s, 3'000'000));
+        fx::saveThr(allowance(employee, u"Agustus"_s, 3'000'000));
         recordResignation(employee.nip, u"Keluar"_s, QDate(2024, 9, 1), u"Pindah kerja"_s);
         QCOMPARE(fx::rowsOf({u"Gaji"_s, u"Gaji_Statutory"_s}), before);
     }
@@ -803,13 +834,13 @@ private Q_SLOTS:
         taxData(lim.nip, u"TK/1"_s);
         db::pengaturan::savePajak({true, 1}, u"BOS"_s);
         db::Thr thr = allowance(lim, u"April"_s, 3'600'000);
-        saveThr(thr);
+        fx::saveThr(thr);
         if (withSalary)
             saveSalary(fx::salary(lim.nip, u"April"_s));
         closeMonth(u"April"_s);
         const QList<QVariantList> before = fx::rowsOf({u"Gaji"_s, u"Gaji_Statutory"_s});
         thr.lamaKerja = 13;
-        editThr(thr);
+        fx::editThr(thr);
         QCOMPARE(db::thr::find(lim.nip, u"2024"_s)->lamaKerja, 13);
         QCOMPARE(fx::rowsOf({u"Gaji"_s, u"Gaji_Statutory"_s}), before);
     }

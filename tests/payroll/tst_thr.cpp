@@ -45,6 +45,55 @@ private Q_SLOTS:
         QCOMPARE(refused ? int(*refused) : -1, refusal);
     }
 
+    // The decision the THR posting writes: the amount given, the base salary (the THR itself
+    // for an employee without one), and nothing at all on a refusal.
+    void decisions_data()
+    {
+        QTest::addColumn<QString>("kind"); // new, edit, delete
+        QTest::addColumn<bool>("fact"); // new: saved this year; edit and delete: still stored
+        QTest::addColumn<std::optional<qint64>>("thr");
+        QTest::addColumn<qint64>("gajiPokok");
+        QTest::addColumn<int>("refusal"); // -1: written
+        QTest::addColumn<qint64>("writtenBase");
+        const std::optional<qint64> none;
+        QTest::newRow("new") << u"new"_s << false << std::optional<qint64>(2500000) << qint64(3000000) << -1
+                             << qint64(3000000);
+        QTest::newRow("new, no base salary")
+            << u"new"_s << false << std::optional<qint64>(1750000) << qint64(0) << -1 << qint64(1750000);
+        QTest::newRow("new, the year saved") << u"new"_s << true << std::optional<qint64>(1750000) << qint64(0)
+                                             << int(ThrRefusal::AlreadySaved) << qint64(0);
+        QTest::newRow("new, 0") << u"new"_s << false << std::optional<qint64>(0) << qint64(0)
+                                << int(ThrRefusal::NotEntitled) << qint64(0);
+        QTest::newRow("new, no amount") << u"new"_s << false << none << qint64(3000000) << int(ThrRefusal::NotAnAmount)
+                                        << qint64(0);
+        QTest::newRow("edit keeps the base saved")
+            << u"edit"_s << true << std::optional<qint64>(4800000) << qint64(1750000) << -1 << qint64(1750000);
+        QTest::newRow("edit of a THR that went") << u"edit"_s << false << std::optional<qint64>(4800000)
+                                                 << qint64(1750000) << int(ThrRefusal::Gone) << qint64(0);
+        QTest::newRow("edit to 0") << u"edit"_s << true << std::optional<qint64>(0) << qint64(1750000)
+                                   << int(ThrRefusal::NotEntitled) << qint64(0);
+        QTest::newRow("delete") << u"delete"_s << true << none << qint64(0) << -1 << qint64(0);
+        QTest::newRow("delete of a THR that went")
+            << u"delete"_s << false << none << qint64(0) << int(ThrRefusal::Gone) << qint64(0);
+    }
+    void decisions()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, fact);
+        QFETCH(std::optional<qint64>, thr);
+        QFETCH(qint64, gajiPokok);
+        QFETCH(int, refusal);
+        QFETCH(qint64, writtenBase);
+        const ThrRequest request{thr, gajiPokok};
+        const ThrDecision decision = kind == u"new"_s ? decideNewThr(fact, request)
+            : kind == u"edit"_s                       ? decideThrEdit(fact, request)
+                                                      : decideThrDelete(fact);
+        QCOMPARE(decision.refused ? int(*decision.refused) : -1, refusal);
+        QCOMPARE(decision.ok(), refusal == -1);
+        QCOMPARE(decision.gajiPokok, writtenBase);
+        QCOMPARE(decision.thr, decision.ok() && thr ? *thr : 0);
+    }
+
     // Days of service on a base of 3.000.000 under both rules; a negative count is an entry
     // date after the processing date.
     void dayBoundaries_data()

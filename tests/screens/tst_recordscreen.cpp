@@ -3,6 +3,7 @@
 #include "TestRegistry.h"
 
 #include "core/AppPaths.h"
+#include "core/PostingStep.h"
 #include "db/Database.h"
 #include "db/DbError.h"
 #include "db/Organisation.h"
@@ -172,6 +173,104 @@ private:
     Options m_options;
 };
 
+// A posting's decision, as the loan and THR postings give theirs.
+struct Decision
+{
+    std::optional<QString> refused; // the reason
+    bool ok() const { return !refused; }
+};
+
+// A record screen whose writes go through a posting over the department table: a name the rules
+// refuse, one refused in words the screen has none for (as a row that went), one refused only
+// when the write reads the rows again (another clerk changed them), and a department in use that
+// is not deleted. Every call of the posting is logged with its step.
+class PostingScreen : public screens::RecordScreen
+{
+public:
+    PostingScreen()
+    {
+        setObjectName(u"PostingScreen"_s);
+        auto* layout = new QVBoxLayout(this);
+        txtKode = new QLineEdit(this);
+        txtKode->setObjectName(u"txtKode"_s);
+        txtNama = new QLineEdit(this);
+        txtNama->setObjectName(u"txtNama"_s);
+        layout->addWidget(txtKode);
+        layout->addWidget(txtNama);
+        auto* find = new QPushButton(this);
+        find->setObjectName(u"cmdFind"_s);
+        layout->addWidget(find);
+        layout->addWidget(new screens::EditingFrame(this));
+        connect(txtNama, &QLineEdit::returnPressed, this, [this] { enableAndFocus(cmdSimpan()); });
+
+        db::RowAccess<db::Bagian> access = db::accessOf(db::bagian::table());
+        access.insert = {};
+        access.update = {};
+        access.remove = {};
+        bindRows<db::Bagian>(access, {}, [this](const db::Bagian& row) {
+            txtKode->setText(row.idBagian);
+            txtNama->setText(row.bagian);
+        });
+        Posting<Decision> posting;
+        posting.insert = [this](PostingStep step) {
+            return post(u"insert"_s, step, [this] { db::bagian::table().insert(shown()); });
+        };
+        posting.update = [this](PostingStep step) {
+            return post(u"update"_s, step, [this] { db::bagian::table().update(shown()); });
+        };
+        posting.remove = [this](PostingStep step) {
+            return post(u"remove"_s, step, [this] { db::bagian::table().remove({txtKode->text()}); });
+        };
+        posting.refusal = [this](const Decision& decision) -> std::optional<screens::Refusal> {
+            if (decision.refused == u"hilang"_s)
+                return std::nullopt;
+            return screens::Refusal{{u"Ditolak: "_s + *decision.refused, Icon::Warning, Info}, txtNama};
+        };
+        bindPosting(std::move(posting));
+
+        Settings settings;
+        settings.fields = {txtKode, txtNama};
+        settings.codePrefix = u"BAG"_s;
+        settings.saveFailed = {u"Gagal simpan.."_s, Icon::Critical, Info};
+        settings.editFailed = {u"Gagal edit.."_s, Icon::Critical, Info};
+        settings.deleteFailed = {u"Gagal hapus.."_s, Icon::Critical, Info};
+        setupRecordScreen(std::move(settings));
+    }
+
+    QLineEdit* txtKode = nullptr;
+    QLineEdit* txtNama = nullptr;
+    QStringList log;
+
+protected:
+    void startNew() override
+    {
+        txtKode->setText(KodeAuto());
+        PilihFokus(txtNama);
+    }
+    void startEdit() override { PilihFokus(txtNama); }
+    QString deleteQuestion() const override { return u"Hapus "_s + txtNama->text() + u"?"_s; }
+
+private:
+    db::Bagian shown() const { return {txtKode->text(), txtNama->text()}; }
+
+    Decision post(const QString& what, PostingStep step, const std::function<void()>& write)
+    {
+        const bool writes = step == PostingStep::Write;
+        log << what + (writes ? u" write"_s : u" check"_s);
+        const QString nama = txtNama->text();
+        Decision decision;
+        if (nama == u"TERLARANG"_s || (what == u"remove"_s && nama == u"DIPAKAI"_s))
+            decision.refused = u"aturan"_s;
+        else if (nama == u"HILANG"_s)
+            decision.refused = u"hilang"_s;
+        else if (nama == u"BERUBAH"_s && writes)
+            decision.refused = u"berubah"_s;
+        if (writes && decision.ok())
+            write();
+        return decision;
+    }
+};
+
 void verifyIdle(const ScreenUnderTest& s)
 {
     QCOMPARE(s.text("cmdTambah"), u"&Baru"_s);
@@ -304,6 +403,79 @@ private Q_SLOTS:
         QCOMPARE(s.text("cmdTambah"), u"&Batal"_s);
         QVERIFY(screen->txtNama->hasFocus());
         QVERIFY(!db::bagian::find(u"BAG001"_s));
+    }
+
+    // The posting binding: the save asks the posting's check first, then writes in the screen's
+    // transaction; a refusal in the screen's words keeps the work and names the field, one the
+    // screen leaves unworded shows the save's failure box, and one the write alone finds shows
+    // its words in place of the failure box. Nothing refused is written.
+    void postingChecksThenWrites_data()
+    {
+        QTest::addColumn<QString>("nama");
+        QTest::addColumn<QStringList>("calls");
+        QTest::addColumn<QString>("box"); // empty: saved without a box
+        QTest::addColumn<bool>("written");
+        QTest::addColumn<bool>("workKept");
+        QTest::newRow("allowed") << u"GUDANG"_s << QStringList{u"insert check"_s, u"insert write"_s} << QString()
+                                 << true << false;
+        QTest::newRow("refused by the check")
+            << u"TERLARANG"_s << QStringList{u"insert check"_s} << u"Ditolak: aturan"_s << false << true;
+        QTest::newRow("refused unworded") << u"HILANG"_s << QStringList{u"insert check"_s, u"insert write"_s}
+                                          << u"Gagal simpan.."_s << false << false;
+        QTest::newRow("refused by the write") << u"BERUBAH"_s << QStringList{u"insert check"_s, u"insert write"_s}
+                                              << u"Ditolak: berubah"_s << false << false;
+    }
+    void postingChecksThenWrites()
+    {
+        QFETCH(QString, nama);
+        QFETCH(QStringList, calls);
+        QFETCH(QString, box);
+        QFETCH(bool, written);
+        QFETCH(bool, workKept);
+        auto* screen = new PostingScreen;
+        ScreenUnderTest s(screen);
+        s.click("cmdTambah");
+        s.typeEnter("txtNama", nama);
+        screen->log.clear();
+        s.click("cmdSimpan");
+        QCOMPARE(screen->log, calls);
+        if (box.isEmpty())
+            QVERIFY(m_dialogs->shown.isEmpty());
+        else
+            QCOMPARE(m_dialogs->last().text, box);
+        QCOMPARE(db::bagian::find(u"BAG001"_s).has_value(), written);
+        QCOMPARE(s.text("cmdTambah"), workKept ? u"&Batal"_s : u"&Baru"_s);
+        if (workKept) {
+            QVERIFY(screen->txtNama->hasFocus());
+            s.click("cmdTambah");
+        }
+    }
+
+    // The delete through the posting: refused by its check before the question is asked, or
+    // asked, then written.
+    void postingDeleteChecksBeforeTheQuestion()
+    {
+        db::bagian::insert({u"BAG001"_s, u"DIPAKAI"_s});
+        db::bagian::insert({u"BAG002"_s, u"GUDANG"_s});
+        auto* screen = new PostingScreen;
+        ScreenUnderTest s(screen);
+        m_dialogs->answerInput(SearchPrompt, u"BAG001"_s);
+        s.click("cmdFind");
+        screen->log.clear();
+        s.click("cmdHapus");
+        QCOMPARE(screen->log, QStringList{u"remove check"_s});
+        QCOMPARE(m_dialogs->last().text, u"Ditolak: aturan"_s);
+        QVERIFY(db::bagian::find(u"BAG001"_s));
+
+        s.click("cmdEdit");
+        s.click("cmdTambah"); // "&Batal"
+        m_dialogs->answerInput(SearchPrompt, u"BAG002"_s);
+        s.click("cmdFind");
+        screen->log.clear();
+        m_dialogs->answer(u"Hapus GUDANG?"_s, Answer::Yes);
+        s.click("cmdHapus");
+        QCOMPARE(screen->log, (QStringList{u"remove check"_s, u"remove write"_s}));
+        QVERIFY(!db::bagian::find(u"BAG002"_s));
     }
 
     void deleteRefusalAsksNothingAndDeletesNothing()

@@ -8,6 +8,7 @@
 #include "db/Employees.h"
 #include "db/Organisation.h"
 #include "db/Thr.h"
+#include "payroll/ThrPosting.h"
 #include "screens/SlipRun.h"
 #include "thr/FrmPrintTHR.h"
 
@@ -63,6 +64,12 @@ db::Thr allowance(const QString& nip, const QString& nama, const QString& kantor
     return {nip, nama, u"2A"_s, u"KASIR"_s, u"KEUANGAN"_s, kantor, 3000000, thr, u"April"_s, tahun, lama};
 }
 
+// An allowance saved as the THR screen and the import save it, through the THR posting.
+void saveAllowance(const db::Thr& row)
+{
+    QVERIFY(payroll::newThr(row, row.thr, PostingStep::Write).ok());
+}
+
 void company()
 {
     organisation();
@@ -70,11 +77,12 @@ void company()
         {std::pair{Siti, u"SITI AMINAH"_s}, std::pair{Budi, u"BUDI SANTOSO"_s}, std::pair{Rina, u"RINA MARLINA"_s},
             std::pair{Agus, u"AGUS SETIAWAN"_s}, std::pair{Joko, u"JOKO WIDODO"_s}})
         employee(nip, nama);
-    db::thr::insert(allowance(Rina, u"RINA MARLINA"_s, Bandung, 750000, 3));
-    db::thr::insert(allowance(Siti, u"SITI AMINAH"_s, Bandung, 3000000, 45));
-    db::thr::insert(allowance(Budi, u"BUDI SANTOSO"_s, Bandung, 0, 0));
-    db::thr::insert(allowance(Agus, u"AGUS SETIAWAN"_s, Bandung, 2500000, 30, u"2023"_s));
-    db::thr::insert(allowance(Joko, u"JOKO WIDODO"_s, Bogor, 1000000, 4));
+    saveAllowance(allowance(Rina, u"RINA MARLINA"_s, Bandung, 750000, 3));
+    saveAllowance(allowance(Siti, u"SITI AMINAH"_s, Bandung, 3000000, 45));
+    // An allowance of 0, as older data holds it: the posting writes none.
+    db::thr::table().insert(allowance(Budi, u"BUDI SANTOSO"_s, Bandung, 0, 0));
+    saveAllowance(allowance(Agus, u"AGUS SETIAWAN"_s, Bandung, 2500000, 30, u"2023"_s));
+    saveAllowance(allowance(Joko, u"JOKO WIDODO"_s, Bogor, 1000000, 4));
 }
 
 void pick(const ScreenUnderTest& s, const QString& office)

@@ -16,6 +16,7 @@
 #include "db/Users.h"
 #include "payroll/SalaryPosting.h"
 #include "payroll/StatutorySetup.h"
+#include "payroll/ThrPosting.h"
 #include "screens/PeriodPicker.h"
 #include "screens/ScreenRoutines.h"
 #include "thr/FrmTHR.h"
@@ -74,6 +75,12 @@ db::Thr allowance(const QString& nip, const QString& tahun, qint64 thr, int lama
     // Stored while the employee worked at another office: the copy is what the screen shows.
     return {nip, u"SITI AMINAH"_s, u"2A"_s, u"KASIR"_s, u"KEUANGAN"_s, u"CABANG BOGOR"_s, 3000000, thr, u"Januari"_s,
         tahun, lamaKerja};
+}
+
+// An allowance saved as the THR screen and the import save it, through the THR posting.
+void saveAllowance(const db::Thr& row)
+{
+    QVERIFY(payroll::newThr(row, row.thr, PostingStep::Write).ok());
 }
 
 int thrRows()
@@ -274,7 +281,7 @@ private Q_SLOTS:
     void oneAllowancePerYear()
     {
         employee(Siti, u"SITI AMINAH"_s, 3000000, Today.addDays(-400));
-        db::thr::insert(allowance(Siti, u"2024"_s, 3000000));
+        saveAllowance(allowance(Siti, u"2024"_s, 3000000));
         ScreenUnderTest s(new thr::FrmTHR);
         choose(s, Siti);
         verifyLastBox(u"NIP = 07200001 sudah diproses THR pada periode = 2024"_s, Icon::Information);
@@ -397,7 +404,7 @@ private Q_SLOTS:
     void yearCheckedAgainAtSave()
     {
         employee(Siti, u"SITI AMINAH"_s, 3000000, QDate(2020, 1, 6));
-        db::thr::insert(allowance(Siti, u"2023"_s, 3000000));
+        saveAllowance(allowance(Siti, u"2023"_s, 3000000));
         ScreenUnderTest s(new thr::FrmTHR);
         choose(s, Siti);
         QVERIFY(s.enabled("cmdSimpan"));
@@ -503,7 +510,11 @@ private Q_SLOTS:
         QFETCH(QString, lama);
         QFETCH(QString, words);
         employee(Siti, u"SITI AMINAH"_s, 3500000, QDate(2023, 10, 2));
-        db::thr::insert(allowance(Siti, u"2024"_s, thr, lamaKerja));
+        // A 0 is older data's: the posting saves none.
+        if (thr == 0)
+            db::thr::table().insert(allowance(Siti, u"2024"_s, thr, lamaKerja));
+        else
+            saveAllowance(allowance(Siti, u"2024"_s, thr, lamaKerja));
         ScreenUnderTest s(new thr::FrmTHR);
         search(s, Siti);
 
@@ -546,7 +557,7 @@ private Q_SLOTS:
     void searchNotFoundAsksAgain()
     {
         employee(Siti, u"SITI AMINAH"_s, 3000000, QDate(2020, 1, 6));
-        db::thr::insert(allowance(Siti, u"2023"_s, 3000000));
+        saveAllowance(allowance(Siti, u"2023"_s, 3000000));
         ScreenUnderTest s(new thr::FrmTHR);
         const QString question = u"NIP = 07200001 tidak ditemukan..Apakah masih ada NIP yang akan dicari.."_s;
         m_dialogs->answerInput(SearchPrompt, Siti);
@@ -563,8 +574,8 @@ private Q_SLOTS:
     void editChangesTheShownYear()
     {
         employee(Siti, u"SITI AMINAH"_s, 3000000, QDate(2020, 1, 6));
-        db::thr::insert(allowance(Siti, u"2023"_s, 2800000));
-        db::thr::insert(allowance(Siti, u"2024"_s, 3000000));
+        saveAllowance(allowance(Siti, u"2023"_s, 2800000));
+        saveAllowance(allowance(Siti, u"2024"_s, 3000000));
         ScreenUnderTest s(new thr::FrmTHR);
         search(s, Siti);
         s.click("cmdEdit");
@@ -596,9 +607,9 @@ private Q_SLOTS:
     {
         employee(Siti, u"SITI AMINAH"_s, 3000000, QDate(2020, 1, 6));
         employee(Budi, u"BUDI SANTOSO"_s, 3000000, QDate(2020, 1, 6));
-        db::thr::insert(allowance(Siti, u"2023"_s, 2800000));
-        db::thr::insert(allowance(Siti, u"2024"_s, 3000000));
-        db::thr::insert(allowance(Budi, u"2024"_s, 3000000));
+        saveAllowance(allowance(Siti, u"2023"_s, 2800000));
+        saveAllowance(allowance(Siti, u"2024"_s, 3000000));
+        saveAllowance(allowance(Budi, u"2024"_s, 3000000));
         ScreenUnderTest s(new thr::FrmTHR);
         search(s, Siti);
 
@@ -637,7 +648,7 @@ private Q_SLOTS:
         QFETCH(bool, closes);
         QFETCH(qint64, stored);
         employee(Siti, u"SITI AMINAH"_s, 3000000, QDate(2020, 1, 6));
-        db::thr::insert(allowance(Siti, u"2024"_s, 3000000));
+        saveAllowance(allowance(Siti, u"2024"_s, 3000000));
         ScreenUnderTest s(new thr::FrmTHR);
         search(s, Siti);
         s.click("cmdEdit");

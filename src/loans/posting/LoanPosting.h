@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/PostingStep.h"
 #include "db/Loans.h"
 #include "loans/calc/LoanRules.h"
 
@@ -18,11 +19,7 @@
 
 namespace pg::loans {
 
-enum class Step
-{
-    Check, // decide on the rows as they are now, write nothing
-    Write, // decide and write, in one transaction
-};
+using Step = PostingStep;
 
 // The code the screen proposes for a new loan of the kind; none when the codes are used up.
 std::optional<QString> proposeLoanCode(db::JenisPinjaman jenis);

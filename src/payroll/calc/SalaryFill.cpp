@@ -25,6 +25,22 @@ void setDeductions(FilledSalary& filled)
 
 } // namespace
 
+void SalaryReferences::addGrade(const QString& idGolongan, qint64 gajiPokok)
+{
+    m_grades.insert(idGolongan.toUpper(), gajiPokok);
+}
+
+void SalaryReferences::addPosition(const QString& idJabatan, qint64 tunjangan, qint64 transport)
+{
+    m_positions.insert(idJabatan.toUpper(), {tunjangan, transport});
+}
+
+BaseAmounts SalaryReferences::referenceBase(const QString& idGolongan, const QString& idJabatan) const
+{
+    const std::pair<qint64, qint64> allowances = m_positions.value(idJabatan.toUpper());
+    return {m_grades.value(idGolongan.toUpper()), allowances.first, allowances.second};
+}
+
 BaseAmounts employeeBase(const BaseAmounts& employee, const BaseAmounts& reference)
 {
     return {firstNonZero(employee.gajiPokok, reference.gajiPokok),

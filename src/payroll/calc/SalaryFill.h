@@ -4,6 +4,11 @@
 #include "payroll/calc/Ledger.h"
 #include "payroll/calc/Salary.h"
 
+#include <QHash>
+#include <QString>
+
+#include <utility>
+
 // The ways a salary's amounts are filled before the user or the mass run saves it. A saved
 // salary needs no filling: its Salary is its stored amounts.
 
@@ -20,6 +25,23 @@ struct BaseAmounts
     qint64 transport = 0;
 
     friend bool operator==(const BaseAmounts&, const BaseAmounts&) = default;
+};
+
+// The references of the base amounts: the grades' base salaries and the positions' two
+// allowances, by ID. IDs compare without regard to letter case, as the tables compare them.
+class SalaryReferences
+{
+public:
+    void addGrade(const QString& idGolongan, qint64 gajiPokok);
+    void addPosition(const QString& idJabatan, qint64 tunjangan, qint64 transport);
+
+    // The reference of an employee of that grade and position, for the single salary screen and
+    // the mass run alike: a grade or position that does not exist leaves its amounts at 0.
+    BaseAmounts referenceBase(const QString& idGolongan, const QString& idJabatan) const;
+
+private:
+    QHash<QString, qint64> m_grades;
+    QHash<QString, std::pair<qint64, qint64>> m_positions;
 };
 
 // A new salary's base amounts: each the employee's own, or the reference's when the employee's

@@ -35,6 +35,21 @@ YearToDate sampaiSebelum(int bulan, const QList<BulanTersimpan>& tersimpan)
     return ytd;
 }
 
+bool diketikPetugas(qint64 SalaryAmounts::*amount, bool otomatis)
+{
+    for (const SalaryAmountInfo& info : salaryCatalogue) {
+        if (info.member == amount && info.statutory)
+            return false;
+    }
+    return !(otomatis && amount == &SalaryAmounts::jpk);
+}
+
+SalaryAmounts tanpaHitungan(SalaryAmounts amounts)
+{
+    amounts.jpk = amounts.bpjsKetenagakerjaan = amounts.pph21 = amounts.pph21Kembali = 0;
+    return amounts;
+}
+
 std::optional<GajiStatutoryDiputuskan> putuskan(const QString& nip, const QString& nama, const GajiBulan& gaji,
     const DataPegawai& data, const Tables& tables, QString* error)
 {

@@ -65,6 +65,16 @@ struct GajiStatutoryDiputuskan
     StatutoryResult hasil;
 };
 
+// Whether the clerk types the amount on the salary screen: not the statutory amounts of the
+// catalogue (core/SalaryAmounts.h), which only the computation fills, nor JPK while the company
+// has the computation run (`otomatis`), which then decides it as the employee's BPJS Kesehatan.
+bool diketikPetugas(qint64 SalaryAmounts::*amount, bool otomatis);
+
+// A salary as it shows while the computation refuses it: the amounts it would decide (JPK, BPJS
+// Ketenagakerjaan, PPh 21 and its refund) are 0, every other amount as given. The save refuses
+// such a salary, so none of them is ever stored.
+SalaryAmounts tanpaHitungan(SalaryAmounts amounts);
+
 // The salary's statutory amounts. None with the reason in `error` (Indonesian, for the clerk)
 // when the employee's data is incomplete or the computation refuses the figures.
 std::optional<GajiStatutoryDiputuskan> putuskan(const QString& nip, const QString& nama, const GajiBulan& gaji,

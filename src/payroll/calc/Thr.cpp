@@ -63,4 +63,44 @@ std::optional<ThrRefusal> thrRefusal(const std::optional<qint64>& thr, bool isNe
     return std::nullopt;
 }
 
+qint64 thrBase(qint64 gajiPokok, qint64 thr)
+{
+    return gajiPokok == 0 ? thr : gajiPokok;
+}
+
+namespace {
+
+ThrDecision decided(const std::optional<ThrRefusal>& refused, const ThrRequest& request)
+{
+    ThrDecision decision;
+    decision.refused = refused;
+    if (!refused) {
+        decision.thr = *request.thr;
+        decision.gajiPokok = thrBase(request.gajiPokok, decision.thr);
+    }
+    return decision;
+}
+
+} // namespace
+
+ThrDecision decideNewThr(bool savedThisYear, const ThrRequest& request)
+{
+    return decided(thrRefusal(request.thr, true, savedThisYear), request);
+}
+
+ThrDecision decideThrEdit(bool stored, const ThrRequest& request)
+{
+    if (!stored)
+        return decided(ThrRefusal::Gone, request);
+    return decided(thrRefusal(request.thr, false, true), request);
+}
+
+ThrDecision decideThrDelete(bool stored)
+{
+    ThrDecision decision;
+    if (!stored)
+        decision.refused = ThrRefusal::Gone;
+    return decision;
+}
+
 } // namespace pg::payroll
