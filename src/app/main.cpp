@@ -1,5 +1,6 @@
 #include "AuditCommand.h"
 #include "CopyCommand.h"
+#include "ExportCommand.h"
 #include "backup/BackupScreens.h"
 #include "backup/Copy.h"
 #include "backup/Restore.h"
@@ -332,13 +333,17 @@ int main(int argc, char** argv)
     const QString error = line.parse(arguments);
     const QString program = QFileInfo(QString::fromLocal8Bit(argv[0])).fileName();
     if (line.parser.isSet(line.help)) {
-        std::fputs(qPrintable(line.helpText(program) + pg::importer::importCommandHelp()), stdout);
+        std::fputs(
+            qPrintable(line.helpText(program) + pg::importer::importCommandHelp() + pg::app::exportCommandHelp()),
+            stdout);
         return 0;
     }
     if (line.parser.isSet(line.version)) {
         say(stdout, u"Penggajian " PENGGAJIAN_VERSION ""_s);
         return 0;
     }
+    if (pg::app::isExportCommand(arguments))
+        return pg::app::runExportCommand(argc, argv);
     if (pg::importer::isImportCommand(arguments)) {
         // What an import writes is recorded under the operating-system user, with its command.
         pg::app::actAsCommand(arguments);

@@ -271,8 +271,10 @@ Outcome write(const Layout& layout, const std::optional<QString>& kantor, const 
     if (!outcome.made())
         return outcome;
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(outcome.content) != outcome.content.size() || !file.commit())
+    if (!file.open(QIODevice::WriteOnly) || file.write(outcome.content) != outcome.content.size() || !file.commit()) {
+        outcome.writeFailed = true;
         outcome.refusal = u"File \"%1\" tidak dapat ditulis."_s.arg(QDir::toNativeSeparators(path));
+    }
     return outcome;
 }
 

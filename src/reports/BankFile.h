@@ -47,6 +47,7 @@ struct Outcome
     QList<Transfer> withoutAccount; // the names that stopped the file
     qint64 total = 0; // of `paid`
     QByteArray content; // the file, in the layout's encoding
+    bool writeFailed = false; // made, but the file could not be written
 
     bool made() const { return refusal.isEmpty(); }
 };

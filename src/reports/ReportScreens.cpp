@@ -1,5 +1,6 @@
 #include "reports/ReportScreens.h"
 
+#include "reports/FrmFileBank.h"
 #include "reports/FrmLogPerubahan.h"
 #include "reports/TampilBpjsPph21.h"
 #include "reports/TampilGaji.h"
@@ -22,6 +23,7 @@ void registerScreens()
     frame::registerScreen(u"TampilBpjsPph21"_s, [] { return new TampilBpjsPph21; });
     frame::registerScreen(u"TampilPinjaman"_s, [] { return new TampilPinjaman(db::JenisPinjaman::Pinjaman); });
     frame::registerScreen(u"FrmLogPerubahan"_s, [] { return new FrmLogPerubahan; });
+    frame::registerScreen(u"FrmFileBank"_s, [] { return new FrmFileBank; });
     frame::registerScreen(u"TampilKendaraan"_s, [] { return new TampilPinjaman(db::JenisPinjaman::Kendaraan); });
 }
 
