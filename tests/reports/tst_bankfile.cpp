@@ -1,7 +1,10 @@
 #include "ReportFixture.h"
+#include "ScreenTestCase.h"
+#include "ScreenUnderTest.h"
 #include "TempDataDir.h"
 #include "TestRegistry.h"
 
+#include "core/Format.h"
 #include "db/Database.h"
 #include "db/Employees.h"
 #include "db/Organisation.h"
@@ -10,12 +13,16 @@
 #include "db/Sql.h"
 #include "db/Transaction.h"
 #include "reports/BankFile.h"
+#include "reports/FrmFileBank.h"
 #include "reports/ReportChoice.h"
 #include "reports/engine/ReportDocument.h"
 #include "reports/engine/ReportRequest.h"
 
+#include <QComboBox>
 #include <QFile>
 #include <QHash>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -476,5 +483,61 @@ private slots:
     }
 };
 
+// The screen: the month and layout chosen, the file saved where the save dialog says, the
+// result shown; a refused file says why in the result; the debit account kept for managers.
+class TestFrmFileBank : public test::ScreenTestCase
+{
+    Q_OBJECT
+
+private slots:
+    void screenWritesTheFileAndShowsTheResult()
+    {
+        const QList<Expected> all = company(30);
+        db::Transaction settings;
+        db::pengaturan::tulisRekeningDebet(db::connection(), Debet);
+        settings.commit();
+        qint64 total = 0;
+        for (const Expected& e : all)
+            total += e.net;
+
+        test::ScreenUnderTest s(new FrmFileBank);
+        QCOMPARE(s.text("txtRekeningDebet"), Debet.noRekening);
+        auto* layouts = s.get<QComboBox>("cmbLayout");
+        QCOMPARE(layouts->count(), 3);
+        layouts->setCurrentIndex(layouts->findData(u"teks-lebar-tetap"_s));
+        s.get<QComboBox>("cmbKantor")->setEditText(SemuaKantor);
+        s.get<QComboBox>("cmbPeriode")->setEditText(u"Januari"_s);
+        s.get<QComboBox>("cmbTahun")->setEditText(u"2025"_s);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(u"gaji.txt"_s);
+        m_dialogs->answerFile(u"Simpan File Transfer Gaji"_s, path);
+        s.click("cmdBuat");
+        verifyLastBox(u"File transfer gaji berhasil disimpan di:\n%1"_s.arg(path), Icon::Information);
+        const QString result = s.get<QPlainTextEdit>("txtHasil")->toPlainText();
+        QVERIFY2(result.contains(u"Jumlah gaji ditransfer : 30"_s), qPrintable(result));
+        QVERIFY2(result.contains(u"Rp %1"_s.arg(Format::amount(total))), qPrintable(result));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll().count("\r\n"), 31);
+        file.close();
+
+        // Without an account: no file, and the result names the employee.
+        db::exec(u"UPDATE Pegawai SET NoRekening = '' WHERE NIP = ?"_s, {all.at(4).nip});
+        const QString refusedPath = dir.filePath(u"ditolak.txt"_s);
+        m_dialogs->answerFile(u"Simpan File Transfer Gaji"_s, refusedPath);
+        s.click("cmdBuat");
+        verifyLastBox(u"File transfer gaji tidak dibuat; alasannya tertulis di bagian Hasil."_s, Icon::Warning);
+        QVERIFY(s.get<QPlainTextEdit>("txtHasil")->toPlainText().contains(all.at(4).nip));
+        QVERIFY(!QFileInfo::exists(refusedPath));
+
+        // A clerk who is no manager cannot change the debit account.
+        s.get<QLineEdit>("txtRekeningDebet")->setText(u"999"_s);
+        s.click("cmdSimpanDebet");
+        verifyLastBox(u"Setting ini hanya dapat diubah oleh user dengan level Menejer.."_s, Icon::Warning);
+        QCOMPARE(db::pengaturan::rekeningDebet().noRekening, Debet.noRekening);
+    }
+};
+
 PG_TEST(TestBankFile)
+PG_TEST(TestFrmFileBank)
 #include "tst_bankfile.moc"
