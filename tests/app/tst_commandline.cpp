@@ -934,6 +934,7 @@ private Q_SLOTS:
         QVERIFY(!QFileInfo::exists(refusedOut));
 
         // A file that cannot be written.
+        change(data.database, {u"UPDATE Pegawai SET NoRekening = '1234567890' WHERE NIP = '01230027'"_s});
         result = run({u"--export"_s, u"bank"_s, u"Januari"_s, u"2025"_s, u"--kantor"_s, u"cabang bandung"_s, u"--out"_s,
             data.dir.filePath(u"tidak/ada/folder.csv"_s), u"--data-dir"_s, data.data});
         QCOMPARE(result.exitCode, 19);
