@@ -688,8 +688,9 @@ private Q_SLOTS:
                                         << u"Sebanyak 1 dari 1 baris tidak dapat diimport.\n"_s;
         QTest::newRow("not a workbook") << u"gaji"_s << u"gaji.xlsx"_s << QByteArray("bukan workbook\n") << 12
                                         << QString() << u"File %1 tidak dapat diimport: Bukan file workbook\n"_s;
-        QTest::newRow("unknown kind") << u"pajak"_s << u"gaji.csv"_s << SalaryHeadings << 1 << QString()
-                                      << u"Jenis import pajak tidak dikenal; pilih gaji, kasbon atau thr.\n"_s;
+        QTest::newRow("unknown kind")
+            << u"pajak"_s << u"gaji.csv"_s << SalaryHeadings << 1 << QString()
+            << u"Jenis import pajak tidak dikenal; pilih gaji, kasbon, thr atau rekening.\n"_s;
     }
     void checkImport()
     {
