@@ -1,12 +1,12 @@
 #include "reports/BankFile.h"
 
 #include "core/Amount.h"
+#include "core/SalaryAmounts.h"
 #include "db/Employees.h"
 #include "db/RowReader.h"
-#include "reports/SalaryExport.h"
+#include "payroll/calc/Salary.h"
 
 #include <QDir>
-#include <QHash>
 #include <QSaveFile>
 
 using namespace Qt::StringLiterals;
@@ -14,13 +14,6 @@ using namespace Qt::StringLiterals;
 namespace pg::reports::bankfile {
 
 namespace {
-
-struct Account
-{
-    QString bank;
-    QString noRekening;
-    QString namaRekening;
-};
 
 // A text as the file's characters can carry it: line breaks and tabs become blanks (they would
 // break a record), and in a one-byte encoding a letter with a mark loses the mark ("É" to "E")
@@ -188,17 +181,33 @@ bool uses(const Layout& layout, const QString& source)
 
 QList<Transfer> read(const std::optional<QString>& kantor, const QString& periode, const QString& tahun)
 {
-    QHash<QString, Account> accounts;
-    db::forEachRow(
-        u"SELECT NIP, Bank, NoRekening, NamaRekening FROM Pegawai"_s, {}, [&accounts](const db::RowView& row) {
-            accounts.insert(row.text(0).toUpper(), {row.text(1), row.text(2), row.text(3)});
-        });
-    QList<Transfer> transfers;
-    for (const SalaryExportRow& row : salaryExport::read(kantor, periode, tahun)) {
-        const Account account = accounts.value(row.nip.toUpper());
-        transfers.append({row.nip, row.namaPegawai, row.kantor, account.bank, account.noRekening, account.namaRekening,
-            salaryExport::gajiBersih(row)});
+    // The salary report's rows (QGaji, which holds only salaries of employees on record) with the
+    // account beside each, in one read by position: a month of every office is thousands of rows.
+    QStringList columns{
+        u"g.NIP"_s, u"g.NamaPegawai"_s, u"g.Kantor"_s, u"p.Bank"_s, u"p.NoRekening"_s, u"p.NamaRekening"_s};
+    constexpr int FirstAmount = 6;
+    for (const SalaryAmountInfo& amount : salaryCatalogue)
+        columns.append(u"g."_s + amount.column.toString());
+    QString sql
+        = u"SELECT %1 FROM QGaji g INNER JOIN Pegawai p ON p.NIP = g.NIP WHERE g.Periode = ? AND g.Tahun = ?"_s.arg(
+            columns.join(u", "_s));
+    QVariantList values{periode, tahun};
+    if (kantor) {
+        sql += u" AND g.Kantor = ?"_s;
+        values.append(*kantor);
     }
+    sql += u" ORDER BY g.Kantor, g.NIP"_s;
+    QList<Transfer> transfers;
+    db::forEachRow(sql, values, [&transfers](const db::RowView& row) {
+        SalaryAmounts amounts;
+        int column = FirstAmount;
+        for (const SalaryAmountInfo& amount : salaryCatalogue)
+            amounts.*amount.member = row.integer(column++);
+        // The net as every screen, slip and report derives it.
+        payroll::Salary salary;
+        salary.setAmounts(amounts);
+        transfers.append({row.text(0), row.text(1), row.text(2), row.text(3), row.text(4), row.text(5), salary.net()});
+    });
     return transfers;
 }
 
