@@ -281,7 +281,7 @@ std::optional<QString> rekeningRefusal(const QString& noRekening)
     return std::nullopt;
 }
 
-void saveRekening(const QList<Rekening>& rows)
+void saveRekening(const QList<Rekening>& rows, audit::Action action)
 {
     const QStringList columns{u"Bank"_s, u"NoRekening"_s, u"NamaRekening"_s};
     Transaction transaction;
@@ -296,7 +296,7 @@ void saveRekening(const QList<Rekening>& rows)
         after.noRekening = rekening.noRekening;
         after.namaRekening = rekening.namaRekening;
         table().updateColumns(after, columns);
-        recordPay(audit::Action::Import, before, after);
+        recordPay(action, before, after);
     }
     transaction.commit();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "db/Audit.h"
 #include "db/Table.h"
 #include "db/TextRows.h"
 #include "db/Usage.h"
@@ -197,10 +198,10 @@ struct Rekening
 // at most MaxDigitsRekening of them. None when it can.
 inline constexpr int MaxDigitsRekening = 20;
 std::optional<QString> rekeningRefusal(const QString& noRekening);
-// Writes the accounts of many employees (only the three account columns), each with its audit
-// entry, inside the caller's transaction or one of its own. Refused (db::Refused, nothing written)
-// when an NIP is no employee or an account number is refused.
-void saveRekening(const QList<Rekening>& rows);
+// Writes the accounts of many employees (only the three account columns), each change with its
+// audit entry under `action`, inside the caller's transaction or one of its own. Refused
+// (db::Refused, nothing written) when an NIP is no employee or an account number is refused.
+void saveRekening(const QList<Rekening>& rows, audit::Action action = audit::Action::Import);
 
 } // namespace pegawai
 

@@ -347,14 +347,24 @@ void frmPegawai::updateRow()
         db::PegawaiLengkap row = bacaPegawai();
         row.tglKerja = dateOf(m_ui->DTKerjaLama);
         db::pegawai::transfer(row, dateOf(m_ui->DTKerja), nameOf(m_ui->cmbKantor));
+        simpanRekening();
     } else if (keluar()) {
         // The leaving month's salary, when already paid, is reconciled as the year's last.
         payroll::recordResignation(
             m_ui->txtNIP->text(), m_ui->cmbPegawai->currentText(), dateOf(m_ui->DTKerja), m_ui->lblAlasan->text());
+        simpanRekening();
     } else {
         RecordScreen::updateRow();
     }
     db::pegawaiPajak::save(bacaPajak());
+}
+
+void frmPegawai::simpanRekening()
+{
+    // A transfer and a resignation write only their own columns; an account changed with them is
+    // written too, not dropped.
+    const db::PegawaiLengkap typed = bacaPegawai();
+    db::pegawai::saveRekening({{typed.nip, typed.bank, typed.noRekening, typed.namaRekening}}, db::audit::Action::Edit);
 }
 
 void frmPegawai::insertRow()

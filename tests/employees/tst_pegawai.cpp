@@ -1050,11 +1050,16 @@ private Q_SLOTS:
         picker(s, "DTKerja")->setDate(QDate(2023, 8, 1));
         s.get<QLineEdit>("txtGajiPokok")->setText(u"4.000.000"_s);
         combo(s, "cmbKantor")->setEditText(u"KTR002 | CABANG BANDUNG"_s);
+        // Except the account: one changed with the transfer is kept, not dropped.
+        s.get<QLineEdit>("txtBank")->setText(u"BANK BANDUNG"_s);
+        s.get<QLineEdit>("txtNoRekening")->setText(u"5550001"_s);
         s.click("cmdSimpan");
         verifyLastBox(Edited, Icon::Information);
         verifyIdle(s);
 
         const auto row = db::pegawai::find(nip);
+        QCOMPARE(row->bank, u"BANK BANDUNG"_s);
+        QCOMPARE(row->noRekening, u"5550001"_s);
         QCOMPARE(row->tglKerja, QDate(2015, 3, 2));
         QCOMPARE(row->idKantor, u"KTR002"_s);
         QCOMPARE(row->idGolongan, u"2A"_s);
