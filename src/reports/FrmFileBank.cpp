@@ -13,7 +13,10 @@
 #include "screens/ScreenRoutines.h"
 
 #include <QDir>
+#include <QLabel>
 #include <QLoggingCategory>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -27,6 +30,14 @@ FrmFileBank::FrmFileBank(QWidget* parent)
     , m_layouts(bankfile::layouts())
 {
     m_ui->setupUi(this);
+    // The two groups' captions as one column, so that their boxes start at one line.
+    const QList<QLabel*> captions{
+        m_ui->Label1, m_ui->Label2, m_ui->Label3, m_ui->Label4, m_ui->Label5, m_ui->Label6, m_ui->Label7, m_ui->Label8};
+    int captionWidth = 0;
+    for (const QLabel* caption : captions)
+        captionWidth = std::max(captionWidth, caption->sizeHint().width());
+    for (QLabel* caption : captions)
+        caption->setMinimumWidth(captionWidth);
     setupOfficeAndMonth(m_ui->cmbKantor, m_ui->cmbPeriode, m_ui->cmbTahun, m_ui->cmdBuat, lists::officesOfSalaries);
     for (const bankfile::Layout& layout : std::as_const(m_layouts))
         m_ui->cmbLayout->addItem(layout.title, layout.name);
