@@ -23,6 +23,7 @@ QList<Scenario> allScenarios()
         employeeScreenOpen(10'000),
         employeeSave(10'000),
         salaryList(10'000),
+        bankFile(10'000),
         salaryInsert(5'000),
         salarySave(10'000),
         salarySave(10'000, true),

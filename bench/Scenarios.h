@@ -21,6 +21,8 @@ Scenario employeeList(int employees);
 Scenario employeeScreenOpen(int employees);
 Scenario employeeSave(int employees);
 Scenario salaryList(int employees);
+// Last month's net pay of every office written as the bank's transfer file (10,000 salaries).
+Scenario bankFile(int salaries);
 Scenario salaryInsert(int lines);
 // With `statutory`, in a company whose BPJS and PPh 21 are computed with every salary.
 Scenario massPayroll(int lines, bool statutory = false);

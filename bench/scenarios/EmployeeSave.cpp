@@ -98,10 +98,10 @@ Scenario employeeSave(int employees)
         if (sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
             throwSqliteError(db, "begin");
         SqliteStatement insert(
-            db, "INSERT INTO Pegawai VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+            db, "INSERT INTO Pegawai VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
         insert.run(BaselineNip, u"DEWI O'NEIL"_s, "1995-02-03", u"BANDUNG"_s, u"JL. DAGO NO. 12"_s, "Wanita", "Islam",
             "Tdk Kawin", "Kontrak", "S1", "2024-06-20", qint64(4250000), qint64(0), qint64(0), "2A", "JAB001", "BAG001",
-            "KTR001", "0812 2233", "3273010302950001");
+            "KTR001", "0812 2233", "3273010302950001", u"BANK CENTRAL NUSANTARA"_s, "1234567890", u"DEWI O'NEIL"_s);
         if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
             throwSqliteError(db, "commit");
         SqliteStatement select(db, ListRows);

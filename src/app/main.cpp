@@ -1,5 +1,6 @@
 #include "AuditCommand.h"
 #include "CopyCommand.h"
+#include "ExportCommand.h"
 #include "backup/BackupScreens.h"
 #include "backup/Copy.h"
 #include "backup/Restore.h"
@@ -345,7 +346,7 @@ int main(int argc, char** argv)
     if (line.parser.isSet(line.help)) {
         std::fputs(
             qPrintable(line.helpText(program) + pg::importer::importCommandHelp() + pg::slips::slipCommandHelp()
-                + pg::reports::coretaxCommandHelp()),
+                + pg::reports::coretaxCommandHelp() + pg::app::exportCommandHelp()),
             stdout);
         return 0;
     }
@@ -353,6 +354,11 @@ int main(int argc, char** argv)
         say(stdout, u"Penggajian " PENGGAJIAN_VERSION ""_s);
         return 0;
     }
+    // The tax office's and BPJS's files first; every other kind of --export is the export table's.
+    if (pg::reports::isCoretaxCommand(arguments))
+        return pg::reports::runCoretaxCommand(argc, argv);
+    if (pg::app::isExportCommand(arguments))
+        return pg::app::runExportCommand(argc, argv);
     if (pg::importer::isImportCommand(arguments)) {
         // What an import writes is recorded under the operating-system user, with its command.
         pg::app::actAsCommand(arguments);
@@ -367,8 +373,6 @@ int main(int argc, char** argv)
         pg::app::actAsCommand(arguments);
         return pg::slips::runSlipCommand(argc, argv);
     }
-    if (pg::reports::isCoretaxCommand(arguments))
-        return pg::reports::runCoretaxCommand(argc, argv);
 
     if (!error.isEmpty() && !line.leftToWindowSystem(arguments)) {
         say(stderr, error);

@@ -3,6 +3,7 @@
 #include "core/Clock.h"
 #include "core/Format.h"
 #include "db/Schema.h"
+#include "db/Pengaturan.h"
 #include "db/Sql.h"
 
 #include <QDate>
@@ -182,6 +183,16 @@ QString phoneNumber(int index)
         .arg(5200 + index * 53, 4, 10, QLatin1Char('0'));
 }
 
+const QStringList Banks
+    = {u"BANK CENTRAL NUSANTARA"_s, u"BANK RAKYAT NUSANTARA"_s, u"BANK MANDIRI SEJAHTERA"_s, u"BANK NEGARA PERSADA"_s};
+
+// Ten digits, the first three the branch where the account was opened.
+QString accountNumber(int index)
+{
+    return u"%1%2"_s.arg(106 + (index % 4) * 111, 3, 10, QLatin1Char('0'))
+        .arg(4021000 + index * 7919, 7, 10, QLatin1Char('0'));
+}
+
 const Office& officeOf(const QString& id)
 {
     for (const Office& office : Offices) {
@@ -236,14 +247,23 @@ void writeEmployees(const QSqlDatabase& db)
         const Office& office = officeOf(e.office);
         const Position& position = positionOf(e.position);
         const QString address = u"%1 NO. %2, %3"_s.arg(office.street).arg(7 + i * 3).arg(office.name.section(u' ', -1));
-        // A new employee's allowances stay 0 until the first salary is saved.
-        insertRow(db, u"Pegawai"_s,
+        // A new employee's allowances stay 0 until the first salary is saved. Most are paid into
+        // the company's own bank; some brought the account they had.
+        const QString bank = Banks.at(i % 5 == 4 ? 1 + (i / 5) % (Banks.size() - 1) : 0);
+        execOn(db,
+            u"INSERT INTO Pegawai (NIP, NamaPegawai, TglLahir, TempatLahir, Alamat, JK, Agama, Status, "
+            "StatusPegawai, Pendidikan, TglKerja, GajiPokok, Tunjangan, Transport, IDGolongan, IDJabatan, IDBagian, "
+            "IDKantor, NoTelp, NikKTP, Bank, NoRekening, NamaRekening) "
+            "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"_s,
             {nipOf(i), e.name, Format::isoDate(e.birthDate), e.birthPlace, address, e.gender, e.religion,
                 e.maritalStatus, e.status, e.education, Format::isoDate(e.hired), baseSalaryOf(e.grade), qint64(0),
                 qint64(0), e.grade, position.id, departmentId(position.department), office.id, phoneNumber(i),
-                identityNumber(e, office, i)});
+                identityNumber(e, office, i), bank, accountNumber(i), e.name});
     }
 }
+
+// The account the company pays from, at the first of the banks.
+const RekeningDebet DebitAccount{u"0061234567"_s, u"PT. QLV"_s, u"QLVPAY01"_s};
 
 int indexOfEmployee(const QString& name)
 {
@@ -340,6 +360,7 @@ void writeDemoData(const QSqlDatabase& db)
     writeEmployees(db);
     writeHistory(db);
     writeStatutory(db);
+    pengaturan::tulisRekeningDebet(db, DebitAccount);
 }
 
 } // namespace pg::db

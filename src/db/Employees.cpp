@@ -30,7 +30,9 @@ template <typename Row> QList<typename Table<Row>::Field> pegawaiFields()
         {u"Transport"_s, ColumnType::Amount, &Row::transport}, {u"IDGolongan"_s, ColumnType::Text, &Row::idGolongan},
         {u"IDJabatan"_s, ColumnType::Text, &Row::idJabatan}, {u"IDBagian"_s, ColumnType::Text, &Row::idBagian},
         {u"IDKantor"_s, ColumnType::Text, &Row::idKantor}, {u"NoTelp"_s, ColumnType::Text, &Row::noTelp},
-        {u"NikKTP"_s, ColumnType::Text, &Row::nikKtp}};
+        {u"NikKTP"_s, ColumnType::Text, &Row::nikKtp}, {u"Bank"_s, ColumnType::Text, &Row::bank},
+        {u"NoRekening"_s, ColumnType::Text, &Row::noRekening},
+        {u"NamaRekening"_s, ColumnType::Text, &Row::namaRekening}};
 }
 
 } // namespace
@@ -81,16 +83,18 @@ std::optional<int> runningNumber(const QString& nip)
 
 namespace {
 
-// The trail records an employee's pay, which salaries take on: base salary and allowances. The
-// employee's other data is not money and is not recorded.
+// The trail records an employee's pay, which salaries take on (base salary and allowances), and
+// the account it is transferred to. The employee's other data is not money and is not recorded.
+const QStringList RecordedColumns{
+    u"GajiPokok"_s, u"Tunjangan"_s, u"Transport"_s, u"Bank"_s, u"NoRekening"_s, u"NamaRekening"_s};
+
 void recordPay(audit::Action action, const std::optional<Pegawai>& before, const std::optional<Pegawai>& after)
 {
     QStringList columns;
     for (const auto& field : table().fields())
         columns.append(field.name);
     const auto valuesOf = [](const std::optional<Pegawai>& row) { return row ? table().values(*row) : QVariantList(); };
-    const audit::Change change
-        = audit::changeOf(columns, valuesOf(before), valuesOf(after), {u"GajiPokok"_s, u"Tunjangan"_s, u"Transport"_s});
+    const audit::Change change = audit::changeOf(columns, valuesOf(before), valuesOf(after), RecordedColumns);
     if (change.isEmpty())
         return;
     const QString& nip = before ? before->nip : after->nip;
@@ -153,6 +157,8 @@ void insert(const Pegawai& row)
     if (row.nip.isEmpty() || row.nip.size() > Nip::Length)
         throw DbError(
             u"An employee number has 1 to %1 characters: \"%2\""_s.arg(QString::number(Nip::Length), row.nip));
+    if (const std::optional<QString> refusal = rekeningRefusal(row.noRekening))
+        throw Refused(*refusal);
     Transaction transaction;
     table().insert(row);
     recordPay(audit::Action::Save, std::nullopt, row);
@@ -166,6 +172,8 @@ void updateData(const Pegawai& row)
         if (field.name != u"NIP"_s && field.name != u"Tunjangan"_s && field.name != u"Transport"_s)
             columns << field.name;
     }
+    if (const std::optional<QString> refusal = rekeningRefusal(row.noRekening))
+        throw Refused(*refusal);
     Transaction transaction;
     const std::optional<Pegawai> before = find(row.nip);
     table().updateColumns(row, columns);
@@ -258,6 +266,39 @@ void remove(const QString& nip)
 bool hasLeft(const QString& statusPegawai)
 {
     return statusPegawai.compare(StatusKeluar, Qt::CaseInsensitive) == 0;
+}
+
+std::optional<QString> rekeningRefusal(const QString& noRekening)
+{
+    // A bank reads the number as digits; a dash or blank typed from a passbook would make the
+    // transfer fail at the bank, after the file was sent.
+    for (const QChar c : noRekening) {
+        if (c < u'0' || c > u'9')
+            return u"No. Rekening \"%1\" hanya boleh berisi angka.."_s.arg(noRekening);
+    }
+    if (noRekening.size() > MaxDigitsRekening)
+        return u"No. Rekening \"%1\" lebih dari %2 angka.."_s.arg(noRekening).arg(MaxDigitsRekening);
+    return std::nullopt;
+}
+
+void saveRekening(const QList<Rekening>& rows, audit::Action action)
+{
+    const QStringList columns{u"Bank"_s, u"NoRekening"_s, u"NamaRekening"_s};
+    Transaction transaction;
+    for (const Rekening& rekening : rows) {
+        if (const std::optional<QString> refusal = rekeningRefusal(rekening.noRekening))
+            throw Refused(*refusal);
+        const std::optional<Pegawai> before = find(rekening.nip);
+        if (!before)
+            throw Refused(u"NIP %1 tidak terdaftar.."_s.arg(rekening.nip));
+        Pegawai after = *before;
+        after.bank = rekening.bank;
+        after.noRekening = rekening.noRekening;
+        after.namaRekening = rekening.namaRekening;
+        table().updateColumns(after, columns);
+        recordPay(action, before, after);
+    }
+    transaction.commit();
 }
 
 } // namespace pegawai

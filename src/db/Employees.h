@@ -1,5 +1,6 @@
 #pragma once
 
+#include "db/Audit.h"
 #include "db/Table.h"
 #include "db/TextRows.h"
 #include "db/Usage.h"
@@ -19,7 +20,7 @@
 
 namespace pg::db {
 
-// One row of Pegawai, the 20 columns in table order.
+// One row of Pegawai, the 23 columns in table order.
 struct Pegawai
 {
     QString nip;
@@ -42,6 +43,11 @@ struct Pegawai
     QString idKantor;
     QString noTelp;
     QString nikKtp;
+    // The account the net pay is transferred to: the bank's name as the clerk writes it, the
+    // account number (digits only), the holder's name as the bank knows it. Empty when none is.
+    QString bank;
+    QString noRekening;
+    QString namaRekening;
 };
 
 // An employee as QPegawai gives it: the Pegawai row with the names of its office, department
@@ -179,6 +185,23 @@ void remove(const QString& nip);
 
 // Whether an employment status says the employee has left: "Keluar", in any letter case.
 bool hasLeft(const QString& statusPegawai);
+
+// The bank account of an employee, as a sheet of accounts gives it.
+struct Rekening
+{
+    QString nip;
+    QString bank;
+    QString noRekening;
+    QString namaRekening;
+};
+// Why an account number cannot be stored as typed: empty for "no account", otherwise digits only,
+// at most MaxDigitsRekening of them. None when it can.
+inline constexpr int MaxDigitsRekening = 20;
+std::optional<QString> rekeningRefusal(const QString& noRekening);
+// Writes the accounts of many employees (only the three account columns), each change with its
+// audit entry under `action`, inside the caller's transaction or one of its own. Refused
+// (db::Refused, nothing written) when an NIP is no employee or an account number is refused.
+void saveRekening(const QList<Rekening>& rows, audit::Action action = audit::Action::Import);
 
 } // namespace pegawai
 

@@ -17,6 +17,9 @@ const QString KeyOtomatis = u"PajakBpjsOtomatis"_s;
 const QString KeyKelasRisiko = u"KelasRisikoJKK"_s;
 const QString KeyAturanPasswordSlip = u"AturanPasswordSlip"_s;
 const QString KeyNpwp = u"NpwpPemberiKerja"_s;
+const QString KeyNoRekeningDebet = u"NoRekeningDebet"_s;
+const QString KeyNamaRekeningDebet = u"NamaRekeningDebet"_s;
+const QString KeyKodePerusahaanBank = u"KodePerusahaanBank"_s;
 
 struct Entry
 {
@@ -98,6 +101,50 @@ void saveAturanPasswordSlip(slipPassword::Aturan aturan, const QString& userName
         throw Refused(u"Setting ini hanya dapat diubah oleh user dengan level %1.."_s.arg(LevelManager));
     store(KeyAturanPasswordSlip, slipPassword::kode(aturan));
     transaction.commit();
+}
+
+RekeningDebet rekeningDebet()
+{
+    return {value(KeyNoRekeningDebet).value_or(QString()), value(KeyNamaRekeningDebet).value_or(QString()),
+        value(KeyKodePerusahaanBank).value_or(QString())};
+}
+
+std::optional<QString> rekeningDebetRefusal(const RekeningDebet& rekening)
+{
+    static const QRegularExpression digits(u"^[0-9]{0,20}$"_s);
+    static const QRegularExpression code(u"^[A-Za-z0-9]{0,20}$"_s);
+    if (!digits.match(rekening.noRekening).hasMatch())
+        return u"No. Rekening Debet \"%1\" hanya boleh berisi angka, paling banyak 20.."_s.arg(rekening.noRekening);
+    if (!code.match(rekening.kodePerusahaan).hasMatch())
+        return u"Kode Perusahaan \"%1\" hanya boleh berisi huruf dan angka, paling banyak 20.."_s.arg(
+            rekening.kodePerusahaan);
+    return std::nullopt;
+}
+
+void saveRekeningDebet(const RekeningDebet& rekening, const QString& userName)
+{
+    if (const std::optional<QString> refusal = rekeningDebetRefusal(rekening))
+        throw Refused(*refusal);
+    Transaction transaction;
+    const std::optional<User> user = login::find(userName);
+    if (!user || user->level != LevelManager)
+        throw Refused(u"Setting ini hanya dapat diubah oleh user dengan level %1.."_s.arg(LevelManager));
+    store(KeyNoRekeningDebet, rekening.noRekening);
+    store(KeyNamaRekeningDebet, rekening.namaRekening);
+    store(KeyKodePerusahaanBank, rekening.kodePerusahaan);
+    transaction.commit();
+}
+
+void tulisRekeningDebet(const QSqlDatabase& db, const RekeningDebet& rekening)
+{
+    const QString insert = u"INSERT INTO %1 (Kunci, Nilai) VALUES (?, ?)"_s.arg(quoted(entries().name()));
+    const QString remove = u"DELETE FROM %1 WHERE Kunci = ?"_s.arg(quoted(entries().name()));
+    for (const auto& [key, text] :
+        {std::pair{KeyNoRekeningDebet, rekening.noRekening}, std::pair{KeyNamaRekeningDebet, rekening.namaRekening},
+            std::pair{KeyKodePerusahaanBank, rekening.kodePerusahaan}}) {
+        execOn(db, remove, {key});
+        execOn(db, insert, {key, text});
+    }
 }
 
 } // namespace pengaturan

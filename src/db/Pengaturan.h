@@ -28,6 +28,16 @@ struct PengaturanPajak
     QString npwp = {};
 };
 
+// The company's own account the bank debits for a payroll transfer, as the transfer file's header
+// names it: the account number (digits only), the holder's name, and the code the bank gave the
+// company for its payroll uploads (letters and digits; empty where the bank uses none).
+struct RekeningDebet
+{
+    QString noRekening;
+    QString namaRekening;
+    QString kodePerusahaan;
+};
+
 // One line of the BPJS rates: the component (JKK_1 .. KES_BATAS_UPAH, as the rate file names
 // them), the first contribution month it applies to ("2025-03") and its value as the rate file
 // writes it: a percent with at most three decimals after a point ("0.24", "3.7") or a ceiling in
@@ -58,6 +68,18 @@ slipPassword::Aturan aturanPasswordSlip();
 // Writes the rule for the user `userName`, who must hold the level "Menejer" when it is written
 // (checked inside the write's transaction); refused with the reason otherwise.
 void saveAturanPasswordSlip(slipPassword::Aturan aturan, const QString& userName);
+
+// The debit account; every field empty while none was set.
+RekeningDebet rekeningDebet();
+// Why the debit account cannot be stored as given; none when it can.
+std::optional<QString> rekeningDebetRefusal(const RekeningDebet& rekening);
+// Writes the debit account for the user `userName`, who must hold the level "Menejer" when it is
+// written (checked inside the write's transaction). Refused with the reason, and nothing written,
+// otherwise.
+void saveRekeningDebet(const RekeningDebet& rekening, const QString& userName);
+// Writes the debit account on the connection `db`, inside the caller's transaction and without a
+// user: the sample company of a new database.
+void tulisRekeningDebet(const QSqlDatabase& db, const RekeningDebet& rekening);
 
 } // namespace pengaturan
 

@@ -86,8 +86,8 @@ const QString QPegawai = uR"(CREATE VIEW QPegawai AS SELECT
     p.Alamat AS Alamat, p.JK AS JK, p.Agama AS Agama, p.Status AS Status, p.StatusPegawai AS StatusPegawai,
     p.Pendidikan AS Pendidikan, p.TglKerja AS TglKerja, p.GajiPokok AS GajiPokok, p.Tunjangan AS Tunjangan,
     p.Transport AS Transport, p.IDGolongan AS IDGolongan, p.IDJabatan AS IDJabatan, p.IDBagian AS IDBagian,
-    p.IDKantor AS IDKantor, p.NoTelp AS NoTelp, p.NikKTP AS NikKTP,
-    k.NamaKantor AS NamaKantor, b.Bagian AS Bagian, j.Jabatan AS Jabatan
+    p.IDKantor AS IDKantor, p.NoTelp AS NoTelp, p.NikKTP AS NikKTP, p.Bank AS Bank, p.NoRekening AS NoRekening,
+    p.NamaRekening AS NamaRekening, k.NamaKantor AS NamaKantor, b.Bagian AS Bagian, j.Jabatan AS Jabatan
 FROM Pegawai p
 LEFT JOIN Kantor k ON k.IDKantor = p.IDKantor
 LEFT JOIN Bagian b ON b.IDBagian = p.IDBagian
@@ -350,6 +350,26 @@ QList<Step> steps()
                     execOn(db,
                         u"ALTER TABLE %1 ADD COLUMN %2 %3"_s.arg(
                             quoted(table), quoted(u"Nitku"_s), columnDeclaration(db, ColumnType::Text)));
+            }},
+        // The bank account each employee's net pay is transferred to, empty in the employees
+        // recorded before; the employee view gives it. Added only where missing, as step 8. The
+        // salary views read the employee view, so all three are made again.
+        {13,
+            [](const QSqlDatabase& db) {
+                const QString table = pegawai::table().name();
+                const QSqlRecord have = execOn(db, u"SELECT * FROM %1 WHERE 1 = 0"_s.arg(quoted(table))).record();
+                for (const QString& column : {u"Bank"_s, u"NoRekening"_s, u"NamaRekening"_s}) {
+                    if (!have.contains(column))
+                        execOn(db,
+                            u"ALTER TABLE %1 ADD COLUMN %2 %3 DEFAULT ''"_s.arg(
+                                quoted(table), quoted(column), columnDeclaration(db, ColumnType::Text)));
+                }
+                execOn(db, u"DROP VIEW QGaji"_s);
+                execOn(db, u"DROP VIEW QGaji_temp"_s);
+                execOn(db, u"DROP VIEW QPegawai"_s);
+                execOn(db, QPegawai);
+                execOn(db, salaryView(u"QGaji"_s, u"Gaji"_s));
+                execOn(db, salaryView(u"QGaji_temp"_s, u"Gaji_temp"_s));
             }},
     };
 }

@@ -117,7 +117,14 @@ frmPegawai::frmPegawai(QWidget* parent)
     keys::onEnterAlways(m_ui->txtNPWP, [this] { PilihFokus(m_ui->txtNIK); });
     keys::onEnterAlways(m_ui->txtNIK, [this] { PilihFokus(m_ui->txtNoBPJSKes); });
     keys::onEnterAlways(m_ui->txtNoBPJSKes, [this] { PilihFokus(m_ui->txtNoBPJSTK); });
-    keys::onEnterAlways(m_ui->txtNoBPJSTK, [this] { enableAndFocus(cmdSimpan()); });
+    keys::onEnterAlways(m_ui->txtNoBPJSTK, [this] { PilihFokus(m_ui->txtBank); });
+    // The account group: optional too; a bank reads the account number as digits only.
+    keys::upperCase(m_ui->txtBank);
+    keys::onEnterAlways(m_ui->txtBank, [this] { PilihFokus(m_ui->txtNoRekening); });
+    keys::digitsOnly(m_ui->txtNoRekening);
+    keys::onEnterAlways(m_ui->txtNoRekening, [this] { PilihFokus(m_ui->txtNamaRekening); });
+    keys::upperCase(m_ui->txtNamaRekening);
+    keys::onEnterAlways(m_ui->txtNamaRekening, [this] { enableAndFocus(cmdSimpan()); });
     for (QComboBox* list : {m_ui->cmbJK, m_ui->cmbAgama, m_ui->cmbStatus, m_ui->cmbPegawai, m_ui->cmbPendidikan,
              m_ui->cmbGolongan, m_ui->cmbBagian, m_ui->cmbJabatan, m_ui->cmbKantor})
         keys::typeAhead(list);
@@ -154,7 +161,7 @@ frmPegawai::frmPegawai(QWidget* parent)
         m_ui->txtAlamat, m_ui->cmbAgama, m_ui->cmbStatus, m_ui->cmbPegawai, m_ui->cmbPendidikan, m_ui->DTKerja,
         m_ui->txtGajiPokok, m_ui->cmbGolongan, m_ui->cmbBagian, m_ui->cmbJabatan, m_ui->cmbKantor, m_ui->txtNomor,
         m_ui->cboStatusPTKP, m_ui->txtNPWP, m_ui->txtNIK, m_ui->txtNoBPJSKes, m_ui->txtNoBPJSTK, m_ui->chkBPJSKes,
-        m_ui->chkJHT, m_ui->chkJP};
+        m_ui->chkJHT, m_ui->chkJP, m_ui->txtBank, m_ui->txtNoRekening, m_ui->txtNamaRekening};
     // The menu entry writes the status bar while the screen opens.
     settings.openPanel2.clear();
     settings.closePanel1 = u"Ready"_s;
@@ -265,7 +272,8 @@ void frmPegawai::startNew()
 void frmPegawai::aktifkanPajak()
 {
     for (QWidget* box : std::initializer_list<QWidget*>{m_ui->cboStatusPTKP, m_ui->txtNPWP, m_ui->txtNIK,
-             m_ui->txtNoBPJSKes, m_ui->txtNoBPJSTK, m_ui->chkBPJSKes, m_ui->chkJHT, m_ui->chkJP})
+             m_ui->txtNoBPJSKes, m_ui->txtNoBPJSTK, m_ui->chkBPJSKes, m_ui->chkJHT, m_ui->chkJP, m_ui->txtBank,
+             m_ui->txtNoRekening, m_ui->txtNamaRekening})
         box->setEnabled(true);
 }
 
@@ -326,6 +334,9 @@ db::PegawaiLengkap frmPegawai::bacaPegawai() const
     row.idKantor = idOf(m_ui->cmbKantor);
     row.noTelp = m_ui->txtNomor->text();
     row.nikKtp = m_ui->txtNikKTP->text();
+    row.bank = m_ui->txtBank->text().trimmed();
+    row.noRekening = m_ui->txtNoRekening->text().trimmed();
+    row.namaRekening = m_ui->txtNamaRekening->text().trimmed();
     return row;
 }
 
@@ -336,14 +347,24 @@ void frmPegawai::updateRow()
         db::PegawaiLengkap row = bacaPegawai();
         row.tglKerja = dateOf(m_ui->DTKerjaLama);
         db::pegawai::transfer(row, dateOf(m_ui->DTKerja), nameOf(m_ui->cmbKantor));
+        simpanRekening();
     } else if (keluar()) {
         // The leaving month's salary, when already paid, is reconciled as the year's last.
         payroll::recordResignation(
             m_ui->txtNIP->text(), m_ui->cmbPegawai->currentText(), dateOf(m_ui->DTKerja), m_ui->lblAlasan->text());
+        simpanRekening();
     } else {
         RecordScreen::updateRow();
     }
     db::pegawaiPajak::save(bacaPajak());
+}
+
+void frmPegawai::simpanRekening()
+{
+    // A transfer and a resignation write only their own columns; an account changed with them is
+    // written too, not dropped.
+    const db::PegawaiLengkap typed = bacaPegawai();
+    db::pegawai::saveRekening({{typed.nip, typed.bank, typed.noRekening, typed.namaRekening}}, db::audit::Action::Edit);
 }
 
 void frmPegawai::insertRow()
@@ -371,6 +392,8 @@ std::optional<screens::Refusal> frmPegawai::refusal() const
     const pajak::Nomor nik = pajak::nik(m_ui->txtNIK->text());
     if (!nik.ok())
         return screens::Refusal{{nik.error, Icon::Information, InformasiSystem}, m_ui->txtNIK};
+    if (const std::optional<QString> rekening = db::pegawai::rekeningRefusal(m_ui->txtNoRekening->text().trimmed()))
+        return screens::Refusal{{*rekening, Icon::Information, InformasiSystem}, m_ui->txtNoRekening};
     return std::nullopt;
 }
 
@@ -446,6 +469,9 @@ void frmPegawai::DaftarPegawai(const db::PegawaiLengkap& row)
     // Shown as well, or an edit would write them back empty.
     m_ui->txtNomor->setText(row.noTelp);
     m_ui->txtNikKTP->setText(row.nikKtp);
+    m_ui->txtBank->setText(row.bank);
+    m_ui->txtNoRekening->setText(row.noRekening);
+    m_ui->txtNamaRekening->setText(row.namaRekening);
     // Shown with the employee, or an edit would write it back empty.
     DaftarPajak(db::pegawaiPajak::of(row.nip));
     // A long name or address shows from its start.

@@ -58,6 +58,8 @@ private:
     db::PegawaiLengkap bacaPegawai() const;
     void DaftarPegawai(const db::PegawaiLengkap& row);
     db::DataPajak bacaPajak() const;
+    // The account on screen written on its own, after a transfer or resignation.
+    void simpanRekening();
     void DaftarPajak(const db::DataPajak& row);
     // The tax group opens all at once for a new employee and an edit; its boxes are optional.
     void aktifkanPajak();

@@ -50,6 +50,8 @@ std::optional<ImportConfig> configOf(const QString& kind)
         return advanceImport();
     if (kind == u"thr"_s)
         return allowanceImport();
+    if (kind == u"rekening"_s)
+        return accountImport();
     return std::nullopt;
 }
 
@@ -178,7 +180,7 @@ bool isImportCommand(const QStringList& arguments)
 
 QString importCommandHelp()
 {
-    return u"\nImport dari file excel, tanpa layar (JENIS: gaji, kasbon atau thr):\n"
+    return u"\nImport dari file excel, tanpa layar (JENIS: gaji, kasbon, thr atau rekening):\n"
            u"  --check-import <JENIS> <FILE>  Periksa setiap baris FILE, tampilkan baris yang salah lalu keluar.\n"
            u"  --import <JENIS> <FILE>        Periksa lalu import FILE bila setiap baris benar, lalu keluar.\n"
            u"Keduanya memakai database dari Setting Database folder data, atau dari opsi --db-*.\n"_s;
@@ -210,7 +212,7 @@ int runImportCommand(int argc, char** argv)
     const QString kind = parser.value(write ? import : check);
     const std::optional<ImportConfig> config = configOf(kind);
     if (!config) {
-        say(stderr, u"Jenis import %1 tidak dikenal; pilih gaji, kasbon atau thr."_s.arg(kind));
+        say(stderr, u"Jenis import %1 tidak dikenal; pilih gaji, kasbon, thr atau rekening."_s.arg(kind));
         return 1;
     }
     if (parser.positionalArguments().size() != 1) {

@@ -55,7 +55,7 @@ struct ImportPass
     std::function<void()> dropHeld;
 };
 
-// One import screen: everything in which the three differ.
+// One import screen: everything in which they differ.
 struct ImportConfig
 {
     QString formName; // the screen's object name, "FrmImportGaji"
@@ -73,6 +73,8 @@ struct ImportConfig
     std::function<ImportPass()> pass;
     // The first line of what the check says when it found nothing wrong, when the screen has one.
     std::optional<QString> checkedText;
+    // Whether a row that fails when written undoes the whole import, rather than only itself.
+    bool allOrNothing = false;
 };
 
 } // namespace pg::importer

@@ -4,9 +4,10 @@
 
 namespace pg::importer {
 
-// The three imports as configurations, for whatever runs them: the screens and the command line.
+// The four imports as configurations, for whatever runs them: the screens and the command line.
 ImportConfig salaryImport(); // salary lines staged in Gaji_temp
 ImportConfig advanceImport(); // cash advances into Kasbon
 ImportConfig allowanceImport(); // holiday allowances into THR
+ImportConfig accountImport(); // employees' bank accounts into Pegawai
 
 } // namespace pg::importer

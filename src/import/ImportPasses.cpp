@@ -223,7 +223,7 @@ void importEach(const ImportConfig& config, const ImportList& list, ImportPass& 
             ++outcome.imported;
         } catch (const db::DbError& e) {
             // A closed month refuses the whole sheet, not a line of it: nothing is stored.
-            if (closesPeriod(e))
+            if (closesPeriod(e) || config.allOrNothing)
                 throw;
             // Throws in turn when the engine ended the whole transaction: then nothing is stored.
             row.rollback();

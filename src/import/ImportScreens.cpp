@@ -2,6 +2,7 @@
 
 #include "import/FrmImportGaji.h"
 #include "import/FrmImportKasbon.h"
+#include "import/FrmImportRekening.h"
 #include "import/FrmImportTHR.h"
 #include "screens/MainFrame.h"
 
@@ -14,6 +15,7 @@ void registerScreens()
     frame::registerScreen(u"FrmImportGaji"_s, [] { return new FrmImportGaji; });
     frame::registerScreen(u"FrmImportKasbon"_s, [] { return new FrmImportKasbon; });
     frame::registerScreen(u"FrmImportTHR"_s, [] { return new FrmImportTHR; });
+    frame::registerScreen(u"FrmImportRekening"_s, [] { return new FrmImportRekening; });
 }
 
 } // namespace pg::importer

@@ -1,6 +1,7 @@
 #include "reports/ReportScreens.h"
 
 #include "reports/FrmCoretax.h"
+#include "reports/FrmFileBank.h"
 #include "reports/FrmLogPerubahan.h"
 #include "reports/TampilBpjsPph21.h"
 #include "reports/TampilGaji.h"
@@ -24,6 +25,7 @@ void registerScreens()
     frame::registerScreen(u"FrmCoretax"_s, [] { return new FrmCoretax; });
     frame::registerScreen(u"TampilPinjaman"_s, [] { return new TampilPinjaman(db::JenisPinjaman::Pinjaman); });
     frame::registerScreen(u"FrmLogPerubahan"_s, [] { return new FrmLogPerubahan; });
+    frame::registerScreen(u"FrmFileBank"_s, [] { return new FrmFileBank; });
     frame::registerScreen(u"TampilKendaraan"_s, [] { return new TampilPinjaman(db::JenisPinjaman::Kendaraan); });
 }
 

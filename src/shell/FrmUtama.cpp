@@ -223,6 +223,7 @@ void FrmUtama::hubungkanMenu()
     layar(ui->mnuPinjaman, u"FrmPinjaman"_s, false);
     layar(ui->mnuKendaraan, u"FrmKendaraan"_s, false);
     layar(ui->mnuImportGaji, u"FrmImportGaji"_s, false);
+    layar(ui->mnuImportRekening, u"FrmImportRekening"_s, false);
     layar(ui->mnuPrintSlip, u"FrmPrint"_s, false);
     layar(ui->mnuPrintTHR, u"FrmPrintTHR"_s, false);
     layar(ui->mnuSlipPassword, u"FrmSlipPassword"_s, false);
@@ -241,6 +242,7 @@ void FrmUtama::hubungkanMenu()
     layar(ui->mnuSlipTHRPeg, u"TampilTHR"_s, true);
     layar(ui->mnuLapBpjsPph21, u"TampilBpjsPph21"_s, true);
     layar(ui->mnuLapCoretax, u"FrmCoretax"_s, true);
+    layar(ui->mnuFileBank, u"FrmFileBank"_s, true);
     layar(ui->mnuLogPerubahan, u"FrmLogPerubahan"_s, true);
 
     connect(ui->mnuPegawai, &QAction::triggered, this, &FrmUtama::bukaPegawai);
@@ -312,8 +314,9 @@ void FrmUtama::bukaDenganPertanyaan(
 void FrmUtama::setLoggedIn(const db::User& user)
 {
     const bool menejer = user.level == db::LevelManager;
-    for (QAction* entry : {ui->mnuPegawai, ui->mnuKantor, ui->mnuPegawaiSetup, ui->mnuUser, ui->mnuTutupPeriode,
-             ui->mnuRegional, ui->mnuSettingDatabase, ui->mnuRestore, ui->mnuLogPerubahan})
+    // The accounts decide where the pay goes, as the employee data does.
+    for (QAction* entry : {ui->mnuPegawai, ui->mnuImportRekening, ui->mnuKantor, ui->mnuPegawaiSetup, ui->mnuUser,
+             ui->mnuTutupPeriode, ui->mnuRegional, ui->mnuSettingDatabase, ui->mnuRestore, ui->mnuLogPerubahan})
         entry->setEnabled(menejer);
     ui->mnuLog->setText(u"Logout"_s);
     m_userName = user.userName;
@@ -325,9 +328,9 @@ void FrmUtama::setLoggedIn(const db::User& user)
 void FrmUtama::setLoggedOut()
 {
     // mnuKendaraan too: its screen records employees' loans and must not open without a login.
-    for (QAction* entry :
-        {ui->mnuPegawai, ui->mnuPinjaman, ui->mnuKasbon, ui->mnuKendaraan, ui->mnuImportGaji, ui->mnuSlip, ui->mnuTHR,
-            ui->mnuPrintSlip, ui->mnuPrintTHR, ui->mnuSlipPassword, ui->mnuBackup, ui->mnuRestore, ui->mnuLogPerubahan})
+    for (QAction* entry : {ui->mnuPegawai, ui->mnuPinjaman, ui->mnuKasbon, ui->mnuKendaraan, ui->mnuImportGaji,
+             ui->mnuImportRekening, ui->mnuSlip, ui->mnuTHR, ui->mnuPrintSlip, ui->mnuPrintTHR, ui->mnuSlipPassword, ui->mnuBackup,
+             ui->mnuRestore, ui->mnuLogPerubahan})
         entry->setEnabled(false);
     ui->mnuSetup->setEnabled(false);
     ui->mnuReport->setEnabled(false);

@@ -3,6 +3,7 @@
 #include "TestRegistry.h"
 
 #include "core/AppPaths.h"
+#include "core/Format.h"
 #include "db/Database.h"
 #include "db/ServerConnection.h"
 #include "payroll/StatutorySetup.h"
@@ -730,8 +731,9 @@ private Q_SLOTS:
                                         << u"Sebanyak 1 dari 1 baris tidak dapat diimport.\n"_s;
         QTest::newRow("not a workbook") << u"gaji"_s << u"gaji.xlsx"_s << QByteArray("bukan workbook\n") << 12
                                         << QString() << u"File %1 tidak dapat diimport: Bukan file workbook\n"_s;
-        QTest::newRow("unknown kind") << u"pajak"_s << u"gaji.csv"_s << SalaryHeadings << 1 << QString()
-                                      << u"Jenis import pajak tidak dikenal; pilih gaji, kasbon atau thr.\n"_s;
+        QTest::newRow("unknown kind")
+            << u"pajak"_s << u"gaji.csv"_s << SalaryHeadings << 1 << QString()
+            << u"Jenis import pajak tidak dikenal; pilih gaji, kasbon, thr atau rekening.\n"_s;
     }
     void checkImport()
     {
@@ -1012,6 +1014,89 @@ private Q_SLOTS:
 
     // With the data directory set to a server, a check and an import go to the server or nowhere,
     // never into the file beside the setting; --db-* options after the command choose another.
+    // --export bank writes the month's transfer file of the sample company (whose employees have
+    // accounts and whose debit account is set) in each layout, stops with the names of the
+    // employees without an account, and says what is wrong with its arguments.
+    void exportBank()
+    {
+        ImportData data;
+        QVERIFY(data.create());
+        change(data.database,
+            {u"INSERT INTO Gaji (NIP, TglGaji, Periode, Tahun, Kantor, GajiPokok, Tunjangan, Transport, Insentif, "
+             "Bonus, MasukLain, IuranKoperasi, PotonganKoperasi, JPK, Pinjaman, Kasbon, PotonganKendaraan, Absensi, "
+             "KeluarLain, BPJSTK, PPh21, PPh21Kembali) SELECT p.NIP, '25-01-2025', 'Januari', '2025', k.NamaKantor, "
+             "p.GajiPokok, 100000, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0 FROM Pegawai p INNER JOIN Kantor k "
+             "ON k.IDKantor = p.IDKantor"_s});
+        const qint64 salaries = valueIn(data.database, u"SELECT COUNT(*) FROM Gaji"_s).toLongLong();
+        const qint64 total = valueIn(data.database, u"SELECT SUM(GajiPokok + Tunjangan) FROM Gaji"_s).toLongLong();
+        QVERIFY(salaries > 0);
+        for (const QString& layout : {u"csv-sederhana"_s, u"csv-header"_s, u"teks-lebar-tetap"_s}) {
+            const QString out = data.dir.filePath(layout + u".txt"_s);
+            const Run result = run({u"--export"_s, u"bank"_s, u"januari"_s, u"2025"_s, u"--layout"_s, layout,
+                u"--out"_s, out, u"--data-dir"_s, data.data});
+            QVERIFY2(result.exitCode == 0, qPrintable(result.err));
+            QCOMPARE(result.out,
+                u"File transfer gaji %1 ditulis: %2 gaji, total %3.\n"_s.arg(
+                    out, QString::number(salaries), Format::amount(total)));
+            QFile file(out);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            // A heading or header record, then one record a salary.
+            QCOMPARE(file.readAll().count("\r\n"), salaries + 1);
+        }
+
+        // An employee without an account stops the file; nothing is written.
+        change(data.database, {u"UPDATE Pegawai SET NoRekening = '' WHERE NIP = '01230027'"_s});
+        const QString refusedOut = data.dir.filePath(u"ditolak.csv"_s);
+        Run result = run(
+            {u"--export"_s, u"bank"_s, u"Januari"_s, u"2025"_s, u"--out"_s, refusedOut, u"--data-dir"_s, data.data});
+        QCOMPARE(result.exitCode, 23);
+        QVERIFY2(result.err.startsWith(u"Sebanyak 1 pegawai belum mempunyai nomor rekening; file tidak dibuat:\n"
+                                       u"01230027 "_s),
+            qPrintable(result.err));
+        QVERIFY(!QFileInfo::exists(refusedOut));
+
+        // A file that cannot be written.
+        change(data.database, {u"UPDATE Pegawai SET NoRekening = '1234567890' WHERE NIP = '01230027'"_s});
+        result = run({u"--export"_s, u"bank"_s, u"Januari"_s, u"2025"_s, u"--kantor"_s, u"cabang bandung"_s, u"--out"_s,
+            data.dir.filePath(u"tidak/ada/folder.csv"_s), u"--data-dir"_s, data.data});
+        QCOMPARE(result.exitCode, 24);
+    }
+
+    void exportRefusesItsArguments_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("unknown kind") << QStringList{u"--export"_s, u"pajak"_s, u"--out"_s, u"x"_s}
+                                      << u"Jenis export pajak tidak dikenal; pilih bank.\n"_s;
+        QTest::newRow("no period") << QStringList{u"--export"_s, u"bank"_s, u"2025"_s, u"--out"_s,
+            u"x"_s} << u"Berikan PERIODE dan TAHUN: --export bank Januari 2025 --out FILE. Lihat --help.\n"_s;
+        QTest::newRow("no month")
+            << QStringList{u"--export"_s, u"bank"_s, u"Jan"_s, u"2025"_s, u"--out"_s, u"x"_s}
+            << u"Periode Jan tidak dikenal; tulis nama bulan (Januari, Februari, Maret, April, Mei, Juni, Juli, "
+               u"Agustus, September, Oktober, November, Desember).\n"_s;
+        QTest::newRow("no year") << QStringList{u"--export"_s, u"bank"_s, u"Januari"_s, u"25"_s, u"--out"_s, u"x"_s}
+                                 << u"Tahun 25 harus empat angka.\n"_s;
+        QTest::newRow("unknown layout") << QStringList{u"--export"_s, u"bank"_s, u"Januari"_s, u"2025"_s, u"--layout"_s,
+            u"xml"_s, u"--out"_s,
+            u"x"_s} << u"Layout xml tidak dikenal; pilih csv-header, csv-sederhana, teks-lebar-tetap.\n"_s;
+        QTest::newRow("no file") << QStringList{u"--export"_s, u"bank"_s, u"Januari"_s, u"2025"_s}
+                                 << u"Berikan file tujuan dengan --out FILE.\n"_s;
+        QTest::newRow("unknown office") << QStringList{u"--export"_s, u"bank"_s, u"Januari"_s, u"2025"_s, u"--kantor"_s,
+            u"CABANG BALI"_s, u"--out"_s, u"x"_s}
+                                        << u"Kantor CABANG BALI tidak terdaftar.\n"_s;
+    }
+    void exportRefusesItsArguments()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, error);
+        ImportData data;
+        QVERIFY(data.create());
+        const Run result = run(arguments + QStringList{u"--data-dir"_s, data.data});
+        QCOMPARE(result.exitCode, 1);
+        QCOMPARE(result.err, error);
+        QVERIFY(!QFileInfo::exists(u"x"_s));
+    }
+
     void importUsesTheDatabaseSetting()
     {
         ImportData data;

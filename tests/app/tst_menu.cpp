@@ -108,6 +108,8 @@ private Q_SLOTS:
                                    << u"cmdTutup"_s;
         QTest::newRow("TampilBpjsPph21") << u"TampilBpjsPph21"_s << u"Laporan BPJS dan PPh 21"_s << u"- / -"_s
                                          << u"- / -"_s << u"cmdTutup"_s;
+        QTest::newRow("FrmFileBank") << u"FrmFileBank"_s << u"File Transfer Gaji ke Bank"_s << u"- / -"_s << u"- / -"_s
+                                     << u"cmdTutup"_s;
         QTest::newRow("TampilPinjaman") << u"TampilPinjaman"_s << u"Laporan Pinjaman / Kasbon"_s << u"- / -"_s
                                         << u"- / -"_s << u"cmdTutup"_s;
         QTest::newRow("TampilKendaraan") << u"TampilKendaraan"_s << u"Laporan Pinjaman Kendaraan"_s << u"- / -"_s
@@ -293,6 +295,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("closed");
         QTest::newRow("Import Gaji") << u"mnuImportGaji"_s << QString() << u"FrmImportGaji"_s
                                      << u"Ready / Import Gaji"_s << u"Ready / Setup.."_s;
+        QTest::newRow("Import Rekening") << u"mnuImportRekening"_s << QString() << u"FrmImportRekening"_s
+                                         << u"Ready / Import Rekening"_s << u"Ready / Utama"_s;
         QTest::newRow("Kasbon") << u"mnuKasbon"_s << u"Apakah anda akan memproses Kasbon masal ?"_s
                                 << u"FrmImportKasbon"_s << u"Ready.. / Entry Kasbon Pegawai.."_s << u"Ready / Utama"_s;
         QTest::newRow("Proses THR") << u"mnuTHR"_s << u"Apakah anda akan memproses THR masal ?"_s << u"FrmImportTHR"_s

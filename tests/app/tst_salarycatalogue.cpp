@@ -70,7 +70,8 @@ void addEmployee()
     db::kantor::insert({u"KTR001"_s, Kantor, {}});
     test::insertRow(u"Pegawai"_s,
         {Nip, u"SITI AMINAH"_s, u"1990-01-01"_s, u"BOGOR"_s, {}, u"Wanita"_s, u"Islam"_s, u"Kawin"_s, u"Tetap"_s,
-            u"S1"_s, u"2023-01-02"_s, 3000000, 0, 0, u"2A"_s, u"JAB001"_s, u"BAG001"_s, u"KTR001"_s, {}, {}});
+            u"S1"_s, u"2023-01-02"_s, 3000000, 0, 0, u"2A"_s, u"JAB001"_s, u"BAG001"_s, u"KTR001"_s, {}, {}, {}, {},
+            {}});
 }
 
 db::Gaji salaryRow()

@@ -77,7 +77,7 @@ void insertEmployee(const QString& nip, qint64 gajiPokok)
     test::insertRow(u"Pegawai"_s,
         {nip, u"SITI"_s, u"1990-05-01"_s, u"SOLO"_s, u"JL. MAWAR 1"_s, u"Wanita"_s, u"Islam"_s, u"Kawin"_s, u"Tetap"_s,
             u"S1"_s, u"2020-02-03"_s, gajiPokok, 0, 0, u"2A"_s, u"JAB001"_s, u"BAG001"_s, u"KTR001"_s, u"0812"_s,
-            u"3174"_s});
+            u"3174"_s, QString(), QString(), QString()});
 }
 
 // What an SQLite tool does to the file: the program's guards are not in its way.

@@ -4,6 +4,7 @@
 #include "core/Format.h"
 #include "db/Database.h"
 #include "db/DbError.h"
+#include "db/Pengaturan.h"
 #include "db/Sql.h"
 #include "db/Users.h"
 
@@ -55,6 +56,15 @@ private Q_SLOTS:
         QCOMPARE(scalar(u"SELECT COUNT(*) FROM QPegawai WHERE NamaKantor IS NOT NULL AND Bagian IS NOT NULL "
                         u"AND Jabatan IS NOT NULL"_s),
             employees);
+        // Every employee has an account the bank file can pay into, and the company a debit
+        // account for the file's header.
+        QCOMPARE(scalar(u"SELECT COUNT(*) FROM Pegawai WHERE Bank <> '' AND NamaRekening <> '' AND NoRekening <> ''"_s),
+            employees);
+        QCOMPARE(scalar(u"SELECT COUNT(DISTINCT NoRekening) FROM Pegawai"_s), employees);
+        QCOMPARE(scalar(u"SELECT COUNT(*) FROM Pegawai WHERE length(NoRekening) <> 10"_s), 0);
+        const db::RekeningDebet debet = db::pengaturan::rekeningDebet();
+        QVERIFY(!debet.noRekening.isEmpty() && !debet.namaRekening.isEmpty() && !debet.kodePerusahaan.isEmpty());
+        QCOMPARE(db::pengaturan::rekeningDebetRefusal(debet), std::nullopt);
         // Positions name departments that exist; grades are two characters.
         QCOMPARE(scalar(u"SELECT COUNT(*) FROM Jabatan WHERE Bagian NOT IN (SELECT Bagian FROM Bagian)"_s), 0);
         QCOMPARE(scalar(u"SELECT COUNT(*) FROM Golongan WHERE length(IDGolongan) <> 2"_s), 0);

@@ -131,6 +131,68 @@ private Q_SLOTS:
         QCOMPARE(countOf(u"Pegawai"_s, nip), 0);
     }
 
+    // An account number is digits only on every path that writes it (a new employee, an edit, a
+    // sheet of accounts), refused with the reason and nothing written; a change of the account is
+    // recorded in the audit trail as the pay is.
+    void accountNumbers_data()
+    {
+        QTest::addColumn<QString>("nip");
+        QTest::addColumn<QString>("rekening");
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("digits, leading zeros kept") << u"01150001"_s << u"0012345678"_s << QString();
+        QTest::newRow("none") << u"01150001"_s << QString() << QString();
+        QTest::newRow("letters") << u"01150001"_s << u"12345678AB"_s << u"hanya boleh berisi angka"_s;
+        QTest::newRow("dash") << u"01150001"_s << u"123-456-789"_s << u"hanya boleh berisi angka"_s;
+        QTest::newRow("blank inside") << u"01150001"_s << u"123 456"_s << u"hanya boleh berisi angka"_s;
+        QTest::newRow("too long") << u"01150001"_s << QString(21, u'1') << u"lebih dari 20 angka"_s;
+        QTest::newRow("no employee") << u"09990001"_s << u"1234567890"_s << u"NIP 09990001 tidak terdaftar"_s;
+    }
+    void accountNumbers()
+    {
+        QFETCH(QString, nip);
+        QFETCH(QString, rekening);
+        QFETCH(QString, refusal);
+        test::TempDataDir dir;
+        company();
+        const auto entries = [] {
+            QSqlQuery query = db::exec(u"SELECT COUNT(*) FROM Audit WHERE Tabel = 'Pegawai'"_s);
+            return query.next() ? query.value(0).toInt() : -1;
+        };
+        const int before = entries();
+        const db::pegawai::Rekening account{nip, u"BANK CONTOH"_s, rekening, u"ANI"_s};
+        if (refusal.isEmpty()) {
+            db::pegawai::saveRekening({account});
+            QCOMPARE(db::pegawai::find(nip)->noRekening, rekening);
+            QCOMPARE(entries(), before + 1);
+            QSqlQuery entry = db::exec(u"SELECT Aksi, Sesudah FROM Audit WHERE Tabel = 'Pegawai' ORDER BY Id DESC"_s);
+            QVERIFY(entry.next());
+            QCOMPARE(entry.value(0).toString(), u"Import"_s);
+            QVERIFY2(entry.value(1).toString().contains(u"\"Bank\":\"BANK CONTOH\""_s),
+                qPrintable(entry.value(1).toString()));
+            return;
+        }
+        try {
+            db::pegawai::saveRekening({account});
+            QFAIL("the account was not refused");
+        } catch (const db::Refused& e) {
+            QVERIFY2(e.text().contains(refusal), qPrintable(e.text()));
+        }
+        QCOMPARE(entries(), before);
+        if (const std::optional<db::Pegawai> kept = db::pegawai::find(nip))
+            QCOMPARE(kept->noRekening, QString());
+        // The employee's own save refuses it too.
+        db::Pegawai row = employee(u"01150002"_s);
+        row.noRekening = rekening;
+        if (!refusal.startsWith(u"NIP"_s)) {
+            QVERIFY_THROWS_EXCEPTION(db::Refused, db::pegawai::insert(row));
+            QCOMPARE(countOf(u"Pegawai"_s, row.nip), 0);
+            db::Pegawai edited = *db::pegawai::find(u"01150001"_s);
+            edited.noRekening = rekening;
+            QVERIFY_THROWS_EXCEPTION(db::Refused, db::pegawai::updateData(edited));
+            QCOMPARE(db::pegawai::find(u"01150001"_s)->noRekening, QString());
+        }
+    }
+
     void updateDataLeavesTheAllowances()
     {
         test::TempDataDir dir;

@@ -4,6 +4,7 @@
 #include "core/AppPaths.h"
 #include "db/Database.h"
 #include "db/DbError.h"
+#include "db/Employees.h"
 #include "db/Engine.h"
 #include "db/Organisation.h"
 #include "db/PeriodClose.h"
@@ -76,7 +77,7 @@ private Q_SLOTS:
         QTest::newRow("Pegawai") << u"Pegawai"_s
                                  << split("NIP NamaPegawai TglLahir TempatLahir Alamat JK Agama Status StatusPegawai "
                                           "Pendidikan TglKerja GajiPokok Tunjangan Transport IDGolongan IDJabatan "
-                                          "IDBagian IDKantor NoTelp NikKTP");
+                                          "IDBagian IDKantor NoTelp NikKTP Bank NoRekening NamaRekening");
         QTest::newRow("Mutasi_Peg") << u"Mutasi_Peg"_s
                                     << split("NIP Tgl_Mut_1 Cab_Mut_1 Tgl_Mut_2 Cab_Mut_2 Tgl_Mut_3 Cab_Mut_3 "
                                              "Tgl_Mut_4 Cab_Mut_4 Tgl_Mut_5 Cab_Mut_5");
@@ -132,7 +133,8 @@ private Q_SLOTS:
         QTest::newRow("QPegawai") << u"QPegawai"_s
                                   << split("NIP NamaPegawai TglLahir TempatLahir Alamat JK Agama Status StatusPegawai "
                                            "Pendidikan TglKerja GajiPokok Tunjangan Transport IDGolongan IDBagian "
-                                           "IDJabatan IDKantor NoTelp NikKTP NamaKantor Bagian Jabatan");
+                                           "IDJabatan IDKantor NoTelp NikKTP Bank NoRekening NamaRekening NamaKantor "
+                                           "Bagian Jabatan");
         const QStringList salary = split("NIP TglGaji Periode Tahun Kantor GajiPokok Tunjangan Transport Insentif "
                                          "Bonus MasukLain IuranKoperasi PotonganKoperasi JPK Pinjaman Kasbon "
                                          "PotonganKendaraan Absensi KeluarLain BPJSTK PPh21 PPh21Kembali NamaPegawai "
@@ -190,10 +192,12 @@ INNER JOIN QPegawai p ON p.NIP = g.NIP)"_s.arg(view, table));
         db::kantor::insert({u"KTR001"_s, u"CABANG BANDUNG"_s, {}});
         test::insertRow(u"Pegawai"_s,
             {u"01240001"_s, u"ANI"_s, u"1990-01-01"_s, u"BOGOR"_s, {}, u"Wanita"_s, u"Islam"_s, u"Kawin"_s, u"Tetap"_s,
-                u"S1"_s, u"2024-01-02"_s, 3000000, 0, 0, u"1A"_s, u"JAB001"_s, u"BAG001"_s, u"KTR001"_s, {}, {}});
+                u"S1"_s, u"2024-01-02"_s, 3000000, 0, 0, u"1A"_s, u"JAB001"_s, u"BAG001"_s, u"KTR001"_s, {}, {}, {}, {},
+                {}});
         test::insertRow(u"Pegawai"_s,
             {u"01240002"_s, u"BUDI"_s, u"1990-01-01"_s, u"BOGOR"_s, {}, u"Pria"_s, u"Islam"_s, u"Kawin"_s, u"Tetap"_s,
-                u"S1"_s, u"2024-01-02"_s, 3000000, 0, 0, u"1A"_s, u"JAB001"_s, u"BAG001"_s, u"KTR999"_s, {}, {}});
+                u"S1"_s, u"2024-01-02"_s, 3000000, 0, 0, u"1A"_s, u"JAB001"_s, u"BAG001"_s, u"KTR999"_s, {}, {}, {}, {},
+                {}});
         QSqlQuery query = db::exec(u"SELECT NIP, NamaKantor FROM QPegawai ORDER BY NIP"_s);
         QVERIFY(query.next());
         QCOMPARE(query.value(1).toString(), u"CABANG BANDUNG"_s);
@@ -319,6 +323,41 @@ INNER JOIN QPegawai p ON p.NIP = g.NIP)"_s.arg(view, table));
                 QVERIFY2(fields.contains(column), qPrintable(view + u' ' + column));
         }
         QVERIFY(db::exec(u"SELECT COUNT(*) FROM Gaji_Statutory"_s).next());
+    }
+
+    // A file of version 12 gets each employee's account, empty in the employees it holds; the
+    // employee view and the salary views are made again and give it.
+    void upgradeToVersion13()
+    {
+        test::TempDataDir dir;
+        {
+            const QSqlDatabase connection = db::connection();
+            for (const QString& view : {u"QGaji"_s, u"QGaji_temp"_s, u"QPegawai"_s})
+                db::execOn(connection, u"DROP VIEW "_s + view);
+            for (const QString& column : split("Bank NoRekening NamaRekening"))
+                db::execOn(connection, u"ALTER TABLE Pegawai DROP COLUMN "_s + column);
+            // The views as a file of that version has them, reduced to what the step replaces.
+            db::execOn(connection, u"CREATE VIEW QPegawai AS SELECT NIP FROM Pegawai"_s);
+            db::execOn(connection, u"CREATE VIEW QGaji AS SELECT NIP FROM Gaji"_s);
+            db::execOn(connection, u"CREATE VIEW QGaji_temp AS SELECT NIP FROM Gaji_temp"_s);
+            db::execOn(connection,
+                u"INSERT INTO Pegawai (NIP, NamaPegawai, GajiPokok, IDKantor) VALUES ('01240001', 'ANI', 3000000, "
+                "'KTR001')"_s);
+            db::execOn(connection, u"PRAGMA user_version = 12"_s);
+        }
+        db::BukaKoneksi();
+        QCOMPARE(db::schema::userVersion(db::connection()), db::SchemaVersion);
+        QCOMPARE(columnsOf(u"Pegawai"_s).mid(20), split("Bank NoRekening NamaRekening"));
+        std::optional<db::PegawaiLengkap> employee = db::qpegawai::find(u"01240001"_s);
+        QVERIFY(employee);
+        QCOMPARE(employee->namaPegawai, u"ANI"_s);
+        QCOMPARE(employee->noRekening, QString());
+        employee->bank = u"BANK CONTOH"_s;
+        employee->noRekening = u"1234567890"_s;
+        db::pegawai::updateData(*employee);
+        QCOMPARE(db::qpegawai::find(u"01240001"_s)->noRekening, u"1234567890"_s);
+        for (const QString& view : {u"QGaji"_s, u"QGaji_temp"_s})
+            QVERIFY2(fieldsOf(view).contains(u"NamaPegawai"_s), qPrintable(view));
     }
 
     // A file of version 8 gets the city of each office, empty in the offices it holds, which

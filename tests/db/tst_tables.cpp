@@ -52,7 +52,7 @@ void insertEmployee(const QString& nip, const QString& idKantor, qint64 gajiPoko
     test::insertRow(u"Pegawai"_s,
         {nip, u"SITI"_s, u"1990-05-01"_s, u"SOLO"_s, u"JL. MAWAR 1"_s, u"Wanita"_s, u"Islam"_s, u"Kawin"_s, u"Tetap"_s,
             u"S1"_s, u"2020-02-03"_s, gajiPokok, 0, 0, u"2A"_s, u"JAB001"_s, u"BAG001"_s, idKantor, u"0812"_s,
-            u"3174"_s});
+            u"3174"_s, QString(), QString(), QString()});
 }
 
 db::Gaji salary(const QString& nip, const QString& periode)
@@ -361,7 +361,7 @@ private Q_SLOTS:
         QTest::newRow("Golongan") << u"Golongan"_s << 2;
         QTest::newRow("Jabatan") << u"Jabatan"_s << 5;
         QTest::newRow("Login") << u"Login"_s << 3;
-        QTest::newRow("Pegawai") << u"Pegawai"_s << 20;
+        QTest::newRow("Pegawai") << u"Pegawai"_s << 23;
         QTest::newRow("Mutasi_Peg") << u"Mutasi_Peg"_s << 11;
         QTest::newRow("Pinjaman") << u"Pinjaman"_s << 10;
         QTest::newRow("Kendaraan") << u"Kendaraan"_s << 10;

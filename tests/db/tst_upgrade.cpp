@@ -41,6 +41,9 @@ void dropGuarded(const QSqlDatabase& db, const QString& table)
 const QList<std::pair<int, std::function<void(const QSqlDatabase&)>>>& history()
 {
     static const QList<std::pair<int, std::function<void(const QSqlDatabase&)>>> steps = {
+        // The accounts' columns stay: the step adds them only where missing and makes the employee
+        // and salary views again over whatever columns the table holds.
+        {13, [](const QSqlDatabase&) {}},
         {12, [](const QSqlDatabase& db) { run(db, {u"ALTER TABLE Kantor DROP COLUMN Nitku"_s}); }},
         {11, [](const QSqlDatabase& db) { dropGuarded(db, db::audit::anchorTable().name()); }},
         {10,

@@ -377,6 +377,51 @@ private Q_SLOTS:
         QCOMPARE(s.listCell(0, 9), u"CABANG BANDUNG"_s);
     }
 
+    // The group "Rekening Bank": walked with Enter after the tax group, an account number that is
+    // not digits (pasted past the box's key rule) refused before anything is written, stored with
+    // the employee, shown by the search and kept by an edit that does not touch it.
+    void accountGroupRoundTrip()
+    {
+        ScreenUnderTest s(new employees::frmPegawai);
+        enterNew(s, u"ANI"_s, u"BOGOR"_s, u"JL. A"_s);
+        QVERIFY(s.enabled("txtNoRekening"));
+        s.get<QLineEdit>("txtNoBPJSTK")->setFocus();
+        s.enter("txtNoBPJSTK");
+        QVERIFY(hasFocus(s, "txtBank"));
+        s.typeEnter("txtBank", u"bank contoh"_s);
+        QCOMPARE(s.text("txtBank"), u"BANK CONTOH"_s);
+        s.typeEnter("txtNoRekening", u"00123x45"_s);
+        QCOMPARE(s.text("txtNoRekening"), u"0012345"_s);
+        s.typeEnter("txtNamaRekening", u"ani"_s);
+        QVERIFY(s.button("cmdSimpan")->hasFocus());
+
+        s.get<QLineEdit>("txtNoRekening")->setText(u"001-2345"_s);
+        s.click("cmdSimpan");
+        verifyLastBox(u"No. Rekening \"001-2345\" hanya boleh berisi angka.."_s, Icon::Information);
+        QVERIFY(hasFocus(s, "txtNoRekening"));
+        QCOMPARE(countOf(u"Pegawai"_s, u"08230001"_s), 0);
+
+        s.get<QLineEdit>("txtNoRekening")->setText(u"0012345"_s);
+        s.click("cmdSimpan");
+        verifyLastBox(Saved, Icon::Information);
+        verifyIdle(s);
+        QVERIFY(s.text("txtNoRekening").isEmpty() && !s.enabled("txtNoRekening"));
+        const auto stored = [] {
+            const db::Pegawai row = *db::pegawai::find(u"08230001"_s);
+            return QStringList{row.bank, row.noRekening, row.namaRekening};
+        };
+        const QStringList expected{u"BANK CONTOH"_s, u"0012345"_s, u"ANI"_s};
+        QCOMPARE(stored(), expected);
+
+        edit(s, u"08230001"_s, false);
+        QCOMPARE(s.text("txtNoRekening"), u"0012345"_s);
+        QCOMPARE(s.text("txtBank"), u"BANK CONTOH"_s);
+        s.get<QLineEdit>("txtNama")->setText(u"ANI WIJAYA"_s);
+        s.click("cmdSimpan");
+        verifyLastBox(Edited, Icon::Information);
+        QCOMPARE(stored(), expected);
+    }
+
     // The group "Pajak & BPJS": open with the new employee, walked with Enter, a tax number of
     // the wrong form refused before anything is written, stored with the employee, shown by the
     // search and kept by an edit that does not touch it.
@@ -397,7 +442,8 @@ private Q_SLOTS:
         QCOMPARE(s.text("txtNIK"), u"3273015505900002"_s);
         s.typeEnter("txtNoBPJSKes", u"0001234567890"_s);
         s.typeEnter("txtNoBPJSTK", u"23012345678"_s);
-        QVERIFY(s.button("cmdSimpan")->hasFocus());
+        // The account group follows the tax group.
+        QVERIFY(hasFocus(s, "txtBank"));
         s.get<QCheckBox>("chkJP")->setChecked(false);
 
         s.click("cmdSimpan");
@@ -1005,11 +1051,16 @@ private Q_SLOTS:
         picker(s, "DTKerja")->setDate(QDate(2023, 8, 1));
         s.get<QLineEdit>("txtGajiPokok")->setText(u"4.000.000"_s);
         combo(s, "cmbKantor")->setEditText(u"KTR002 | CABANG BANDUNG"_s);
+        // Except the account: one changed with the transfer is kept, not dropped.
+        s.get<QLineEdit>("txtBank")->setText(u"BANK BANDUNG"_s);
+        s.get<QLineEdit>("txtNoRekening")->setText(u"5550001"_s);
         s.click("cmdSimpan");
         verifyLastBox(Edited, Icon::Information);
         verifyIdle(s);
 
         const auto row = db::pegawai::find(nip);
+        QCOMPARE(row->bank, u"BANK BANDUNG"_s);
+        QCOMPARE(row->noRekening, u"5550001"_s);
         QCOMPARE(row->tglKerja, QDate(2015, 3, 2));
         QCOMPARE(row->idKantor, u"KTR002"_s);
         QCOMPARE(row->idGolongan, u"2A"_s);

@@ -45,7 +45,8 @@ void ImportTestCase::startImportTest()
         test::insertRow(u"Pegawai"_s,
             {u"0723000%1"_s.arg(i), u"PEGAWAI %1"_s.arg(i), u"1990-05-01"_s, u"SOLO"_s, u"JL. MAWAR 1"_s, u"Wanita"_s,
                 u"Islam"_s, u"Kawin"_s, u"Tetap"_s, u"S1"_s, u"2023-07-03"_s, 2500000, 500000, 300000, u"2A"_s,
-                u"JAB001"_s, u"BAG001"_s, offices.at((i - 1) % 4).at(0), u"0812"_s, u"3174"_s});
+                u"JAB001"_s, u"BAG001"_s, offices.at((i - 1) % 4).at(0), u"0812"_s, u"3174"_s, QString(), QString(),
+                QString()});
     }
 }
 

@@ -166,10 +166,11 @@ void TestLogin::levelDecidesTheFourEntries()
     QVERIFY(main->isVisible());
     QVERIFY(!login || !login->isVisible());
     QCOMPARE(main->windowTitle(), u"PT. QLV"_s);
-    for (const char* name : {"mnuPegawai", "mnuKantor", "mnuPegawaiSetup", "mnuUser", "mnuTutupPeriode", "mnuRegional",
-             "mnuSettingDatabase", "mnuRestore", "mnuLogPerubahan"})
+    for (const char* name : {"mnuPegawai", "mnuImportRekening", "mnuKantor", "mnuPegawaiSetup", "mnuUser",
+             "mnuTutupPeriode", "mnuRegional", "mnuSettingDatabase", "mnuRestore", "mnuLogPerubahan"})
         QVERIFY2(action(main, name)->isEnabled() == managerEntries, name);
-    for (const char* name : {"mnuPinjaman", "mnuKasbon", "mnuKendaraan", "mnuSlip", "mnuPassword", "mnuBackup"})
+    for (const char* name :
+        {"mnuPinjaman", "mnuKasbon", "mnuKendaraan", "mnuSlip", "mnuPassword", "mnuBackup", "mnuFileBank"})
         QVERIFY2(action(main, name)->isEnabled(), name);
     QVERIFY(main->findChild<QMenu*>(u"mnuSetup"_s)->menuAction()->isEnabled());
     QVERIFY(main->findChild<QMenu*>(u"mnuReport"_s)->menuAction()->isEnabled());

@@ -121,6 +121,7 @@ void TestMainWindow::menuHasEveryEntry()
         {"mnuKasbon", u"Kasbon"_s},
         {"mnuKendaraan", u"Kendaraan"_s},
         {"mnuImportGaji", u"Import Gaji"_s},
+        {"mnuImportRekening", u"Import Rekening Pegawai"_s},
         {"mnuSlip", u"Proses &Gaji"_s},
         {"mnuTHR", u"Proses THR"_s},
         {"mnuPrintSlip", u"Print Slip Gaji"_s},
@@ -145,6 +146,7 @@ void TestMainWindow::menuHasEveryEntry()
         {"mnuSlipGajiPeg", u"Laporan Gaji"_s},
         {"mnuSlipTHRPeg", u"Laporan THR"_s},
         {"mnuLapBpjsPph21", u"Laporan BPJS dan PPh 21"_s},
+        {"mnuFileBank", u"File Transfer Gaji ke Bank"_s},
         {"mnuTentang", u"Tentang"_s},
     };
     for (const auto& [name, caption] : entries) {
@@ -163,14 +165,14 @@ void TestMainWindow::menuHasEveryEntry()
     };
     QCOMPARE(layout("mnuMaster"),
         (QStringList{u"mnuPegawai"_s, u"mnuPinjaman"_s, u"mnuKasbon"_s, u"mnuKendaraan"_s, u"-"_s, u"mnuImportGaji"_s,
-            u"mnuSlip"_s, u"mnuTHR"_s, u"-"_s, u"mnuPrintSlip"_s, u"mnuPrintTHR"_s, u"mnuSlipPassword"_s,
+            u"mnuImportRekening"_s, u"mnuSlip"_s, u"mnuTHR"_s, u"-"_s, u"mnuPrintSlip"_s, u"mnuPrintTHR"_s, u"mnuSlipPassword"_s,
             u"mnuImportAbsen"_s, u"-"_s, u"mnuBackup"_s, u"mnuRestore"_s, u"mnuexit"_s}));
     QCOMPARE(layout("mnuSetup"),
         (QStringList{u"mnuKantor"_s, u"mnuPegawaiSetup"_s, u"-"_s, u"mnuUser"_s, u"mnuPassword"_s, u"-"_s,
             u"mnuTutupPeriode"_s, u"-"_s, u"mnuRegional"_s, u"mnuSettingDatabase"_s, u"mnuLogPerubahan"_s}));
     QCOMPARE(layout("mnuReport"),
         (QStringList{u"mnuLapPegawai"_s, u"mnuLapMutPegawai"_s, u"-"_s, u"mnuLapPinjaman"_s, u"mnuLapKendaraan"_s,
-            u"-"_s, u"mnuSlipGajiPeg"_s, u"mnuSlipTHRPeg"_s, u"mnuLapBpjsPph21"_s}));
+            u"-"_s, u"mnuSlipGajiPeg"_s, u"mnuSlipTHRPeg"_s, u"mnuLapBpjsPph21"_s, u"-"_s, u"mnuFileBank"_s}));
 
     QStringList bar;
     for (QAction* top : main->menuBar()->actions())
@@ -303,8 +305,8 @@ void TestMainWindow::logoutRebuildsTheWindowLoggedOut()
     QVERIFY(main != loggedIn);
     QVERIFY(!loggedIn || !loggedIn->isVisible());
     QVERIFY(main->isVisible());
-    for (const char* name : {"mnuPegawai", "mnuPinjaman", "mnuKasbon", "mnuKendaraan", "mnuImportGaji", "mnuSlip",
-             "mnuTHR", "mnuPrintSlip", "mnuPrintTHR", "mnuSlipPassword", "mnuBackup", "mnuRestore"})
+    for (const char* name : {"mnuPegawai", "mnuPinjaman", "mnuKasbon", "mnuKendaraan", "mnuImportGaji",
+             "mnuImportRekening", "mnuSlip", "mnuTHR", "mnuPrintSlip", "mnuPrintTHR", "mnuSlipPassword", "mnuBackup", "mnuRestore"})
         QVERIFY2(!action(main, name)->isEnabled(), name);
     QVERIFY(!main->findChild<QMenu*>(u"mnuSetup"_s)->menuAction()->isEnabled());
     QVERIFY(!main->findChild<QMenu*>(u"mnuReport"_s)->menuAction()->isEnabled());
