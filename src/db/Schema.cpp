@@ -34,8 +34,7 @@ QList<TableInfo> tables()
         potongan::table(JenisPinjaman::Pinjaman).info(), potongan::table(JenisPinjaman::Kendaraan).info(),
         thr::table().info(), potKasbon::table().info(), riwayatMutasi::table().info(), tutup::table().info(),
         tutup::history().info(), audit::table().info(), pegawaiPajak::table().info(), tarifBpjs::table().info(),
-        pengaturan::tableInfo(), gajiStatutory::table().info(), audit::anchorTable().info(),
-        pajakAwal::table().info()};
+        pengaturan::tableInfo(), gajiStatutory::table().info(), audit::anchorTable().info(), pajakAwal::table().info()};
 }
 
 namespace {

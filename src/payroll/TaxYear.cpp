@@ -18,8 +18,8 @@ std::optional<QString> pajakAwalSalah(const db::PajakAwal& row)
 {
     if (row.bulanAwal < 0 || row.bulanAwal > 11)
         return u"Jumlah bulan sebelum program dipakai harus 0 sampai 11."_s;
-    for (qint64 value : {row.bruto, row.iuranPensiun, row.pph21, row.brutoSebelumnya, row.netoSebelumnya,
-             row.pph21Sebelumnya}) {
+    for (qint64 value :
+        {row.bruto, row.iuranPensiun, row.pph21, row.brutoSebelumnya, row.netoSebelumnya, row.pph21Sebelumnya}) {
         if (!amount::inBounds(value))
             return u"Jumlah harus antara 0 dan %1."_s.arg(Format::amount(amount::Max));
     }
@@ -88,8 +88,8 @@ void simpanPajakAwal(const QString& nip, const QString& tahun, const std::option
         else
             db::pajakAwal::remove(nip, tahun);
         db::audit::recordRow(!before ? db::audit::Action::Save
-                : after            ? db::audit::Action::Edit
-                                   : db::audit::Action::Delete,
+                : after              ? db::audit::Action::Edit
+                                     : db::audit::Action::Delete,
             db::pajakAwal::table(), nip, before, after);
         recomputeYear(nip, tahun, StatutorySetting::read());
         transaction.commit();
