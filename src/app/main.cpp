@@ -70,8 +70,8 @@ struct CommandLine
         u"Bersama --init-db pada server: role para kasir, yang hanya boleh menambah jejak audit (dibuat bila "
         u"belum ada)."_s,
         u"ROLE"_s};
-    QCommandLineOption ownerRole{
-        u"owner-role"_s, u"Bersama --clerk-role: role pemilik tabel (bawaan: <nama database>_pemilik)."_s, u"ROLE"_s};
+    QCommandLineOption ownerRole{u"owner-role"_s,
+        u"Bersama --clerk-role: role pemilik tabel (bawaan: <nama database>_pemilik)."_s, u"ROLE"_s};
     QCommandLineOption backup{u"backup"_s, u"Salin database ke FILE sebagai backup lalu keluar."_s, u"FILE"_s};
     QCommandLineOption restore{
         u"restore"_s, u"Ganti database dengan backup FILE (database lama disimpan) lalu keluar."_s, u"FILE"_s};
@@ -95,8 +95,8 @@ struct CommandLine
     {
         // "-platform xcb" is one option of the window system, not eight letters.
         parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-        parser.addOptions({help, version, dataDir, initDb, demo, clerkRole, ownerRole, backup, restore, verifyBackup,
-            verifyAudit, auditKey, copyToServer, dbEngine, dbHost, dbPort, dbName, dbUser});
+        parser.addOptions({help, version, dataDir, initDb, demo, clerkRole, ownerRole, backup, restore, verifyBackup, verifyAudit, auditKey,
+            copyToServer, dbEngine, dbHost, dbPort, dbName, dbUser});
     }
 
     // Whether the window system may take the options not known here: its own are written with
@@ -128,8 +128,8 @@ struct CommandLine
         QList<std::pair<QString, QString>> lines;
         qsizetype width = 0;
         for (const QCommandLineOption* option :
-            {&help, &version, &dataDir, &initDb, &demo, &clerkRole, &ownerRole, &backup, &restore, &verifyBackup,
-                &verifyAudit, &auditKey, &copyToServer, &dbEngine, &dbHost, &dbPort, &dbName, &dbUser}) {
+            {&help, &version, &dataDir, &initDb, &demo, &clerkRole, &ownerRole, &backup, &restore, &verifyBackup, &verifyAudit, &auditKey,
+                &copyToServer, &dbEngine, &dbHost, &dbPort, &dbName, &dbUser}) {
             QStringList names;
             for (const QString& name : option->names())
                 names << (name.size() == 1 ? u"-"_s : u"--"_s) + name;
@@ -343,8 +343,9 @@ int main(int argc, char** argv)
     const QString error = line.parse(arguments);
     const QString program = QFileInfo(QString::fromLocal8Bit(argv[0])).fileName();
     if (line.parser.isSet(line.help)) {
-        std::fputs(qPrintable(line.helpText(program) + pg::importer::importCommandHelp() + pg::slips::slipCommandHelp()
-                       + pg::payroll::payrollCommandHelp()),
+        std::fputs(
+            qPrintable(line.helpText(program) + pg::importer::importCommandHelp() + pg::slips::slipCommandHelp()
+                + pg::payroll::payrollCommandHelp()),
             stdout);
         return 0;
     }
