@@ -992,6 +992,152 @@ private Q_SLOTS:
         QCOMPARE(fx::rowsOf({u"Gaji"_s, u"Gaji_Statutory"_s}), before);
     }
 
+    // "Hitung ulang" of a year after what it is decided from changed beside the salaries (the
+    // opening figures, the employee's tax data) comes to what saving the months in order with the
+    // change in place comes to: one employee's year computed again, the other's saved afresh.
+    void recomputedYearEqualsSavingInOrder_data()
+    {
+        QTest::addColumn<int>("change");
+        QTest::newRow("opening figures entered") << 0;
+        QTest::newRow("PTKP status changed") << 1;
+        QTest::newRow("opening figures, THR in May") << 2;
+    }
+    void recomputedYearEqualsSavingInOrder()
+    {
+        QFETCH(int, change);
+        fx::Employee first;
+        fx::Employee second;
+        second.nip = u"07230002"_s;
+        second.nama = u"BUDI SANTOSO"_s;
+        for (const fx::Employee& employee : {first, second}) {
+            fx::addEmployee(employee);
+            taxData(employee.nip, u"TK/0"_s);
+        }
+        db::pengaturan::savePajak({true, 1}, u"BOS"_s);
+        db::PajakAwal awal;
+        awal.bulanAwal = 3;
+        awal.bruto = 15'000'000;
+        awal.iuranPensiun = 450'000;
+        awal.pph21 = 120'000;
+        awal.npwpSebelumnya = u"019876543210000"_s;
+        awal.masaAwalSebelumnya = 1;
+        awal.masaAkhirSebelumnya = 2;
+        awal.brutoSebelumnya = 9'000'000;
+        awal.netoSebelumnya = 8'300'000;
+        awal.pph21Sebelumnya = 90'000;
+        const auto applyChange = [&](const QString& nip) {
+            if (change == 1) {
+                taxData(nip, u"K/3"_s);
+                return;
+            }
+            // Stored without computing the year again, as an older program left it.
+            db::Transaction transaction;
+            db::PajakAwal row = awal;
+            row.nip = nip;
+            row.tahun = u"2024"_s;
+            db::pajakAwal::write(row);
+            transaction.commit();
+        };
+        const auto saveYear = [&](const fx::Employee& employee) {
+            for (int bulan = change == 1 ? 1 : 4; bulan <= 12; ++bulan) {
+                if (change == 2 && bulan == 5)
+                    db::thr::insert(allowance(employee, u"Mei"_s, 2'500'000));
+                db::Gaji row = fx::salary(employee.nip, Bulan[bulan - 1]);
+                row.bonus = bulan == 6 ? 1'000'000 : 0;
+                saveSalary(row);
+            }
+        };
+        saveYear(first);
+        applyChange(second.nip);
+        saveYear(second);
+        applyChange(first.nip);
+        const int entriesBefore = int(db::audit::list({}).size());
+
+        const QList<HasilHitungUlang> results = hitungUlangTahun(u"2024"_s, first.nip, std::nullopt);
+        QCOMPARE(results.size(), 1);
+        QCOMPARE(results[0].ditolak, QString());
+        QVERIFY(!results[0].bulanBerubah.isEmpty());
+        // Only December reconciles the opening figures; another PTKP category changes every month.
+        if (change == 1)
+            QCOMPARE(results[0].bulanBerubah.size(), 12);
+        else
+            QCOMPARE(results[0].bulanBerubah, QList<int>{12});
+        for (const QString& periode : Bulan) {
+            const std::optional<db::GajiStatutory> a = db::gajiStatutory::find(first.nip, periode, u"2024"_s);
+            const std::optional<db::GajiStatutory> b = db::gajiStatutory::find(second.nip, periode, u"2024"_s);
+            QCOMPARE(a.has_value(), b.has_value());
+            if (a)
+                QCOMPARE(withoutNip(*a), withoutNip(*b));
+            const std::optional<db::Gaji> ga = db::gaji::find(first.nip, periode, u"2024"_s);
+            const std::optional<db::Gaji> gb = db::gaji::find(second.nip, periode, u"2024"_s);
+            QCOMPARE(ga.has_value(), gb.has_value());
+            if (ga)
+                QCOMPARE(ga->amounts(), gb->amounts());
+        }
+        // December's tax changes with the opening figures, and its salary has the entry of the
+        // change (another category may change only the rows at this pay); a second run finds
+        // nothing to change.
+        if (change != 1) {
+            QVERIFY(salaryEntries(first.nip, u"Desember"_s).constLast().startsWith(u"Edit: "_s));
+            QVERIFY(int(db::audit::list({}).size()) > entriesBefore);
+        }
+        const QList<HasilHitungUlang> again = hitungUlangTahun(u"2024"_s, std::nullopt, fx::NamaKantor);
+        QCOMPARE(again.size(), 2);
+        QCOMPARE(again[0].bulanBerubah, QList<int>());
+        QCOMPARE(again[1].bulanBerubah, QList<int>());
+    }
+
+    // A month the recompute would change that is closed refuses the employee's whole year, naming
+    // the month and who closed it; a closed month it leaves as it was does not. The opening
+    // figures are refused the same way, and stored with the year when the month is open.
+    void recomputeRefusesInAClosedMonth()
+    {
+        fx::Employee employee;
+        fx::addEmployee(employee);
+        taxData(employee.nip, u"TK/0"_s);
+        db::pengaturan::savePajak({true, 1}, u"BOS"_s);
+        for (int bulan = 4; bulan <= 12; ++bulan)
+            saveSalary(fx::salary(employee.nip, Bulan[bulan - 1]));
+        closeMonth(u"Desember"_s);
+        closeMonth(u"April"_s);
+        const QStringList tables{u"Gaji"_s, u"Gaji_Statutory"_s, u"Pajak_Awal"_s, u"Audit"_s};
+        const QList<QVariantList> before = fx::rowsOf(tables);
+
+        db::PajakAwal awal;
+        awal.bulanAwal = 3;
+        awal.bruto = 24'000'000;
+        awal.iuranPensiun = 720'000;
+        awal.pph21 = 300'000;
+        try {
+            simpanPajakAwal(employee.nip, u"2024"_s, awal);
+            QFAIL("opening figures changed a closed December");
+        } catch (const db::Refused& refused) {
+            QCOMPARE(refused.reason(), db::Refused::Reason::PeriodClosed);
+            QVERIFY2(refused.text().contains(u"Desember 2024"_s) && refused.text().contains(u"BOS"_s),
+                qPrintable(refused.text()));
+        }
+        QCOMPARE(fx::rowsOf(tables), before);
+
+        taxData(employee.nip, u"K/3"_s);
+        const QList<QVariantList> withTaxData = fx::rowsOf(tables);
+        const QList<HasilHitungUlang> results = hitungUlangTahun(u"2024"_s, employee.nip, std::nullopt);
+        QCOMPARE(results.size(), 1);
+        QVERIFY2(results[0].ditolak.contains(u"April 2024"_s) && results[0].ditolak.contains(u"BOS"_s),
+            qPrintable(results[0].ditolak));
+        QCOMPARE(fx::rowsOf(tables), withTaxData);
+
+        // Reopened, the figures go in and December takes them; April, still closed, is the same.
+        db::change(u"DELETE FROM Tutup_Periode WHERE Periode = ?"_s, {u"Desember"_s});
+        taxData(employee.nip, u"TK/0"_s);
+        const std::optional<db::GajiStatutory> december
+            = db::gajiStatutory::find(employee.nip, u"Desember"_s, u"2024"_s);
+        simpanPajakAwal(employee.nip, u"2024"_s, awal);
+        QCOMPARE(db::pajakAwal::find(employee.nip, u"2024"_s)->bruto, awal.bruto);
+        const std::optional<db::GajiStatutory> after = db::gajiStatutory::find(employee.nip, u"Desember"_s, u"2024"_s);
+        QCOMPARE(after->brutoSetahun, december->brutoSetahun + awal.bruto);
+        QCOMPARE(after->dipotongSebelumnya, december->dipotongSebelumnya + awal.pph21);
+    }
+
 private:
     // When the generated year's THR is saved.
     static constexpr int ThrBefore = 0; // before its month's salary
