@@ -19,6 +19,8 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace pg::payroll {
@@ -69,7 +71,7 @@ FrmPajakAwal::FrmPajakAwal(QWidget* parent)
     cari->addWidget(m_nip);
     cari->addWidget(new QLabel(u"Tahun"_s, this));
     cari->addWidget(m_tahun);
-    auto* tampil = button(this, u"cmdTampil"_s, u"&Tampilkan"_s);
+    auto* tampil = button(this, u"cmdTampil"_s, u"Ta&mpilkan"_s);
     cari->addWidget(tampil);
     kunci->addRow(u"NIP"_s, cari);
     kunci->addRow(u"Nama"_s, m_nama);
@@ -111,11 +113,26 @@ FrmPajakAwal::FrmPajakAwal(QWidget* parent)
     sebelumForm->addRow(u"PPh 21 dipotong"_s, m_pph21Sebelumnya);
     layout->addWidget(sebelum);
 
+    // The two groups' boxes start at one edge.
+    int labelWidth = 0;
+    for (QFormLayout* form : {awalForm, sebelumForm}) {
+        for (int row = 0; row < form->rowCount(); ++row) {
+            if (QLayoutItem* item = form->itemAt(row, QFormLayout::LabelRole); item && item->widget())
+                labelWidth = std::max(labelWidth, item->widget()->sizeHint().width());
+        }
+    }
+    for (QFormLayout* form : {awalForm, sebelumForm}) {
+        for (int row = 0; row < form->rowCount(); ++row) {
+            if (QLayoutItem* item = form->itemAt(row, QFormLayout::LabelRole); item && item->widget())
+                item->widget()->setMinimumWidth(labelWidth);
+        }
+    }
+
     auto* buttons = new QHBoxLayout;
     m_simpan = button(this, u"cmdSimpan"_s, u"&Simpan"_s);
     m_hapus = button(this, u"cmdHapus"_s, u"&Hapus"_s);
     m_hitungUlang = button(this, u"cmdHitungUlang"_s, u"Hitung &Ulang"_s);
-    auto* tutup = button(this, u"cmdTutup"_s, u"T&utup"_s);
+    auto* tutup = button(this, u"cmdTutup"_s, u"&Tutup"_s);
     for (QPushButton* push : {m_simpan, m_hapus, m_hitungUlang, tutup})
         buttons->addWidget(push);
     layout->addLayout(buttons);
