@@ -103,10 +103,10 @@ struct AnnualTax
     qint64 pkp = 0; // taxable income, whole thousands
     qint64 pajakSetahun = 0; // including the 120 % where it applies
     qint64 dipotongSebelumnya = 0;
-    qint64 netoSebelumnya = 0; // a previous employer's net income, added to neto for the PKP
-    qint64 pph21Sebelumnya = 0; // the PPh 21 the previous employer withheld
     // pajakSetahun - dipotongSebelumnya - pph21Sebelumnya: below 0 is paid back
     qint64 selisih = 0;
+    qint64 netoSebelumnya = 0; // a previous employer's net income, added to neto for the PKP
+    qint64 pph21Sebelumnya = 0; // the PPh 21 the previous employer withheld
 };
 
 struct StatutoryResult
