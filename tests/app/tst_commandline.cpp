@@ -1125,6 +1125,28 @@ private Q_SLOTS:
         QCOMPARE(result.exitCode, 1);
     }
 
+    // --recompute refuses what it cannot do with its own status and words: the company does not
+    // compute BPJS and PPh 21, or the command line names one employee and one office at once.
+    void recomputeCommandRefuses()
+    {
+        ImportData data;
+        QVERIFY(data.create());
+        const QStringList before = contentOf(data.database);
+        Run result = run({u"--recompute"_s, u"2026"_s, u"--data-dir"_s, data.data});
+        QVERIFY2(!result.crashed, qPrintable(result.err));
+        QCOMPARE(result.exitCode, 23);
+        QCOMPARE(ownLines(result.err),
+            QStringList{u"BPJS dan PPh 21 tidak dihitung otomatis (menu Setup > Pajak & "
+                        u"BPJS), sehingga tidak ada yang dihitung ulang."_s});
+        result = run({u"--recompute"_s, u"2026"_s, u"--nip"_s, u"02080001"_s, u"--kantor"_s, u"CABANG BANDUNG"_s,
+            u"--data-dir"_s, data.data});
+        QCOMPARE(result.exitCode, 1);
+        result = run({u"--recompute"_s, u"26"_s, u"--data-dir"_s, data.data});
+        QCOMPARE(result.exitCode, 1);
+        QCOMPARE(ownLines(result.err), QStringList{u"Tahun 26 tidak benar; tulis empat angka tahun."_s});
+        QCOMPARE(contentOf(data.database), before);
+    }
+
     void verifyAuditNamesTheFirstBrokenEntry()
     {
         QTemporaryDir dir;
