@@ -17,6 +17,7 @@
 #include "import/ImportCommand.h"
 #include "import/ImportScreens.h"
 #include "loans/LoanScreens.h"
+#include "payroll/PayrollCommand.h"
 #include "payroll/PayrollScreens.h"
 #include "payroll/StatutorySetup.h"
 #include "reports/CoretaxCommand.h"
@@ -346,7 +347,8 @@ int main(int argc, char** argv)
     if (line.parser.isSet(line.help)) {
         std::fputs(
             qPrintable(line.helpText(program) + pg::importer::importCommandHelp() + pg::slips::slipCommandHelp()
-                + pg::reports::coretaxCommandHelp() + pg::app::exportCommandHelp()),
+                + pg::reports::coretaxCommandHelp() + pg::app::exportCommandHelp()
+                + pg::payroll::payrollCommandHelp()),
             stdout);
         return 0;
     }
@@ -372,6 +374,10 @@ int main(int argc, char** argv)
     if (pg::slips::isSlipCommand(arguments)) {
         pg::app::actAsCommand(arguments);
         return pg::slips::runSlipCommand(argc, argv);
+    }
+    if (pg::payroll::isPayrollCommand(arguments)) {
+        pg::app::actAsCommand(arguments);
+        return pg::payroll::runPayrollCommand(argc, argv);
     }
 
     if (!error.isEmpty() && !line.leftToWindowSystem(arguments)) {

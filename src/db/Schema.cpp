@@ -11,6 +11,7 @@
 #include "db/Pengaturan.h"
 #include "db/PeriodClose.h"
 #include "db/Sql.h"
+#include "db/TaxOpening.h"
 #include "db/Thr.h"
 #include "db/Transaction.h"
 #include "db/Users.h"
@@ -33,7 +34,7 @@ QList<TableInfo> tables()
         potongan::table(JenisPinjaman::Pinjaman).info(), potongan::table(JenisPinjaman::Kendaraan).info(),
         thr::table().info(), potKasbon::table().info(), riwayatMutasi::table().info(), tutup::table().info(),
         tutup::history().info(), audit::table().info(), pegawaiPajak::table().info(), tarifBpjs::table().info(),
-        pengaturan::tableInfo(), gajiStatutory::table().info(), audit::anchorTable().info()};
+        pengaturan::tableInfo(), gajiStatutory::table().info(), audit::anchorTable().info(), pajakAwal::table().info()};
 }
 
 namespace {
@@ -370,6 +371,13 @@ QList<Step> steps()
                 execOn(db, QPegawai);
                 execOn(db, salaryView(u"QGaji"_s, u"Gaji"_s));
                 execOn(db, salaryView(u"QGaji_temp"_s, u"Gaji_temp"_s));
+            }},
+        // The figures a tax year starts from that no salary holds (the months before the program,
+        // a previous employer). Made only where missing, as step 5.
+        {14,
+            [](const QSqlDatabase& db) {
+                if (!db.tables().contains(pajakAwal::table().name(), Qt::CaseInsensitive))
+                    execOn(db, createTable(db, pajakAwal::table().info()));
             }},
     };
 }

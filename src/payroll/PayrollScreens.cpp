@@ -2,6 +2,7 @@
 
 #include "payroll/FrmGaji.h"
 #include "payroll/FrmGajiMasal.h"
+#include "payroll/FrmPajakAwal.h"
 #include "payroll/FrmPrint.h"
 #include "screens/MainFrame.h"
 
@@ -14,6 +15,7 @@ void registerScreens()
     frame::registerScreen(u"FrmGaji"_s, [] { return new FrmGaji; });
     frame::registerScreen(u"FrmPrint"_s, [] { return new FrmPrint; });
     frame::registerScreen(u"FrmGajiMasal"_s, [] { return new FrmGajiMasal; });
+    frame::registerScreen(u"FrmPajakAwal"_s, [] { return new FrmPajakAwal; });
 }
 
 } // namespace pg::payroll

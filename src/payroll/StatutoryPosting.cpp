@@ -6,6 +6,7 @@
 #include "db/Employees.h"
 #include "db/Pengaturan.h"
 #include "db/PeriodClose.h"
+#include "db/TaxOpening.h"
 #include "db/Thr.h"
 #include "db/Transaction.h"
 #include "payroll/StatutorySetup.h"
@@ -188,6 +189,14 @@ StatutoryDecision decide(const db::Gaji& salary, bool tanpaGaji, const Statutory
     gaji.bulanTerakhir = statutory::bulanTerakhir(tanggalKeluar(salary.nip), gaji.tahun, gaji.bulan);
     gaji.kelasRisiko = setting.kelasRisiko;
     gaji.sebelumnya = statutory::sampaiSebelum(gaji.bulan, tersimpanOf(salary.nip, salary.tahun));
+    if (const std::optional<db::PajakAwal> awal = db::pajakAwal::find(salary.nip, salary.tahun)) {
+        gaji.awal.bulan = awal->bulanAwal;
+        gaji.awal.bruto = awal->bruto;
+        gaji.awal.iuranPensiun = awal->iuranPensiun;
+        gaji.awal.pph21 = awal->pph21;
+        gaji.awal.netoSebelumnya = awal->netoSebelumnya;
+        gaji.awal.pph21Sebelumnya = awal->pph21Sebelumnya;
+    }
 
     const statutory::DataPegawai data = dataPegawai(salary.nip);
     const QString nama = db::pegawai::nameOf(salary.nip).value_or(QString());

@@ -101,6 +101,8 @@ BuktiPotong dari(const statutory::TahunPajak& year, int tahun, int urut, const P
         b.ptkp = akhir.ptkp;
         b.pkp = akhir.pkp;
         b.pajakSetahun = akhir.pajakSetahun;
+        b.netoSebelumnya = year.netoSebelumnya;
+        b.dipotongBuktiSebelumnya = year.pph21Sebelumnya;
         b.dipotongBulanAkhir = akhir.pph21 - akhir.pph21Kembali;
         b.dipotongSebelumBulanAkhir = year.pph21Bersih() - b.dipotongBulanAkhir;
     }

@@ -7,6 +7,7 @@
 #include "db/DbError.h"
 #include "db/Organisation.h"
 #include "db/Sql.h"
+#include "db/TaxOpening.h"
 #include "payroll/calc/Periode.h"
 #include "payroll/calc/Statutory.h"
 
@@ -227,6 +228,16 @@ QList<TahunPajak> tahun(const QString& tahun, const std::optional<QString>& nip)
                 }
             });
         year.kota = db::kantor::kotaUntuk(year.kantor);
+        // What the year started from beside the salaries, as the reconciliation counted it.
+        if (const std::optional<db::PajakAwal> awal = db::pajakAwal::find(year.nip, tahun)) {
+            year.bulanAwal = awal->bulanAwal;
+            if (awal->bulanAwal > 0)
+                year.masaAwal = std::max(1, year.masaAwal - awal->bulanAwal);
+            year.gaji += awal->bruto;
+            year.pph21Dipotong += awal->pph21;
+            year.netoSebelumnya = awal->netoSebelumnya;
+            year.pph21Sebelumnya = awal->pph21Sebelumnya;
+        }
     }
 
     // The employees paid in the year whose salaries have no statutory row at all: listed, with

@@ -71,6 +71,13 @@ struct TahunPajak
     qint64 pph21Dipotong = 0;
     qint64 pph21Kembali = 0;
 
+    // The opening figures of the year (db::PajakAwal): this company's months before the program,
+    // whose gross is counted on line 1 and whose PPh 21 with what was withheld; and a previous
+    // employer's net income and the PPh 21 it withheld (the statement's lines 13 and 18).
+    int bulanAwal = 0;
+    qint64 netoSebelumnya = 0;
+    qint64 pph21Sebelumnya = 0;
+
     // The last month's reconciliation, as that salary stored it; none while the year has no
     // last month yet (an employee still working before December's salary).
     struct Akhir

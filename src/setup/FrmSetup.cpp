@@ -55,6 +55,12 @@ FrmSetup::FrmSetup(QWidget* parent)
         frame::setStatus(u"Ready"_s, u"Pajak & BPJS"_s);
         openModal([](QWidget* owner) { return new FrmPajakBpjs(owner); });
     });
+    // The opening figures are payroll's screen, opened by its name.
+    m_ui->cmdPajakAwal->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
+    connect(m_ui->cmdPajakAwal, &QPushButton::clicked, this, [] {
+        frame::setStatus(u"Ready"_s, u"Awal Tahun Pajak"_s);
+        frame::openScreen(u"FrmPajakAwal"_s);
+    });
     connect(m_ui->cmdTutup, &QPushButton::clicked, this, [this] {
         if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget()))
             frame->close();

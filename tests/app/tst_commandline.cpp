@@ -1229,6 +1229,87 @@ private Q_SLOTS:
         QCOMPARE(ownLines(result.err), QStringList{u"Tidak ada slip gaji Oktober 2026."_s});
     }
 
+    // --mass-run saves an office's staged lines of a month as the mass payroll screen does: each
+    // line's end on standard output, the closing message, and the status says lines were left
+    // staged. The salaries' entries name the operating-system user and the command. Run again, the
+    // saved lines are gone and the one left is refused again; a month without lines ends with 21.
+    void massRunCommand()
+    {
+        ImportData data;
+        QVERIFY(data.create());
+        const QString sheet = data.sheet(u"gaji.csv"_s,
+            SalaryHeadings
+                + "02080001,25-03-2024,Maret,2024,KANTOR PUSAT JAKARTA,5000000,250000\n"
+                  "07080002,25-03-2024,Maret,2024,KANTOR PUSAT JAKARTA,4000000,\n");
+        QCOMPARE(run({u"--import"_s, u"gaji"_s, sheet, u"--data-dir"_s, data.data}).exitCode, 0);
+        // One employee left after the import: his line stays staged.
+        change(data.database, {u"UPDATE Pegawai SET StatusPegawai = 'Keluar' WHERE NIP = '07080002'"_s});
+
+        Run result = run({u"--mass-run"_s, u"KANTOR PUSAT JAKARTA"_s, u"3"_s, u"2024"_s, u"--data-dir"_s, data.data});
+        QVERIFY2(!result.crashed, qPrintable(result.err));
+        QCOMPARE(result.exitCode, 25);
+        const QStringList out = result.out.split(u'\n', Qt::SkipEmptyParts);
+        QCOMPARE(out.size(), 3);
+        QVERIFY2(out[0].startsWith(u"Proses masal gaji kantor KANTOR PUSAT JAKARTA, periode Maret 2024"_s)
+                && out[0].endsWith(u": 2 lembar."_s),
+            qPrintable(out[0]));
+        QVERIFY2(out[1].startsWith(u"Disimpan            02080001  BUDI SANTOSO"_s), qPrintable(out[1]));
+        QVERIFY2(out[2].startsWith(u"Tidak disimpan      07080002"_s), qPrintable(out[2]));
+        const QStringList err = ownLines(result.err);
+        QVERIFY2(
+            err.value(0).startsWith(u"Data Gaji Cabang KANTOR PUSAT JAKARTA sebanyak 1 lembar, berhasil disimpan."_s)
+                && result.err.contains(u"1 pegawai sudah keluar"_s),
+            qPrintable(result.err));
+        QCOMPARE(rowsIn(data.database, u"Gaji_temp"_s), 1);
+        QCOMPARE(valueIn(data.database, u"SELECT GajiPokok FROM Gaji WHERE NIP = '02080001' AND Periode = 'Maret'"_s)
+                     .toLongLong(),
+            5000000);
+        QCOMPARE(
+            valueIn(data.database, u"SELECT Perintah FROM Audit WHERE Aksi = 'Proses Masal' AND NIP = '02080001'"_s)
+                .toString(),
+            u"penggajian --mass-run KANTOR PUSAT JAKARTA 3 2024 --data-dir %1"_s.arg(data.data));
+
+        // Every line saved: status 0 and the message on standard output.
+        change(data.database, {u"UPDATE Pegawai SET StatusPegawai = 'Tetap' WHERE NIP = '07080002'"_s});
+        result = run({u"--mass-run"_s, u"KANTOR PUSAT JAKARTA"_s, u"maret"_s, u"2024"_s, u"--data-dir"_s, data.data});
+        QCOMPARE(result.exitCode, 0);
+        QVERIFY2(result.out.contains(u"Disimpan            07080002"_s)
+                && result.out.contains(
+                    u"Data Gaji Cabang KANTOR PUSAT JAKARTA sebanyak 1 lembar, berhasil disimpan."_s),
+            qPrintable(result.out));
+        QCOMPARE(rowsIn(data.database, u"Gaji_temp"_s), 0);
+
+        result = run({u"--mass-run"_s, u"KANTOR PUSAT JAKARTA"_s, u"Maret"_s, u"2024"_s, u"--data-dir"_s, data.data});
+        QCOMPARE(result.exitCode, 26);
+        QCOMPARE(ownLines(result.err),
+            QStringList{u"Tidak ada data import gaji Maret 2024 untuk kantor KANTOR PUSAT JAKARTA; import dulu lewat "
+                        u"--import gaji."_s});
+        result = run({u"--mass-run"_s, u"KANTOR PUSAT JAKARTA"_s, u"13"_s, u"2024"_s, u"--data-dir"_s, data.data});
+        QCOMPARE(result.exitCode, 1);
+    }
+
+    // --recompute refuses what it cannot do with its own status and words: the company does not
+    // compute BPJS and PPh 21, or the command line names one employee and one office at once.
+    void recomputeCommandRefuses()
+    {
+        ImportData data;
+        QVERIFY(data.create());
+        const QStringList before = contentOf(data.database);
+        Run result = run({u"--recompute"_s, u"2026"_s, u"--data-dir"_s, data.data});
+        QVERIFY2(!result.crashed, qPrintable(result.err));
+        QCOMPARE(result.exitCode, 28);
+        QCOMPARE(ownLines(result.err),
+            QStringList{u"BPJS dan PPh 21 tidak dihitung otomatis (menu Setup > Pajak & "
+                        u"BPJS), sehingga tidak ada yang dihitung ulang."_s});
+        result = run({u"--recompute"_s, u"2026"_s, u"--nip"_s, u"02080001"_s, u"--kantor"_s, u"CABANG BANDUNG"_s,
+            u"--data-dir"_s, data.data});
+        QCOMPARE(result.exitCode, 1);
+        result = run({u"--recompute"_s, u"26"_s, u"--data-dir"_s, data.data});
+        QCOMPARE(result.exitCode, 1);
+        QCOMPARE(ownLines(result.err), QStringList{u"Tahun 26 tidak benar; tulis empat angka tahun."_s});
+        QCOMPARE(contentOf(data.database), before);
+    }
+
     void verifyAuditNamesTheFirstBrokenEntry()
     {
         QTemporaryDir dir;

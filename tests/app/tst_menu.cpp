@@ -396,6 +396,20 @@ private Q_SLOTS:
         QTest::newRow("cmdGolongan") << u"cmdGolongan"_s << u"frmGolongan"_s << u"Setup - Golongan"_s << u"Golongan"_s;
         QTest::newRow("Command1") << u"Command1"_s << u"frmTunjangan"_s << u"Setup - Jabatan"_s << u"Jabatan"_s;
     }
+    // The opening figures are payroll's screen: the hub's button opens it as a child window, and
+    // a second click brings the same one forward.
+    void hubOpensTheOpeningFigures()
+    {
+        QWidget* hub = frame::openScreen(u"FrmSetup"_s);
+        QVERIFY(hub);
+        QTest::mouseClick(hub->findChild<QPushButton*>(u"cmdPajakAwal"_s), Qt::LeftButton);
+        QWidget* opened = frame::openScreen(u"FrmPajakAwal"_s);
+        QVERIFY(opened);
+        QCOMPARE(opened->objectName(), u"FrmPajakAwal"_s);
+        QVERIFY(opened->isVisible());
+        QCOMPARE(status(), u"Ready / Awal Tahun Pajak"_s);
+    }
+
     void hubOpensModalScreens()
     {
         QFETCH(QString, button);

@@ -41,6 +41,7 @@ void dropGuarded(const QSqlDatabase& db, const QString& table)
 const QList<std::pair<int, std::function<void(const QSqlDatabase&)>>>& history()
 {
     static const QList<std::pair<int, std::function<void(const QSqlDatabase&)>>> steps = {
+        {14, [](const QSqlDatabase& db) { db::execOn(db, u"DROP TABLE Pajak_Awal"_s); }},
         // The accounts' columns stay: the step adds them only where missing and makes the employee
         // and salary views again over whatever columns the table holds.
         {13, [](const QSqlDatabase&) {}},

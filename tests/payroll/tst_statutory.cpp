@@ -286,6 +286,12 @@ private Q_SLOTS:
         // Below PTKP nothing is owed, and what was withheld comes back whole.
         QTest::newRow("below PTKP") << AnnualInput{40000000, 12, 0, 0, PtkpStatus::TK0, true, 120000}
                                     << AnnualTax{40000000, 2000000, 0, 0, 38000000, 54000000, 0, 0, 120000, -120000};
+        // The September joiner with a previous employer's net of 40.000.000 and its 1.500.000 of
+        // PPh 21: the net counts for the bracket, both withholdings are credited.
+        QTest::newRow("joined in September, previous employer")
+            << AnnualInput{62000000, 4, 400000, 0, PtkpStatus::TK0, true, 3255000, 40000000, 1500000}
+            << AnnualTax{62000000, 2000000, 400000, 0, 59600000, 54000000, 45600000, 2280000, 3255000, -2475000,
+                   40000000, 1500000};
         // Without a tax number the year's tax is 120 %.
         QTest::newRow("without a tax number") << AnnualInput{140000000, 8, 800000, 0, PtkpStatus::TK0, false,
             0} << AnnualTax{140000000, 4000000, 800000, 0, 135200000, 54000000, 81200000, 7416000, 0, 7416000};
@@ -306,6 +312,8 @@ private Q_SLOTS:
         QCOMPARE(tax->pajakSetahun, expected.pajakSetahun);
         QCOMPARE(tax->dipotongSebelumnya, expected.dipotongSebelumnya);
         QCOMPARE(tax->selisih, expected.selisih);
+        QCOMPARE(tax->netoSebelumnya, expected.netoSebelumnya);
+        QCOMPARE(tax->pph21Sebelumnya, expected.pph21Sebelumnya);
     }
 
     // The brackets of the income tax law at each edge, worked by hand.

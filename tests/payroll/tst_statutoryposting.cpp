@@ -20,6 +20,7 @@
 #include "payroll/SalaryPosting.h"
 #include "payroll/SalarySlip.h"
 #include "payroll/StatutorySetup.h"
+#include "payroll/TaxYear.h"
 #include "payroll/ThrPosting.h"
 #include "printing/LinePrinter.h"
 #include "printing/TextCapture.h"
@@ -30,6 +31,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <numeric>
 
 using namespace pg;
 using namespace pg::payroll;
@@ -87,13 +89,25 @@ ModelShares modelMonth(const Month& m, int bulan)
     return s;
 }
 
-// The tax of a year of salaries of consecutive months from `firstMonth` (the month of hiring), or
-// of the months each names.
-qint64 modelAnnualTax(const QList<Month>& months, qint64 ptkp, bool punyaNomor, int firstMonth = 1)
+// What the year started from beside its salaries: this company's months before the program and a
+// previous employer's net income.
+struct ModelOpening
 {
+    int bulan = 0;
     qint64 bruto = 0;
     qint64 iuran = 0;
-    qint64 worked = 0;
+    qint64 netoSebelumnya = 0;
+};
+
+// The tax of a year of salaries of consecutive months from `firstMonth` (the month of hiring), or
+// of the months each names. This company's months before the program count as months worked with
+// their gross and contributions; the previous employer's net is added to the year's net.
+qint64 modelAnnualTax(
+    const QList<Month>& months, qint64 ptkp, bool punyaNomor, int firstMonth = 1, const ModelOpening& opening = {})
+{
+    qint64 bruto = opening.bruto;
+    qint64 iuran = opening.iuran;
+    qint64 worked = opening.bulan;
     for (int i = 0; i < months.size(); ++i) {
         const ModelShares s = modelMonth(months[i], months[i].bulan > 0 ? months[i].bulan : firstMonth + i);
         bruto += s.bruto;
@@ -101,7 +115,7 @@ qint64 modelAnnualTax(const QList<Month>& months, qint64 ptkp, bool punyaNomor, 
         worked += months[i].tanpaGaji ? 0 : 1;
     }
     const qint64 biayaJabatan = std::min<qint64>(bruto * 5 / 100, 500'000 * worked);
-    const qint64 neto = bruto - biayaJabatan - iuran;
+    const qint64 neto = bruto - biayaJabatan - iuran + opening.netoSebelumnya;
     const qint64 pkp = std::max<qint64>(0, (neto - ptkp) / 1000 * 1000);
     const qint64 layers[][2] = {{60'000'000, 5}, {250'000'000, 15}, {500'000'000, 25}, {5'000'000'000, 30}};
     qint64 tax = 0;
@@ -190,20 +204,40 @@ private Q_SLOTS:
         QTest::addColumn<bool>("punyaNomor");
         QTest::addColumn<int>("keluar"); // 0: stays the year
         QTest::addColumn<int>("thrWhen"); // ThrBefore, ThrAfter, ThrAlone
-        QTest::newRow("K/1 full year") << 1u << u"K/1"_s << qint64(63'000'000) << true << 0 << ThrBefore;
-        QTest::newRow("TK/0 full year") << 2u << u"TK/0"_s << qint64(54'000'000) << true << 0 << ThrBefore;
-        QTest::newRow("K/3 high pay") << 3u << u"K/3"_s << qint64(72'000'000) << true << 0 << ThrBefore;
-        QTest::newRow("no NPWP or NIK") << 4u << u"TK/1"_s << qint64(58'500'000) << false << 0 << ThrBefore;
-        QTest::newRow("leaves in July") << 5u << u"K/0"_s << qint64(58'500'000) << true << 7 << ThrBefore;
-        QTest::newRow("leaves in March") << 6u << u"TK/2"_s << qint64(63'000'000) << true << 3 << ThrBefore;
-        QTest::newRow("THR after its salary") << 7u << u"K/1"_s << qint64(63'000'000) << true << 0 << ThrAfter;
+        QTest::addColumn<int>("opening"); // OpeningNone, OpeningCompany, OpeningPrevious, or both
+        QTest::newRow("K/1 full year") << 1u << u"K/1"_s << qint64(63'000'000) << true << 0 << ThrBefore << OpeningNone;
+        QTest::newRow("TK/0 full year") << 2u << u"TK/0"_s << qint64(54'000'000) << true << 0 << ThrBefore
+                                        << OpeningNone;
+        QTest::newRow("K/3 high pay") << 3u << u"K/3"_s << qint64(72'000'000) << true << 0 << ThrBefore << OpeningNone;
+        QTest::newRow("no NPWP or NIK") << 4u << u"TK/1"_s << qint64(58'500'000) << false << 0 << ThrBefore
+                                        << OpeningNone;
+        QTest::newRow("leaves in July") << 5u << u"K/0"_s << qint64(58'500'000) << true << 7 << ThrBefore
+                                        << OpeningNone;
+        QTest::newRow("leaves in March") << 6u << u"TK/2"_s << qint64(63'000'000) << true << 3 << ThrBefore
+                                         << OpeningNone;
+        QTest::newRow("THR after its salary")
+            << 7u << u"K/1"_s << qint64(63'000'000) << true << 0 << ThrAfter << OpeningNone;
         QTest::newRow("THR after its salary, high pay")
-            << 3u << u"K/3"_s << qint64(72'000'000) << true << 0 << ThrAfter;
+            << 3u << u"K/3"_s << qint64(72'000'000) << true << 0 << ThrAfter << OpeningNone;
         QTest::newRow("THR after its salary, leaves in July")
-            << 8u << u"TK/0"_s << qint64(54'000'000) << true << 7 << ThrAfter;
-        QTest::newRow("THR alone") << 9u << u"K/2"_s << qint64(67'500'000) << true << 0 << ThrAlone;
-        QTest::newRow("THR alone, no NPWP or NIK") << 10u << u"TK/1"_s << qint64(58'500'000) << false << 0 << ThrAlone;
-        QTest::newRow("THR alone, leaves in May") << 11u << u"K/0"_s << qint64(58'500'000) << true << 5 << ThrAlone;
+            << 8u << u"TK/0"_s << qint64(54'000'000) << true << 7 << ThrAfter << OpeningNone;
+        QTest::newRow("THR alone") << 9u << u"K/2"_s << qint64(67'500'000) << true << 0 << ThrAlone << OpeningNone;
+        QTest::newRow("THR alone, no NPWP or NIK")
+            << 10u << u"TK/1"_s << qint64(58'500'000) << false << 0 << ThrAlone << OpeningNone;
+        QTest::newRow("THR alone, leaves in May")
+            << 11u << u"K/0"_s << qint64(58'500'000) << true << 5 << ThrAlone << OpeningNone;
+        QTest::newRow("company starts in April")
+            << 12u << u"K/1"_s << qint64(63'000'000) << true << 0 << ThrBefore << OpeningCompany;
+        QTest::newRow("company starts in April, no NPWP or NIK, THR alone")
+            << 13u << u"TK/0"_s << qint64(54'000'000) << false << 0 << ThrAlone << OpeningCompany;
+        QTest::newRow("new hire with a previous employer")
+            << 14u << u"K/0"_s << qint64(58'500'000) << true << 0 << ThrAfter << OpeningPrevious;
+        QTest::newRow("new hire with a previous employer, high pay")
+            << 3u << u"K/3"_s << qint64(72'000'000) << true << 0 << ThrBefore << OpeningPrevious;
+        QTest::newRow("new hire with a previous employer, leaves in October")
+            << 15u << u"TK/1"_s << qint64(58'500'000) << true << 10 << ThrBefore << OpeningPrevious;
+        QTest::newRow("previous employer and months before the program")
+            << 16u << u"K/2"_s << qint64(67'500'000) << true << 0 << ThrBefore << (OpeningCompany | OpeningPrevious);
     }
     void yearWithholdsTheAnnualTax()
     {
@@ -213,6 +247,7 @@ private Q_SLOTS:
         QFETCH(bool, punyaNomor);
         QFETCH(int, keluar);
         QFETCH(int, thrWhen);
+        QFETCH(int, opening);
         QRandomGenerator random(seed);
         fx::Employee employee;
         fx::addEmployee(employee);
@@ -227,11 +262,43 @@ private Q_SLOTS:
             db::resign::insert({employee.nip, QDate(2024, keluar, 20), u"Mengundurkan diri"_s});
 
         const int months = keluar > 0 ? keluar : 12;
+        // The year's figures before the first salary of the program: a previous employer's of
+        // January and February, then (or from January) this company's months before April.
+        ModelOpening model;
+        db::PajakAwal awal;
+        awal.nip = employee.nip;
+        awal.tahun = u"2024"_s;
+        int start = 1;
+        if (opening & OpeningPrevious) {
+            start = 3;
+            awal.npwpSebelumnya = u"019876543210000"_s;
+            awal.namaSebelumnya = u"PT SEBELUMNYA"_s;
+            awal.masaAwalSebelumnya = 1;
+            awal.masaAkhirSebelumnya = 2;
+            awal.brutoSebelumnya = 1000 * qint64(random.bounded(8000, 30000));
+            const qint64 iuranSebelumnya = awal.brutoSebelumnya * 3 / 100;
+            awal.netoSebelumnya = awal.brutoSebelumnya - std::min<qint64>(awal.brutoSebelumnya * 5 / 100, 2 * 500'000)
+                - iuranSebelumnya;
+            awal.pph21Sebelumnya = 1000 * qint64(random.bounded(0, 900));
+            model.netoSebelumnya = awal.netoSebelumnya;
+        }
+        if (opening & OpeningCompany) {
+            awal.bulanAwal = 4 - start;
+            awal.bruto = 1000 * qint64(random.bounded(4000, 12000)) * awal.bulanAwal;
+            awal.iuranPensiun = awal.bruto * 3 / 100;
+            awal.pph21 = 1000 * qint64(random.bounded(0, 400)) * awal.bulanAwal;
+            start = 4;
+            model.bulan = awal.bulanAwal;
+            model.bruto = awal.bruto;
+            model.iuran = awal.iuranPensiun;
+        }
+        if (opening != OpeningNone)
+            simpanPajakAwal(employee.nip, u"2024"_s, awal);
         // A THR alone is never in the last month, which is a salary's.
-        const int thrMonth = 1 + int(random.bounded(thrWhen == ThrAlone ? months - 1 : months));
+        const int thrMonth = start + int(random.bounded(thrWhen == ThrAlone ? months - start : months - start + 1));
         const qint64 scale = seed == 3 ? 10 : 1;
         QList<Month> year;
-        for (int bulan = 1; bulan <= months; ++bulan) {
+        for (int bulan = start; bulan <= months; ++bulan) {
             Month m;
             m.bulan = bulan;
             m.gajiPokok = scale * 1000 * qint64(random.bounded(3000, 9000));
@@ -301,19 +368,26 @@ private Q_SLOTS:
                 QCOMPARE(stored->pph21Kembali, 0);
         }
 
-        const qint64 annual = modelAnnualTax(year, ptkpAmount, punyaNomor);
+        const qint64 annual = modelAnnualTax(year, ptkpAmount, punyaNomor, start, model);
+        // This company owes the year's tax less what the previous employer withheld; what that one
+        // withheld too much is not paid back here.
+        const qint64 company = std::max<qint64>(annual - awal.pph21Sebelumnya, 0);
         qint64 withheld = 0;
         const QList<db::GajiStatutory> rows = db::gajiStatutory::rows(u"2024"_s);
-        QCOMPARE(rows.size(), months);
+        QCOMPARE(rows.size(), months - start + 1);
         for (const db::GajiStatutory& row : rows)
             withheld += row.pph21 - row.pph21Kembali;
-        QCOMPARE(withheld, annual);
+        QCOMPARE(awal.pph21 + withheld, company);
         const db::GajiStatutory& last = rows.constLast();
         QCOMPARE(last.periode, Bulan[months - 1]);
         QCOMPARE(last.pajakSetahun, annual);
         QCOMPARE(last.ptkp, ptkpAmount);
         QCOMPARE(last.pkp % 1000, 0);
-        QCOMPARE(last.dipotongSebelumnya + last.pph21 - last.pph21Kembali, annual);
+        QCOMPARE(last.brutoSetahun,
+            model.bruto + std::accumulate(year.cbegin(), year.cend(), qint64(0), [&](qint64 sum, const Month& m) {
+                return sum + modelMonth(m, m.bulan).bruto;
+            }));
+        QCOMPARE(last.dipotongSebelumnya + last.pph21 - last.pph21Kembali, company);
     }
 
     // Without a PTKP status the salary is refused with the clerk's words and nothing is stored.
@@ -949,11 +1023,162 @@ private Q_SLOTS:
         QCOMPARE(fx::rowsOf({u"Gaji"_s, u"Gaji_Statutory"_s}), before);
     }
 
+    // "Hitung ulang" of a year after what it is decided from changed beside the salaries (the
+    // opening figures, the employee's tax data) comes to what saving the months in order with the
+    // change in place comes to: one employee's year computed again, the other's saved afresh.
+    void recomputedYearEqualsSavingInOrder_data()
+    {
+        QTest::addColumn<int>("change");
+        QTest::newRow("opening figures entered") << 0;
+        QTest::newRow("PTKP status changed") << 1;
+        QTest::newRow("opening figures, THR in May") << 2;
+    }
+    void recomputedYearEqualsSavingInOrder()
+    {
+        QFETCH(int, change);
+        fx::Employee first;
+        fx::Employee second;
+        second.nip = u"07230002"_s;
+        second.nama = u"BUDI SANTOSO"_s;
+        for (const fx::Employee& employee : {first, second}) {
+            fx::addEmployee(employee);
+            taxData(employee.nip, u"TK/0"_s);
+        }
+        db::pengaturan::savePajak({true, 1}, u"BOS"_s);
+        db::PajakAwal awal;
+        awal.bulanAwal = 3;
+        awal.bruto = 15'000'000;
+        awal.iuranPensiun = 450'000;
+        awal.pph21 = 120'000;
+        awal.npwpSebelumnya = u"019876543210000"_s;
+        awal.masaAwalSebelumnya = 1;
+        awal.masaAkhirSebelumnya = 2;
+        awal.brutoSebelumnya = 9'000'000;
+        awal.netoSebelumnya = 8'300'000;
+        awal.pph21Sebelumnya = 90'000;
+        const auto applyChange = [&](const QString& nip) {
+            if (change == 1) {
+                taxData(nip, u"K/3"_s);
+                return;
+            }
+            // Stored without computing the year again, as an older program left it.
+            db::Transaction transaction;
+            db::PajakAwal row = awal;
+            row.nip = nip;
+            row.tahun = u"2024"_s;
+            db::pajakAwal::write(row);
+            transaction.commit();
+        };
+        const auto saveYear = [&](const fx::Employee& employee) {
+            for (int bulan = change == 1 ? 1 : 4; bulan <= 12; ++bulan) {
+                if (change == 2 && bulan == 5)
+                    db::thr::insert(allowance(employee, u"Mei"_s, 2'500'000));
+                db::Gaji row = fx::salary(employee.nip, Bulan[bulan - 1]);
+                row.bonus = bulan == 6 ? 1'000'000 : 0;
+                saveSalary(row);
+            }
+        };
+        saveYear(first);
+        applyChange(second.nip);
+        saveYear(second);
+        applyChange(first.nip);
+        const int entriesBefore = int(db::audit::list({}).size());
+
+        const QList<HasilHitungUlang> results = hitungUlangTahun(u"2024"_s, first.nip, std::nullopt);
+        QCOMPARE(results.size(), 1);
+        QCOMPARE(results[0].ditolak, QString());
+        QVERIFY(!results[0].bulanBerubah.isEmpty());
+        // Only December reconciles the opening figures; another PTKP category changes every month.
+        if (change == 1)
+            QCOMPARE(results[0].bulanBerubah.size(), 12);
+        else
+            QCOMPARE(results[0].bulanBerubah, QList<int>{12});
+        for (const QString& periode : Bulan) {
+            const std::optional<db::GajiStatutory> a = db::gajiStatutory::find(first.nip, periode, u"2024"_s);
+            const std::optional<db::GajiStatutory> b = db::gajiStatutory::find(second.nip, periode, u"2024"_s);
+            QCOMPARE(a.has_value(), b.has_value());
+            if (a)
+                QCOMPARE(withoutNip(*a), withoutNip(*b));
+            const std::optional<db::Gaji> ga = db::gaji::find(first.nip, periode, u"2024"_s);
+            const std::optional<db::Gaji> gb = db::gaji::find(second.nip, periode, u"2024"_s);
+            QCOMPARE(ga.has_value(), gb.has_value());
+            if (ga)
+                QCOMPARE(ga->amounts(), gb->amounts());
+        }
+        // December's tax changes with the opening figures, and its salary has the entry of the
+        // change (another category may change only the rows at this pay); a second run finds
+        // nothing to change.
+        if (change != 1) {
+            QVERIFY(salaryEntries(first.nip, u"Desember"_s).constLast().startsWith(u"Edit: "_s));
+            QVERIFY(int(db::audit::list({}).size()) > entriesBefore);
+        }
+        const QList<HasilHitungUlang> again = hitungUlangTahun(u"2024"_s, std::nullopt, fx::NamaKantor);
+        QCOMPARE(again.size(), 2);
+        QCOMPARE(again[0].bulanBerubah, QList<int>());
+        QCOMPARE(again[1].bulanBerubah, QList<int>());
+    }
+
+    // A month the recompute would change that is closed refuses the employee's whole year, naming
+    // the month and who closed it; a closed month it leaves as it was does not. The opening
+    // figures are refused the same way, and stored with the year when the month is open.
+    void recomputeRefusesInAClosedMonth()
+    {
+        fx::Employee employee;
+        fx::addEmployee(employee);
+        taxData(employee.nip, u"TK/0"_s);
+        db::pengaturan::savePajak({true, 1}, u"BOS"_s);
+        for (int bulan = 4; bulan <= 12; ++bulan)
+            saveSalary(fx::salary(employee.nip, Bulan[bulan - 1]));
+        closeMonth(u"Desember"_s);
+        closeMonth(u"April"_s);
+        const QStringList tables{u"Gaji"_s, u"Gaji_Statutory"_s, u"Pajak_Awal"_s, u"Audit"_s};
+        const QList<QVariantList> before = fx::rowsOf(tables);
+
+        db::PajakAwal awal;
+        awal.bulanAwal = 3;
+        awal.bruto = 24'000'000;
+        awal.iuranPensiun = 720'000;
+        awal.pph21 = 300'000;
+        try {
+            simpanPajakAwal(employee.nip, u"2024"_s, awal);
+            QFAIL("opening figures changed a closed December");
+        } catch (const db::Refused& refused) {
+            QCOMPARE(refused.reason(), db::Refused::Reason::PeriodClosed);
+            QVERIFY2(refused.text().contains(u"Desember 2024"_s) && refused.text().contains(u"BOS"_s),
+                qPrintable(refused.text()));
+        }
+        QCOMPARE(fx::rowsOf(tables), before);
+
+        taxData(employee.nip, u"K/3"_s);
+        const QList<QVariantList> withTaxData = fx::rowsOf(tables);
+        const QList<HasilHitungUlang> results = hitungUlangTahun(u"2024"_s, employee.nip, std::nullopt);
+        QCOMPARE(results.size(), 1);
+        QVERIFY2(results[0].ditolak.contains(u"April 2024"_s) && results[0].ditolak.contains(u"BOS"_s),
+            qPrintable(results[0].ditolak));
+        QCOMPARE(fx::rowsOf(tables), withTaxData);
+
+        // Reopened, the figures go in and December takes them; April, still closed, is the same.
+        db::change(u"DELETE FROM Tutup_Periode WHERE Periode = ?"_s, {u"Desember"_s});
+        taxData(employee.nip, u"TK/0"_s);
+        const std::optional<db::GajiStatutory> december
+            = db::gajiStatutory::find(employee.nip, u"Desember"_s, u"2024"_s);
+        simpanPajakAwal(employee.nip, u"2024"_s, awal);
+        QCOMPARE(db::pajakAwal::find(employee.nip, u"2024"_s)->bruto, awal.bruto);
+        const std::optional<db::GajiStatutory> after = db::gajiStatutory::find(employee.nip, u"Desember"_s, u"2024"_s);
+        QCOMPARE(after->brutoSetahun, december->brutoSetahun + awal.bruto);
+        QCOMPARE(after->dipotongSebelumnya, december->dipotongSebelumnya + awal.pph21);
+    }
+
 private:
     // When the generated year's THR is saved.
     static constexpr int ThrBefore = 0; // before its month's salary
     static constexpr int ThrAfter = 1; // after it
     static constexpr int ThrAlone = 2; // in a month without a salary
+
+    // What the generated year starts from beside its salaries (bits).
+    static constexpr int OpeningNone = 0;
+    static constexpr int OpeningCompany = 1; // this company's months before the program
+    static constexpr int OpeningPrevious = 2; // a previous employer's months
 
     std::unique_ptr<test::TempDataDir> m_data;
 };

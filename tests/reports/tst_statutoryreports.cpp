@@ -9,6 +9,7 @@
 #include "core/CompanySettings.h"
 #include "db/DbError.h"
 #include "db/Sql.h"
+#include "db/TaxOpening.h"
 #include "printing/BuktiPotong.h"
 #include "printing/LinePrinter.h"
 #include "printing/TextCapture.h"
@@ -692,6 +693,51 @@ private Q_SLOTS:
         LinePrinter printer(capture);
         QVERIFY(printBuktiPotong(printer, bukti));
         QCOMPARE(capture.pageCount(), 1);
+        const QString line = lineStarting(capture.rows(0).join(u'\n'), start);
+        QVERIFY2(!line.isEmpty(), qPrintable(start));
+        QCOMPARE(words(line).last(), amount);
+    }
+
+    // BUDI's year with its opening figures: a previous employer's net and PPh 21 on lines 13 and
+    // 18 (and so 14 and 19); this company's two months before the program widen the period, add
+    // their gross to line 1 and their PPh 21 to what was withheld.
+    void openingFiguresOnTheStatement_data()
+    {
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<QString>("amount");
+        QTest::newRow("13 neto sebelumnya") << u"13. PENGHASILAN NETO MASA SEBELUMNYA"_s << u"50.000.000"_s;
+        QTest::newRow("14 neto setahun") << u"14. JUMLAH PENGHASILAN NETO"_s << u"109.003.577"_s;
+        QTest::newRow("18 dipotong sebelumnya") << u"18. PPh PASAL 21 YANG TELAH DIPOTONG MASA"_s << u"100.000"_s;
+        QTest::newRow("19 terutang") << u"19. PPh PASAL 21 TERUTANG"_s << u"150.150"_s;
+        QTest::newRow("20 dipotong") << u"20. PPh PASAL 21 YANG TELAH DIPOTONG DAN DILUNASI"_s << u"300.150"_s;
+    }
+    void openingFiguresOnTheStatement()
+    {
+        QFETCH(QString, start);
+        QFETCH(QString, amount);
+        const statutory::TahunPajak before = statutory::tahun(u"2025"_s, u"07230002"_s).value(0);
+        db::PajakAwal awal;
+        awal.nip = u"07230002"_s;
+        awal.tahun = u"2025"_s;
+        awal.bulanAwal = 2;
+        awal.bruto = 1'000'000;
+        awal.pph21 = 50'000;
+        awal.npwpSebelumnya = u"019876543210000"_s;
+        awal.masaAwalSebelumnya = 1;
+        awal.masaAkhirSebelumnya = 9;
+        awal.brutoSebelumnya = 54'000'000;
+        awal.netoSebelumnya = 50'000'000;
+        awal.pph21Sebelumnya = 100'000;
+        db::pajakAwal::write(awal);
+        const statutory::TahunPajak budi = statutory::tahun(u"2025"_s, u"07230002"_s).value(0);
+        QCOMPARE(budi.masaAwal, 10);
+        QCOMPARE(budi.gaji, before.gaji + 1'000'000);
+        QCOMPARE(budi.pph21Bersih(), before.pph21Bersih() + 50'000);
+
+        const BuktiPotong bukti = buktiPotong::dari(budi, 2025, 1, {}, QDate(2026, 1, 20));
+        TextCapture capture;
+        LinePrinter printer(capture);
+        QVERIFY(printBuktiPotong(printer, bukti));
         const QString line = lineStarting(capture.rows(0).join(u'\n'), start);
         QVERIFY2(!line.isEmpty(), qPrintable(start));
         QCOMPARE(words(line).last(), amount);

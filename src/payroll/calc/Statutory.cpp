@@ -148,7 +148,8 @@ std::optional<qint64> pajakPasal17(qint64 pkp, const Tables& tables)
 std::optional<AnnualTax> pph21Setahun(const AnnualInput& input, const Tables& tables)
 {
     if (input.bruto < 0 || input.iuranPensiun < 0 || input.zakat < 0 || input.dipotongSebelumnya < 0
-        || input.bulanBekerja < 1 || input.bulanBekerja > 12)
+        || input.bulanBekerja < 1 || input.bulanBekerja > 12 || !amount::inBounds(input.netoSebelumnya)
+        || !amount::inBounds(input.pph21Sebelumnya))
         return std::nullopt;
     AnnualTax tax;
     tax.bruto = input.bruto;
@@ -160,7 +161,10 @@ std::optional<AnnualTax> pph21Setahun(const AnnualInput& input, const Tables& ta
     tax.zakat = input.zakat;
     tax.neto = input.bruto - tax.biayaJabatan - tax.iuranPensiun - tax.zakat;
     tax.ptkp = tables.ptkp[size_t(input.ptkp)];
-    tax.pkp = std::max<qint64>(tax.neto - tax.ptkp, 0) / 1000 * 1000;
+    // The previous employer's net counts for the year's tax bracket; its occupational cost was
+    // taken there already.
+    tax.netoSebelumnya = input.netoSebelumnya;
+    tax.pkp = std::max<qint64>(tax.neto + tax.netoSebelumnya - tax.ptkp, 0) / 1000 * 1000;
     std::optional<qint64> owed = pajakPasal17(tax.pkp, tables);
     if (owed && !input.punyaNomorPajak) {
         owed = amount::multiply(*owed, TanpaNomorPajakPercent);
@@ -171,7 +175,8 @@ std::optional<AnnualTax> pph21Setahun(const AnnualInput& input, const Tables& ta
         return std::nullopt;
     tax.pajakSetahun = *owed;
     tax.dipotongSebelumnya = input.dipotongSebelumnya;
-    tax.selisih = tax.pajakSetahun - tax.dipotongSebelumnya;
+    tax.pph21Sebelumnya = input.pph21Sebelumnya;
+    tax.selisih = tax.pajakSetahun - tax.dipotongSebelumnya - tax.pph21Sebelumnya;
     return tax;
 }
 
@@ -287,14 +292,18 @@ std::optional<StatutoryResult> hitungStatutory(const StatutoryInput& input, cons
         annual.ptkp = input.ptkp;
         annual.punyaNomorPajak = input.punyaNomorPajak;
         annual.dipotongSebelumnya = before.pph21;
+        annual.netoSebelumnya = input.netoSebelumnya;
+        annual.pph21Sebelumnya = input.pph21Sebelumnya;
         const std::optional<AnnualTax> tax = pph21Setahun(annual, tables);
         if (!tax)
             return refuse(tooLarge);
         result.tahunan = tax;
+        // Only what this company withheld is paid back: a previous employer's excess is the
+        // employee's to claim in the annual return.
         if (tax->selisih >= 0)
             result.pph21 = tax->selisih;
         else
-            result.pph21Kembali = -tax->selisih;
+            result.pph21Kembali = std::min(-tax->selisih, std::max<qint64>(before.pph21, 0));
     }
 
     result.sampaiBulanIni.bulanBekerja = bulanBekerja;

@@ -85,6 +85,10 @@ struct StatutoryInput
     // worked (the occupational cost's cap and the months of the year count only salaries).
     bool tanpaGaji = false;
     YearToDate sebelumnya;
+    // A previous employer of the same tax year (a new hire): its net income and the PPh 21 it
+    // withheld, which the last month's reconciliation adds and credits.
+    qint64 netoSebelumnya = 0;
+    qint64 pph21Sebelumnya = 0;
 };
 
 // The year's tax as it is worked out in the last month.
@@ -99,7 +103,10 @@ struct AnnualTax
     qint64 pkp = 0; // taxable income, whole thousands
     qint64 pajakSetahun = 0; // including the 120 % where it applies
     qint64 dipotongSebelumnya = 0;
-    qint64 selisih = 0; // pajakSetahun - dipotongSebelumnya: below 0 is paid back
+    // pajakSetahun - dipotongSebelumnya - pph21Sebelumnya: below 0 is paid back
+    qint64 selisih = 0;
+    qint64 netoSebelumnya = 0; // a previous employer's net income, added to neto for the PKP
+    qint64 pph21Sebelumnya = 0; // the PPh 21 the previous employer withheld
 };
 
 struct StatutoryResult
@@ -154,6 +161,8 @@ struct AnnualInput
     PtkpStatus ptkp = PtkpStatus::TK0;
     bool punyaNomorPajak = true;
     qint64 dipotongSebelumnya = 0; // PPh 21 withheld in the earlier months
+    qint64 netoSebelumnya = 0; // a previous employer's net income of the year
+    qint64 pph21Sebelumnya = 0; // and the PPh 21 it withheld
 };
 
 std::optional<AnnualTax> pph21Setahun(const AnnualInput& input, const Tables& tables);

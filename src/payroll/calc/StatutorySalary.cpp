@@ -1,5 +1,7 @@
 #include "payroll/calc/StatutorySalary.h"
 
+#include "core/Amount.h"
+
 #include <algorithm>
 
 using namespace Qt::StringLiterals;
@@ -70,6 +72,31 @@ std::optional<GajiStatutoryDiputuskan> putuskan(const QString& nip, const QStrin
     input.bulanTerakhir = gaji.bulanTerakhir;
     input.tanpaGaji = gaji.tanpaGaji;
     input.sebelumnya = gaji.sebelumnya;
+    const AwalTahun& awal = gaji.awal;
+    if (awal.bulan < 0 || awal.bulan + gaji.sebelumnya.bulanBekerja + (gaji.tanpaGaji ? 0 : 1) > 12) {
+        if (error)
+            *error = u"Data awal tahun pajak pegawai %1 mencatat %2 bulan sebelum program dipakai, padahal gaji "
+                     "bulan %3 sudah bulan ke-%4 yang dihitung program; tahun itu menjadi lebih dari 12 bulan. "
+                     "Perbaiki jumlah bulannya di Data Awal Tahun Pajak."_s.arg(nip)
+                         .arg(awal.bulan)
+                         .arg(gaji.bulan)
+                         .arg(gaji.sebelumnya.bulanBekerja + 1);
+        return std::nullopt;
+    }
+    for (qint64 value : {awal.bruto, awal.iuranPensiun, awal.pph21, awal.netoSebelumnya, awal.pph21Sebelumnya}) {
+        if (!amount::inBounds(value)) {
+            if (error)
+                *error = u"Data awal tahun pajak pegawai %1 memuat jumlah di luar batas."_s.arg(nip);
+            return std::nullopt;
+        }
+    }
+    // This company's months before the program are earlier months of the same year.
+    input.sebelumnya.bulanBekerja += awal.bulan;
+    input.sebelumnya.bruto += awal.bruto;
+    input.sebelumnya.iuranPensiun += awal.iuranPensiun;
+    input.sebelumnya.pph21 += awal.pph21;
+    input.netoSebelumnya = awal.netoSebelumnya;
+    input.pph21Sebelumnya = awal.pph21Sebelumnya;
     QString why;
     const std::optional<StatutoryResult> hasil = hitungStatutory(input, tables, &why);
     if (!hasil) {

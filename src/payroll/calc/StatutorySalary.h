@@ -44,6 +44,19 @@ struct BulanTersimpan
 // A month with only a THR counts with its income and tax, not as a month worked.
 YearToDate sampaiSebelum(int bulan, const QList<BulanTersimpan>& tersimpan);
 
+// The figures the tax year starts from beside the salaries (db::PajakAwal): this company's months
+// before the program, counted as earlier months of the year, and a previous employer's net income
+// and PPh 21 withheld.
+struct AwalTahun
+{
+    int bulan = 0;
+    qint64 bruto = 0;
+    qint64 iuranPensiun = 0;
+    qint64 pph21 = 0;
+    qint64 netoSebelumnya = 0;
+    qint64 pph21Sebelumnya = 0;
+};
+
 struct GajiBulan
 {
     int tahun = 0;
@@ -53,7 +66,8 @@ struct GajiBulan
     bool bulanTerakhir = false; // the employee leaves this month
     bool tanpaGaji = false; // only the THR is paid in the month: the amounts are all 0
     int kelasRisiko = 0;
-    YearToDate sebelumnya;
+    YearToDate sebelumnya; // of the salaries of the year's earlier months
+    AwalTahun awal;
 };
 
 struct GajiStatutoryDiputuskan
