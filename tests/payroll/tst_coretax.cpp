@@ -204,7 +204,7 @@ private Q_SLOTS:
             const bool thrAlone = thrMonth < p.months && random.bounded(3) == 0;
             for (int bulan = 1; bulan <= p.months; ++bulan) {
                 if (bulan == thrMonth) {
-                    payroll::saveThr({p.e.nip, p.e.nama, p.e.idGolongan, u"KASIR"_s, u"KEUANGAN"_s, fx::NamaKantor,
+                    fx::saveThr({p.e.nip, p.e.nama, p.e.idGolongan, u"KASIR"_s, u"KEUANGAN"_s, fx::NamaKantor,
                         p.e.gajiPokok, 1000 * qint64(random.bounded(2000, 9000)), Bulan[bulan - 1], u"2024"_s, 12});
                     if (thrAlone)
                         continue;
