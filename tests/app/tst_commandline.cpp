@@ -1294,6 +1294,8 @@ private Q_SLOTS:
     {
         ImportData data;
         QVERIFY(data.create());
+        // The sample company computes them: switched off here.
+        change(data.database, {u"DELETE FROM Pengaturan WHERE Kunci = 'PajakBpjsOtomatis'"_s});
         const QStringList before = contentOf(data.database);
         Run result = run({u"--recompute"_s, u"2026"_s, u"--data-dir"_s, data.data});
         QVERIFY2(!result.crashed, qPrintable(result.err));

@@ -1072,7 +1072,7 @@ private Q_SLOTS:
         const auto saveYear = [&](const fx::Employee& employee) {
             for (int bulan = change == 1 ? 1 : 4; bulan <= 12; ++bulan) {
                 if (change == 2 && bulan == 5)
-                    db::thr::insert(allowance(employee, u"Mei"_s, 2'500'000));
+                    fx::saveThr(allowance(employee, u"Mei"_s, 2'500'000));
                 db::Gaji row = fx::salary(employee.nip, Bulan[bulan - 1]);
                 row.bonus = bulan == 6 ? 1'000'000 : 0;
                 saveSalary(row);

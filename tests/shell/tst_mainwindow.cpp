@@ -172,7 +172,7 @@ void TestMainWindow::menuHasEveryEntry()
             u"mnuTutupPeriode"_s, u"-"_s, u"mnuRegional"_s, u"mnuSettingDatabase"_s, u"mnuLogPerubahan"_s}));
     QCOMPARE(layout("mnuReport"),
         (QStringList{u"mnuLapPegawai"_s, u"mnuLapMutPegawai"_s, u"-"_s, u"mnuLapPinjaman"_s, u"mnuLapKendaraan"_s,
-            u"-"_s, u"mnuSlipGajiPeg"_s, u"mnuSlipTHRPeg"_s, u"mnuLapBpjsPph21"_s, u"-"_s, u"mnuFileBank"_s}));
+            u"-"_s, u"mnuSlipGajiPeg"_s, u"mnuSlipTHRPeg"_s, u"mnuLapBpjsPph21"_s, u"mnuLapCoretax"_s, u"-"_s, u"mnuFileBank"_s}));
 
     QStringList bar;
     for (QAction* top : main->menuBar()->actions())

@@ -71,9 +71,9 @@ void company()
         db::gaji::insert(salary(nip, Bandung));
     db::gaji::insert(salary(Agus, Bogor));
 
-    db::thr::insert({Dewi, u"DEWI LESTARI"_s, u"2A"_s, u"KASIR"_s, u"KEUANGAN"_s, Bandung, 3500000, 3000000, u"Maret"_s,
+    db::thr::table().insert({Dewi, u"DEWI LESTARI"_s, u"2A"_s, u"KASIR"_s, u"KEUANGAN"_s, Bandung, 3500000, 3000000, u"Maret"_s,
         Tahun, 108});
-    db::thr::insert(
+    db::thr::table().insert(
         {Budi, u"BUDI SANTOSO"_s, u"2A"_s, u"KASIR"_s, u"KEUANGAN"_s, Bandung, 3500000, 1750000, u"Maret"_s, Tahun, 6});
 }
 
