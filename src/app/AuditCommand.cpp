@@ -1,6 +1,7 @@
 #include "AuditCommand.h"
 
 #include "core/AppPaths.h"
+#include "core/CommandOutput.h"
 #include "core/Platform.h"
 #include "core/SettingsStore.h"
 #include "db/Audit.h"
@@ -22,10 +23,7 @@ namespace {
 
 Q_LOGGING_CATEGORY(lcAudit, "penggajian.audit", QtWarningMsg)
 
-void say(std::FILE* stream, const QString& text)
-{
-    std::fprintf(stream, "%s\n", qPrintable(text));
-}
+using command::say;
 
 // A row of a money table that is not what the trail says, in the clerk's words.
 QString differenceText(const db::audit::RowDifference& difference)

@@ -1,6 +1,7 @@
 #include "CopyCommand.h"
 
 #include "core/AppPaths.h"
+#include "core/CommandOutput.h"
 #include "db/CopyTables.h"
 #include "db/Database.h"
 #include "db/DbError.h"
@@ -18,10 +19,7 @@ namespace pg::app {
 
 namespace {
 
-void say(std::FILE* stream, const QString& text)
-{
-    std::fprintf(stream, "%s\n", qPrintable(text));
-}
+using command::say;
 
 const QString TargetConnection = u"copy-to-server"_s;
 

@@ -2,6 +2,7 @@
 
 #include "core/AppPaths.h"
 #include "core/Clock.h"
+#include "core/CommandOutput.h"
 #include "core/Format.h"
 #include "db/ConnectionSettings.h"
 #include "db/Database.h"
@@ -33,13 +34,7 @@ Q_LOGGING_CATEGORY(lcExport, "penggajian.export", QtWarningMsg)
 
 const QString ExportName = u"export"_s;
 
-void say(std::FILE* stream, const QString& text)
-{
-    // A line for standard error must not land inside a block of standard output in one log.
-    if (stream != stdout)
-        std::fflush(stdout);
-    std::fprintf(stream, "%s\n", qPrintable(text));
-}
+using command::say;
 
 // What every kind gets: its own arguments after the kind, the parsed options, the output file.
 struct ExportRequest

@@ -7,6 +7,7 @@
 #include "backup/ServerBackup.h"
 #include "core/AppPaths.h"
 #include "core/Clock.h"
+#include "core/CommandOutput.h"
 #include "core/Platform.h"
 #include "db/ConnectionSettings.h"
 #include "db/Database.h"
@@ -54,10 +55,7 @@ namespace {
 // (QT_LOGGING_RULES="penggajian.init.info=true"); the user reads the Indonesian sentence.
 Q_LOGGING_CATEGORY(lcInit, "penggajian.init", QtWarningMsg)
 
-void say(std::FILE* stream, const QString& text)
-{
-    std::fprintf(stream, "%s\n", qPrintable(text));
-}
+using pg::command::say;
 
 // The command line. Parsed before any application object exists, so that --help and --version
 // need no window system, and in the program's own language.
@@ -72,8 +70,8 @@ struct CommandLine
         u"Bersama --init-db pada server: role para kasir, yang hanya boleh menambah jejak audit (dibuat bila "
         u"belum ada)."_s,
         u"ROLE"_s};
-    QCommandLineOption ownerRole{u"owner-role"_s,
-        u"Bersama --clerk-role: role pemilik tabel (bawaan: <nama database>_pemilik)."_s, u"ROLE"_s};
+    QCommandLineOption ownerRole{
+        u"owner-role"_s, u"Bersama --clerk-role: role pemilik tabel (bawaan: <nama database>_pemilik)."_s, u"ROLE"_s};
     QCommandLineOption backup{u"backup"_s, u"Salin database ke FILE sebagai backup lalu keluar."_s, u"FILE"_s};
     QCommandLineOption restore{
         u"restore"_s, u"Ganti database dengan backup FILE (database lama disimpan) lalu keluar."_s, u"FILE"_s};
@@ -97,8 +95,8 @@ struct CommandLine
     {
         // "-platform xcb" is one option of the window system, not eight letters.
         parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-        parser.addOptions({help, version, dataDir, initDb, demo, clerkRole, ownerRole, backup, restore, verifyBackup, verifyAudit, auditKey,
-            copyToServer, dbEngine, dbHost, dbPort, dbName, dbUser});
+        parser.addOptions({help, version, dataDir, initDb, demo, clerkRole, ownerRole, backup, restore, verifyBackup,
+            verifyAudit, auditKey, copyToServer, dbEngine, dbHost, dbPort, dbName, dbUser});
     }
 
     // Whether the window system may take the options not known here: its own are written with
@@ -130,8 +128,8 @@ struct CommandLine
         QList<std::pair<QString, QString>> lines;
         qsizetype width = 0;
         for (const QCommandLineOption* option :
-            {&help, &version, &dataDir, &initDb, &demo, &clerkRole, &ownerRole, &backup, &restore, &verifyBackup, &verifyAudit, &auditKey,
-                &copyToServer, &dbEngine, &dbHost, &dbPort, &dbName, &dbUser}) {
+            {&help, &version, &dataDir, &initDb, &demo, &clerkRole, &ownerRole, &backup, &restore, &verifyBackup,
+                &verifyAudit, &auditKey, &copyToServer, &dbEngine, &dbHost, &dbPort, &dbName, &dbUser}) {
             QStringList names;
             for (const QString& name : option->names())
                 names << (name.size() == 1 ? u"-"_s : u"--"_s) + name;
@@ -347,8 +345,7 @@ int main(int argc, char** argv)
     if (line.parser.isSet(line.help)) {
         std::fputs(
             qPrintable(line.helpText(program) + pg::importer::importCommandHelp() + pg::slips::slipCommandHelp()
-                + pg::reports::coretaxCommandHelp() + pg::app::exportCommandHelp()
-                + pg::payroll::payrollCommandHelp()),
+                + pg::reports::coretaxCommandHelp() + pg::app::exportCommandHelp() + pg::payroll::payrollCommandHelp()),
             stdout);
         return 0;
     }

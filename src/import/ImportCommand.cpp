@@ -1,6 +1,7 @@
 #include "import/ImportCommand.h"
 
 #include "core/AppPaths.h"
+#include "core/CommandOutput.h"
 #include "db/ConnectionSettings.h"
 #include "db/Database.h"
 #include "db/DbError.h"
@@ -33,14 +34,7 @@ Q_LOGGING_CATEGORY(lcCommand, "penggajian.importcommand", QtWarningMsg)
 const QString CheckName = u"check-import"_s;
 const QString ImportName = u"import"_s;
 
-void say(std::FILE* stream, const QString& text)
-{
-    // Standard output is written in blocks when it goes to a file or a pipe; a line for standard
-    // error must not land inside one of its lines when both go to the same log.
-    if (stream != stdout)
-        std::fflush(stdout);
-    std::fprintf(stream, "%s\n", qPrintable(text));
-}
+using command::say;
 
 std::optional<ImportConfig> configOf(const QString& kind)
 {

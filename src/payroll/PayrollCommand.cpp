@@ -2,6 +2,7 @@
 
 #include "core/AppPaths.h"
 #include "core/Clock.h"
+#include "core/CommandOutput.h"
 #include "core/Format.h"
 #include "core/Nip.h"
 #include "db/ConnectionSettings.h"
@@ -32,34 +33,9 @@ Q_LOGGING_CATEGORY(lcCommand, "penggajian.payrollcommand", QtWarningMsg)
 const QString MassRunName = u"mass-run"_s;
 const QString RecomputeName = u"recompute"_s;
 
-void say(std::FILE* stream, const QString& text)
-{
-    // A line for standard error must not land inside a buffered line of standard output.
-    if (stream != stdout)
-        std::fflush(stdout);
-    std::fprintf(stream, "%s\n", qPrintable(text));
-}
+using command::say;
 
-// The month's name of "3", "03" or "maret"; none for anything else.
-std::optional<QString> bulanOf(const QString& text)
-{
-    bool number = false;
-    const int month = text.trimmed().toInt(&number);
-    if (number)
-        return month >= 1 && month <= 12 ? std::optional(Format::namaBulan(month)) : std::nullopt;
-    for (const QString& name : Format::daftarBulan()) {
-        if (name.compare(text.trimmed(), Qt::CaseInsensitive) == 0)
-            return name;
-    }
-    return std::nullopt;
-}
-
-bool isYear(const QString& text)
-{
-    bool ok = false;
-    const int year = text.toInt(&ok);
-    return ok && text.size() == 4 && year >= 1900;
-}
+using command::isYear;
 
 QString databaseName()
 {
@@ -274,7 +250,7 @@ int runPayrollCommand(int argc, char** argv)
             say(stderr, u"--mass-run memakai KANTOR, PERIODE dan TAHUN. Lihat --help."_s);
             return 1;
         }
-        const std::optional<QString> bulan = bulanOf(positional.at(0));
+        const std::optional<QString> bulan = command::monthName(positional.at(0));
         if (!bulan) {
             say(stderr, u"Periode %1 tidak dikenal; tulis nama bulan atau angka 1 sampai 12."_s.arg(positional.at(0)));
             return 1;

@@ -1,6 +1,7 @@
 #include "reports/CoretaxCommand.h"
 
 #include "core/AppPaths.h"
+#include "core/CommandOutput.h"
 #include "db/ConnectionSettings.h"
 #include "db/Database.h"
 #include "db/DbError.h"
@@ -27,12 +28,7 @@ const QString ExportName = u"export"_s;
 const QStringList Kinds{u"bpmp"_s, u"bpa1"_s, u"bpjs"_s};
 const QString NothingToFile = u"Tidak ada gaji dengan potongan PPh 21 untuk dilaporkan; file tidak dibuat."_s;
 
-void say(std::FILE* stream, const QString& text)
-{
-    if (stream != stdout)
-        std::fflush(stdout);
-    std::fprintf(stream, "%s\n", qPrintable(text));
-}
+using command::say;
 
 // The file asked for, written from what the database holds now.
 int run(const QString& kind, const QStringList& positional, const std::optional<QString>& kantor, const QString& out)

@@ -2,6 +2,7 @@
 
 #include "core/AppPaths.h"
 #include "core/Clock.h"
+#include "core/CommandOutput.h"
 #include "core/Format.h"
 #include "db/ConnectionSettings.h"
 #include "db/Database.h"
@@ -35,34 +36,9 @@ Q_LOGGING_CATEGORY(lcCommand, "penggajian.slipcommand", QtWarningMsg)
 const QString GajiName = u"slips"_s;
 const QString ThrName = u"slips-thr"_s;
 
-void say(std::FILE* stream, const QString& text)
-{
-    // A line for standard error must not land inside a buffered line of standard output.
-    if (stream != stdout)
-        std::fflush(stdout);
-    std::fprintf(stream, "%s\n", qPrintable(text));
-}
+using command::say;
 
-// The month's name of "3", "03" or "maret"; none for anything else.
-std::optional<QString> bulanOf(const QString& text)
-{
-    bool number = false;
-    const int month = text.trimmed().toInt(&number);
-    if (number)
-        return month >= 1 && month <= 12 ? std::optional(Format::namaBulan(month)) : std::nullopt;
-    for (const QString& name : Format::daftarBulan()) {
-        if (name.compare(text.trimmed(), Qt::CaseInsensitive) == 0)
-            return name;
-    }
-    return std::nullopt;
-}
-
-bool isYear(const QString& text)
-{
-    bool ok = false;
-    const int year = text.toInt(&ok);
-    return ok && text.size() == 4 && year >= 1900;
-}
+using command::isYear;
 
 QString databaseName()
 {
@@ -211,7 +187,7 @@ int runSlipCommand(int argc, char** argv)
             return 1;
         }
     } else {
-        const std::optional<QString> bulan = bulanOf(parser.value(gaji));
+        const std::optional<QString> bulan = command::monthName(parser.value(gaji));
         if (!bulan) {
             say(stderr,
                 u"Periode %1 tidak dikenal; tulis nama bulan atau angka 1 sampai 12."_s.arg(parser.value(gaji)));

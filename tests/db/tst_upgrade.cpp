@@ -32,8 +32,12 @@ void run(const QSqlDatabase& db, const QStringList& statements)
 // A table whose rows are only added goes with its guards, as before the step that made it.
 void dropGuarded(const QSqlDatabase& db, const QString& table)
 {
-    run(db, db::engine::Engine::of(db).liftAppendOnly(table));
+    const db::engine::Engine& engine = db::engine::Engine::of(db);
+    run(db, engine.liftAppendOnly(table));
     db::execOn(db, u"DROP TABLE "_s + table);
+    // The server's guards run a function of their own, which the step makes again.
+    if (engine.kind() == db::engine::Engine::Kind::Postgres)
+        db::execOn(db, u"DROP FUNCTION %1_hanya_ditambah()"_s.arg(table));
 }
 
 // What each upgrade step added, taken away again: undoing the steps above a version, latest

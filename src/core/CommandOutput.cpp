@@ -1,0 +1,35 @@
+// The commands' shared output and argument readers.
+#include "core/CommandOutput.h"
+
+#include "core/Format.h"
+
+namespace pg::command {
+
+void say(std::FILE* stream, const QString& text)
+{
+    if (stream != stdout)
+        std::fflush(stdout);
+    std::fprintf(stream, "%s\n", qPrintable(text));
+}
+
+std::optional<QString> monthName(const QString& text)
+{
+    bool number = false;
+    const int month = text.trimmed().toInt(&number);
+    if (number)
+        return month >= 1 && month <= 12 ? std::optional(Format::namaBulan(month)) : std::nullopt;
+    for (const QString& name : Format::daftarBulan()) {
+        if (name.compare(text.trimmed(), Qt::CaseInsensitive) == 0)
+            return name;
+    }
+    return std::nullopt;
+}
+
+bool isYear(const QString& text)
+{
+    bool ok = false;
+    const int year = text.toInt(&ok);
+    return ok && text.size() == 4 && year >= 1900;
+}
+
+} // namespace pg::command
