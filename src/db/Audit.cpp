@@ -7,6 +7,7 @@
 #include "db/DbError.h"
 #include "db/Engine.h"
 #include "db/Sql.h"
+#include "db/Transaction.h"
 
 #include <QHash>
 #include <QLocale>
@@ -54,6 +55,11 @@ struct Tip
 QHash<QString, Tip>& tips()
 {
     static QHash<QString, Tip> known;
+    static const bool forgotten = [] {
+        whenTransactionEnds([](const QString& connectionName) { tips().remove(connectionName); });
+        return true;
+    }();
+    Q_UNUSED(forgotten);
     return known;
 }
 
@@ -927,11 +933,6 @@ QStringList users()
 void holdChain()
 {
     engine::holdLock(connection(), engine::NamedLock::AuditChain);
-}
-
-void forgetTip(const QString& connectionName)
-{
-    tips().remove(connectionName);
 }
 
 } // namespace pg::db::audit

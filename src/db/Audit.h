@@ -370,8 +370,4 @@ QList<Entry> list(const Filter& filter);
 // The users named by entries, in order, for the screen's list.
 QStringList users();
 
-// For the transaction layer: the chain's last entry as remembered within a transaction is no
-// longer sure once the transaction (or a savepoint of it) ends.
-void forgetTip(const QString& connectionName);
-
 } // namespace pg::db::audit

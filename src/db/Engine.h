@@ -132,7 +132,8 @@ public:
     virtual QString actAsOwner(const Roles& roles) const = 0;
     // Run in that transaction once the tables are made: what the clerk may do with them, and with
     // the tables later upgrades make. `appendOnly` are the tables of the trail.
-    virtual QStringList grantClerk(const QString& database, const Roles& roles, const QStringList& appendOnly) const = 0;
+    virtual QStringList grantClerk(
+        const QString& database, const Roles& roles, const QStringList& appendOnly) const = 0;
     // Whether the database holds no table yet, so a schema may be created in it.
     virtual bool isEmptyDatabase(const QSqlDatabase& db) const = 0;
 
@@ -249,6 +250,11 @@ Durability commitDurability(const QSqlDatabase& db);
 void syncLog(const QSqlDatabase& db);
 void forgetConnection(const QSqlDatabase& db);
 bool isInTransaction(const QSqlDatabase& db);
+// The transactions the program holds open on each connection, by its name, as db::Transaction
+// counts them (SQLite has no nested BEGIN: the inner ones are savepoints). A server connection
+// whose driver has left a result unread cannot tell by itself whether it is in one.
+int transactionDepth(const QString& connectionName);
+void setTransactionDepth(const QString& connectionName, int depth);
 bool isReadOnly(const QSqlDatabase& db);
 int schemaVersion(const QSqlDatabase& db);
 void setSchemaVersion(const QSqlDatabase& db, int version);

@@ -1,6 +1,5 @@
 #include "db/Transaction.h"
 
-#include "db/Audit.h"
 #include "db/Database.h"
 #include "db/DbError.h"
 #include "db/Engine.h"
@@ -18,12 +17,16 @@ namespace {
 
 Q_LOGGING_CATEGORY(lcTransaction, "penggajian.transaction", QtWarningMsg)
 
-// How many transactions are open on each connection. SQLite has no nested BEGIN, so the inner
-// ones are savepoints.
-QHash<QString, int>& depths()
+QList<std::function<void(const QString&)>>& endListeners()
 {
-    static QHash<QString, int> open;
-    return open;
+    static QList<std::function<void(const QString&)>> listeners;
+    return listeners;
+}
+
+void ended(const QString& connectionName)
+{
+    for (const auto& listener : std::as_const(endListeners()))
+        listener(connectionName);
 }
 
 QString savepoint(int depth)
@@ -63,7 +66,7 @@ Transaction::Transaction(Durability durability)
 Transaction::Transaction(const QSqlDatabase& db, Access access, Durability durability)
 {
     const QString name = db.connectionName();
-    const int depth = depths().value(name) + 1;
+    const int depth = engine::transactionDepth(name) + 1;
     if (depth == 1) {
         // The engine takes the setting only between transactions.
         m_relaxed = access == Access::Write && durability == Durability::Relaxed;
@@ -80,7 +83,7 @@ Transaction::Transaction(const QSqlDatabase& db, Access access, Durability durab
         // Every line of a mass run opens and releases its savepoints: kept, not prepared anew.
         changeOn(db, engine::Engine::savepoint(savepoint(depth)));
     }
-    depths().insert(name, depth);
+    engine::setTransactionDepth(name, depth);
     m_connection = name;
     m_depth = depth;
 }
@@ -90,11 +93,11 @@ Transaction::~Transaction()
     if (m_done)
         return;
     // The entries the rollback takes back are no longer the chain's last.
-    audit::forgetTip(m_connection);
+    ended(m_connection);
     const QSqlDatabase db = stillOpen(m_connection);
     if (!db.isOpen()) {
         // The connection went away and took its transaction with it.
-        depths().remove(m_connection);
+        engine::setTransactionDepth(m_connection, 0);
         return;
     }
     try {
@@ -108,10 +111,10 @@ Transaction::~Transaction()
         // A destructor must not throw; SQLite has already ended a transaction it could not keep.
     }
     if (m_depth == 1) {
-        depths().remove(m_connection);
+        engine::setTransactionDepth(m_connection, 0);
         endRelaxed(db);
     } else {
-        depths().insert(m_connection, m_depth - 1);
+        engine::setTransactionDepth(m_connection, m_depth - 1);
     }
 }
 
@@ -129,7 +132,7 @@ void Transaction::commit()
     const QSqlDatabase db = stillOpen(m_connection);
     if (!db.isOpen())
         throw DbError(u"The connection was closed during the transaction; nothing was stored"_s);
-    if (depths().value(m_connection) != m_depth)
+    if (engine::transactionDepth(m_connection) != m_depth)
         throw DbError(u"A transaction inside this one is still open"_s);
     if (m_depth == 1)
         execOn(db, u"COMMIT"_s);
@@ -138,17 +141,22 @@ void Transaction::commit()
     m_done = true;
     if (m_depth == 1) {
         // Once committed, another copy of the program may add to the chain.
-        audit::forgetTip(m_connection);
-        depths().remove(m_connection);
+        ended(m_connection);
+        engine::setTransactionDepth(m_connection, 0);
         endRelaxed(db);
     } else {
-        depths().insert(m_connection, m_depth - 1);
+        engine::setTransactionDepth(m_connection, m_depth - 1);
     }
+}
+
+void whenTransactionEnds(std::function<void(const QString& connectionName)> forget)
+{
+    endListeners().append(std::move(forget));
 }
 
 bool Transaction::isOpen(const QString& connectionName)
 {
-    return depths().value(connectionName) > 0;
+    return engine::transactionDepth(connectionName) > 0;
 }
 
 void retrying(const std::function<void()>& work)
@@ -207,7 +215,7 @@ void RowSavepoint::release()
 
 void RowSavepoint::rollback()
 {
-    audit::forgetTip(connection().connectionName());
+    ended(connection().connectionName());
     // Rolled back to, the savepoint stays open until it is released.
     m_rollback.write({});
     m_release.write({});

@@ -65,6 +65,11 @@ private:
     bool m_relaxed = false;
 };
 
+// Calls `forget` with the connection's name whenever a transaction on it, or a savepoint of it,
+// ends or is rolled back to: what a writer remembered of the transaction's writes (the audit
+// chain's last entry) is then no longer sure. Registered once by whoever remembers.
+void whenTransactionEnds(std::function<void(const QString& connectionName)> forget);
+
 // Runs `work`, a function that opens its own write transaction and commits it, again from its
 // start when the engine gave the transaction up for another connection's (Conflict: a deadlock or a
 // serialization failure on the server), up to a few times, and then throws the last Conflict.

@@ -1,0 +1,520 @@
+// Statements prepared once on a connection of either engine and run many times with their
+// values bound: the engine layer's fast path for work that repeats a statement for many rows.
+#include "db/Engine.h"
+#include "db/EngineRows.h"
+
+#include "db/DbError.h"
+#include "db/RowReader.h"
+#include "db/Sql.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QFile>
+#include <QHash>
+#include <QLocale>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QScopeGuard>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QThread>
+
+#include <array>
+#include <atomic>
+#include <cmath>
+#include <condition_variable>
+#include <cstdlib>
+#include <limits>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include <libpq-fe.h>
+#include <sqlite3.h>
+
+#include <chrono>
+
+using namespace Qt::StringLiterals;
+
+namespace pg::db::engine {
+
+using namespace detail;
+
+// A statement on the server through libpq, on the connection of the Qt driver: prepared once
+// under a name of its own, then run with its values sent as text beside it, so that neither the
+// driver's binding (a placeholder name and a quoted literal built for every value) nor the
+// server's parsing of those literals is paid on every run. The driver's own statements on the
+// connection are left alone: libpq takes what is left of an earlier result before it sends.
+class Prepared::Query
+{
+public:
+    // How often the statement runs.
+    enum class Runs
+    {
+        // Again and again: prepared under a name of its own, and from then on only its values
+        // travel.
+        Often,
+        // Once (a read whose text holds as many marks as it has keys): sent with its values in one
+        // round trip as the server's unnamed statement, where preparing it and letting it go
+        // again would take two round trips more.
+        Once,
+    };
+
+    Query(const QSqlDatabase& db, const QString& statement, Runs runs = Runs::Often)
+        : m_driver(db.driver())
+        , m_conn(pgHandleOf(db))
+        , m_text(statement)
+        , m_values(size_t(countMarks(statement)))
+    {
+        // A statement without values may be one the server does not prepare (a savepoint); one
+        // that reads or writes rows is prepared all the same, so that a missing table or column is
+        // refused here, as the file engine refuses it.
+        m_prepared = !m_values.empty() || readsOrWritesRows(statement);
+        if (!m_prepared)
+            return;
+        if (runs == Runs::Once) {
+            m_once = numbered(statement);
+            return;
+        }
+        static std::atomic<quint64> counter = 0;
+        m_name = "penggajian_" + QByteArray::number(++counter);
+        PGresult* prepared = PQprepare(m_conn, m_name.constData(), numbered(statement).constData(), 0, nullptr);
+        const ExecStatusType status = PQresultStatus(prepared);
+        if (status != PGRES_COMMAND_OK) {
+            m_name.clear();
+            fail(prepared);
+        }
+        PQclear(prepared);
+    }
+
+    ~Query()
+    {
+        clear();
+        // The statement lives as long as the server's session: it goes with the connection, or
+        // here while the connection that prepared it is still open.
+        if (!m_name.isEmpty() && m_driver && m_driver->isOpen() && handleIsStill())
+            PQclear(PQexec(m_conn, QByteArray("DEALLOCATE " + m_name).constData()));
+    }
+
+    int parameterCount() const { return int(m_values.size()); }
+    ServerValue& slot(int at)
+    {
+        if (at < 1 || size_t(at) > m_values.size())
+            throw DbError(u"No parameter %1 in\n[%2]"_s.arg(QString::number(at), m_text));
+        return m_values[size_t(at - 1)];
+    }
+    void bind(int at, const QVariant& value)
+    {
+        ServerValue& bound = slot(at);
+        bound = serverValue(value);
+    }
+    void bindText(int at, QByteArray text)
+    {
+        ServerValue& bound = slot(at);
+        bound.text = std::move(text);
+        bound.null = false;
+    }
+    void bindAll(const QVariantList& values)
+    {
+        for (int i = 0; i < values.size(); ++i)
+            bind(i + 1, values.at(i));
+    }
+    // Runs the statement with the values bound; the result stays until the next run or clear().
+    const PGresult* run()
+    {
+        clear();
+        if (!m_prepared) {
+            m_result = PQexec(m_conn, m_text.toUtf8().constData());
+        } else {
+            m_pointers.resize(m_values.size());
+            for (size_t i = 0; i < m_values.size(); ++i)
+                m_pointers[i] = m_values[i].null ? nullptr : m_values[i].text.constData();
+            m_result = m_name.isEmpty() ? PQexecParams(m_conn, m_once.constData(), int(m_pointers.size()), nullptr,
+                           m_pointers.data(), nullptr, nullptr, 0)
+                                        : PQexecPrepared(m_conn, m_name.constData(), int(m_pointers.size()),
+                                            m_pointers.data(), nullptr, nullptr, 0);
+        }
+        const ExecStatusType status = PQresultStatus(m_result);
+        if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
+            PGresult* failed = m_result;
+            m_result = nullptr;
+            fail(failed);
+        }
+        return m_result;
+    }
+    int write()
+    {
+        run();
+        const int changed = QByteArray(PQcmdTuples(m_result)).toInt();
+        clear();
+        return changed;
+    }
+    void clear()
+    {
+        PQclear(m_result);
+        m_result = nullptr;
+    }
+
+private:
+    [[noreturn]] void fail(PGresult* result)
+    {
+        const char* state = result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
+        QString message = QString::fromUtf8(result ? PQresultErrorMessage(result) : PQerrorMessage(m_conn));
+        if (message.isEmpty())
+            message = QString::fromUtf8(PQerrorMessage(m_conn));
+        PQclear(result);
+        const QSqlError error(
+            QString(), message.trimmed(), QSqlError::StatementError, state ? QString::fromLatin1(state) : QString());
+        // Only the server's statements come here.
+        throwFailure(Engine::postgres(), error, u"%1\n[%2]"_s.arg(error.text(), m_text));
+    }
+
+    bool handleIsStill() const
+    {
+        const QVariant handle = m_driver->handle();
+        return handle.isValid() && *static_cast<PGconn* const*>(handle.constData()) == m_conn;
+    }
+
+    // ? as the program writes a parameter, $1, $2, ... as the server takes it, the marks being
+    // those countMarks counts.
+    static QByteArray numbered(const QString& statement)
+    {
+        QString text;
+        text.reserve(statement.size() + statement.size() / 4);
+        qsizetype from = 0;
+        int number = 0;
+        for (const qsizetype mark : markPositions(statement)) {
+            text += QStringView(statement).sliced(from, mark - from);
+            text += u'$' + QString::number(++number);
+            from = mark + 1;
+        }
+        text += QStringView(statement).sliced(from);
+        return text.toUtf8();
+    }
+
+    // The statements the server prepares: those that read or write rows.
+    static bool readsOrWritesRows(const QString& statement)
+    {
+        static const QRegularExpression RowStatement(
+            u"^\\s*\\(*\\s*(SELECT|INSERT|UPDATE|DELETE|WITH|VALUES)\\b"_s, QRegularExpression::CaseInsensitiveOption);
+        return RowStatement.match(statement).hasMatch();
+    }
+
+    QPointer<QSqlDriver> m_driver;
+    PGconn* m_conn;
+    QString m_text;
+    QByteArray m_name;
+    // The text of a statement that runs once, as the server takes it.
+    QByteArray m_once;
+    std::vector<ServerValue> m_values;
+    std::vector<const char*> m_pointers;
+    PGresult* m_result = nullptr;
+    bool m_prepared = false;
+};
+
+Prepared::Prepared(const QSqlDatabase& db, const QString& statement, Runs runs)
+    : m_text(statement)
+{
+    if (db.isOpen() && Engine::of(db).kind() != Engine::Kind::Sqlite) {
+        m_query = std::make_unique<Query>(db, statement, runs == Runs::Once ? Query::Runs::Once : Query::Runs::Often);
+        return;
+    }
+    const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
+    if (!db.isOpen() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        throw DbError(u"No open database for the statement\n[%1]"_s.arg(statement));
+    m_db = *static_cast<sqlite3* const*>(handle.constData());
+    if (sqlite3_prepare_v2(m_db, statement.toUtf8().constData(), -1, &m_stmt, nullptr) != SQLITE_OK) {
+        const QString why = QString::fromUtf8(sqlite3_errmsg(m_db));
+        sqlite3_finalize(m_stmt);
+        m_stmt = nullptr;
+        throw DbError(u"%1\n[%2]"_s.arg(why, statement));
+    }
+}
+
+Prepared::~Prepared()
+{
+    sqlite3_finalize(m_stmt);
+}
+
+void Prepared::letGoOfHeldBytes() const
+{
+    if (!m_held)
+        return;
+    sqlite3_clear_bindings(m_stmt);
+    m_held = false;
+}
+
+void Prepared::fail() const
+{
+    const QString why = QString::fromUtf8(sqlite3_errmsg(m_db));
+    sqlite3_reset(m_stmt);
+    letGoOfHeldBytes();
+    throw DbError(u"%1\n[%2]"_s.arg(why, m_text));
+}
+
+void Prepared::bindValue(int at, const QVariant& value)
+{
+    if (m_query)
+        return m_query->bind(at, value);
+    int rc = SQLITE_OK;
+    switch (value.typeId()) {
+    case QMetaType::UnknownType:
+    case QMetaType::Nullptr:
+        rc = sqlite3_bind_null(m_stmt, at);
+        break;
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::LongLong:
+    case QMetaType::Short:
+    case QMetaType::Bool:
+        rc = sqlite3_bind_int64(m_stmt, at, value.toLongLong());
+        break;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        rc = sqlite3_bind_double(m_stmt, at, value.toDouble());
+        break;
+    case QMetaType::QByteArray: {
+        const QByteArray bytes = value.toByteArray();
+        rc = sqlite3_bind_blob(m_stmt, at, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
+        break;
+    }
+    case QMetaType::QString:
+        bindText(at, *static_cast<const QString*>(value.constData()));
+        return;
+    default:
+        // Anything else as its text.
+        {
+            const QString text = value.toString();
+            bindText(at, text);
+            return;
+        }
+    }
+    if (rc != SQLITE_OK)
+        fail();
+}
+
+void Prepared::bindInteger(int at, qint64 value)
+{
+    if (m_query)
+        return m_query->bindText(at, QByteArray::number(value));
+    if (sqlite3_bind_int64(m_stmt, at, value) != SQLITE_OK)
+        fail();
+}
+
+void Prepared::bindReal(int at, double value)
+{
+    if (m_query)
+        return m_query->bind(at, value);
+    if (sqlite3_bind_double(m_stmt, at, value) != SQLITE_OK)
+        fail();
+}
+
+void Prepared::bindText(int at, QStringView text)
+{
+    if (m_query)
+        return m_query->bindText(at, text.toUtf8());
+    // A short text of ASCII (a code, a name, a month) is handed over as the UTF-8 the engine keeps,
+    // which spares the engine its own conversion when the row is stored: an import binds five for
+    // each of thousands of lines. Any other goes as UTF-16, converted by the engine.
+    constexpr qsizetype ShortText = 128;
+    if (!text.isEmpty() && text.size() <= ShortText) {
+        std::array<char, ShortText> bytes;
+        bool ascii = true;
+        for (qsizetype i = 0; i < text.size() && ascii; ++i) {
+            const char16_t c = text[i].unicode();
+            ascii = c < 0x80;
+            bytes[size_t(i)] = char(c);
+        }
+        if (ascii) {
+            if (sqlite3_bind_text(m_stmt, at, bytes.data(), int(text.size()), SQLITE_TRANSIENT) != SQLITE_OK)
+                fail();
+            return;
+        }
+    }
+    // A null text as the empty text, as exec() binds it: no data at all would bind NULL.
+    static const char16_t empty[] = u"";
+    const void* data = text.isEmpty() ? static_cast<const void*>(empty) : text.utf16();
+    if (sqlite3_bind_text16(m_stmt, at, data, int(text.size() * 2), SQLITE_TRANSIENT) != SQLITE_OK)
+        fail();
+}
+
+void Prepared::bindUtf8(int at, QByteArrayView text)
+{
+    if (m_query)
+        return m_query->bindText(at, text.toByteArray());
+    // Empty, and never a null pointer, which would bind NULL.
+    const char* data = text.isEmpty() ? "" : text.data();
+    if (sqlite3_bind_text(m_stmt, at, data, int(text.size()), SQLITE_TRANSIENT) != SQLITE_OK)
+        fail();
+}
+
+void Prepared::bindUtf8Held(int at, QByteArrayView text)
+{
+    if (m_query)
+        return m_query->bindText(at, text.toByteArray());
+    const char* data = text.isEmpty() ? "" : text.data();
+    m_held = true;
+    if (sqlite3_bind_text(m_stmt, at, data, int(text.size()), SQLITE_STATIC) != SQLITE_OK)
+        fail();
+}
+
+bool Prepared::start(const QVariantList& values)
+{
+    sqlite3_reset(m_stmt);
+    sqlite3_clear_bindings(m_stmt);
+    for (int i = 0; i < values.size(); ++i)
+        bindValue(i + 1, values.at(i));
+    return step();
+}
+
+bool Prepared::step()
+{
+    const int rc = sqlite3_step(m_stmt);
+    if (rc == SQLITE_ROW)
+        return true;
+    if (rc != SQLITE_DONE)
+        fail();
+    return false;
+}
+
+int Prepared::write(const QVariantList& values)
+{
+    if (m_query) {
+        m_query->bindAll(values);
+        return m_query->write();
+    }
+    return finishWrite(start(values));
+}
+
+int Prepared::run()
+{
+    if (m_query)
+        return m_query->write();
+    return finishWrite(step());
+}
+
+int Prepared::finishWrite(bool gaveRow)
+{
+    if (gaveRow) {
+        // A write gives no rows; should a statement give some, they are passed over.
+        int rc = SQLITE_ROW;
+        while (rc == SQLITE_ROW)
+            rc = sqlite3_step(m_stmt);
+        if (rc != SQLITE_DONE)
+            fail();
+    }
+    const int changed = sqlite3_changes(m_db);
+    sqlite3_reset(m_stmt);
+    letGoOfHeldBytes();
+    return changed;
+}
+
+bool Prepared::hasRow(const QVariantList& values)
+{
+    if (m_query) {
+        m_query->bindAll(values);
+        const bool found = PQntuples(m_query->run()) > 0;
+        m_query->clear();
+        return found;
+    }
+    const bool found = start(values);
+    // Let go at once: a statement left in the middle of its rows keeps its read open.
+    sqlite3_reset(m_stmt);
+    return found;
+}
+
+std::optional<QVariant> Prepared::firstValue(const QVariantList& values)
+{
+    if (m_query) {
+        m_query->bindAll(values);
+        const PGresult* result = m_query->run();
+        const auto done = qScopeGuard([this] { m_query->clear(); });
+        if (PQntuples(result) == 0 || PQnfields(result) == 0)
+            return std::nullopt;
+        ServerRow row(result);
+        return row.value(0);
+    }
+    if (!start(values)) {
+        sqlite3_reset(m_stmt);
+        return std::nullopt;
+    }
+    QVariant value;
+    switch (sqlite3_column_type(m_stmt, 0)) {
+    case SQLITE_INTEGER:
+        value = qlonglong(sqlite3_column_int64(m_stmt, 0));
+        break;
+    case SQLITE_FLOAT:
+        value = sqlite3_column_double(m_stmt, 0);
+        break;
+    case SQLITE_BLOB:
+        value = QByteArray(static_cast<const char*>(sqlite3_column_blob(m_stmt, 0)), sqlite3_column_bytes(m_stmt, 0));
+        break;
+    case SQLITE_TEXT:
+        value = QString::fromUtf8(
+            reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, 0)), sqlite3_column_bytes(m_stmt, 0));
+        break;
+    default:
+        break;
+    }
+    sqlite3_reset(m_stmt);
+    return value;
+}
+
+int Prepared::parameterCount() const
+{
+    if (m_query)
+        return m_query->parameterCount();
+    return sqlite3_bind_parameter_count(m_stmt);
+}
+
+qint64 Prepared::forEach(const QVariantList& values, const std::function<void(const RowView&)>& each)
+{
+    if (m_query) {
+        if (m_query->parameterCount() != values.size()) {
+            throw DbError(u"%1 values for the %2 parameters of\n[%3]"_s.arg(
+                QString::number(values.size()), QString::number(m_query->parameterCount()), m_text));
+        }
+        m_query->bindAll(values);
+        const PGresult* result = m_query->run();
+        const auto done = qScopeGuard([this] { m_query->clear(); });
+        // The rows are all here: `each` may run statements of its own on the connection.
+        ServerRow row(result);
+        const int rows = PQntuples(result);
+        for (int i = 0; i < rows; ++i) {
+            row.setRow(i);
+            each(row);
+        }
+        return rows;
+    }
+    // A value missing would bind as NULL and quietly select nothing.
+    if (sqlite3_bind_parameter_count(m_stmt) != values.size()) {
+        throw DbError(u"%1 values for the %2 parameters of\n[%3]"_s.arg(
+            QString::number(values.size()), QString::number(sqlite3_bind_parameter_count(m_stmt)), m_text));
+    }
+    qint64 count = 0;
+    if (start(values)) {
+        // Let go however the rows end: a statement left in the middle of its rows keeps its read open.
+        struct Reset
+        {
+            sqlite3_stmt* statement;
+            ~Reset() { sqlite3_reset(statement); }
+        } reset{m_stmt};
+        const SqliteRow row(m_stmt);
+        int rc = SQLITE_ROW;
+        while (rc == SQLITE_ROW) {
+            each(row);
+            ++count;
+            rc = sqlite3_step(m_stmt);
+        }
+        if (rc != SQLITE_DONE)
+            fail();
+    }
+    sqlite3_reset(m_stmt);
+    return count;
+}
+
+} // namespace pg::db::engine
