@@ -3,7 +3,7 @@
 #include "core/Clock.h"
 #include "db/AuditKey.h"
 #include "db/Batch.h"
-#include "db/Database.h"
+#include "db/Connection.h"
 #include "db/DbError.h"
 #include "db/Engine.h"
 #include "db/Sql.h"

@@ -1,6 +1,6 @@
 #include "db/Batch.h"
 
-#include "db/Database.h"
+#include "db/Connection.h"
 #include "db/DbError.h"
 #include "db/Engine.h"
 #include "db/Sql.h"

@@ -27,31 +27,15 @@ namespace {
 
 Q_LOGGING_CATEGORY(lcDatabase, "penggajian.db")
 
-QString& sharedName()
-{
-    static QString name;
-    return name;
-}
-
 QString newConnectionName()
 {
     static int counter = 0;
     return u"penggajian-%1"_s.arg(++counter);
 }
 
-// Drops a connection that no handle refers to any more. The caller's QSqlDatabase copies and
-// queries must be gone, or Qt keeps the connection alive behind a warning.
 void release(const QString& name)
 {
-    dropKeptStatements(name);
-    {
-        QSqlDatabase db = QSqlDatabase::database(name, false);
-        if (db.isOpen())
-            engine::forgetConnection(db);
-        if (db.isValid())
-            db.close();
-    }
-    QSqlDatabase::removeDatabase(name);
+    releaseConnection(name);
 }
 
 // Opens an existing file without ever creating it: the URI's mode=rw makes SQLite fail on a
@@ -213,41 +197,10 @@ void BukaKoneksi()
 {
     // A transaction in progress (a payroll run waiting on a message box while another screen
     // opens) keeps its connection: replacing it would roll the run back.
-    if (!sharedName().isEmpty() && Transaction::isOpen(sharedName()) && isOpen())
+    const QString shared = sharedConnectionName();
+    if (!shared.isEmpty() && Transaction::isOpen(shared) && isOpen())
         return;
-    const QString name = chosen().isServer() ? openServerDatabase(chosen()) : openDatabase(AppPaths::databaseFile());
-    const QString previous = sharedName();
-    sharedName() = name;
-    if (!previous.isEmpty())
-        release(previous);
-}
-
-QSqlDatabase connection()
-{
-    if (sharedName().isEmpty())
-        throw DbError(u"No database connection is open"_s);
-    QSqlDatabase db = QSqlDatabase::database(sharedName(), false);
-    if (!db.isOpen())
-        throw DbError(u"The database connection is closed"_s);
-    return db;
-}
-
-bool isOpen()
-{
-    return !sharedName().isEmpty() && QSqlDatabase::database(sharedName(), false).isOpen();
-}
-
-void closeConnection()
-{
-    const QString previous = sharedName();
-    sharedName().clear();
-    if (!previous.isEmpty())
-        release(previous);
-}
-
-bool isReadOnly()
-{
-    return engine::isReadOnly(connection());
+    shareConnection(chosen().isServer() ? openServerDatabase(chosen()) : openDatabase(AppPaths::databaseFile()));
 }
 
 namespace {

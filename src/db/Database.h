@@ -1,5 +1,6 @@
 #pragma once
 
+#include "db/Connection.h"
 #include "db/ConnectionSettings.h"
 
 #include <QSqlDatabase>
@@ -32,16 +33,6 @@ QString chosenDatabaseName();
 // forward on open.
 void BukaKoneksi();
 
-// The shared connection; throws DbError when none is open.
-QSqlDatabase connection();
-bool isOpen();
-// Closes and removes the shared connection (tests, shutdown).
-void closeConnection();
-
-// Whether the shared connection can only read its file: SQLite opens a write-protected file
-// read-only without a word, and only the first save would fail.
-bool isReadOnly();
-
 // Creates a new database file with the whole schema; `fill`, when given, writes the first rows
 // in the same transaction (the sample company). The file is built under a temporary name beside
 // `path`, readable by its owner only, and takes its name only once complete, so a run that fails
@@ -59,8 +50,8 @@ struct ServerRoles
     QString owner;
     QString clerk;
 };
-void createServerDatabase(const ConnectionSettings& settings,
-    const std::function<void(const QSqlDatabase&)>& fill = {}, const ServerRoles& roles = {});
+void createServerDatabase(const ConnectionSettings& settings, const std::function<void(const QSqlDatabase&)>& fill = {},
+    const ServerRoles& roles = {});
 // Creates the server database `settings` names as a copy of the database `copyOf` on the same
 // server, which no connection may hold open meanwhile (a fresh database for each test).
 void copyServerDatabase(const ConnectionSettings& settings, const QString& copyOf);

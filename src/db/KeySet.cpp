@@ -1,6 +1,6 @@
 #include "db/KeySet.h"
 
-#include "db/Database.h"
+#include "db/Connection.h"
 #include "db/Engine.h"
 #include "db/RowReader.h"
 #include "db/Table.h"

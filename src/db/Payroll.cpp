@@ -6,7 +6,7 @@
 #include "db/Transaction.h"
 
 #include "core/Format.h"
-#include "db/Database.h"
+#include "db/Connection.h"
 #include "db/Engine.h"
 #include "db/Sql.h"
 

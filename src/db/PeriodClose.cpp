@@ -3,7 +3,7 @@
 #include "core/Clock.h"
 #include "core/Format.h"
 #include "db/Audit.h"
-#include "db/Database.h"
+#include "db/Connection.h"
 #include "db/DbError.h"
 #include "db/Employees.h"
 #include "db/Engine.h"

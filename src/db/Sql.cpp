@@ -1,7 +1,7 @@
 #include "db/Sql.h"
 
 #include "core/Format.h"
-#include "db/Database.h"
+#include "db/Connection.h"
 #include "db/DbError.h"
 #include "db/Engine.h"
 #include "db/Table.h"

@@ -1,6 +1,6 @@
 #include "db/Statement.h"
 
-#include "db/Database.h"
+#include "db/Connection.h"
 #include "db/Engine.h"
 
 namespace pg::db {
