@@ -178,15 +178,7 @@ const QList<ExportKind>& kinds()
 
 bool isExportCommand(const QStringList& arguments)
 {
-    for (const QString& argument : arguments.mid(1)) {
-        if (!argument.startsWith(u'-'))
-            continue;
-        QString name = argument.mid(argument.startsWith(u"--"_s) ? 2 : 1);
-        name = name.left(name.indexOf(u'='));
-        if (name == ExportName)
-            return true;
-    }
-    return false;
+    return command::givesOption(arguments, {ExportName});
 }
 
 QString exportCommandHelp()

@@ -32,4 +32,17 @@ bool isYear(const QString& text)
     return ok && text.size() == 4 && year >= 1900;
 }
 
+bool givesOption(const QStringList& arguments, const QStringList& names)
+{
+    for (const QString& argument : arguments.mid(1)) {
+        if (!argument.startsWith(u'-'))
+            continue;
+        QString name = argument.mid(argument.startsWith(QStringLiteral("--")) ? 2 : 1);
+        name = name.left(name.indexOf(u'='));
+        if (names.contains(name))
+            return true;
+    }
+    return false;
+}
+
 } // namespace pg::command

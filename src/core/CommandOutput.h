@@ -5,6 +5,7 @@
 // their arguments name.
 
 #include <QString>
+#include <QStringList>
 
 #include <cstdio>
 #include <optional>
@@ -21,5 +22,9 @@ std::optional<QString> monthName(const QString& text);
 
 // A year of four digits, from 1900.
 bool isYear(const QString& text);
+
+// Whether the command line `arguments` (the program's name first) gives one of the options
+// `names`, with one dash or two, its value after it or after "=".
+bool givesOption(const QStringList& arguments, const QStringList& names);
 
 } // namespace pg::command

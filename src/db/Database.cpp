@@ -6,6 +6,7 @@
 #include "db/DemoData.h"
 #include "db/Engine.h"
 #include "db/Schema.h"
+#include "db/ServerConnection.h"
 #include "db/Sql.h"
 #include "db/Transaction.h"
 
@@ -285,6 +286,13 @@ void useServerPassword(const QString& password)
 const ConnectionSettings& chosenDatabase()
 {
     return chosen();
+}
+
+QString chosenDatabaseForCommands()
+{
+    if (!chosen().isServer())
+        return QFileInfo(AppPaths::databaseFile()).absoluteFilePath();
+    return u"%1 di %2"_s.arg(chosen().database, server::serverName(chosen()));
 }
 
 QString chosenDatabaseName()

@@ -26,6 +26,9 @@ const ConnectionSettings& chosenDatabase();
 void useServerPassword(const QString& password);
 // A readable name of the chosen database for messages: the file's path, or "NAME di HOST".
 QString chosenDatabaseName();
+// The same as the commands name it on standard output and error: the file's path, or
+// "NAME di SERVER" with the server as the connection screens name it.
+QString chosenDatabaseForCommands();
 
 // BukaKoneksi: opens a new connection to the chosen database and makes it the shared
 // connection, releasing the previous one. A missing database or one that is not a Penggajian

@@ -84,17 +84,9 @@ void printNotes(const ImportConfig& config, const CheckOutcome& outcome)
 
 // The database the command works on, as its messages name it: the file's path, or the database
 // and its server.
-QString databaseName()
-{
-    const db::ConnectionSettings& chosen = db::chosenDatabase();
-    if (!chosen.isServer())
-        return QFileInfo(AppPaths::databaseFile()).absoluteFilePath();
-    return u"%1 di %2"_s.arg(chosen.database, db::server::serverName(chosen));
-}
-
 int run(const ImportConfig& config, const QString& path, bool write)
 {
-    const QString database = databaseName();
+    const QString database = db::chosenDatabaseForCommands();
     ImportList list(config.columns);
     if (const std::optional<QString> refused = readSheet(path, list)) {
         say(stderr, u"File %1 tidak dapat diimport: %2"_s.arg(path, *refused));
@@ -161,15 +153,7 @@ int run(const ImportConfig& config, const QString& path, bool write)
 
 bool isImportCommand(const QStringList& arguments)
 {
-    for (const QString& argument : arguments.mid(1)) {
-        if (!argument.startsWith(u'-'))
-            continue;
-        QString name = argument.mid(argument.startsWith(u"--"_s) ? 2 : 1);
-        name = name.left(name.indexOf(u'='));
-        if (name == CheckName || name == ImportName)
-            return true;
-    }
-    return false;
+    return command::givesOption(arguments, {CheckName, ImportName});
 }
 
 QString importCommandHelp()

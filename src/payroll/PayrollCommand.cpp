@@ -37,18 +37,10 @@ using command::say;
 
 using command::isYear;
 
-QString databaseName()
-{
-    const db::ConnectionSettings& chosen = db::chosenDatabase();
-    if (!chosen.isServer())
-        return QFileInfo(AppPaths::databaseFile()).absoluteFilePath();
-    return u"%1 di %2"_s.arg(chosen.database, db::server::serverName(chosen));
-}
-
 // The database opened for writing; the reason on standard error when it cannot be.
 bool opened()
 {
-    const QString database = databaseName();
+    const QString database = db::chosenDatabaseForCommands();
     try {
         db::BukaKoneksi();
     } catch (const db::DbError& e) {
@@ -187,15 +179,7 @@ int recompute(const QString& tahun, const std::optional<QString>& nip, const std
 
 bool isPayrollCommand(const QStringList& arguments)
 {
-    for (const QString& argument : arguments.mid(1)) {
-        if (!argument.startsWith(u'-'))
-            continue;
-        QString name = argument.mid(argument.startsWith(u"--"_s) ? 2 : 1);
-        name = name.left(name.indexOf(u'='));
-        if (name == MassRunName || name == RecomputeName)
-            return true;
-    }
-    return false;
+    return command::givesOption(arguments, {MassRunName, RecomputeName});
 }
 
 QString payrollCommandHelp()

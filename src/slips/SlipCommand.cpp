@@ -40,14 +40,6 @@ using command::say;
 
 using command::isYear;
 
-QString databaseName()
-{
-    const db::ConnectionSettings& chosen = db::chosenDatabase();
-    if (!chosen.isServer())
-        return QFileInfo(AppPaths::databaseFile()).absoluteFilePath();
-    return u"%1 di %2"_s.arg(chosen.database, db::server::serverName(chosen));
-}
-
 struct Request
 {
     bool thr = false;
@@ -59,7 +51,7 @@ struct Request
 
 int run(const Request& request)
 {
-    const QString database = databaseName();
+    const QString database = db::chosenDatabaseForCommands();
     try {
         db::BukaKoneksi();
     } catch (const db::DbError& e) {
@@ -120,15 +112,7 @@ int run(const Request& request)
 
 bool isSlipCommand(const QStringList& arguments)
 {
-    for (const QString& argument : arguments.mid(1)) {
-        if (!argument.startsWith(u'-'))
-            continue;
-        QString name = argument.mid(argument.startsWith(u"--"_s) ? 2 : 1);
-        name = name.left(name.indexOf(u'='));
-        if (name == GajiName || name == ThrName)
-            return true;
-    }
-    return false;
+    return command::givesOption(arguments, {GajiName, ThrName});
 }
 
 QString slipCommandHelp()
