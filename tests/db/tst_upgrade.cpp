@@ -139,12 +139,15 @@ private Q_SLOTS:
         QFETCH(int, version);
         test::TempDataDir dir;
         try {
-            const QSqlDatabase db = db::connection();
-            for (const auto& [step, undo] : history()) {
-                if (step > version)
-                    undo(db);
+            {
+                // Let go of the handle before the connection is opened again.
+                const QSqlDatabase db = db::connection();
+                for (const auto& [step, undo] : history()) {
+                    if (step > version)
+                        undo(db);
+                }
+                db::engine::setSchemaVersion(db, version);
             }
-            db::engine::setSchemaVersion(db, version);
             db::BukaKoneksi();
         } catch (const db::DbError& e) {
             QFAIL(qPrintable(e.text()));
