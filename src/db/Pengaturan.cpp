@@ -20,6 +20,9 @@ const QString KeyNpwp = u"NpwpPemberiKerja"_s;
 const QString KeyNoRekeningDebet = u"NoRekeningDebet"_s;
 const QString KeyNamaRekeningDebet = u"NamaRekeningDebet"_s;
 const QString KeyKodePerusahaanBank = u"KodePerusahaanBank"_s;
+const QString KeyHariKerja = u"HariKerjaSeminggu"_s;
+const QString KeyPembulatanLembur = u"PembulatanLembur"_s;
+const QString KeyProrata = u"ProrataGaji"_s;
 
 struct Entry
 {
@@ -38,6 +41,15 @@ void store(const QString& key, const QString& value)
 {
     change(u"DELETE FROM "_s + quoted(entries().name()) + u" WHERE Kunci = ?"_s, {key});
     entries().insert({key, value});
+}
+
+// Read inside the write's transaction: another manager may have taken the level since the screen
+// opened.
+void requireManager(const QString& userName)
+{
+    const std::optional<User> user = login::find(userName);
+    if (!user || user->level != LevelManager)
+        throw Refused(u"Setting ini hanya dapat diubah oleh user dengan level %1.."_s.arg(LevelManager));
 }
 
 } // namespace
@@ -77,10 +89,7 @@ void savePajak(const PengaturanPajak& setting, const QString& userName)
     if (!npwp.ok())
         throw Refused(npwp.error);
     Transaction transaction;
-    // The level is read again here: another manager may have taken it since the screen opened.
-    const std::optional<User> user = login::find(userName);
-    if (!user || user->level != LevelManager)
-        throw Refused(u"Setting ini hanya dapat diubah oleh user dengan level %1.."_s.arg(LevelManager));
+    requireManager(userName);
     store(KeyOtomatis, setting.otomatis ? u"1"_s : u"0"_s);
     store(KeyKelasRisiko, setting.kelasRisikoJkk == 0 ? QString() : QString::number(setting.kelasRisikoJkk));
     store(KeyNpwp, npwp.digits);
@@ -95,11 +104,39 @@ slipPassword::Aturan aturanPasswordSlip()
 void saveAturanPasswordSlip(slipPassword::Aturan aturan, const QString& userName)
 {
     Transaction transaction;
-    // Read again here, as for the tax setting: the level may have been taken since the screen opened.
-    const std::optional<User> user = login::find(userName);
-    if (!user || user->level != LevelManager)
-        throw Refused(u"Setting ini hanya dapat diubah oleh user dengan level %1.."_s.arg(LevelManager));
+    requireManager(userName);
     store(KeyAturanPasswordSlip, slipPassword::kode(aturan));
+    transaction.commit();
+}
+
+PengaturanKerja kerja()
+{
+    PengaturanKerja setting;
+    if (value(KeyHariKerja) == u"5"_s)
+        setting.hariKerjaSeminggu = 5;
+    if (value(KeyPembulatanLembur) == u"akhir"_s)
+        setting.pembulatanLembur = PembulatanLembur::SekaliDiAkhir;
+    const QString prorata = value(KeyProrata).value_or(QString());
+    if (prorata == u"kalender"_s)
+        setting.prorata = Prorata::HariKalender;
+    else if (prorata == u"kerja"_s)
+        setting.prorata = Prorata::HariKerja;
+    return setting;
+}
+
+void saveKerja(const PengaturanKerja& setting, const QString& userName)
+{
+    if (setting.hariKerjaSeminggu != 5 && setting.hariKerjaSeminggu != 6)
+        throw Refused(u"Hari kerja seminggu harus 5 atau 6.."_s);
+    Transaction transaction;
+    requireManager(userName);
+    store(KeyHariKerja, QString::number(setting.hariKerjaSeminggu));
+    store(
+        KeyPembulatanLembur, setting.pembulatanLembur == PembulatanLembur::SekaliDiAkhir ? u"akhir"_s : u"upah-jam"_s);
+    store(KeyProrata,
+        setting.prorata == Prorata::HariKalender    ? u"kalender"_s
+            : setting.prorata == Prorata::HariKerja ? u"kerja"_s
+                                                    : u"tidak"_s);
     transaction.commit();
 }
 
@@ -126,9 +163,7 @@ void saveRekeningDebet(const RekeningDebet& rekening, const QString& userName)
     if (const std::optional<QString> refusal = rekeningDebetRefusal(rekening))
         throw Refused(*refusal);
     Transaction transaction;
-    const std::optional<User> user = login::find(userName);
-    if (!user || user->level != LevelManager)
-        throw Refused(u"Setting ini hanya dapat diubah oleh user dengan level %1.."_s.arg(LevelManager));
+    requireManager(userName);
     store(KeyNoRekeningDebet, rekening.noRekening);
     store(KeyNamaRekeningDebet, rekening.namaRekening);
     store(KeyKodePerusahaanBank, rekening.kodePerusahaan);

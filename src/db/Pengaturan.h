@@ -38,6 +38,27 @@ struct RekeningDebet
     QString kodePerusahaan;
 };
 
+// The company's working week and how overtime and a part month's pay are worked out.
+enum class PembulatanLembur
+{
+    UpahJamDipotong, // the hourly wage cut to whole rupiah before it is multiplied (the ministry's examples)
+    SekaliDiAkhir, // the exact fraction carried, the day's pay rounded once
+};
+
+enum class Prorata
+{
+    Tidak, // a joiner or leaver is paid the month's amounts as they are
+    HariKalender, // by the calendar days worked of the month's days
+    HariKerja, // by the working days worked of the month's working days (week, public holidays)
+};
+
+struct PengaturanKerja
+{
+    int hariKerjaSeminggu = 6; // 5 or 6
+    PembulatanLembur pembulatanLembur = PembulatanLembur::UpahJamDipotong;
+    Prorata prorata = Prorata::Tidak;
+};
+
 // One line of the BPJS rates: the component (JKK_1 .. KES_BATAS_UPAH, as the rate file names
 // them), the first contribution month it applies to ("2025-03") and its value as the rate file
 // writes it: a percent with at most three decimals after a point ("0.24", "3.7") or a ceiling in
@@ -68,6 +89,13 @@ slipPassword::Aturan aturanPasswordSlip();
 // Writes the rule for the user `userName`, who must hold the level "Menejer" when it is written
 // (checked inside the write's transaction); refused with the reason otherwise.
 void saveAturanPasswordSlip(slipPassword::Aturan aturan, const QString& userName);
+
+// The working week, overtime rounding and proration; the defaults above while none was set.
+PengaturanKerja kerja();
+// Writes them for the user `userName`, who must hold the level "Menejer" when it is written
+// (checked inside the write's transaction). Refused with the reason, and nothing written, for a
+// week of other than 5 or 6 days.
+void saveKerja(const PengaturanKerja& setting, const QString& userName);
 
 // The debit account; every field empty while none was set.
 RekeningDebet rekeningDebet();

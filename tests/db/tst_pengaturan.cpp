@@ -126,6 +126,26 @@ private Q_SLOTS:
         QCOMPARE(db::pengaturan::pajak().kelasRisikoJkk, 1);
     }
 
+    // The working week, overtime rounding and proration read back as saved; a week of other than 5
+    // or 6 days and a clerk below manager are refused, leaving what was saved.
+    void workSettingsReadBackAsSaved()
+    {
+        test::TempDataDir dir;
+        db::login::insert(u"RINA"_s, u"rahasia"_s, db::LevelManager);
+        db::login::insert(u"BUDI"_s, u"rahasia"_s, db::LevelUser);
+        QCOMPARE(db::pengaturan::kerja().hariKerjaSeminggu, 6);
+        QCOMPARE(db::pengaturan::kerja().prorata, db::Prorata::Tidak);
+        const db::PengaturanKerja saved{5, db::PembulatanLembur::SekaliDiAkhir, db::Prorata::HariKerja};
+        db::pengaturan::saveKerja(saved, u"RINA"_s);
+        for (const auto& [setting, user] :
+            {std::pair{db::PengaturanKerja{7}, u"RINA"_s}, std::pair{db::PengaturanKerja{6}, u"BUDI"_s}})
+            QVERIFY_THROWS_EXCEPTION(db::Refused, db::pengaturan::saveKerja(setting, user));
+        const db::PengaturanKerja back = db::pengaturan::kerja();
+        QCOMPARE(back.hariKerjaSeminggu, 5);
+        QCOMPARE(back.pembulatanLembur, db::PembulatanLembur::SekaliDiAkhir);
+        QCOMPARE(back.prorata, db::Prorata::HariKerja);
+    }
+
     void newDatabaseStartsWithTheShippedRates()
     {
         test::TempDataDir dir;
