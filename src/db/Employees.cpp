@@ -410,8 +410,9 @@ TextRows listColumns(const QStringList& columns)
 
 namespace {
 
+// With the start date, which a joiner's part month is counted from.
 const QString ForSalary = u"SELECT NIP, NamaPegawai, StatusPegawai, GajiPokok, Tunjangan, Transport, IDGolongan, "
-                          "IDJabatan, Jabatan, Bagian, NamaKantor FROM QPegawai WHERE NIP"_s;
+                          "IDJabatan, Jabatan, Bagian, NamaKantor, TglKerja FROM QPegawai WHERE NIP"_s;
 
 PegawaiLengkap forSalaryOf(const RowView& q)
 {
@@ -427,6 +428,7 @@ PegawaiLengkap forSalaryOf(const RowView& q)
     e.jabatan = q.value(8).toString();
     e.bagian = q.value(9).toString();
     e.namaKantor = q.value(10).toString();
+    e.tglKerja = dateOf(q.value(11), ColumnType::Date);
     return e;
 }
 
@@ -530,6 +532,11 @@ void insert(const Resign& row)
 QList<Resign> of(const QString& nip)
 {
     return table().where(u"NIP = ?"_s, {nip}, {u"TglKeluar"_s});
+}
+
+QList<Resign> ofEmployees(const QStringList& nips)
+{
+    return table().whereIn(u"NIP"_s, nips);
 }
 
 } // namespace resign

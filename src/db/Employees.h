@@ -228,7 +228,8 @@ std::optional<PegawaiLengkap> find(const QString& nip);
 // of a screen or report of many employees. A name that is no column of the view fails.
 TextRows listColumns(const QStringList& columns);
 // What a salary takes from the employee: NIP, name, status, the three base amounts, grade and
-// position IDs, and the names of position, department and office. The other members stay empty.
+// position IDs, the names of position, department and office, and the start date (a joiner's part
+// month). The other members stay empty.
 std::optional<PegawaiLengkap> forSalary(const QString& nip);
 // The same for many employees at once (db/Batch.h), in no particular order.
 QList<PegawaiLengkap> forSalaries(const QStringList& nips);
@@ -252,6 +253,8 @@ const Table<Resign>& table();
 void insert(const Resign& row);
 // The employee's resignations, oldest first.
 QList<Resign> of(const QString& nip);
+// The resignations of many employees at once (db/Batch.h), in no particular order.
+QList<Resign> ofEmployees(const QStringList& nips);
 } // namespace resign
 
 namespace riwayatMutasi {

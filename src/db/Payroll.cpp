@@ -28,12 +28,15 @@ template <typename Row> QList<typename Table<Row>::Field> salaryFields()
     // Then the amounts, in the catalogue's order.
     for (const SalaryAmountInfo& amount : salaryCatalogue)
         fields.append({amount.column.toString(), ColumnType::Amount, static_cast<qint64 Row::*>(amount.member)});
+    fields.append({u"HariDibayar"_s, ColumnType::Count, static_cast<int Row::*>(&Gaji::hariDibayar)});
+    fields.append({u"HariPeriode"_s, ColumnType::Count, static_cast<int Row::*>(&Gaji::hariPeriode)});
     return fields;
 }
 
-Table<Gaji> salaryTable(const QString& name, const QStringList& constraints)
+Table<Gaji> salaryTable(
+    const QString& name, const QStringList& constraints, const QList<Table<Gaji>::Field>& extra = {})
 {
-    return Table<Gaji>(name, salaryFields<Gaji>(), SalaryKey, constraints);
+    return Table<Gaji>(name, salaryFields<Gaji>() + extra, SalaryKey, constraints);
 }
 
 Table<Potongan> instalmentTable(const QString& name, const QString& balance)
@@ -350,7 +353,8 @@ int removeOfEmployees(const QStringList& nips, const QString& periode, const QSt
 
 const Table<Gaji>& table()
 {
-    static const Table<Gaji> table = salaryTable(u"Gaji_temp"_s, {});
+    static const Table<Gaji> table
+        = salaryTable(u"Gaji_temp"_s, {}, {{u"Prorata"_s, ColumnType::Text, &Gaji::prorataImpor}});
     return table;
 }
 

@@ -24,7 +24,8 @@
 
 namespace pg::db {
 
-// One row of Gaji or Gaji_temp: the five columns below, then the amounts of the catalogue.
+// One row of Gaji or Gaji_temp: the five columns below, then the amounts of the catalogue, then
+// the days a part month's salary pays.
 struct Gaji : SalaryAmounts
 {
     QString nip;
@@ -32,6 +33,15 @@ struct Gaji : SalaryAmounts
     QString periode;
     QString tahun;
     QString kantor; // the office's name, not its ID
+    // A salary prorated for a joiner or leaver pays HariDibayar of the month's HariPeriode days
+    // (calendar or working days, as the company counts them); both 0 for a salary paid whole.
+    int hariDibayar = 0;
+    int hariPeriode = 0;
+    // Gaji_temp only: what the sheet's Prorata column says of the line's amounts, "Y" when they
+    // are a part month's already, "T" or empty when they are the whole month's.
+    QString prorataImpor;
+
+    bool prorated() const { return hariPeriode > 0; }
 };
 
 // A salary as QGaji gives it: the Gaji row with the employee's current name, position, grade,

@@ -5,6 +5,7 @@
 #include "db/DbError.h"
 #include "db/Employees.h"
 #include "db/Engine.h"
+#include "db/HariLibur.h"
 #include "db/Loans.h"
 #include "db/Organisation.h"
 #include "db/Payroll.h"
@@ -34,7 +35,8 @@ QList<TableInfo> tables()
         potongan::table(JenisPinjaman::Pinjaman).info(), potongan::table(JenisPinjaman::Kendaraan).info(),
         thr::table().info(), potKasbon::table().info(), riwayatMutasi::table().info(), tutup::table().info(),
         tutup::history().info(), audit::table().info(), pegawaiPajak::table().info(), tarifBpjs::table().info(),
-        pengaturan::tableInfo(), gajiStatutory::table().info(), audit::anchorTable().info(), pajakAwal::table().info()};
+        pengaturan::tableInfo(), gajiStatutory::table().info(), audit::anchorTable().info(), pajakAwal::table().info(),
+        hariLibur::table().info()};
 }
 
 namespace {
@@ -378,6 +380,32 @@ QList<Step> steps()
             [](const QSqlDatabase& db) {
                 if (!db.tables().contains(pajakAwal::table().name(), Qt::CaseInsensitive))
                     execOn(db, createTable(db, pajakAwal::table().info()));
+            }},
+        // The days a part month's salary pays, 0 in the salaries saved before (paid whole), and a
+        // staged line's word on whether its amounts are a part month's already; the salary views
+        // list the days. The public holidays, made only where missing, as step 5. The columns are
+        // added only where missing, as step 8.
+        {17,
+            [](const QSqlDatabase& db) {
+                const auto addMissing = [&db](const QString& table, const QString& column, ColumnType type,
+                                            const QString& fallback) {
+                    const QSqlRecord have = execOn(db, u"SELECT * FROM %1 WHERE 1 = 0"_s.arg(quoted(table))).record();
+                    if (!have.contains(column))
+                        execOn(db,
+                            u"ALTER TABLE %1 ADD COLUMN %2 %3 DEFAULT %4"_s.arg(
+                                quoted(table), quoted(column), columnDeclaration(db, type), fallback));
+                };
+                for (const QString& table : {gaji::table().name(), gajiTemp::table().name()}) {
+                    addMissing(table, u"HariDibayar"_s, ColumnType::Count, u"0"_s);
+                    addMissing(table, u"HariPeriode"_s, ColumnType::Count, u"0"_s);
+                }
+                addMissing(gajiTemp::table().name(), u"Prorata"_s, ColumnType::Text, u"''"_s);
+                execOn(db, u"DROP VIEW QGaji"_s);
+                execOn(db, u"DROP VIEW QGaji_temp"_s);
+                execOn(db, salaryView(u"QGaji"_s, u"Gaji"_s));
+                execOn(db, salaryView(u"QGaji_temp"_s, u"Gaji_temp"_s));
+                if (!db.tables().contains(hariLibur::table().name(), Qt::CaseInsensitive))
+                    execOn(db, createTable(db, hariLibur::table().info()));
             }},
     };
 }

@@ -169,13 +169,20 @@ private Q_SLOTS:
                 name = name.toLower();
             return list;
         };
-        QCOMPARE(names.size(), 5 + qsizetype(salaryCatalogue.size()));
+        // After the amounts, the days a part month's salary pays; and in the staged lines the
+        // sheet's word on whether its amounts are a part month's.
+        QStringList after{u"hariDibayar"_s, u"hariPeriode"_s};
+        if (table == u"Gaji_temp"_s)
+            after.append(u"Prorata"_s);
+        const qsizetype amounts = qsizetype(salaryCatalogue.size());
+        QCOMPARE(names.size(), 5 + amounts + after.size());
         QCOMPARE(names.mid(0, 5), lower({u"NIP"_s, u"TglGaji"_s, u"Periode"_s, u"Tahun"_s, u"Kantor"_s}));
-        QCOMPARE(names.mid(5), lower(catalogueColumns()));
+        QCOMPARE(names.mid(5, amounts), lower(catalogueColumns()));
+        QCOMPARE(names.mid(5 + amounts), lower(after));
         const int amountType = types.at(5);
         QVERIFY2(amountType == QMetaType::Int || amountType == QMetaType::LongLong,
             QMetaType(amountType).name()); // whole numbers, not the text of the NIP
-        for (const int type : types.mid(5))
+        for (const int type : types.mid(5, amounts))
             QCOMPARE(type, amountType);
     }
 
@@ -221,7 +228,9 @@ private Q_SLOTS:
             staged.append(sheetHasIt ? valueOf(i) : 0);
         }
         QCOMPARE(imported.size(), qsizetype(salaryCatalogue.size()) - 3);
-        QCOMPARE(config.columns.size(), 5 + imported.size());
+        // Then the column that says whether the line's amounts are a part month's already.
+        QCOMPARE(config.columns.size(), 5 + imported.size() + 1);
+        QCOMPARE(config.columns.constLast().heading, u"Prorata"_s);
         for (qsizetype k = 0; k < imported.size(); ++k) {
             const importer::ImportColumn& column = config.columns.at(5 + k);
             QCOMPARE(column.heading, salaryCatalogue[size_t(imported.at(k))].importHeading.toString());
