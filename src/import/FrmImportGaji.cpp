@@ -31,6 +31,28 @@ enum : int
     FirstAmount, // then every amount of the catalogue, in its order
 };
 
+// The column after the amounts: whether the line's amounts are a part month's already ("Y") or the
+// whole month's ("T", or empty, as in the sheets made before the column), which the mass run then
+// prorates for a joiner or leaver when the company prorates.
+int prorataColumn()
+{
+    int column = FirstAmount;
+    for (const SalaryAmountInfo& amount : salaryCatalogue) {
+        if (!amount.importHeading.isEmpty())
+            ++column;
+    }
+    return column;
+}
+
+std::optional<QString> prorataRefusal(const ImportLine& line)
+{
+    const QString text = line.text(prorataColumn()).toUpper();
+    if (text.isEmpty() || text == u"Y"_s || text == u"T"_s)
+        return std::nullopt;
+    return u"Kolom Prorata NIP %1 berisi \"%2\": isi Y bila jumlahnya sudah untuk sebagian bulan, T atau kosong bila "
+           u"untuk sebulan penuh."_s.arg(line.nip(), line.text(prorataColumn()));
+}
+
 db::Gaji salaryOf(const ImportLine& line)
 {
     db::Gaji row;
@@ -46,6 +68,7 @@ db::Gaji salaryOf(const ImportLine& line)
         if (!amount.importHeading.isEmpty())
             row.*amount.member = line.amount(column++);
     }
+    row.prorataImpor = line.text(prorataColumn()).toUpper();
     return row;
 }
 
@@ -68,6 +91,7 @@ ImportConfig FrmImportGaji::config()
         if (!amount.importHeading.isEmpty())
             c.columns.append({amount.importHeading.toString(), ColumnRole::Amount, amount.importWidthTwips});
     }
+    c.columns.append({u"Prorata"_s, ColumnRole::Text, 800});
     c.uniqueColumns = {Nip, Periode, Tahun};
     c.repeatedText = u"NIP %1 pada Periode ini sudah ada di baris ke- %2 file excelnya."_s;
     c.checkedText = u"Tidak terdapat duplikasi data, data siap untuk diimport."_s;
@@ -95,6 +119,8 @@ ImportConfig FrmImportGaji::config()
             const QString kantor = line.text(Kantor);
             if (!offices->holds({}, kantor))
                 return u"Kantor %1 tidak terdaftar."_s.arg(kantor);
+            if (const std::optional<QString> refused = prorataRefusal(line))
+                return refused;
             return closedPeriod([&] { open->ensureSalaryOpen(line.text(Periode), line.text(Tahun), kantor); });
         };
         // The line may be staged, but the mass payroll pays nothing for it: it leaves a leaver's

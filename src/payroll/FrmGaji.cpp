@@ -10,6 +10,7 @@
 #include "db/Organisation.h"
 #include "db/Pengaturan.h"
 #include "db/PeriodClose.h"
+#include "payroll/SalaryDays.h"
 #include "payroll/SalaryPosting.h"
 #include "payroll/SalarySlip.h"
 #include "payroll/StatutoryPosting.h"
@@ -182,6 +183,8 @@ void FrmGaji::modeChanged(Mode mode)
     m_debts.reset();
     m_otomatis = false;
     m_statutoryRefusal.clear();
+    m_hari.reset();
+    showHari();
     for (QLabel* label : {m_ui->lblNama, m_ui->lblJabatan, m_ui->lblGolongan, m_ui->lblbagian, m_ui->lblKantor})
         label->setText(u"--"_s);
     m_ui->cmbKantor->clearEditText();
@@ -267,8 +270,14 @@ void FrmGaji::DaftarPegawai(const db::PegawaiLengkap& employee)
     m_otomatis = db::pengaturan::pajak().otomatis;
 
     const BaseAmounts reference = readSalaryReferences().referenceBase(employee.idGolongan, employee.idJabatan);
-    const FilledSalary filled = newSalary({employee.gajiPokok, employee.tunjangan, employee.transport}, reference,
+    FilledSalary filled = newSalary({employee.gajiPokok, employee.tunjangan, employee.transport}, reference,
         basisForNew(m_debts->ledger()), year());
+    // A joiner's or leaver's month is filled with the part its days pay.
+    const SalaryKey k = key();
+    m_hari = prorata::readHari(k.nip, k.periode, k.tahun);
+    if (m_hari)
+        filled.salary.setAmounts(prorata::prorate(filled.salary.amounts(), *m_hari));
+    showHari();
 
     m_ui->cmbNIP->setEditText(employee.nip);
     const auto label = [](const QString& text) { return text.isEmpty() ? u"--"_s : text; };
@@ -339,6 +348,11 @@ void FrmGaji::showStatutory()
     setAmount(m_ui->txtBPJSTK, shown.bpjsKetenagakerjaan);
     setAmount(m_ui->txtPPh21, shown.pph21);
     setAmount(m_ui->txtPPh21Kembali, shown.pph21Kembali);
+}
+
+void FrmGaji::showHari()
+{
+    m_ui->lblHariDibayar->setText(m_hari ? prorata::keterangan(*m_hari) : u"--"_s);
 }
 
 void FrmGaji::Hitung()
@@ -424,7 +438,8 @@ void FrmGaji::amountEntered(QLineEdit* field, QWidget* next)
     Hitung();
     // The next amount the clerk types: one the computation decides is passed over.
     const qsizetype index = std::distance(m_amounts.cbegin(),
-        std::find_if(m_amounts.cbegin(), m_amounts.cend(), [field](const auto& amount) { return amount.first == field; }));
+        std::find_if(
+            m_amounts.cbegin(), m_amounts.cend(), [field](const auto& amount) { return amount.first == field; }));
     for (qsizetype i = index + 1; i < m_amounts.size(); ++i) {
         if (statutory::diketikPetugas(salaryCatalogue[size_t(i)].member, m_otomatis)) {
             next = m_amounts[i].first;
@@ -495,6 +510,7 @@ db::Gaji FrmGaji::salaryRow() const
     row.tahun = k.tahun;
     row.kantor = m_namaKantor;
     setAmounts(row, salaryOnScreen());
+    prorata::setHari(row, m_hari);
     return row;
 }
 
@@ -639,6 +655,8 @@ void FrmGaji::DaftarGaji(const db::GajiLengkap& salary)
     const auto values = salary.values();
     for (qsizetype i = 0; i < m_amounts.size(); ++i)
         setAmount(m_amounts[i].first, values[i]);
+    m_hari = prorata::hariOf(salary);
+    showHari();
 
     // The balances this salary left: the balance before it less what it deducted, never a
     // second deduction.
@@ -679,6 +697,22 @@ void FrmGaji::startEdit()
         showBox({*closed, Icon::Information, InformasiSystem});
         enterMode(Mode::Found);
         return;
+    }
+    // The days are those that hold now: a start or leaving date mended since the save is paid by
+    // the edit, whose amounts the clerk sets to match.
+    std::optional<prorata::HariDibayar> now;
+    const SalaryKey k = key();
+    if (lookUp([&] {
+            now = prorata::readHari(k.nip, k.periode, k.tahun);
+            return true;
+        })
+        && now != m_hari) {
+        showBox({u"Hari dibayar gaji ini berubah dari \"%1\" menjadi \"%2\". Sesuaikan Gaji Pokok, Tunjangan dan "
+                 u"Transport sebelum disimpan.."_s.arg(m_hari ? prorata::keterangan(*m_hari) : u"dibayar penuh"_s,
+                     now ? prorata::keterangan(*now) : u"dibayar penuh"_s),
+            Icon::Information, InformasiSystem});
+        m_hari = now;
+        showHari();
     }
     showOfficeList(true);
     PilihFokus(m_ui->cmbKantor);

@@ -3,6 +3,7 @@
 #include "db/Employees.h"
 #include "db/Payroll.h"
 #include "payroll/EmployeeDebts.h"
+#include "payroll/calc/Prorata.h"
 #include "payroll/calc/Salary.h"
 #include "screens/RecordScreen.h"
 
@@ -73,6 +74,8 @@ private:
     // Ketenagakerjaan, PPh 21 and its refund, shown in their boxes (0 while it cannot be
     // computed); the reason it cannot, for the clerk, in m_statutoryRefusal.
     void showStatutory();
+    // The days the salary pays, in lblHariDibayar.
+    void showHari();
     // After a salary was stored: "Apakah Slip akan dicetak?", and the slip of the salary as
     // stored, on the current printer.
     void tanyaSlip(const QString& nip, const QString& periode, const QString& tahun);
@@ -128,6 +131,9 @@ private:
     // boxes are computed, never typed.
     bool m_otomatis = false;
     QString m_statutoryRefusal;
+    // The days a joiner's or leaver's salary pays (payroll/SalaryDays.h); none when it is paid
+    // whole. The save stores them and refuses them when they no longer hold.
+    std::optional<prorata::HariDibayar> m_hari;
     // The amount fields with their captions, in the order of the Enter chain.
     QList<std::pair<QLineEdit*, QString>> m_amounts;
 };

@@ -7,6 +7,7 @@
 #include "db/Organisation.h"
 #include "db/PeriodClose.h"
 #include "db/Transaction.h"
+#include "payroll/SalaryDays.h"
 #include "payroll/StatutoryPosting.h"
 #include "payroll/calc/Periode.h"
 #include "payroll/calc/SalaryFill.h"
@@ -113,6 +114,9 @@ Periode periodeOf(const SalaryKey& key)
 std::optional<db::gaji::EmployeeBase> baseAfter(const db::Gaji& salary, const db::gaji::EmployeeBase& employee,
     const QList<std::pair<QString, QString>>& months, Trail& trail)
 {
+    // A part month's amounts are not what the employee earns in a month.
+    if (salary.prorated())
+        return std::nullopt;
     const Periode self = periodeOf(keyOf(salary));
     for (const auto& [periode, tahun] : months) {
         if (Periode::fromText(periode, tahun) > self)
@@ -210,8 +214,8 @@ void writeAdvances(const EmployeeDebts& debts, const Posting& posting, const Sal
         const db::PotKasbon added{key.nip, key.periode, key.tahun, row.periode, row.tahun, cleared.amount};
         db::potKasbon::insert(added);
         std::optional<db::PotKasbon> was;
-        const auto same = std::find_if(before.begin(), before.end(),
-            [&](const db::PotKasbon& r) { return keyOfRow(r) == keyOfRow(added); });
+        const auto same = std::find_if(
+            before.begin(), before.end(), [&](const db::PotKasbon& r) { return keyOfRow(r) == keyOfRow(added); });
         if (same != before.end()) {
             was = *same;
             before.erase(same);
@@ -255,6 +259,7 @@ PostingResult save(const db::Gaji& asked)
     db::tutup::ensureSalaryOpen(key.periode, key.tahun, asked.kantor);
     // The loans and advances read next are the ones this save deducts from until its commit.
     db::holdMoneyOf(key.nip);
+    prorata::ensureHariAsDecided(asked);
     const EmployeeDebts debts = EmployeeDebts::readOwed(key.nip);
 
     PostingResult result;
@@ -318,6 +323,7 @@ PostingResult editStored(const db::Gaji& asked)
     // Neither the month as it was booked nor the office it would move to may be closed.
     db::tutup::ensureSalaryOpen(key.periode, key.tahun, stored->kantor);
     db::tutup::ensureSalaryOpen(key.periode, key.tahun, asked.kantor);
+    prorata::ensureHariAsDecided(asked);
     const EmployeeDebts debts = EmployeeDebts::read(key);
 
     PostingResult result;
@@ -398,8 +404,8 @@ void queueLoan(db::JenisPinjaman jenis, const std::optional<BalanceChange>& bala
     case InstalmentRowAction::Kind::Keep:
         return;
     case InstalmentRowAction::Kind::Insert: {
-        const db::Potongan added{row.row.kode, key.nip, date, key.periode, key.tahun, double(row.row.amount),
-            double(row.row.balanceAfter)};
+        const db::Potongan added{
+            row.row.kode, key.nip, date, key.periode, key.tahun, double(row.row.amount), double(row.row.balanceAfter)};
         rows.append(added);
         trail.add(db::potongan::table(jenis).name(), {key.nip, key.periode, key.tahun}, key.nip,
             db::audit::changeOf(db::potongan::table(jenis), std::optional<db::Potongan>(), std::optional(added)));
@@ -443,6 +449,21 @@ void ImportedWindow::read(const QStringList& nips)
     }
     m_bases = db::gaji::employeeBases(nips);
     m_withRecords = db::withDeductionRecords(nips, m_periode, m_tahun);
+    readLeaving(nips);
+}
+
+void ImportedWindow::setAturanProrata(prorata::Aturan aturan)
+{
+    m_aturan = std::move(aturan);
+}
+
+void ImportedWindow::readLeaving(const QStringList& nips)
+{
+    // Only a part month asks when an employee left.
+    if (m_aturan.dasar == prorata::Dasar::Tidak)
+        return;
+    for (const db::Resign& resign : db::resign::ofEmployees(nips))
+        m_keluar[resign.nip.toUpper()].append(resign.tglKeluar);
 }
 
 std::optional<db::PegawaiLengkap> ImportedWindow::employee(const QString& nip) const
@@ -468,8 +489,11 @@ PostingResult ImportedWindow::decide(
         throw db::DbError(u"A line of %1 %2 in the window of %3 %4"_s.arg(key.periode, key.tahun, m_periode, m_tahun));
     const QString nip = key.nip.toUpper();
     const EmployeeDebts debts = EmployeeDebts::owed(m_loans.value(nip), m_vehicles.value(nip), m_advances.value(nip));
-    db::Gaji asked = line;
-    setAmounts(asked, importedSalary(amountsOf(line), employee, reference, basisForNew(debts.ledger()), year).salary);
+    BaseAmounts fullEmployee = employee;
+    BaseAmounts fullReference = reference;
+    db::Gaji asked = partMonth(line, fullEmployee, fullReference);
+    setAmounts(
+        asked, importedSalary(amountsOf(asked), fullEmployee, fullReference, basisForNew(debts.ledger()), year).salary);
 
     PostingResult result;
     result.posting = decideSave(debts.ledger(), DeductionRequest::of(amountsOf(asked), year));
@@ -516,8 +540,7 @@ PostingResult ImportedWindow::decide(
             const EmployeeDebts::AdvancePeriod& row = debts.advancePeriod(cleared.id);
             const db::PotKasbon added{key.nip, key.periode, key.tahun, row.periode, row.tahun, cleared.amount};
             queued.cleared.append(added);
-            trail.add(db::potKasbon::table().name(), {key.nip, key.periode, key.tahun, row.periode, row.tahun},
-                key.nip,
+            trail.add(db::potKasbon::table().name(), {key.nip, key.periode, key.tahun, row.periode, row.tahun}, key.nip,
                 db::audit::changeOf(db::potKasbon::table(), std::optional<db::PotKasbon>(), std::optional(added)));
         }
     }
@@ -529,6 +552,31 @@ PostingResult ImportedWindow::decide(
     m_queue.push_back(std::move(queued));
     m_salaried.insert(nip);
     return result;
+}
+
+db::Gaji ImportedWindow::partMonth(const db::Gaji& line, BaseAmounts& employee, BaseAmounts& reference) const
+{
+    db::Gaji asked = line;
+    const Periode month = periodeOf(keyOf(line));
+    const std::optional<db::PegawaiLengkap> person = this->employee(line.nip);
+    const std::optional<prorata::HariDibayar> hari = person
+        ? prorata::hariDibayar(m_aturan, month.year, month.month, person->tglKerja, m_keluar.value(line.nip.toUpper()))
+        : std::nullopt;
+    prorata::setHari(asked, hari);
+    if (!hari)
+        return asked;
+    // The employee's and the reference's amounts are the whole month's, whatever the sheet says of
+    // its own; a line already prorated keeps its amounts, and those it left at 0 are filled from
+    // the prorated ones.
+    const auto part = [&hari](BaseAmounts& base) {
+        base = {prorata::bagian(base.gajiPokok, *hari), prorata::bagian(base.tunjangan, *hari),
+            prorata::bagian(base.transport, *hari)};
+    };
+    part(employee);
+    part(reference);
+    if (line.prorataImpor.compare(u"Y"_s, Qt::CaseInsensitive) != 0)
+        asked.setAmounts(prorata::prorate(asked.amounts(), *hari));
+    return asked;
 }
 
 void ImportedWindow::unstage(const QString& nip)
@@ -619,6 +667,7 @@ void ImportedWindow::forgetReads()
     m_bases.clear();
     m_withRecords.clear();
     m_salaried.clear();
+    m_keluar.clear();
 }
 
 SalaryReferences readSalaryReferences()

@@ -5,6 +5,7 @@
 #include "payroll/EmployeeDebts.h"
 #include "payroll/StatutoryPosting.h"
 #include "payroll/calc/Ledger.h"
+#include "payroll/calc/Prorata.h"
 #include "payroll/calc/Salary.h"
 #include "payroll/calc/SalaryFill.h"
 
@@ -88,6 +89,10 @@ public:
     // Queues the removal of the employee's staged lines of the run's office and month, for a line
     // that is not saved (already processed).
     void unstage(const QString& nip);
+    // The company's rule of a part month that decide() prorates the lines of joiners and leavers
+    // by (payroll/SalaryDays.h), read by the caller inside its transaction; set before read(),
+    // which then reads when the employees left. Tidak until set.
+    void setAturanProrata(prorata::Aturan aturan);
 
     // How many lines have rows queued (each decide() and unstage() adds one).
     qsizetype queued() const { return qsizetype(m_queue.size()); }
@@ -103,6 +108,11 @@ public:
 private:
     // Forgets what read() read.
     void forgetReads();
+    void readLeaving(const QStringList& nips);
+    // The line with the days its salary pays and, unless the sheet says its amounts are a part
+    // month's already, its base amounts prorated; `employee` and `reference`, the whole month's,
+    // are prorated alike.
+    db::Gaji partMonth(const db::Gaji& line, BaseAmounts& employee, BaseAmounts& reference) const;
 
     // The rows one line writes.
     struct Queue
@@ -136,6 +146,8 @@ private:
     QSet<QString> m_withRecords;
     QSet<QString> m_salaried;
     std::vector<Queue> m_queue;
+    prorata::Aturan m_aturan;
+    QHash<QString, QList<QDate>> m_keluar;
 };
 
 // A saved salary changed: the Gaji row (every column but NIP, TglGaji, Periode and Tahun; exactly

@@ -3,6 +3,7 @@
 #include "core/CompanySettings.h"
 #include "core/Format.h"
 #include "db/Organisation.h"
+#include "payroll/SalaryDays.h"
 #include "payroll/calc/Deductions.h"
 
 using namespace Qt::StringLiterals;
@@ -73,6 +74,8 @@ SlipGaji SavedSalary::slip(const QDate& signing) const
 {
     SlipGaji slip = salarySlip(person(), salary(), sisaPinjaman(), sisaKendaraan(), signing);
     slip.statutory = statutory;
+    if (const std::optional<prorata::HariDibayar> hari = prorata::hariOf(gaji))
+        slip.hariDibayar = prorata::keterangan(*hari);
     if (!kota.trimmed().isEmpty()) {
         slip.kota = kota.trimmed().toUpper();
         slip.tempat = Format::properCase(kota.trimmed()) + u", "_s;

@@ -62,6 +62,12 @@ bool printSlip(LinePrinter& printer, const SlipGaji& slip)
     printer.print(92, u"Kantor"_s);
     printer.print(100, u": "_s + slip.kantor);
     printer.newLine();
+    // Only a part month's salary has the line: a whole month's slip prints as it always did.
+    if (!slip.hariDibayar.isEmpty()) {
+        printer.print(5, u"Prorata"_s);
+        printer.print(20, u": "_s + slip.hariDibayar);
+        printer.newLine();
+    }
     printer.print(5, slip::rule());
     printer.newLine();
 

@@ -43,6 +43,9 @@ struct SlipGaji : SalaryAmounts
 
     QDate tanggal; // the date of signing
 
+    // "Dibayar 10 dari 22 hari" for a joiner's or leaver's part month; empty for a whole month.
+    QString hariDibayar;
+
     // Whether the company computes BPJS and PPh 21: the statutory amounts then stand on the slip
     // even when 0. Otherwise only one the salary holds does, and a slip without them is printed
     // as it always was.

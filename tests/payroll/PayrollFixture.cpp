@@ -41,7 +41,7 @@ void addEmployee(const Employee& e)
     row.status = u"Kawin"_s;
     row.statusPegawai = e.status;
     row.pendidikan = u"S1"_s;
-    row.tglKerja = QDate(2020, 2, 3);
+    row.tglKerja = e.tglKerja;
     row.gajiPokok = e.gajiPokok;
     row.tunjangan = e.tunjangan;
     row.transport = e.transport;

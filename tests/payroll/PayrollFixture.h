@@ -5,6 +5,7 @@
 #include "db/Payroll.h"
 #include "db/Thr.h"
 
+#include <QDate>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -27,6 +28,7 @@ struct Employee
     QString status = QStringLiteral("Tetap");
     QString idGolongan = QStringLiteral("2A");
     QString idJabatan = QStringLiteral("JAB001");
+    QDate tglKerja = QDate(2020, 2, 3);
 };
 
 // The office KTR001, grade 2A (base 2.500.000) and position JAB001 "KASIR" (allowances 450.000

@@ -205,6 +205,38 @@ private Q_SLOTS:
         QVERIFY(!s.enabled("cmdCari") && !s.enabled("cmbNIP") && !s.enabled("cmbPeriode"));
     }
 
+    // A joiner's salary is filled with the part of the month its days pay and says how many; the
+    // save stores the days with it, and the screen forgets them once it starts afresh.
+    void joinerIsFilledProrated()
+    {
+        db::login::insert(u"RINA"_s, u"rahasia"_s, db::LevelManager);
+        db::pengaturan::saveKerja({6, db::PembulatanLembur::UpahJamDipotong, db::Prorata::HariKalender}, u"RINA"_s);
+        Employee e;
+        e.tglKerja = QDate(2024, 6, 15);
+        addEmployee(e);
+        ScreenUnderTest s(new FrmGaji);
+        QCOMPARE(s.get<QLabel>("lblHariDibayar")->text(), u"--"_s);
+        process(s);
+        QCOMPARE(s.get<QLabel>("lblHariDibayar")->text(), u"Dibayar 16 dari 30 hari"_s);
+        QCOMPARE(s.text("txtGajiPokok") + u' ' + s.text("txtTunjangan") + u' ' + s.text("txtTransport"),
+            u"1.600.000 266.667 106.667"_s);
+        QCOMPARE(s.text("txtGajiBersih"), u"1.973.334"_s);
+        walk(s);
+        m_dialogs->answer(SlipQuestion, Answer::No);
+        s.click("cmdSimpan");
+        const std::optional<db::Gaji> saved = db::gaji::find(Nip, u"Juni"_s, u"2024"_s);
+        QVERIFY(saved);
+        QCOMPARE(saved->gajiPokok, 1600000);
+        QCOMPARE(saved->hariDibayar, 16);
+        QCOMPARE(saved->hariPeriode, 30);
+        QCOMPARE(s.get<QLabel>("lblHariDibayar")->text(), u"--"_s);
+
+        // Found again: the days it was saved with.
+        m_dialogs->answerInput(u"Masukkan NIP yang akan di cari.."_s, Nip);
+        s.click("cmdCari");
+        QCOMPARE(s.get<QLabel>("lblHariDibayar")->text(), u"Dibayar 16 dari 30 hari"_s);
+    }
+
     // The whole life of a salary with a loan, a vehicle loan and advances: processed, saved,
     // found with the balances it left, edited, and deleted, after which every row is as before.
     void salaryFromProcessingToDelete()
