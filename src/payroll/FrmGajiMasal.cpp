@@ -99,7 +99,8 @@ FrmGajiMasal::FrmGajiMasal(QWidget* parent)
     for (QLineEdit* field : m_amounts)
         field->setReadOnly(true);
     m_ui->prgProses->setVisible(false);
-    // Room for what "&Mulai" says (three lines) without the window growing under the clerk.
+    // Room for what "&Mulai" says and what a run saved (three lines) without the window growing
+    // under the clerk.
     m_ui->lblProses->setMinimumHeight(m_ui->lblProses->fontMetrics().lineSpacing() * 3);
 
     // The offices listed are those with lines staged for the month shown, so they follow the
@@ -373,7 +374,8 @@ QString FrmGajiMasal::reportText() const
 {
     QStringList text{u"Laporan Proses Masal Gaji Pegawai"_s, u"Kantor  : %1"_s.arg(m_run->kantor()),
         u"Periode : %1 %2"_s.arg(m_run->periode(), m_run->tahun()),
-        u"Tanggal : %1"_s.arg(Format::textDate(Clock::today())), QString(), m_run->message(), QString()};
+        u"Tanggal : %1"_s.arg(Format::textDate(Clock::today())), QString(), m_run->message(), QString(),
+        m_run->savedTotals().text(), QString()};
     text += m_run->report();
     return text.join(u'\n') + u'\n';
 }
@@ -381,8 +383,8 @@ QString FrmGajiMasal::reportText() const
 void FrmGajiMasal::runEnded()
 {
     const bool stopped = m_run->end() == MassRun::End::Stopped;
-    dialogs().message(
-        this, m_run->message(), stopped ? Icon::Critical : Icon::Information, Buttons::Ok, InformasiSystem);
+    dialogs().message(this, m_run->message() + u"\n\n"_s + m_run->savedTotals().text(),
+        stopped ? Icon::Critical : Icon::Information, Buttons::Ok, InformasiSystem);
     if (!m_run->report().isEmpty()) {
         QString fileName = u"Laporan Gaji Masal %1 %2 %3.txt"_s.arg(m_run->kantor(), m_run->periode(), m_run->tahun());
         // An office's name may hold characters no file name may.
@@ -394,7 +396,11 @@ void FrmGajiMasal::runEnded()
         dialogs().exec(&report);
     }
     m_running = false;
+    const QString saved = u"Proses terakhir %1, %2 %3. %4"_s.arg(
+        m_run->kantor(), m_run->periode(), m_run->tahun(), m_run->savedTotals().text());
     Semula();
+    // What the run saved stays in view after the screen starts afresh, until the next office.
+    m_ui->lblProses->setText(saved);
     if (m_closeAsked)
         closeFrame();
 }

@@ -1,6 +1,7 @@
 #include "payroll/MassRun.h"
 
 #include "core/Amount.h"
+#include "core/Format.h"
 #include "core/Nip.h"
 #include "db/Batch.h"
 #include "db/Database.h"
@@ -10,6 +11,7 @@
 #include "db/Payroll.h"
 #include "db/PeriodClose.h"
 #include "db/Transaction.h"
+#include "payroll/SalaryDays.h"
 #include "payroll/SalaryPosting.h"
 #include "payroll/calc/Salary.h"
 
@@ -120,6 +122,7 @@ std::optional<LineResult> MassRun::next()
             m_batchCounts = m_counts;
             m_batchReport = m_report.size();
             m_batchNotSaved = m_notSaved.size();
+            m_batchTotals = m_totals;
             m_batch = std::make_unique<db::Transaction>(db::Transaction::Durability::Relaxed);
             m_batchAge.start();
             // The closures first, in the order every write of money takes its locks; the windows
@@ -130,6 +133,7 @@ std::optional<LineResult> MassRun::next()
             // Read once for the batch, inside its transaction: the setting and the BPJS lines the
             // batch's salaries are computed with cannot change under it.
             m_statutory = StatutorySetting::read();
+            m_window.setAturanProrata(prorata::readAturan(m_tahun.toInt()));
             m_windowStart = m_position;
             m_windowEnd = m_position;
         }
@@ -156,8 +160,11 @@ std::optional<LineResult> MassRun::next()
     count(result);
     // The rows of these lines are written with their window's, later: should the engine refuse
     // them then, the line is counted and reported as failed after all.
+    if (result.outcome == LineOutcome::Saved)
+        m_totals.add(result.salary);
     if (result.outcome == LineOutcome::Saved || result.outcome == LineOutcome::AlreadyProcessed)
-        m_decided.append({result.outcome, result.line.nip, result.nama, reportAt, m_report.size() - reportAt});
+        m_decided.append(
+            {result.outcome, result.line.nip, result.nama, reportAt, m_report.size() - reportAt, result.salary});
     if ((atEnd() || (m_batchAge.elapsed() >= BatchMs && betweenWindows())) && !store())
         return std::nullopt;
     return result;
@@ -266,10 +273,12 @@ void MassRun::writeDecided()
     // From the last, so that the report's places of the earlier ones hold.
     for (auto it = refused.crbegin(); it != refused.crend(); ++it) {
         const Decided& line = m_decided.at(it->first);
-        if (line.outcome == LineOutcome::Saved)
+        if (line.outcome == LineOutcome::Saved) {
             --m_counts.saved;
-        else
+            m_totals.remove(line.salary);
+        } else {
             --m_counts.alreadyProcessed;
+        }
         ++m_counts.failed;
         qCWarning(lcMassRun).noquote() << "salary of" << line.nip << "not saved:" << it->second;
         m_report.remove(line.reportAt, line.notes);
@@ -317,6 +326,7 @@ void MassRun::abandonBatch()
     m_windowStart = m_position;
     m_windowEnd = m_position;
     m_counts = m_batchCounts;
+    m_totals = m_batchTotals;
     m_report.resize(m_batchReport);
     m_notSaved.resize(m_batchNotSaved);
 }
@@ -416,6 +426,45 @@ RunCounts MassRun::counts() const
     RunCounts counts = m_counts;
     counts.notReached = int(m_lines.size() - m_position);
     return counts;
+}
+
+void SavedTotals::add(const SalaryAmounts& amounts)
+{
+    Salary salary;
+    salary.setAmounts(amounts);
+    ++salaries;
+    income += salary.incomeTotal();
+    deductions += salary.deductionTotal();
+    net += salary.net();
+    pph21 += salary.pph21;
+    bpjsKesehatan += salary.jpk;
+    bpjsKetenagakerjaan += salary.bpjsKetenagakerjaan;
+}
+
+void SavedTotals::remove(const SalaryAmounts& amounts)
+{
+    Salary salary;
+    salary.setAmounts(amounts);
+    --salaries;
+    income -= salary.incomeTotal();
+    deductions -= salary.deductionTotal();
+    net -= salary.net();
+    pph21 -= salary.pph21;
+    bpjsKesehatan -= salary.jpk;
+    bpjsKetenagakerjaan -= salary.bpjsKetenagakerjaan;
+}
+
+QString SavedTotals::text() const
+{
+    // A sum past 64 bits is said so, never shown wrapped.
+    const auto shown = [](const amount::Sum& sum) {
+        return sum.value() ? Format::amount(*sum.value(), Mask::Grouped) : u"terlalu besar"_s;
+    };
+    return u"Jumlah gaji yang disimpan: %1 lembar\n"
+           u"Pendapatan: %2   Potongan: %3   Gaji Bersih: %4\n"
+           u"PPh 21: %5   BPJS Kesehatan pegawai: %6   BPJS Ketenagakerjaan pegawai: %7"_s.arg(
+               Format::amount(salaries, Mask::Grouped), shown(income), shown(deductions), shown(net), shown(pph21),
+               shown(bpjsKesehatan), shown(bpjsKetenagakerjaan));
 }
 
 QString MassRun::message() const

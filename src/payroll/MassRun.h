@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/Amount.h"
 #include "db/Employees.h"
 #include "db/Payroll.h"
 #include "payroll/SalaryPosting.h"
@@ -107,6 +108,26 @@ struct StagedTotals
 
 StagedTotals stagedTotals(const QList<db::Gaji>& lines);
 
+// The salaries a run saved, added up as they were stored: how many, their income, deductions and
+// net, the PPh 21 withheld and the employees' BPJS shares (Kesehatan, the JPK amount; and
+// Ketenagakerjaan, JHT and JP). A sum that does not fit 64 bits has no value rather than a
+// wrapped one.
+struct SavedTotals
+{
+    int salaries = 0;
+    amount::Sum income;
+    amount::Sum deductions;
+    amount::Sum net;
+    amount::Sum pph21;
+    amount::Sum bpjsKesehatan;
+    amount::Sum bpjsKetenagakerjaan;
+
+    void add(const SalaryAmounts& salary);
+    void remove(const SalaryAmounts& salary);
+    // The totals in the clerk's words, for the run's closing box, its report and --mass-run.
+    QString text() const;
+};
+
 class MassRun
 {
 public:
@@ -171,6 +192,9 @@ public:
     // The closing message: how many lines were saved, how many were already processed, how many
     // stay staged and why.
     QString message() const;
+    // The salaries saved so far added up, from the rows as the run stored them: a line whose write
+    // was refused after all, or a batch given up, takes its salary out again.
+    const SavedTotals& savedTotals() const { return m_totals; }
 
 private:
     LineResult work(const db::Gaji& line);
@@ -200,6 +224,7 @@ private:
     // The data layer's words when it refused the run (a month closed meanwhile).
     QString m_refusal;
     RunCounts m_counts;
+    SavedTotals m_totals;
     QStringList m_report;
     // Each line the run could not save, "NIP  why", for the closing message.
     QStringList m_notSaved;
@@ -210,6 +235,7 @@ private:
     QElapsedTimer m_batchAge;
     qsizetype m_batchPosition = 0;
     RunCounts m_batchCounts;
+    SavedTotals m_batchTotals;
     qsizetype m_batchReport = 0;
     qsizetype m_batchNotSaved = 0;
     // The company's statutory setting and tables as the open batch read them.
@@ -234,6 +260,7 @@ private:
         QString nama;
         qsizetype reportAt = 0;
         qsizetype notes = 0;
+        db::Gaji salary; // as saved
     };
     QList<Decided> m_decided;
 };

@@ -125,6 +125,7 @@ int massRun(const QString& kantor, const QString& periode, const QString& tahun)
     if (stopped && !run->failure().isEmpty())
         qCInfo(lcCommand, "%s", qPrintable(run->failure()));
     say(status == 0 ? stdout : stderr, run->message());
+    say(stdout, run->savedTotals().text());
     return status;
 }
 
