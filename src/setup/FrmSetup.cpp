@@ -6,6 +6,7 @@
 #include "screens/MainFrame.h"
 #include "screens/ScreenRoutines.h"
 #include "setup/FrmBagian.h"
+#include "setup/FrmKerja.h"
 #include "setup/FrmPajakBpjs.h"
 #include "setup/frmGolongan.h"
 #include "setup/frmTunjangan.h"
@@ -54,6 +55,11 @@ FrmSetup::FrmSetup(QWidget* parent)
     connect(m_ui->cmdPajakBpjs, &QPushButton::clicked, this, [this] {
         frame::setStatus(u"Ready"_s, u"Pajak & BPJS"_s);
         openModal([](QWidget* owner) { return new FrmPajakBpjs(owner); });
+    });
+    m_ui->cmdKerja->setIcon(style()->standardIcon(QStyle::SP_FileDialogListView));
+    connect(m_ui->cmdKerja, &QPushButton::clicked, this, [this] {
+        frame::setStatus(u"Ready"_s, u"Hari Kerja"_s);
+        openModal([](QWidget* owner) { return new FrmKerja(owner); });
     });
     // The opening figures are payroll's screen, opened by its name.
     m_ui->cmdPajakAwal->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
