@@ -30,6 +30,15 @@ using pg::payroll::saveSalary;
 
 namespace {
 
+// What the closing box and the report add after the counts: the salaries saved added up, here
+// without BPJS and PPh 21 (the company does not compute them).
+QString savedTotals(int salaries, const QString& income, const QString& deductions, const QString& net)
+{
+    return u"\n\nJumlah gaji yang disimpan: %1 lembar\nPendapatan: %2   Potongan: %3   Gaji Bersih: %4\n"
+           u"PPh 21: 0   BPJS Kesehatan pegawai: 0   BPJS Ketenagakerjaan pegawai: 0"_s.arg(salaries)
+               .arg(income, deductions, net);
+}
+
 const QString Info = u"Informasi System"_s;
 const char* const Fields[]
     = {"txtGajiPokok", "txtTunjangan", "txtTransport", "txtInsentif", "txtBonus", "txtMasukLain", "txtIuranKoperasi",
@@ -336,13 +345,16 @@ private Q_SLOTS:
         // One message and the report (whose save asked for a file): nothing for any single line.
         QCOMPARE(m_dialogs->shown.size(), 3);
         QCOMPARE(m_dialogs->shown.at(2).kind, ShownBox::SaveFile);
-        QCOMPARE(m_dialogs->shown.at(0).text, message);
+        // The saved salaries added up as stored: 07230004's loan instalment and advance, which the
+        // sheet lacked, among the deductions.
+        const QString totals = savedTotals(2, u"7.600.000"_s, u"600.000"_s, u"7.000.000"_s);
+        QCOMPARE(m_dialogs->shown.at(0).text, message + totals);
         QCOMPARE(m_dialogs->shown.at(0).icon, Icon::Information);
         QCOMPARE(m_dialogs->shown.at(0).title, Info);
         QCOMPARE(m_dialogs->shown.at(1).title, u"Laporan Proses Masal Gaji"_s);
         const QString expected = u"Laporan Proses Masal Gaji Pegawai\nKantor  : KANTOR PUSAT\nPeriode : Juni 2024\n"
                                  "Tanggal : 20-06-2024\n\n"_s
-            + message + u"\n\n"_s + report.join(u'\n') + u'\n';
+            + message + totals + u"\n\n"_s + report.join(u'\n') + u'\n';
         QCOMPARE(reportText, expected);
         QCOMPARE(QGuiApplication::clipboard()->text(), expected);
         QFile saved(reportFile);
@@ -389,8 +401,14 @@ private Q_SLOTS:
         run(s);
         QCOMPARE(caption, u"&Batal"_s);
         verifyLastBox(u"Data Gaji Cabang KANTOR PUSAT sebanyak 2 lembar, berhasil disimpan.\n"
-                      "Proses dibatalkan: 4 lembar belum diproses dan tetap di data import."_s,
+                      "Proses dibatalkan: 4 lembar belum diproses dan tetap di data import."_s
+                + savedTotals(2, u"7.600.000"_s, u"100.000"_s, u"7.500.000"_s),
             Icon::Information, Info);
+        // The totals stay in view once the screen starts afresh.
+        QCOMPARE(s.get<QLabel>("lblProses")->text(),
+            u"Proses terakhir KANTOR PUSAT, Juni 2024. Jumlah gaji yang disimpan: 2 lembar\n"
+            "Pendapatan: 7.600.000   Potongan: 100.000   Gaji Bersih: 7.500.000\n"
+            "PPh 21: 0   BPJS Kesehatan pegawai: 0   BPJS Ketenagakerjaan pegawai: 0"_s);
         QCOMPARE(m_dialogs->shown.size(), 1);
         QCOMPARE(countOf(u"Gaji"_s), 2);
         QCOMPARE(stagedNips().size(), 4);
@@ -398,8 +416,10 @@ private Q_SLOTS:
 
         disconnect(screenOf(s), &FrmGajiMasal::lineWorked, this, nullptr);
         run(s);
-        verifyLastBox(
-            u"Data Gaji Cabang KANTOR PUSAT sebanyak 4 lembar, berhasil disimpan."_s, Icon::Information, Info);
+        // A second run counts only what it saved itself.
+        verifyLastBox(u"Data Gaji Cabang KANTOR PUSAT sebanyak 4 lembar, berhasil disimpan."_s
+                + savedTotals(4, u"15.200.000"_s, u"200.000"_s, u"15.000.000"_s),
+            Icon::Information, Info);
         QCOMPARE(countOf(u"Gaji"_s), 6);
         QVERIFY(stagedNips().isEmpty());
         // The office has nothing left to run.
@@ -419,7 +439,8 @@ private Q_SLOTS:
         QCOMPARE(m_dialogs->shown.size(), 2);
         QCOMPARE(m_dialogs->shown.at(0).text,
             u"Data Gaji Cabang KANTOR PUSAT sebanyak 1 lembar, berhasil disimpan.\n"
-            "2 lembar sudah diproses sebelumnya dan dihapus dari data import."_s);
+            "2 lembar sudah diproses sebelumnya dan dihapus dari data import."_s
+                + savedTotals(1, u"3.800.000"_s, u"50.000"_s, u"3.750.000"_s));
         QVERIFY(stagedNips().isEmpty());
     }
 
@@ -437,7 +458,8 @@ private Q_SLOTS:
         verifyLastBox(u"Data Gaji Cabang KANTOR PUSAT sebanyak 0 lembar, berhasil disimpan.\n"
                       "Periode Juni 2024 kantor KANTOR PUSAT sudah ditutup oleh BOS pada 19-06-2024 16:00; data "
                       "periode ini tidak dapat diubah..\n"
-                      "Proses berhenti: 2 lembar belum diproses dan tetap di data import."_s,
+                      "Proses berhenti: 2 lembar belum diproses dan tetap di data import."_s
+                + savedTotals(0, u"0"_s, u"0"_s, u"0"_s),
             Icon::Critical, Info);
         QCOMPARE(stagedNips().size(), 2);
         QCOMPARE(countOf(u"Gaji"_s), 0);
@@ -454,7 +476,8 @@ private Q_SLOTS:
         });
         run(s);
         verifyLastBox(u"Data Gaji Cabang KANTOR PUSAT sebanyak 1 lembar, berhasil disimpan.\n"
-                      "Proses dibatalkan: 3 lembar belum diproses dan tetap di data import."_s,
+                      "Proses dibatalkan: 3 lembar belum diproses dan tetap di data import."_s
+                + savedTotals(1, u"3.800.000"_s, u"50.000"_s, u"3.750.000"_s),
             Icon::Information, Info);
         QVERIFY(!s.isOpen());
         QCOMPARE(stagedNips().size(), 3);
