@@ -1249,12 +1249,25 @@ private Q_SLOTS:
         QVERIFY2(!result.crashed, qPrintable(result.err));
         QCOMPARE(result.exitCode, 25);
         const QStringList out = result.out.split(u'\n', Qt::SkipEmptyParts);
-        QCOMPARE(out.size(), 3);
+        QCOMPARE(out.size(), 6);
         QVERIFY2(out[0].startsWith(u"Proses masal gaji kantor KANTOR PUSAT JAKARTA, periode Maret 2024"_s)
                 && out[0].endsWith(u": 2 lembar."_s),
             qPrintable(out[0]));
         QVERIFY2(out[1].startsWith(u"Disimpan            02080001  BUDI SANTOSO"_s), qPrintable(out[1]));
         QVERIFY2(out[2].startsWith(u"Tidak disimpan      07080002"_s), qPrintable(out[2]));
+        // Then what was saved, added up as the salary was stored: its PPh 21 and BPJS shares are
+        // the computed ones, which the sheet did not have.
+        const auto stored = [&data](const QString& column) {
+            return Format::amount(valueIn(data.database,
+                                      u"SELECT %1 FROM Gaji WHERE NIP = '02080001' AND Periode = 'Maret'"_s.arg(column))
+                                      .toLongLong(),
+                Mask::Grouped);
+        };
+        QCOMPARE(out[3], u"Jumlah gaji yang disimpan: 1 lembar"_s);
+        QVERIFY2(out[4].startsWith(u"Pendapatan: "_s), qPrintable(out[4]));
+        QCOMPARE(out[5],
+            u"PPh 21: %1   BPJS Kesehatan pegawai: %2   BPJS Ketenagakerjaan pegawai: %3"_s.arg(
+                stored(u"PPh21"_s), stored(u"JPK"_s), stored(u"BPJSTK"_s)));
         const QStringList err = ownLines(result.err);
         QVERIFY2(
             err.value(0).startsWith(u"Data Gaji Cabang KANTOR PUSAT JAKARTA sebanyak 1 lembar, berhasil disimpan."_s)

@@ -249,6 +249,47 @@ private Q_SLOTS:
         QCOMPARE(columnValues(u"Gaji_temp"_s), staged);
     }
 
+    // The sheet's last column says whether a line's amounts are a part month's already: Y or T in
+    // any letter case, or empty as in the sheets made before it; the check refuses anything else,
+    // and the staged line keeps the word in upper case.
+    void prorataColumn_data()
+    {
+        QTest::addColumn<QString>("cell");
+        QTest::addColumn<QString>("staged"); // empty: refused
+        QTest::newRow("Y") << u"Y"_s << u"Y"_s;
+        QTest::newRow("t") << u"t"_s << u"T"_s;
+        QTest::newRow("empty") << QString() << QString(u""_s);
+        QTest::newRow("other") << u"Ya"_s << u"-"_s;
+    }
+    void prorataColumn()
+    {
+        QFETCH(QString, cell);
+        QFETCH(QString, staged);
+        addEmployee();
+        const importer::ImportConfig config = importer::FrmImportGaji::config();
+        workbook::Row cells{workbook::Cell::text(Nip), workbook::Cell::date(QDate(2024, 1, 25)),
+            workbook::Cell::text(u"Januari"_s), workbook::Cell::text(u"2024"_s), workbook::Cell::text(Kantor)};
+        while (cells.size() < config.columns.size() - 1)
+            cells.append(workbook::Cell::number(1000));
+        if (!cell.isEmpty())
+            cells.append(workbook::Cell::text(cell));
+        const importer::ImportLine line(config.columns, cells, 2);
+        const importer::ImportPass pass = config.pass();
+        const std::optional<QString> refused = pass.refusal(line);
+        if (staged == u"-"_s) {
+            QCOMPARE(refused.value_or(QString()),
+                u"Kolom Prorata NIP 07230001 berisi \"Ya\": isi Y bila jumlahnya sudah untuk sebagian bulan, T atau "
+                u"kosong bila untuk sebulan penuh."_s);
+            return;
+        }
+        QCOMPARE(refused, std::nullopt);
+        pass.write(line);
+        const QList<db::Gaji> lines = db::gajiTemp::listOfOffice(u"Januari"_s, u"2024"_s, Kantor);
+        QCOMPARE(lines.size(), 1);
+        QCOMPARE(lines.first().prorataImpor, staged);
+        QCOMPARE(lines.first().gajiPokok, 1000);
+    }
+
     // The slip prints each amount after its label, income in the left half and deductions in the
     // right, in the catalogue's order.
     void slipPrintsEachAmountAfterItsLabel()

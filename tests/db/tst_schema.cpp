@@ -92,8 +92,8 @@ private Q_SLOTS:
         const QStringList salary = split("NIP TglGaji Periode Tahun Kantor GajiPokok Tunjangan Transport Insentif "
                                          "Bonus MasukLain IuranKoperasi PotonganKoperasi JPK Pinjaman Kasbon "
                                          "PotonganKendaraan Absensi KeluarLain BPJSTK PPh21 PPh21Kembali");
-        QTest::newRow("Gaji") << u"Gaji"_s << salary;
-        QTest::newRow("Gaji_temp") << u"Gaji_temp"_s << salary;
+        QTest::newRow("Gaji") << u"Gaji"_s << salary + split("HariDibayar HariPeriode");
+        QTest::newRow("Gaji_temp") << u"Gaji_temp"_s << salary + split("HariDibayar HariPeriode Prorata");
         QTest::newRow("Pot_Pinjaman") << u"Pot_Pinjaman"_s
                                       << split("Kode NIP Tgl_Bayar Periode Tahun Jml_Angsuran Sisa_Pinjaman");
         QTest::newRow("Pot_Kendaraan") << u"Pot_Kendaraan"_s
@@ -176,7 +176,8 @@ private Q_SLOTS:
     g.Bonus AS Bonus, g.MasukLain AS MasukLain, g.IuranKoperasi AS IuranKoperasi,
     g.PotonganKoperasi AS PotonganKoperasi, g.JPK AS JPK, g.Pinjaman AS Pinjaman, g.Kasbon AS Kasbon,
     g.PotonganKendaraan AS PotonganKendaraan, g.Absensi AS Absensi, g.KeluarLain AS KeluarLain,
-    g.BPJSTK AS BPJSTK, g.PPh21 AS PPh21, g.PPh21Kembali AS PPh21Kembali,
+    g.BPJSTK AS BPJSTK, g.PPh21 AS PPh21, g.PPh21Kembali AS PPh21Kembali, g.HariDibayar AS HariDibayar,
+    g.HariPeriode AS HariPeriode,
     p.NamaPegawai AS NamaPegawai, p.Jabatan AS Jabatan, p.IDGolongan AS IDGolongan, p.Bagian AS Bagian,
     p.IDKantor AS IDKantor, p.NamaKantor AS NamaKantor, p.StatusPegawai AS StatusPegawai,
     g.Bonus AS BonusKWS

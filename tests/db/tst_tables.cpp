@@ -624,10 +624,11 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("table");
         QTest::addColumn<int>("columns");
-        // The five leading fields, then every amount.
-        const int salaryColumns = 5 + int(SalaryAmounts::Count);
+        // The five leading fields, then every amount, then the days a part month's salary pays; a
+        // staged line also the sheet's word on whether its amounts are a part month's.
+        const int salaryColumns = 5 + int(SalaryAmounts::Count) + 2;
         QTest::newRow("Gaji") << u"Gaji"_s << salaryColumns;
-        QTest::newRow("Gaji_temp") << u"Gaji_temp"_s << salaryColumns;
+        QTest::newRow("Gaji_temp") << u"Gaji_temp"_s << salaryColumns + 1;
         QTest::newRow("Pot_Pinjaman") << u"Pot_Pinjaman"_s << 7;
         QTest::newRow("Pot_Kendaraan") << u"Pot_Kendaraan"_s << 7;
         QTest::newRow("THR") << u"THR"_s << 11;
@@ -659,9 +660,11 @@ private Q_SLOTS:
         // The statutory amounts the row leaves at 0 follow the typed ones.
         while (expected.size() < 5 + SalaryAmounts::Count)
             expected.append(0);
+        // Then the days, 0 for a month paid whole.
+        expected << 0 << 0;
         for (const QString& table : {u"Gaji"_s, u"Gaji_temp"_s}) {
             const QVariantList stored = rowOf(u"SELECT * FROM "_s + table);
-            QCOMPARE(stored.size(), expected.size());
+            QCOMPARE(stored.size(), expected.size() + (table == u"Gaji_temp"_s ? 1 : 0));
             for (qsizetype i = 0; i < expected.size(); ++i)
                 QCOMPARE(stored.at(i).toString(), expected.at(i).toString());
         }
