@@ -56,7 +56,7 @@ FrmSetup::FrmSetup(QWidget* parent)
         frame::setStatus(u"Ready"_s, u"Pajak & BPJS"_s);
         openModal([](QWidget* owner) { return new FrmPajakBpjs(owner); });
     });
-    m_ui->cmdKerja->setIcon(style()->standardIcon(QStyle::SP_FileDialogListView));
+    m_ui->cmdKerja->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
     connect(m_ui->cmdKerja, &QPushButton::clicked, this, [this] {
         frame::setStatus(u"Ready"_s, u"Hari Kerja"_s);
         openModal([](QWidget* owner) { return new FrmKerja(owner); });
