@@ -57,7 +57,8 @@ QStringList listRow(
 {
     QStringList row{no, nip, u"25-03-2024"_s, periode, u"2024"_s, kantor};
     row += amounts;
-    while (row.size() < 20)
+    // Then the empty Prorata cell of a sheet made before the column.
+    while (row.size() < 21)
         row << QString();
     return row;
 }
@@ -105,7 +106,7 @@ private Q_SLOTS:
                                               u"Kantor"_s, u"Gaji Pokok"_s, u"Tunj Jabatan"_s, u"Transport"_s,
                                               u"Insentif"_s, u"Bonus"_s, u"Lain-lain"_s, u"Iuran Kop"_s, u"Pot Kop"_s,
                                               u"JPK"_s, u"Pinjaman"_s, u"Kasbon"_s, u"Pot Kend"_s, u"Absensi"_s,
-                                              u"Lain-lain"_s};
+                                              u"Lain-lain"_s, u"Prorata"_s};
         QTest::newRow("FrmImportKasbon") << u"FrmImportKasbon"_s << u"Import Kasbon"_s << u"Utama"_s
                                          << QStringList{u"No"_s, u"NIP"_s, u"Tgl Kasbon"_s, u"Periode"_s, u"Tahun"_s,
                                                 u"Jumlah Kasbon              "_s};
@@ -452,7 +453,7 @@ private Q_SLOTS:
         }
         const QList<QStringList> list = listed(s);
         QCOMPARE(list.size(), 6);
-        QCOMPARE(list.at(0).size(), 21); // "No", "Keterangan", the 19 columns
+        QCOMPARE(list.at(0).size(), 22); // "No", "Keterangan", the 20 columns
         QStringList marks;
         for (const QStringList& row : list)
             marks << row.at(1);
