@@ -295,7 +295,11 @@ INNER JOIN QPegawai p ON p.NIP = g.NIP)"_s.arg(view, table));
             db::execOn(connection, u"DROP VIEW QGaji_temp"_s);
             db::execOn(connection, u"DROP TABLE Gaji_Statutory"_s);
             for (const QString& table : {u"Gaji"_s, u"Gaji_temp"_s}) {
-                for (const QString& column : {u"BPJSTK"_s, u"PPh21"_s, u"PPh21Kembali"_s})
+                // Nor the days of a part month, which a later step adds.
+                QStringList later{u"BPJSTK"_s, u"PPh21"_s, u"PPh21Kembali"_s, u"HariDibayar"_s, u"HariPeriode"_s};
+                if (table == u"Gaji_temp"_s)
+                    later.append(u"Prorata"_s);
+                for (const QString& column : std::as_const(later))
                     db::execOn(connection, u"ALTER TABLE %1 DROP COLUMN %2"_s.arg(table, column));
                 db::execOn(connection,
                     u"INSERT INTO %1 VALUES ('0001', '25-01-2024', 'Januari', '2024', 'PUSAT', 3000000, 2, 3, 4, 5, "
@@ -308,7 +312,9 @@ INNER JOIN QPegawai p ON p.NIP = g.NIP)"_s.arg(view, table));
         db::BukaKoneksi();
         QCOMPARE(db::schema::userVersion(db::connection()), db::SchemaVersion);
         for (const QString& table : {u"Gaji"_s, u"Gaji_temp"_s}) {
-            QCOMPARE(columnsOf(table), oldColumns + split("BPJSTK PPh21 PPh21Kembali"));
+            QCOMPARE(columnsOf(table),
+                oldColumns + split("BPJSTK PPh21 PPh21Kembali HariDibayar HariPeriode")
+                    + (table == u"Gaji_temp"_s ? QStringList{u"Prorata"_s} : QStringList{}));
             QSqlQuery row = db::exec(u"SELECT GajiPokok, KeluarLain, BPJSTK, PPh21, PPh21Kembali FROM %1"_s.arg(table));
             QVERIFY(row.next());
             QCOMPARE(row.value(0).toLongLong(), 3000000);
