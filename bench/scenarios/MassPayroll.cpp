@@ -112,7 +112,8 @@ public:
               "SELECT 1 FROM Pot_Pinjaman WHERE NIP = ? AND Periode = ? AND Tahun = ? "
               "UNION ALL SELECT 1 FROM Pot_Kendaraan WHERE NIP = ? AND Periode = ? AND Tahun = ? "
               "UNION ALL SELECT 1 FROM Pot_Kasbon WHERE NIP = ? AND Periode = ? AND Tahun = ?")
-        , m_insert(db, "INSERT INTO Gaji VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
+        , m_insert(
+              db, "INSERT INTO Gaji VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
         , m_pegawai(db, "SELECT * FROM Pegawai WHERE NIP = ?")
         , m_months(db, "SELECT Periode, Tahun FROM Gaji WHERE NIP = ?")
         , m_base(db, "UPDATE Pegawai SET GajiPokok = ?, Tunjangan = ?, Transport = ? WHERE NIP = ?")
@@ -222,6 +223,9 @@ private:
         const std::array<qint64, SalaryAmounts::Count> values = amounts.values();
         for (int i = 0; i < SalaryAmounts::Count; ++i)
             m_insert.bind(6 + i, values.at(size_t(i)));
+        // A whole month: no days of a part month.
+        m_insert.bind(6 + SalaryAmounts::Count, qint64(0));
+        m_insert.bind(7 + SalaryAmounts::Count, qint64(0));
         while (m_insert.step()) { }
         m_insert.reset();
         m_pegawai.bindAll(nip);
@@ -435,9 +439,10 @@ private:
     }
 
     // The columns of Gaji in table order.
-    static constexpr std::array<const char*, 22> GajiColumns{"NIP", "TglGaji", "Periode", "Tahun", "Kantor",
+    static constexpr std::array<const char*, 24> GajiColumns{"NIP", "TglGaji", "Periode", "Tahun", "Kantor",
         "GajiPokok", "Tunjangan", "Transport", "Insentif", "Bonus", "MasukLain", "IuranKoperasi", "PotonganKoperasi",
-        "JPK", "Pinjaman", "Kasbon", "PotonganKendaraan", "Absensi", "KeluarLain", "BPJSTK", "PPh21", "PPh21Kembali"};
+        "JPK", "Pinjaman", "Kasbon", "PotonganKendaraan", "Absensi", "KeluarLain", "BPJSTK", "PPh21", "PPh21Kembali",
+        "HariDibayar", "HariPeriode"};
 
     // A JSON string of a text without quotes, backslashes or control characters.
     static QByteArray quotedJson(const QByteArray& text) { return '"' + text + '"'; }
@@ -638,6 +643,8 @@ private:
             QList<QByteArray> row{text(nip), text(date), text(periode()), text(tahun()), text(kantor)};
             for (const qint64 value : amounts.values())
                 row.append(number(value));
+            // A whole month: no days of a part month.
+            row << number(0) << number(0);
             salaries.append(row);
             newBases.append({nip, base});
             if (loanTaken.deduction > 0) {
@@ -698,7 +705,7 @@ private:
         }
 
         ServerSide::run(m_db, "SAVEPOINT pg_3");
-        insertRows("Gaji", 22, salaries);
+        insertRows("Gaji", 24, salaries);
         inPieces(newBases.size(), [&](qsizetype start, qsizetype size) {
             QByteArray tuples;
             for (qsizetype i = 0; i < size; ++i) {

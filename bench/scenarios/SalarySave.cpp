@@ -116,11 +116,15 @@ template <typename Side> void bareSave(typename Side::Handle db, const Employee&
         statutory->readSetting();
         amounts = statutory->decide(e.nip, periode(), tahun(), CompanyOptions().today.month(), amounts);
     }
-    Statement salary(db, "INSERT INTO Gaji VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    Statement salary(
+        db, "INSERT INTO Gaji VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
     salary.bindAll(e.nip, date, periode(), tahun(), u"KANTOR PUSAT"_s);
     const std::array<qint64, SalaryAmounts::Count> values = amounts.values();
     for (int i = 0; i < SalaryAmounts::Count; ++i)
         salary.bind(6 + i, values.at(size_t(i)));
+    // A whole month: no days of a part month.
+    salary.bind(6 + SalaryAmounts::Count, qint64(0));
+    salary.bind(7 + SalaryAmounts::Count, qint64(0));
     while (salary.step()) { }
     salary.reset();
     Statement employee(db, "SELECT * FROM Pegawai WHERE NIP = ?");
