@@ -438,8 +438,7 @@ void FrmGaji::amountEntered(QLineEdit* field, QWidget* next)
     Hitung();
     // The next amount the clerk types: one the computation decides is passed over.
     const qsizetype index = std::distance(m_amounts.cbegin(),
-        std::find_if(
-            m_amounts.cbegin(), m_amounts.cend(), [field](const auto& amount) { return amount.first == field; }));
+        std::find_if(m_amounts.cbegin(), m_amounts.cend(), [field](const auto& amount) { return amount.first == field; }));
     for (qsizetype i = index + 1; i < m_amounts.size(); ++i) {
         if (statutory::diketikPetugas(salaryCatalogue[size_t(i)].member, m_otomatis)) {
             next = m_amounts[i].first;

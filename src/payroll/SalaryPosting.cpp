@@ -214,8 +214,8 @@ void writeAdvances(const EmployeeDebts& debts, const Posting& posting, const Sal
         const db::PotKasbon added{key.nip, key.periode, key.tahun, row.periode, row.tahun, cleared.amount};
         db::potKasbon::insert(added);
         std::optional<db::PotKasbon> was;
-        const auto same = std::find_if(
-            before.begin(), before.end(), [&](const db::PotKasbon& r) { return keyOfRow(r) == keyOfRow(added); });
+        const auto same = std::find_if(before.begin(), before.end(),
+            [&](const db::PotKasbon& r) { return keyOfRow(r) == keyOfRow(added); });
         if (same != before.end()) {
             was = *same;
             before.erase(same);
@@ -404,8 +404,8 @@ void queueLoan(db::JenisPinjaman jenis, const std::optional<BalanceChange>& bala
     case InstalmentRowAction::Kind::Keep:
         return;
     case InstalmentRowAction::Kind::Insert: {
-        const db::Potongan added{
-            row.row.kode, key.nip, date, key.periode, key.tahun, double(row.row.amount), double(row.row.balanceAfter)};
+        const db::Potongan added{row.row.kode, key.nip, date, key.periode, key.tahun, double(row.row.amount),
+            double(row.row.balanceAfter)};
         rows.append(added);
         trail.add(db::potongan::table(jenis).name(), {key.nip, key.periode, key.tahun}, key.nip,
             db::audit::changeOf(db::potongan::table(jenis), std::optional<db::Potongan>(), std::optional(added)));
@@ -540,7 +540,8 @@ PostingResult ImportedWindow::decide(
             const EmployeeDebts::AdvancePeriod& row = debts.advancePeriod(cleared.id);
             const db::PotKasbon added{key.nip, key.periode, key.tahun, row.periode, row.tahun, cleared.amount};
             queued.cleared.append(added);
-            trail.add(db::potKasbon::table().name(), {key.nip, key.periode, key.tahun, row.periode, row.tahun}, key.nip,
+            trail.add(db::potKasbon::table().name(), {key.nip, key.periode, key.tahun, row.periode, row.tahun},
+                key.nip,
                 db::audit::changeOf(db::potKasbon::table(), std::optional<db::PotKasbon>(), std::optional(added)));
         }
     }

@@ -83,8 +83,8 @@ const QList<std::pair<int, std::function<void(const QSqlDatabase&)>>>& history()
             }},
         {7,
             [](const QSqlDatabase& db) {
-                for (const QString& table :
-                    {db::pegawaiPajak::table().name(), db::pengaturan::tableInfo().name, db::tarifBpjs::table().name()})
+                for (const QString& table : {db::pegawaiPajak::table().name(), db::pengaturan::tableInfo().name,
+                         db::tarifBpjs::table().name()})
                     db::execOn(db, u"DROP TABLE "_s + table);
             }},
         {6, [](const QSqlDatabase& db) { dropGuarded(db, db::audit::table().name()); }},
