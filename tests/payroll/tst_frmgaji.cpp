@@ -235,6 +235,25 @@ private Q_SLOTS:
         m_dialogs->answerInput(u"Masukkan NIP yang akan di cari.."_s, Nip);
         s.click("cmdCari");
         QCOMPARE(s.get<QLabel>("lblHariDibayar")->text(), u"Dibayar 16 dari 30 hari"_s);
+        s.click("cmdTutup");
+
+        // The start date mended since: the edit says the days changed and stores the new ones
+        // with the amounts the clerk typed for them.
+        db::exec(u"UPDATE Pegawai SET TglKerja = ? WHERE NIP = ?"_s,
+            {db::dateValue(QDate(2024, 6, 10), db::ColumnType::Date), Nip});
+        m_dialogs->answerInput(u"Masukkan NIP yang akan di cari.."_s, Nip);
+        s.click("cmdCari");
+        s.click("cmdEdit");
+        verifyLastBox(u"Hari dibayar gaji ini berubah dari \"Dibayar 16 dari 30 hari\" menjadi \"Dibayar 21 dari 30 "
+                      u"hari\". Sesuaikan Gaji Pokok, Tunjangan dan Transport sebelum disimpan.."_s,
+            Icon::Information, Info);
+        QCOMPARE(s.get<QLabel>("lblHariDibayar")->text(), u"Dibayar 21 dari 30 hari"_s);
+        s.enter("cmbKantor");
+        walk(s, {{u"txtGajiPokok"_s, u"2100000"_s}});
+        m_dialogs->answer(SlipQuestion, Answer::No);
+        s.click("cmdSimpan");
+        QCOMPARE(db::gaji::find(Nip, u"Juni"_s, u"2024"_s)->gajiPokok, 2100000);
+        QCOMPARE(db::gaji::find(Nip, u"Juni"_s, u"2024"_s)->hariDibayar, 21);
     }
 
     // The whole life of a salary with a loan, a vehicle loan and advances: processed, saved,
