@@ -1,3 +1,5 @@
+// The public holidays read by year, and their guarded, audited writes.
+
 #include "db/HariLibur.h"
 
 #include "core/Format.h"

@@ -1,3 +1,5 @@
+// Table access of the public holidays (Hari_Libur), written by managers with the audit trail.
+
 #pragma once
 
 #include "db/Table.h"

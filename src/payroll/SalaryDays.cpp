@@ -1,3 +1,5 @@
+// The work setting, holidays, start and leaving dates read for a part month; the days re-checked.
+
 #include "payroll/SalaryDays.h"
 
 #include "db/DbError.h"

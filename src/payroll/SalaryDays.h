@@ -1,3 +1,5 @@
+// What a part month is decided from, read from the database, and the save's re-check of the days.
+
 #pragma once
 
 #include "db/Payroll.h"

@@ -1,3 +1,5 @@
+// The work settings screen: the settings and a year's holidays shown, saved by a manager.
+
 #include "setup/FrmKerja.h"
 #include "ui_FrmKerja.h"
 

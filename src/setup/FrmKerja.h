@@ -1,3 +1,5 @@
+// The work settings screen (FrmKerja): working week, overtime rounding, proration, holidays.
+
 #pragma once
 
 #include <QString>

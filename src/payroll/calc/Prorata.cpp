@@ -1,3 +1,5 @@
+// The days of a part month counted, and the base amounts prorated rounded half up.
+
 #include "payroll/calc/Prorata.h"
 
 #include <QString>

@@ -1,3 +1,5 @@
+// A joiner's or leaver's part month: the days paid by calendar or working days, amounts prorated.
+
 #pragma once
 
 #include "core/SalaryAmounts.h"
