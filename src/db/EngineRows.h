@@ -6,7 +6,7 @@
 // src/db's engine layer: nothing outside it includes this header.
 
 #include "db/DbError.h"
-#include "db/RowReader.h"
+#include "db/RowView.h"
 
 #include <QByteArray>
 #include <QDate>
