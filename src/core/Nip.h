@@ -1,3 +1,5 @@
+// An employee's number (NIP): its length and its check, in one place.
+
 #pragma once
 
 #include <QString>
