@@ -1,4 +1,4 @@
-// An employee's number (NIP): its length and its check, in one place.
+// An employee's number (NIP): its length, and the leading zeros a spreadsheet dropped.
 
 #pragma once
 
