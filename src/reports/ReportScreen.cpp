@@ -1,3 +1,5 @@
+// The report screens' common part: lists filled, the choice run into the preview, workbooks saved.
+
 #include "reports/ReportScreen.h"
 
 #include "db/Database.h"
