@@ -1,4 +1,4 @@
-// The command line's part in the audit trail: who acts for a command, and --verify-audit.
+// The command line's share in the audit trail: who acts for a command, and --verify-audit.
 
 #pragma once
 
