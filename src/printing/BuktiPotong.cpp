@@ -1,4 +1,4 @@
-// Printing the 1721-A1: identity fields, numbered amount lines of part B, rules, A4 page.
+// Printing the 1721-A1: identity fields, the numbered amount lines of section B, rules, A4 page.
 
 #include "printing/BuktiPotong.h"
 
