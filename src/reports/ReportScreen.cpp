@@ -1,4 +1,4 @@
-// The report screens' common part: lists filled, the choice run into the preview, workbooks saved.
+// What the report screens share: lists filled, the choice run into the preview, workbooks saved.
 
 #include "reports/ReportScreen.h"
 
