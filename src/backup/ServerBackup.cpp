@@ -1,3 +1,5 @@
+// Running pg_dump and pg_restore: connection arguments, dumps checked, read and restored.
+
 #include "backup/ServerBackup.h"
 
 #include "backup/Copy.h"

@@ -1,3 +1,5 @@
+// The engine layer: what differs between SQLite and PostgreSQL, and the SQL both may be spoken in.
+
 #pragma once
 
 #include <QSqlDatabase>

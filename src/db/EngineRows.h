@@ -1,3 +1,5 @@
+// The engine layer's rows and values: SQLite and server rows, libpq values, ? marks (private).
+
 #pragma once
 
 // The rows and values the engine layer passes between its prepared statements and the engines'

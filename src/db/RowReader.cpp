@@ -1,3 +1,5 @@
+// QueryRow and forEachRow: a query's row read as a RowView, reals written as the file engine does.
+
 #include "db/RowReader.h"
 
 #include "db/Connection.h"

@@ -1,3 +1,5 @@
+// Rows read by position through forEachRow: the RowView interface and its QSqlQuery form.
+
 #pragma once
 
 #include "db/RowView.h"

@@ -1,3 +1,5 @@
+// Opening and probing server connections, and sorting libpq's failure messages into clerks' words.
+
 #include "db/ServerConnection.h"
 
 #include "db/Engine.h"

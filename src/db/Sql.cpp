@@ -1,3 +1,5 @@
+// Statements run with bound values, kept per connection and text, and inserts by column name.
+
 #include "db/Sql.h"
 
 #include "core/Format.h"

@@ -1,3 +1,5 @@
+// Running statements on the shared connection: exec, kept prepared statements, inserts, amounts.
+
 #pragma once
 
 #include "db/Exec.h"
