@@ -1,3 +1,5 @@
+// --verify-audit: the chain, anchors, seals and money tables checked, each fault said.
+
 #include "AuditCommand.h"
 
 #include "core/AppPaths.h"

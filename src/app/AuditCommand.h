@@ -1,3 +1,5 @@
+// The command line's share in the audit trail: who acts for a command, and --verify-audit.
+
 #pragma once
 
 #include <QStringList>

@@ -1,3 +1,5 @@
+// --copy-to-server: both databases opened, the tables copied and checked, the figures printed.
+
 #include "CopyCommand.h"
 
 #include "core/AppPaths.h"

@@ -1,3 +1,5 @@
+// --copy-to-server: the data directory's database copied into an empty PostgreSQL database.
+
 #pragma once
 
 #include "db/ConnectionSettings.h"

@@ -1,3 +1,5 @@
+// --export: the kinds with their options and help, the bank file among them.
+
 #include "ExportCommand.h"
 
 #include "core/AppPaths.h"

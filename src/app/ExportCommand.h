@@ -1,3 +1,5 @@
+// --export KIND: a file for an outside party made from the database without a window.
+
 #pragma once
 
 #include <QString>

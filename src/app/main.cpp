@@ -1,3 +1,5 @@
+// The program's entry: the command line, the commands without a window, else screens and login.
+
 #include "AuditCommand.h"
 #include "CopyCommand.h"
 #include "ExportCommand.h"

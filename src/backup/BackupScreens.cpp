@@ -1,3 +1,5 @@
+// The backup and restore screens registered under their form names.
+
 #include "backup/BackupScreens.h"
 
 #include "backup/FrmBackup.h"

@@ -1,3 +1,5 @@
+// Registers the backup and restore screens (FrmBackup, FrmRestore) with the main window's menu.
+
 #pragma once
 
 namespace pg::backup {

@@ -1,3 +1,5 @@
+// The backup copy: bytes or the engine's copy, read back and checked, anchored, moved into place.
+
 #include "backup/Copy.h"
 
 #include "core/AppPaths.h"

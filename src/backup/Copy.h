@@ -1,3 +1,5 @@
+// Copying a file into a backup: a database as at its last commit, checked, then given its name.
+
 #pragma once
 
 #include <QDateTime>

@@ -1,3 +1,5 @@
+// DriveFilter: the rows kept of the folder model for one drive, and paths to and from indexes.
+
 #include "backup/DriveFilter.h"
 
 #include <QDir>

@@ -1,3 +1,5 @@
+// The folders of one drive, with only the way down to its mount point above it.
+
 #pragma once
 
 #include <QSortFilterProxyModel>

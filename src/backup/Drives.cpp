@@ -1,3 +1,5 @@
+// The mounted volumes read through QStorageInfo, and the one a path lies on.
+
 #include "backup/Drives.h"
 
 #include <QStorageInfo>

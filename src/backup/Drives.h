@@ -1,3 +1,5 @@
+// The mounted volumes the drive lists show, and the volume that holds a path.
+
 #pragma once
 
 #include <QList>

@@ -1,3 +1,5 @@
+// The folder tree: a drive shown, a folder selected and revealed once the model has loaded it.
+
 #include "backup/FolderTree.h"
 
 #include "backup/DriveFilter.h"

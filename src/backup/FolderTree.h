@@ -1,3 +1,5 @@
+// A folder list: one drive's folders in a tree, with one current folder.
+
 #pragma once
 
 #include <QObject>

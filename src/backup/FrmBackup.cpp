@@ -1,3 +1,5 @@
+// The backup screen: drive, folder and file lists, the copy with its progress, the server's dump.
+
 #include "backup/FrmBackup.h"
 #include "ui_FrmBackup.h"
 

@@ -1,3 +1,5 @@
+// The backup screen (FrmBackup): a database file or the server's database copied to a folder.
+
 #pragma once
 
 #include "db/ConnectionSettings.h"

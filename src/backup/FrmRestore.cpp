@@ -1,3 +1,5 @@
+// The restore screen: a file or dump inspected, the question asked, the connection reopened after.
+
 #include "backup/FrmRestore.h"
 #include "ui_FrmRestore.h"
 

@@ -1,3 +1,5 @@
+// The restore screen (FrmRestore): a backup picked, its facts shown, put in the database's place.
+
 #pragma once
 
 #include <QWidget>

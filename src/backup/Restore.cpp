@@ -1,3 +1,5 @@
+// The file restore: the backup staged and checked, the current database kept, one rename.
+
 #include "backup/Restore.h"
 
 #include "core/AppPaths.h"

@@ -1,3 +1,5 @@
+// Restoring a backup: its facts read, what the restore undoes, closures carried, the file replaced.
+
 #pragma once
 
 #include "db/PeriodClose.h"

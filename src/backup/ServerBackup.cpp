@@ -1,3 +1,5 @@
+// Running pg_dump and pg_restore: connection arguments, dumps checked, read and restored.
+
 #include "backup/ServerBackup.h"
 
 #include "backup/Copy.h"
@@ -6,6 +8,7 @@
 #include "db/Audit.h"
 #include "db/Database.h"
 #include "db/DbError.h"
+#include "db/Engine.h"
 #include "db/Schema.h"
 #include "db/ServerConnection.h"
 #include "db/Transaction.h"
@@ -154,7 +157,7 @@ RestoreResult failedRestore(const BackupFacts& facts, const QString& reason, con
 
 std::optional<db::ConnectionSettings> serverOf(const QSqlDatabase& db)
 {
-    if (db.driverName() != u"QPSQL"_s)
+    if (!db.isValid() || db::engine::Engine::of(db).kind() != db::engine::Engine::Kind::Postgres)
         return std::nullopt;
     db::ConnectionSettings settings;
     settings.engine = db::ConnectionSettings::Engine::Postgres;

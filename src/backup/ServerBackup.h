@@ -1,3 +1,5 @@
+// Backup and restore of a server database with pg_dump and pg_restore, never a password on a line.
+
 #pragma once
 
 #include "backup/Restore.h"

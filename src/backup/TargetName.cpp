@@ -1,3 +1,5 @@
+// Backup names with the Indonesian month, and the backup folder kept in the settings file.
+
 #include "backup/TargetName.h"
 
 #include "core/AppPaths.h"

@@ -1,3 +1,5 @@
+// The dated name of a backup copy, and the folder the last backup was written to.
+
 #pragma once
 
 #include <QDate>

@@ -1,3 +1,5 @@
+// Reading amounts: digits grouped by a separator, zero decimals, refusals, checked arithmetic.
+
 #include "core/Amount.h"
 
 #include "core/Format.h"

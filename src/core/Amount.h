@@ -1,3 +1,5 @@
+// Amounts of money: the one reader of typed and imported amounts, the bound, sums that never wrap.
+
 #pragma once
 
 #include <QString>

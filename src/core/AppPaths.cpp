@@ -1,3 +1,5 @@
+// The data directory as given, from the environment or beside the program; owner-only folders.
+
 #include "core/AppPaths.h"
 
 #include <QCoreApplication>

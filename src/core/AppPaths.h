@@ -1,3 +1,5 @@
+// Where the program keeps its files: the data directory, the database and the settings file.
+
 #pragma once
 
 #include <QFileDevice>

@@ -1,3 +1,5 @@
+// The regulation the company applies to THR, which decides how a length of service counts.
+
 #pragma once
 
 namespace pg {

@@ -1,3 +1,5 @@
+// Clock: the system's time, or the moment a test fixed.
+
 #include "core/Clock.h"
 
 namespace pg {

@@ -1,3 +1,5 @@
+// The one source of today and now, which tests can fix.
+
 #pragma once
 
 #include <QDate>

@@ -1,3 +1,5 @@
+// What the commands share: a line on standard output or error, month and year arguments, options.
+
 #pragma once
 
 // What the program's commands (--import, --export, --slips, --mass-run, ...) share when they

@@ -1,3 +1,5 @@
+// The company settings: the choices offered, read from and written to the settings file.
+
 #include "core/CompanySettings.h"
 
 #include "core/SettingsStore.h"

@@ -1,3 +1,5 @@
+// The company's own rules in the settings file (group Perusahaan), one entry of choices() each.
+
 #pragma once
 
 #include "core/AturanThr.h"

@@ -1,3 +1,5 @@
+// Formatting amounts with the regional separator, masks, dates, periods and proper case.
+
 #include "core/Format.h"
 
 #include "core/Amount.h"

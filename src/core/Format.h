@@ -1,3 +1,5 @@
+// The number masks, amounts, dates and month names as the screens, lists and slips show them.
+
 #pragma once
 
 #include <QDate>

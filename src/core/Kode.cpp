@@ -1,3 +1,5 @@
+// nextCode: the counter behind the prefix, one up and kept to its digits.
+
 #include "core/Kode.h"
 
 namespace pg {

@@ -1,3 +1,5 @@
+// The next running code after the greatest in use ("BAG" -> "BAG001").
+
 #pragma once
 
 #include <QString>

@@ -1,3 +1,5 @@
+// An employee's number (NIP): its length, and the leading zeros a spreadsheet dropped.
+
 #pragma once
 
 #include <QString>

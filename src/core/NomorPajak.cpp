@@ -1,3 +1,5 @@
+// Checking tax identifiers as typed: digits only, lengths, dates inside a NIK, the written forms.
+
 #include "core/NomorPajak.h"
 
 using namespace Qt::StringLiterals;

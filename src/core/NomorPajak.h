@@ -1,3 +1,5 @@
+// What NPWP, NIK, NITKU and PTKP status must look like, checked alike by screens and table access.
+
 #pragma once
 
 #include <QString>

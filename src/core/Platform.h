@@ -1,3 +1,5 @@
+// What the program asks of the operating system beyond Qt: durable writes, renames, rights, owner.
+
 #pragma once
 
 #include <QString>

@@ -1,3 +1,5 @@
+// The two calls a screen makes of a posting: may it be done now, then decide and write.
+
 #pragma once
 
 namespace pg {

@@ -1,3 +1,5 @@
+// The regional settings read from and written to the settings file, with their defaults.
+
 #include "core/RegionalSettings.h"
 
 #include "core/SettingsStore.h"

@@ -1,3 +1,5 @@
+// The program's own regional settings: short date format, thousands separator, month names.
+
 #pragma once
 
 #include "core/SettingsStore.h"

@@ -1,3 +1,5 @@
+// The amounts of one month's salary and the catalogue of their names, sides and bearing on PPh 21.
+
 #pragma once
 
 #include <QStringView>

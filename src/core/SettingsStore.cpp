@@ -1,3 +1,5 @@
+// Reading and writing a group of the settings file, created owner-only from its first byte.
+
 #include "core/SettingsStore.h"
 
 #include "core/AppPaths.h"

@@ -1,3 +1,5 @@
+// penggajian.ini, the settings file several settings share in groups of their own, owner-only.
+
 #pragma once
 
 #include <QString>

@@ -1,3 +1,5 @@
+// The slip password rules: their codes and names, and the password made from birth date or NIK.
+
 #include "core/SlipPassword.h"
 
 #include "core/NomorPajak.h"

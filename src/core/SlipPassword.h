@@ -1,3 +1,5 @@
+// The password of a slip sent by e-mail, made by the company's rule from the employee's data.
+
 #pragma once
 
 #include <QDate>

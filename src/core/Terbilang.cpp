@@ -1,3 +1,5 @@
+// terbilang: the digits read in threes with the words of ones, teens, tens and groups.
+
 #include "core/Terbilang.h"
 
 namespace pg {

@@ -1,3 +1,5 @@
+// An amount in Indonesian words ("dua juta lima ratus ribu rupiah").
+
 #pragma once
 
 #include <QString>

@@ -1,3 +1,5 @@
+// Timing: the scale from PENGGAJIAN_TIME_SCALE or set, and pauses scaled by it.
+
 #include "core/Timing.h"
 
 #include <QString>

@@ -1,3 +1,5 @@
+// Timed pauses scaled through one factor, so that tests can shorten them all.
+
 #pragma once
 
 namespace pg {

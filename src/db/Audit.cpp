@@ -1,3 +1,5 @@
+// The audit trail: the chain's tip per transaction, SHA-256 and JSON of changes, checks and lists.
+
 #include "db/Audit.h"
 
 #include "core/Clock.h"

@@ -1,3 +1,5 @@
+// The audit trail: entries chained by hash in each write's transaction, anchors, checks, lists.
+
 #pragma once
 
 #include "db/DbError.h"

@@ -1,3 +1,5 @@
+// The audit trail played into claims per table and key, then compared with the tables' rows.
+
 #include "db/AuditFold.h"
 
 #include "db/Audit.h"

@@ -1,3 +1,5 @@
+// The money tables held against the audit trail's last word on each row they hold.
+
 #pragma once
 
 #include "db/Audit.h"

@@ -1,3 +1,5 @@
+// Reading the audit key file, choosing the sealing key, and the HMAC seals of the anchors.
+
 #include "db/AuditKey.h"
 
 #include "core/SettingsStore.h"

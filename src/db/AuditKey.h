@@ -1,3 +1,5 @@
+// The office's seal on the audit anchors: the key kept outside the database, sealing, checking.
+
 #pragma once
 
 #include "db/Audit.h"

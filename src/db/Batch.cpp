@@ -1,3 +1,5 @@
+// Batched statements: pieces of power-of-two sizes, IN lists, multi-row inserts, keyed updates.
+
 #include "db/Batch.h"
 
 #include "db/Connection.h"

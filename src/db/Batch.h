@@ -1,3 +1,5 @@
+// Statements over many keys or rows at once: IN lists, multi-row INSERTs, keyed UPDATEs.
+
 #pragma once
 
 #include "db/RowReader.h"

@@ -1,3 +1,5 @@
+// The shared connection every table access works on, and letting a connection go.
+
 #pragma once
 
 // The shared connection every table access of the program works on, and letting a connection go.

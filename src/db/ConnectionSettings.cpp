@@ -1,3 +1,5 @@
+// The database choice loaded from and saved to the settings store, libpq's environment, options.
+
 #include "db/ConnectionSettings.h"
 
 #include "core/SettingsStore.h"

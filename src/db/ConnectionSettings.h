@@ -1,3 +1,5 @@
+// Which database the program works on (the data file or a PostgreSQL server), as settings keep it.
+
 #pragma once
 
 #include <QCommandLineOption>

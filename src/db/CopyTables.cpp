@@ -1,3 +1,5 @@
+// Copying every table to another database in one transaction, its figures compared before commit.
+
 #include "db/CopyTables.h"
 
 #include "db/Audit.h"

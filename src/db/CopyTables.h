@@ -1,3 +1,5 @@
+// Copying a company's tables from one database to another, checked by row counts and sums.
+
 #pragma once
 
 #include "db/Table.h"

@@ -1,3 +1,5 @@
+// Opening the chosen database, file or server, with its upgrade; creating, copying, holding files.
+
 #include "db/Database.h"
 
 #include "core/AppPaths.h"

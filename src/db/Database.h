@@ -1,3 +1,5 @@
+// Choosing, opening, creating, copying and checking the payroll database, file or server.
+
 #pragma once
 
 #include "db/Connection.h"

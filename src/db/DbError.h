@@ -1,3 +1,5 @@
+// The failures of the data store: DbError, Conflict (run again) and Refused (the data forbids it).
+
 #pragma once
 
 #include <QString>

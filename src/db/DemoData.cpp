@@ -1,3 +1,5 @@
+// The sample company: offices, employees with NIPs and tax data, loans and advances, BPJS settings.
+
 #include "db/DemoData.h"
 
 #include "core/Clock.h"

@@ -1,3 +1,5 @@
+// The sample company written into a new database.
+
 #pragma once
 
 #include <QSqlDatabase>

@@ -1,3 +1,5 @@
+// Table access of the employees: NIP proposals, transfers, deletes with their refusal, accounts.
+
 #include "db/Employees.h"
 
 #include "core/Nip.h"

@@ -1,3 +1,5 @@
+// Table access of the employees: Pegawai, transfers, resignations, tax data and the view QPegawai.
+
 #pragma once
 
 #include "db/Audit.h"

@@ -3,8 +3,8 @@
 #include "db/Engine.h"
 
 #include "db/DbError.h"
-#include "db/RowReader.h"
-#include "db/Sql.h"
+#include "db/RowView.h"
+#include "db/Exec.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -56,7 +56,7 @@ void holdLock(const QSqlDatabase& db, NamedLock lock, bool shared)
     // Kept prepared for the connection: every write of money takes these locks, a mass run once
     // for each window of its lines.
     if (!statement.isEmpty())
-        changeOn(db, statement, {qlonglong(lock)});
+        keptWrite(db, statement)->write({qlonglong(lock)});
 }
 
 void throwFailure(const Engine& engine, const QSqlError& error, const QString& text)

@@ -1,3 +1,5 @@
+// The engine layer: what differs between SQLite and PostgreSQL, and the SQL both may be spoken in.
+
 #pragma once
 
 #include <QSqlDatabase>
@@ -184,8 +186,8 @@ public:
     static QString rollbackTo(const QString& name);
     static QString release(const QString& name);
 
-    // The schema version and the mark that says the database is ours. SQLite keeps them in the
-    // file's header, where a backup file carries them; PostgreSQL in the one-row table Skema.
+    // The schema version and the mark that says the database is ours, in the one-row table Skema
+    // on every engine (EngineMark.h).
     virtual int schemaVersion(const QSqlDatabase& db) const = 0;
     virtual void setSchemaVersion(const QSqlDatabase& db, int version) const = 0;
     virtual int applicationId(const QSqlDatabase& db) const = 0;
@@ -370,6 +372,13 @@ private:
     // Any other engine: through its Qt driver.
     std::unique_ptr<Query> m_query;
 };
+
+// The write `statement` prepared once for the connection `db` and kept for its next runs, by the
+// statement's text: every salary saved runs the same few dozen writes, and the server then parses
+// each only once. The texts are the program's own, so there are only as many as it has writes.
+std::shared_ptr<Prepared> keptWrite(const QSqlDatabase& db, const QString& statement);
+// Lets go of the writes kept for a connection, before it closes.
+void dropKeptWrites(const QString& connectionName);
 
 // Engine::of(db).forEachRow. On SQLite through the engine's own statement, on the handle the
 // connection's driver holds: the rows are read where the engine keeps them, without a QVariant

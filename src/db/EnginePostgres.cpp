@@ -1,11 +1,12 @@
 // The server engine, PostgreSQL: its dialect of SQL, its locks, the durability of a commit, the
 // schema's mark kept in a table, and databases and roles made on the server.
 #include "db/Engine.h"
+#include "db/EngineMark.h"
 #include "db/EngineRows.h"
 
 #include "db/DbError.h"
-#include "db/RowReader.h"
-#include "db/Sql.h"
+#include "db/RowView.h"
+#include "db/Exec.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -44,9 +45,6 @@ namespace pg::db::engine {
 using namespace detail;
 
 namespace {
-
-// The schema version and mark of a server database, in a table of one row.
-const QString MarkTable = u"Skema"_s;
 
 // How long syncLog waits for the server's log writer, which takes the log to the disk at least
 // every wal_writer_delay (at most ten seconds).
@@ -172,10 +170,10 @@ public:
         return state == u"40P01"_s || state == u"40001"_s;
     }
 
-    int schemaVersion(const QSqlDatabase& db) const override { return mark(db, u"Versi"_s); }
-    void setSchemaVersion(const QSqlDatabase& db, int version) const override { setMark(db, u"Versi"_s, version); }
-    int applicationId(const QSqlDatabase& db) const override { return mark(db, u"ApplicationId"_s); }
-    void setApplicationId(const QSqlDatabase& db, int id) const override { setMark(db, u"ApplicationId"_s, id); }
+    int schemaVersion(const QSqlDatabase& db) const override { return markOf(db, u"Versi"_s); }
+    void setSchemaVersion(const QSqlDatabase& db, int version) const override { setMarkOf(db, u"Versi"_s, version); }
+    int applicationId(const QSqlDatabase& db) const override { return markOf(db, u"ApplicationId"_s); }
+    void setApplicationId(const QSqlDatabase& db, int id) const override { setMarkOf(db, u"ApplicationId"_s, id); }
 
     bool isInTransaction(const QSqlDatabase& db) const override
     {
@@ -270,25 +268,20 @@ private:
     {
         QSqlQuery query = execOn(db,
             u"SELECT 1 FROM information_schema.tables WHERE table_schema = current_schema() AND table_name = ?"_s,
-            {MarkTable.toLower()});
+            {MarkTable.toString().toLower()});
         return query.next();
     }
 
-    static int mark(const QSqlDatabase& db, const QString& column)
+    static int markOf(const QSqlDatabase& db, const QString& column)
     {
         if (!hasMarkTable(db))
             throw DbError(u"The database has no table %1"_s.arg(MarkTable));
-        QSqlQuery query = execOn(db, u"SELECT %1 FROM %2"_s.arg(column, MarkTable));
-        return query.next() ? query.value(0).toInt() : 0;
+        return mark(db, column);
     }
 
-    static void setMark(const QSqlDatabase& db, const QString& column, int value)
+    static void setMarkOf(const QSqlDatabase& db, const QString& column, int value)
     {
-        if (!hasMarkTable(db)) {
-            execOn(db, u"CREATE TABLE %1 (ApplicationId INTEGER NOT NULL, Versi INTEGER NOT NULL)"_s.arg(MarkTable));
-            execOn(db, u"INSERT INTO %1 (ApplicationId, Versi) VALUES (0, 0)"_s.arg(MarkTable));
-        }
-        execOn(db, u"UPDATE %1 SET %2 = ?"_s.arg(MarkTable, column), {value});
+        setMark(db, column, value, hasMarkTable(db) ? std::nullopt : std::optional<FirstMark>(FirstMark{}));
     }
 };
 

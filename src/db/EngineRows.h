@@ -1,3 +1,5 @@
+// The engine layer's rows and values: SQLite and server rows, libpq values, ? marks (private).
+
 #pragma once
 
 // The rows and values the engine layer passes between its prepared statements and the engines'
@@ -6,7 +8,7 @@
 // src/db's engine layer: nothing outside it includes this header.
 
 #include "db/DbError.h"
-#include "db/RowReader.h"
+#include "db/RowView.h"
 
 #include <QByteArray>
 #include <QDate>

@@ -1,3 +1,5 @@
+// KeySet: case folding as NOCASE and citext fold, parts read once, small keys packed into numbers.
+
 #include "db/KeySet.h"
 
 #include "db/Connection.h"

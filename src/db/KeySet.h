@@ -1,3 +1,5 @@
+// Which values a table's column holds, read per scope into memory and compared as the engine folds.
+
 #pragma once
 
 #include <QByteArray>

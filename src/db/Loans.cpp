@@ -1,3 +1,5 @@
+// Table access of loans, vehicle loans and advances; balances changed only from what they held.
+
 #include "db/Loans.h"
 
 #include "db/Audit.h"

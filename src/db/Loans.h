@@ -1,3 +1,5 @@
+// Table access of the loans and their instalments (Pinjaman, Kendaraan, Kasbon).
+
 #pragma once
 
 #include "db/PeriodClose.h"

@@ -1,3 +1,5 @@
+// Table access of the organisation tables: deletes checked in their own transaction, office NITKU.
+
 #include "db/Organisation.h"
 
 #include "core/NomorPajak.h"

@@ -1,3 +1,5 @@
+// Table access of offices, departments, grades and positions; deletes refused while in use.
+
 #pragma once
 
 #include "db/Table.h"

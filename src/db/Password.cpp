@@ -1,3 +1,5 @@
+// Hashing and verifying passwords through libsodium's Argon2id.
+
 #include "db/Password.h"
 
 #include "db/DbError.h"

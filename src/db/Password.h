@@ -1,3 +1,5 @@
+// Passwords kept as salted Argon2id hashes of the upper-cased password.
+
 #pragma once
 
 #include <QString>

@@ -1,3 +1,5 @@
+// Table access of Gaji, Gaji_temp, Gaji_Statutory, the instalment tables and the cleared advances.
+
 #include "db/Payroll.h"
 
 #include "db/Audit.h"

@@ -1,3 +1,5 @@
+// Table access of salaries, staged lines, statutory figures, instalments and cleared advances.
+
 #pragma once
 
 #include "core/SalaryAmounts.h"

@@ -1,3 +1,5 @@
+// The company settings under their keys, written by managers only, and the shipped BPJS rates.
+
 #include "db/Pengaturan.h"
 
 #include "core/NomorPajak.h"

@@ -1,3 +1,5 @@
+// The company settings kept in the database: tax and BPJS, work week, debit account, BPJS rates.
+
 #pragma once
 
 #include "core/SlipPassword.h"

@@ -1,3 +1,5 @@
+// Closing and reopening pay periods, and the guards that find a write's office and its closure.
+
 #include "db/PeriodClose.h"
 
 #include "core/Clock.h"

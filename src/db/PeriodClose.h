@@ -1,3 +1,5 @@
+// Closed pay periods: the closures, their history, the open-period guards of writes, close, reopen.
+
 #pragma once
 
 #include "db/Table.h"

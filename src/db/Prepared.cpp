@@ -4,8 +4,8 @@
 #include "db/EngineRows.h"
 
 #include "db/DbError.h"
-#include "db/RowReader.h"
-#include "db/Sql.h"
+#include "db/RowView.h"
+#include "db/Exec.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -515,6 +515,38 @@ qint64 Prepared::forEach(const QVariantList& values, const std::function<void(co
     }
     sqlite3_reset(m_stmt);
     return count;
+}
+
+namespace {
+
+// By connection name, then by statement text; the bound guards against a caller that builds texts
+// from values, which it must not.
+constexpr qsizetype MostKeptWrites = 512;
+
+QHash<QString, QHash<QString, std::shared_ptr<Prepared>>>& keptWrites()
+{
+    static QHash<QString, QHash<QString, std::shared_ptr<Prepared>>> kept;
+    return kept;
+}
+
+} // namespace
+
+std::shared_ptr<Prepared> keptWrite(const QSqlDatabase& db, const QString& statement)
+{
+    QHash<QString, std::shared_ptr<Prepared>>& ofConnection = keptWrites()[db.connectionName()];
+    std::shared_ptr<Prepared> kept = ofConnection.value(statement);
+    if (!kept) {
+        kept = std::make_shared<Prepared>(db, statement);
+        if (ofConnection.size() >= MostKeptWrites)
+            ofConnection.clear();
+        ofConnection.insert(statement, kept);
+    }
+    return kept;
+}
+
+void dropKeptWrites(const QString& connectionName)
+{
+    keptWrites().remove(connectionName);
 }
 
 } // namespace pg::db::engine

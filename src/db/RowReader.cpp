@@ -1,3 +1,5 @@
+// QueryRow and forEachRow: a query's row read as a RowView, reals written as the file engine does.
+
 #include "db/RowReader.h"
 
 #include "db/Connection.h"
@@ -7,66 +9,10 @@
 
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QSqlRecord>
-
-#include <cmath>
 
 using namespace Qt::StringLiterals;
 
 namespace pg::db {
-
-QueryRow::QueryRow(const QSqlQuery& query)
-    : m_query(query)
-    , m_columns(query.record().count())
-    , m_cells(m_columns)
-{ }
-
-bool QueryRow::isNull(int column) const
-{
-    return m_query.isNull(column);
-}
-
-namespace {
-
-// A real number as the file engine writes it as text (15 significant digits, a whole number with
-// ".0"), so that a fraction reads the same from either engine.
-QByteArray realText(double value)
-{
-    QByteArray text = QByteArray::number(value, 'g', 15);
-    if (!std::isfinite(value))
-        return text;
-    const qsizetype exponent = text.indexOf('e');
-    const qsizetype mantissaEnd = exponent < 0 ? text.size() : exponent;
-    if (!text.left(mantissaEnd).contains('.'))
-        text.insert(mantissaEnd, ".0");
-    return text;
-}
-
-} // namespace
-
-QByteArray utf8Of(const QVariant& value)
-{
-    const int type = value.typeId();
-    return type == QMetaType::Double || type == QMetaType::Float ? realText(value.toDouble())
-                                                                 : value.toString().toUtf8();
-}
-
-QByteArrayView QueryRow::utf8(int column) const
-{
-    QByteArray& cell = m_cells[column];
-    cell = utf8Of(m_query.value(column));
-    return cell;
-}
-
-qint64 QueryRow::integer(int column) const
-{
-    return m_query.value(column).toLongLong();
-}
-
-QVariant QueryRow::value(int column) const
-{
-    return m_query.value(column);
-}
 
 qint64 forEachRow(const QString& statement, const QVariantList& values, const std::function<void(const RowView&)>& each)
 {

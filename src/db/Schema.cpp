@@ -1,3 +1,5 @@
+// The schema's tables, indexes, views and audit guards, and the upgrade steps in version order.
+
 #include "db/Schema.h"
 
 #include "db/Audit.h"

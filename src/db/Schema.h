@@ -1,3 +1,5 @@
+// The schema: the tables, the creation of a new database and the upgrade steps of older ones.
+
 #pragma once
 
 #include "db/Table.h"

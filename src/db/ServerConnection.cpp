@@ -1,4 +1,8 @@
+// Opening and probing server connections, and sorting libpq's failure messages into clerks' words.
+
 #include "db/ServerConnection.h"
+
+#include "db/Engine.h"
 
 #include <QSqlError>
 #include <QStringList>
@@ -10,7 +14,6 @@ namespace pg::db::server {
 
 namespace {
 
-const QString Driver = u"QPSQL"_s;
 // A server that does not answer is reported within seconds rather than after the system's own
 // time-out of minutes.
 const QString Options = u"connect_timeout=10"_s;
@@ -100,13 +103,13 @@ QSqlDatabase open(
     const ConnectionSettings& settings, const QString& connectionName, const QString& password, Attempt* failure)
 {
     Attempt attempt;
-    if (!QSqlDatabase::isDriverAvailable(Driver)) {
+    if (!QSqlDatabase::isDriverAvailable(engine::Engine::postgres().driver())) {
         attempt.failure = Failure::NoDriver;
         if (failure)
             *failure = attempt;
         return {};
     }
-    QSqlDatabase db = QSqlDatabase::addDatabase(Driver, connectionName);
+    QSqlDatabase db = QSqlDatabase::addDatabase(engine::Engine::postgres().driver(), connectionName);
     db.setHostName(settings.host);
     db.setPort(settings.port);
     db.setDatabaseName(settings.database);

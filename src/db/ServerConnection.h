@@ -1,3 +1,5 @@
+// Connections to a PostgreSQL server, with a failure told in words a clerk can act on.
+
 #pragma once
 
 #include "db/ConnectionSettings.h"

@@ -1,3 +1,5 @@
+// Statements run with bound values, kept per connection and text, and inserts by column name.
+
 #include "db/Sql.h"
 
 #include "core/Format.h"
@@ -23,22 +25,6 @@ namespace {
 
 Q_LOGGING_CATEGORY(lcSql, "penggajian.sql", QtCriticalMsg)
 
-QString describe(const QString& statement, const QSqlError& error)
-{
-    const QString text = u"%1\n[%2]"_s.arg(error.text(), statement);
-    qCWarning(lcSql).noquote() << "statement failed:" << text;
-    return text;
-}
-
-// The SQLite driver binds a null QString as NULL, but a field left empty on a screen must be
-// stored as "" (empty transfer slots are tested with <> '').
-QVariant bindable(const QVariant& value)
-{
-    if (value.typeId() == QMetaType::QString && value.toString().isNull())
-        return QVariant(u""_s);
-    return value;
-}
-
 // A prepared statement kept for a connection, and whether a caller is reading it right now.
 struct Kept
 {
@@ -54,28 +40,6 @@ constexpr qsizetype MostKept = 512;
 QHash<QString, QHash<QString, std::shared_ptr<Kept>>>& keptStatements()
 {
     static QHash<QString, QHash<QString, std::shared_ptr<Kept>>> kept;
-    return kept;
-}
-
-// Writes kept as the engine's own statements, by connection name, then by statement text: the
-// driver binds every value by building a placeholder name for it and looking that up, which costs
-// more than the engine's whole work on many a write. Values bind as exec() binds them.
-QHash<QString, QHash<QString, std::shared_ptr<engine::Prepared>>>& keptWrites()
-{
-    static QHash<QString, QHash<QString, std::shared_ptr<engine::Prepared>>> kept;
-    return kept;
-}
-
-std::shared_ptr<engine::Prepared> keptWriteOf(const QSqlDatabase& db, const QString& statement)
-{
-    QHash<QString, std::shared_ptr<engine::Prepared>>& ofConnection = keptWrites()[db.connectionName()];
-    std::shared_ptr<engine::Prepared> kept = ofConnection.value(statement);
-    if (!kept) {
-        kept = std::make_shared<engine::Prepared>(db, statement);
-        if (ofConnection.size() >= MostKept)
-            ofConnection.clear();
-        ofConnection.insert(statement, kept);
-    }
     return kept;
 }
 
@@ -95,7 +59,7 @@ QHash<QString, QHash<QString, std::shared_ptr<KeptRead>>>& keptReads()
 
 int write(const QSqlDatabase& db, const QString& statement, const QVariantList& values)
 {
-    const std::shared_ptr<engine::Prepared> kept = keptWriteOf(db, statement);
+    const std::shared_ptr<engine::Prepared> kept = engine::keptWrite(db, statement);
     // A value missing would bind as NULL and write it.
     if (kept->parameterCount() != values.size()) {
         throw DbError(u"%1 values for the %2 parameters of\n[%3]"_s.arg(
@@ -123,7 +87,7 @@ template <typename Use> auto runKept(const QString& statement, const QVariantLis
         // engine's driver would then lose them to a statement the caller runs among them.
         fresh->query.setForwardOnly(!engine::Engine::of(db).streamsForwardOnlyReads());
         if (!fresh->query.prepare(statement))
-            engine::throwFailure(db, fresh->query.lastError(), describe(statement, fresh->query.lastError()));
+            engine::throwFailure(db, fresh->query.lastError(), describeFailure(statement, fresh->query.lastError()));
         if (!kept) {
             if (ofConnection.size() >= MostKept)
                 ofConnection.clear();
@@ -138,7 +102,7 @@ template <typename Use> auto runKept(const QString& statement, const QVariantLis
         kept->busy = false;
     });
     if (!kept->query.exec())
-        engine::throwFailure(db, kept->query.lastError(), describe(statement, kept->query.lastError()));
+        engine::throwFailure(db, kept->query.lastError(), describeFailure(statement, kept->query.lastError()));
     return use(kept->query);
 }
 
@@ -196,33 +160,14 @@ void selectRows(const QString& statement, const QVariantList& values, const std:
 
 engine::Prepared& keptWrite(const QSqlDatabase& db, const QString& statement)
 {
-    return *keptWriteOf(db, statement);
+    return *engine::keptWrite(db, statement);
 }
 
 void dropKeptStatements(const QString& connectionName)
 {
     keptStatements().remove(connectionName);
-    keptWrites().remove(connectionName);
+    engine::dropKeptWrites(connectionName);
     keptReads().remove(connectionName);
-}
-
-QSqlQuery execOn(const QSqlDatabase& db, const QString& statement, const QVariantList& values)
-{
-    QSqlQuery query(db);
-    // The server engine prepares only statements that read or write rows: one without values
-    // (a definition, a transaction's begin) runs as it is.
-    if (values.isEmpty() && engine::Engine::of(db).kind() != engine::Engine::Kind::Sqlite) {
-        if (!query.exec(statement))
-            engine::throwFailure(db, query.lastError(), describe(statement, query.lastError()));
-        return query;
-    }
-    if (!query.prepare(statement))
-        engine::throwFailure(db, query.lastError(), describe(statement, query.lastError()));
-    for (const QVariant& value : values)
-        query.addBindValue(bindable(value));
-    if (!query.exec())
-        engine::throwFailure(db, query.lastError(), describe(statement, query.lastError()));
-    return query;
 }
 
 QSqlQuery exec(const QString& statement, const QVariantList& values)

@@ -1,4 +1,8 @@
+// Running statements on the shared connection: exec, kept prepared statements, inserts, amounts.
+
 #pragma once
+
+#include "db/Exec.h"
 
 #include <QList>
 #include <QSqlDatabase>
@@ -23,10 +27,6 @@ class RowView;
 // category "penggajian.sql" (off unless QT_LOGGING_RULES="penggajian.sql.warning=true").
 QSqlQuery exec(const QString& statement, std::initializer_list<QVariant> values = {});
 QSqlQuery exec(const QString& statement, const QVariantList& values);
-// The same on another connection (creating and filling a file that is not the shared one).
-// A null QString binds as the empty text, never as NULL: text columns hold "" for an empty
-// field. Bind a QVariant() to store NULL.
-QSqlQuery execOn(const QSqlDatabase& db, const QString& statement, const QVariantList& values = {});
 
 // Statements the program runs again and again (every salary saved runs the same few dozen) are
 // prepared once per connection and kept, so that the engine parses each only once. Neither of

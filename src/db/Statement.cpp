@@ -1,3 +1,5 @@
+// db::Statement: binding and running a statement prepared once through the engine layer.
+
 #include "db/Statement.h"
 
 #include "db/Connection.h"

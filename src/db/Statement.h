@@ -1,3 +1,5 @@
+// A statement prepared once and run many times with other values (db::Statement).
+
 #pragma once
 
 #include <QSqlDatabase>

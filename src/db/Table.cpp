@@ -1,3 +1,5 @@
+// Column declarations, quoted names, and how amounts and dates travel to and from their columns.
+
 #include "db/Table.h"
 
 #include "core/Amount.h"

@@ -1,3 +1,5 @@
+// Tables bound to row structs: columns, statements built from them, inserters, record access.
+
 #pragma once
 
 #include "db/Batch.h"

@@ -1,3 +1,5 @@
+// Table access of PajakAwal, the tax year's opening figures, and the employees of a tax year.
+
 #include "db/TaxOpening.h"
 
 #include "db/Sql.h"

@@ -1,3 +1,5 @@
+// Table access of an employee's tax year opening figures: earlier months and a previous employer.
+
 #pragma once
 
 #include "db/Table.h"

@@ -1,3 +1,5 @@
+// TextRows: cells appended into one UTF-8 buffer with their ends, and a statement read into them.
+
 #include "db/TextRows.h"
 
 #include "db/DbError.h"

@@ -1,3 +1,5 @@
+// Rows of text kept in one UTF-8 buffer, for lists of thousands of rows.
+
 #pragma once
 
 #include <QByteArray>

@@ -1,3 +1,5 @@
+// Table access of THR: the lists of the slips, the import's check and an employee's delete.
+
 #include "db/Thr.h"
 
 #include "db/Audit.h"

@@ -1,3 +1,5 @@
+// Table access of THR, the holiday allowances granted: reads, and the delete with the employee.
+
 #pragma once
 
 #include "db/PeriodClose.h"

@@ -1,3 +1,5 @@
+// Transactions as nested savepoints, relaxed durability, listeners of their end, and retrying.
+
 #include "db/Transaction.h"
 
 #include "db/Connection.h"

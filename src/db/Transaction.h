@@ -1,3 +1,5 @@
+// Transactions and savepoints, their durability, and the retry of work the engine gave up.
+
 #pragma once
 
 #include "db/Engine.h"

@@ -1,3 +1,5 @@
+// Counting the uses of a record and telling them as a sentence.
+
 #include "db/Usage.h"
 
 #include "db/DbError.h"

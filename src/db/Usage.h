@@ -1,3 +1,5 @@
+// What still names a record a delete would take away, counted and told in the screens' words.
+
 #pragma once
 
 #include <QList>

@@ -1,3 +1,5 @@
+// Table access of Login: names kept upper case, the last manager guarded, changes audited.
+
 #include "db/Users.h"
 
 #include "db/Audit.h"

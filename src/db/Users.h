@@ -1,3 +1,5 @@
+// Table access of the users (Login): levels, password checks, the last manager kept.
+
 #pragma once
 
 #include "db/Table.h"

@@ -1,3 +1,5 @@
+// The employee screen registered under its form name.
+
 #include "employees/EmployeeScreens.h"
 
 #include "employees/frmPegawai.h"

@@ -1,3 +1,5 @@
+// Registers the employee screen under the form name the main menu opens ("frmPegawai").
+
 #pragma once
 
 namespace pg::employees {

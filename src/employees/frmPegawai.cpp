@@ -1,3 +1,5 @@
+// The employee master screen: lists filled, fields walked, a save with its transfer or tax data.
+
 #include "employees/frmPegawai.h"
 #include "ui_frmPegawai.h"
 

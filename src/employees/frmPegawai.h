@@ -1,3 +1,5 @@
+// The employee master screen (frmPegawai): employees with transfers, resignations and tax data.
+
 #pragma once
 
 #include "db/Employees.h"

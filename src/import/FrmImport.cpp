@@ -1,3 +1,5 @@
+// The import screen: sheets read in slices, columns fitted, check and import passes with progress.
+
 #include "import/FrmImport.h"
 #include "ui_FrmImport.h"
 

@@ -1,3 +1,5 @@
+// The import screen (FrmImport): a workbook's Sheet1 listed, checked, then written into a table.
+
 #pragma once
 
 #include "import/ImportConfig.h"

@@ -1,3 +1,5 @@
+// The salary import's columns, rules and staged writes, and its screen.
+
 #include "import/FrmImportGaji.h"
 #include "import/ImportKinds.h"
 

@@ -1,3 +1,5 @@
+// The salary import screen (FrmImportGaji): a month's salary lines staged in Gaji_temp.
+
 #pragma once
 
 #include "import/FrmImport.h"

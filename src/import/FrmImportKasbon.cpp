@@ -1,3 +1,5 @@
+// The advance import's columns, rules and writes through the advance slot, and its screen.
+
 #include "import/FrmImportKasbon.h"
 #include "import/ImportKinds.h"
 

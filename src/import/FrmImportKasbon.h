@@ -1,3 +1,5 @@
+// The advance import screen (FrmImportKasbon): cash advances of a sheet written into Kasbon.
+
 #pragma once
 
 #include "import/FrmImport.h"

@@ -1,3 +1,5 @@
+// The account import's columns and rules, all lines written or none, and its screen.
+
 #include "import/FrmImportRekening.h"
 #include "import/ImportKinds.h"
 

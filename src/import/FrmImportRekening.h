@@ -1,3 +1,5 @@
+// The account import screen (FrmImportRekening): employees' bank accounts from a sheet.
+
 #pragma once
 
 #include "import/FrmImport.h"

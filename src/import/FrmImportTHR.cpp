@@ -1,3 +1,5 @@
+// The THR import's columns, its rules and writes through the THR posting, and its screen.
+
 #include "import/FrmImportTHR.h"
 #include "import/ImportKinds.h"
 

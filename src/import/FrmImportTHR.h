@@ -1,3 +1,5 @@
+// The THR import screen (FrmImportTHR): holiday allowances of a sheet written as they stand.
+
 #pragma once
 
 #include "import/FrmImport.h"

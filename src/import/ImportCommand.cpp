@@ -1,3 +1,5 @@
+// --check-import and --import: the sheet read, checked, its refusals printed, the rows written.
+
 #include "import/ImportCommand.h"
 
 #include "core/AppPaths.h"

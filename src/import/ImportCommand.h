@@ -1,3 +1,5 @@
+// The commands --check-import and --import, run without a window, and their exit statuses.
+
 #pragma once
 
 #include <QString>

@@ -1,3 +1,5 @@
+// What one import differs in: its sheet columns and roles, and the work of a pass over the list.
+
 #pragma once
 
 #include <QList>

@@ -1,3 +1,5 @@
+// The four imports as configurations, for the screens and the command line.
+
 #pragma once
 
 #include "import/ImportConfig.h"

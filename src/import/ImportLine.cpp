@@ -1,3 +1,5 @@
+// Reading a line's cells by their role: NIPs, amounts, counts, dates, years, and their refusals.
+
 #include "import/ImportLine.h"
 
 #include "core/Format.h"

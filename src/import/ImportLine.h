@@ -1,3 +1,5 @@
+// One list row as the import passes read it, cell by cell, with readings kept for the next rows.
+
 #pragma once
 
 #include "import/ImportConfig.h"

@@ -1,3 +1,5 @@
+// The packed import list: digits kept as values, shared short texts, blocks, rows unpacked.
+
 #include "import/ImportList.h"
 
 #include "import/ImportLine.h"

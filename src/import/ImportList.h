@@ -1,3 +1,5 @@
+// The rows of the sheets opened, packed a few bytes a cell, as the import list's model.
+
 #pragma once
 
 #include "import/ImportConfig.h"

@@ -1,3 +1,5 @@
+// The passes: every refusal of a row found, rows written together or one by one under savepoints.
+
 #include "import/ImportPasses.h"
 
 #include "db/DbError.h"

@@ -1,3 +1,5 @@
+// The check and import passes over an import list, and the messages that tell their outcome.
+
 #pragma once
 
 #include "import/ImportConfig.h"

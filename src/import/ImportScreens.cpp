@@ -1,3 +1,5 @@
+// The import screens registered under their form names.
+
 #include "import/ImportScreens.h"
 
 #include "import/FrmImportGaji.h"

@@ -1,3 +1,5 @@
+// Registers the import screens under the form names the main menu opens.
+
 #pragma once
 
 namespace pg::importer {

@@ -1,3 +1,5 @@
+// The NIP list, the employee looked up in QPegawai, and the words for an unknown NIP.
+
 #include "loans/Employee.h"
 
 #include "core/Format.h"

@@ -1,3 +1,5 @@
+// What the loan and advance screens share about the employee a debt is recorded for.
+
 #pragma once
 
 #include "db/Employees.h"

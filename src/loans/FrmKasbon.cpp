@@ -1,3 +1,5 @@
+// The cash advance screen: the latest advance found, and writes asked of the loan posting.
+
 #include "loans/FrmKasbon.h"
 #include "ui_FrmKasbon.h"
 

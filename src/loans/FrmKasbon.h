@@ -1,3 +1,5 @@
+// The cash advance screen (FrmKasbon): an employee's advance of a period, recorded and edited.
+
 #pragma once
 
 #include "db/Loans.h"

@@ -1,3 +1,5 @@
+// The loan and vehicle-loan screen: a proposed code, the employee checked, writes via the posting.
+
 #include "loans/FrmPinjaman.h"
 #include "ui_FrmPinjaman.h"
 

@@ -1,3 +1,5 @@
+// The loan screen (FrmPinjaman, and FrmKendaraan for vehicle loans): one class per kind of loan.
+
 #pragma once
 
 #include "db/Loans.h"

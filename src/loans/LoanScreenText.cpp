@@ -1,3 +1,5 @@
+// The texts of the loan screen and of the vehicle-loan screen.
+
 #include "loans/LoanScreenText.h"
 
 using namespace Qt::StringLiterals;

@@ -1,3 +1,5 @@
+// The names, captions and messages by which the vehicle-loan screen differs from the loan screen.
+
 #pragma once
 
 #include "db/Loans.h"

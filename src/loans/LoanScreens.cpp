@@ -1,3 +1,5 @@
+// The loan, vehicle-loan and cash-advance screens registered under their form names.
+
 #include "loans/LoanScreens.h"
 
 #include "loans/FrmKasbon.h"

@@ -1,3 +1,5 @@
+// Registers the loan, vehicle-loan and cash-advance screens with the main window's menu.
+
 #pragma once
 
 namespace pg::loans {

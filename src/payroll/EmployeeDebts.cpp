@@ -1,3 +1,5 @@
+// Reading an employee's debts and a salary's effects, advance periods numbered for the ledger.
+
 #include "payroll/EmployeeDebts.h"
 
 #include "db/DbError.h"

@@ -1,3 +1,5 @@
+// An employee's loans and advances as the tables hold them, and what one salary took from them.
+
 #pragma once
 
 #include "db/Loans.h"

@@ -1,3 +1,5 @@
+// The single salary screen: filled from the employee and debts, typed deductions, save, slip.
+
 #include "payroll/FrmGaji.h"
 #include "ui_FrmGaji.h"
 

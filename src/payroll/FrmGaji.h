@@ -1,3 +1,5 @@
+// The single salary screen (FrmGaji): gathers a month's amounts and saves them through the posting.
+
 #pragma once
 
 #include "db/Employees.h"

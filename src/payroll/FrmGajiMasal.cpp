@@ -1,3 +1,5 @@
+// The mass payroll screen: the staged totals, the run shown as it goes, stopping it, its report.
+
 #include "payroll/FrmGajiMasal.h"
 #include "ui_FrmGajiMasal.h"
 

@@ -1,3 +1,5 @@
+// The mass payroll screen (FrmGajiMasal): an office's staged lines of a month run as salaries.
+
 #pragma once
 
 #include <QString>

@@ -1,3 +1,5 @@
+// The mass run's report window: copying its text and saving it to a file.
+
 #include "payroll/FrmLaporanMasal.h"
 #include "ui_FrmLaporanMasal.h"
 

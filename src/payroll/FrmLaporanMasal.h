@@ -1,3 +1,5 @@
+// The report of a mass run (FrmLaporanMasal): a line per salary not saved, to copy or save.
+
 #pragma once
 
 #include <QDialog>

@@ -1,3 +1,5 @@
+// The tax year opening screen: its boxes built in code, shown, stored, removed and recomputed.
+
 #include "payroll/FrmPajakAwal.h"
 
 #include "core/Amount.h"

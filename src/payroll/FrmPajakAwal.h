@@ -1,3 +1,5 @@
+// The tax year opening screen (FrmPajakAwal): earlier months, a previous employer, recomputing.
+
 #pragma once
 
 #include <QLineEdit>

@@ -1,3 +1,5 @@
+// The salary slips screen: the offices of a month, its saved salaries listed, each slip shown.
+
 #include "payroll/FrmPrint.h"
 #include "ui_FrmPrint.h"
 

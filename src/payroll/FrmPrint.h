@@ -1,3 +1,5 @@
+// The salary slips screen (FrmPrint): an office's salaries of a month printed or saved as PDF.
+
 #pragma once
 
 #include "payroll/SalarySlip.h"

@@ -1,3 +1,5 @@
+// The mass run's windows of lines, batched commits made durable at the end, each line's outcome.
+
 #include "payroll/MassRun.h"
 
 #include "core/Amount.h"

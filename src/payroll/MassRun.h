@@ -1,3 +1,5 @@
+// The mass run: an office's staged salary lines saved in windows, widget-free, stoppable.
+
 #pragma once
 
 #include "core/Amount.h"

@@ -1,3 +1,5 @@
+// --mass-run and --recompute: their arguments, the run's lines and the recomputed months printed.
+
 #include "payroll/PayrollCommand.h"
 
 #include "core/AppPaths.h"

@@ -1,3 +1,5 @@
+// The commands --mass-run and --recompute, run without a window, and their exit statuses.
+
 #pragma once
 
 #include <QString>

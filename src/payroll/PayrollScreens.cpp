@@ -1,3 +1,5 @@
+// The payroll screens registered under their form names.
+
 #include "payroll/PayrollScreens.h"
 
 #include "payroll/FrmGaji.h"

@@ -1,3 +1,5 @@
+// Registers the payroll screens under the form names the main menu opens.
+
 #pragma once
 
 namespace pg::payroll {

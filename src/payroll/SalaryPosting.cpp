@@ -1,3 +1,5 @@
+// The salary posting's writes: the ledger's decision written with its trail, and mass run windows.
+
 #include "payroll/SalaryPosting.h"
 
 #include "core/Clock.h"

@@ -1,3 +1,5 @@
+// The salary posting: saving, editing and deleting a salary with its loans and advances.
+
 #pragma once
 
 #include "db/Employees.h"

@@ -1,3 +1,5 @@
+// A salary's slip with its recorded balances, and a saved salary read with its instalment rows.
+
 #include "payroll/SalarySlip.h"
 
 #include "core/CompanySettings.h"

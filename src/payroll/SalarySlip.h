@@ -1,3 +1,5 @@
+// The slip of a salary as both salary screens print it, and a saved salary read for its slip.
+
 #pragma once
 
 #include "db/Payroll.h"

@@ -1,3 +1,5 @@
+// Reading what a salary's statutory figures rest on, deciding, writing, and recomputing a month.
+
 #include "payroll/StatutoryPosting.h"
 
 #include "core/Format.h"

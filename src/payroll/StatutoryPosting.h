@@ -1,3 +1,5 @@
+// The statutory posting: a salary's BPJS and PPh 21 decided from what is read, written with it.
+
 #pragma once
 
 #include "db/Payroll.h"

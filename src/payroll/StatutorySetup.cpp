@@ -1,3 +1,5 @@
+// Loading the compiled-in statutory tables once and merging the database's BPJS rate lines.
+
 #include "payroll/StatutorySetup.h"
 
 #include <QMap>

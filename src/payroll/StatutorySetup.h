@@ -1,3 +1,5 @@
+// The statutory tables the program runs with: compiled in, completed by the database's BPJS lines.
+
 #pragma once
 
 #include "db/Pengaturan.h"

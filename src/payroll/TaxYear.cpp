@@ -1,3 +1,5 @@
+// Checking and storing a tax year's opening figures, and recomputing years month by month.
+
 #include "payroll/TaxYear.h"
 
 #include "core/Amount.h"

@@ -1,3 +1,5 @@
+// An employee's tax year as a whole: its opening figures and its months computed again.
+
 #pragma once
 
 #include "db/TaxOpening.h"

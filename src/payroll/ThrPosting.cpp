@@ -1,3 +1,5 @@
+// The THR posting: read, decide and write in one transaction; refusals in the import's words.
+
 #include "payroll/ThrPosting.h"
 
 #include "db/DbError.h"

@@ -1,3 +1,5 @@
+// The THR posting: saving, editing and deleting a THR, with its month's tax computed again.
+
 #pragma once
 
 #include "core/PostingStep.h"

@@ -1,3 +1,5 @@
+// Printing the 1721-A1: identity fields, the numbered amount lines of section B, rules, A4 page.
+
 #include "printing/BuktiPotong.h"
 
 #include "core/Format.h"

@@ -1,3 +1,5 @@
+// The annual withholding statement (form 1721-A1) and its printing, as the tax office lays it out.
+
 #pragma once
 
 #include <QDate>

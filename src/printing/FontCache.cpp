@@ -1,3 +1,5 @@
+// The font cache: faces mapped to installed families with a monospaced fallback, under a lock.
+
 #include "printing/FontCache.h"
 
 #include <QFontDatabase>

@@ -1,3 +1,5 @@
+// Print fonts resolved to installed fonts and their metrics in twips, once for the program.
+
 #pragma once
 
 #include "printing/PrintFont.h"

@@ -1,3 +1,5 @@
+// The line printer: columns from average character widths, line ends, fonts, pictures in twips.
+
 #include "printing/LinePrinter.h"
 
 #include "printing/FontCache.h"

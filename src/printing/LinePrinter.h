@@ -1,3 +1,5 @@
+// A printer that works like a line printer: text at print columns, one document a page.
+
 #pragma once
 
 #include "printing/PrintFont.h"

@@ -1,3 +1,5 @@
+// Drawing text and pictures through a painter, a wide page scaled down, the slip's page layout.
+
 #include "printing/PainterTarget.h"
 
 #include "printing/FontCache.h"

@@ -1,3 +1,5 @@
+// The print target that draws on a printer, a PDF writer or an image, in twips.
+
 #pragma once
 
 #include "printing/PrintTarget.h"

@@ -1,3 +1,5 @@
+// Locking PDFs with libqpdf under a random owner password, written whole, many files in threads.
+
 #include "printing/PdfLock.h"
 
 #include <QDir>

@@ -1,3 +1,5 @@
+// A PDF locked with a password (AES-256) before it leaves the company by e-mail.
+
 #pragma once
 
 #include <QByteArray>

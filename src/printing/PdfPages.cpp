@@ -1,3 +1,5 @@
+// The PDF splitter: objects and references read from Qt's plain layout, each page renumbered.
+
 #include "printing/PdfPages.h"
 
 #include <QHash>

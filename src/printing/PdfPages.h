@@ -1,3 +1,5 @@
+// Cutting a PDF into one document per page, each with only what its own page uses.
+
 #pragma once
 
 #include <QByteArray>

@@ -1,3 +1,5 @@
+// A font as the slips ask for it: face, size in points, bold and italic.
+
 #pragma once
 
 #include <QHashFunctions>

@@ -1,3 +1,5 @@
+// What the line printer draws on, page by page, and where it stands on the page.
+
 #pragma once
 
 #include "printing/PrintFont.h"

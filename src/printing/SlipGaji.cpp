@@ -1,3 +1,5 @@
+// Printing the salary slip: heading, income and deduction columns, net in words, signatures.
+
 #include "printing/SlipGaji.h"
 
 #include "printing/LinePrinter.h"

@@ -1,3 +1,5 @@
+// Everything a salary slip shows, and its printing.
+
 #pragma once
 
 #include "core/SalaryAmounts.h"

@@ -1,3 +1,5 @@
+// The slips' shared parts: rules, amounts and net as fields, the date of signing, the logo.
+
 #include "printing/SlipParts.h"
 
 #include "core/Format.h"

@@ -1,3 +1,5 @@
+// What the salary and THR slips share: font, rules, amount fields, dates, logo and signatures.
+
 #pragma once
 
 #include <QDate>

@@ -1,3 +1,5 @@
+// Printing the THR slip: its heading block, the allowance, words and signatures.
+
 #include "printing/SlipThr.h"
 
 #include "core/Format.h"

@@ -1,3 +1,5 @@
+// Everything a THR slip shows, and its printing.
+
 #pragma once
 
 #include <QDate>

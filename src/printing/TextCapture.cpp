@@ -1,3 +1,5 @@
+// The text capture: items written into a grid of rows, fonts, pictures and positions as notes.
+
 #include "printing/TextCapture.h"
 
 using namespace Qt::StringLiterals;

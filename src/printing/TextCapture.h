@@ -1,3 +1,5 @@
+// A print target that keeps the printed pages as text, for tests to compare with golden files.
+
 #pragma once
 
 #include "printing/PrintTarget.h"

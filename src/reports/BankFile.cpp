@@ -1,3 +1,5 @@
+// The bank file: salaries read with accounts, records composed and encoded, written whole.
+
 #include "reports/BankFile.h"
 
 #include "core/Amount.h"

@@ -1,3 +1,5 @@
+// The month's net pay as the bank's payroll upload file, written in a bank's layout.
+
 #pragma once
 
 #include "db/Pengaturan.h"

@@ -1,3 +1,5 @@
+// Reading bank layouts from JSON with their checks, and the layouts the program ships.
+
 #include "reports/BankLayout.h"
 
 #include <QDir>

@@ -1,3 +1,5 @@
+// How a bank wants its payroll upload written, read from a small JSON description.
+
 #pragma once
 
 #include <QByteArray>

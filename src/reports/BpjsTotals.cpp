@@ -1,3 +1,5 @@
+// The month's BPJS shares summed from Gaji_Statutory, and the summary written as PDF or workbook.
+
 #include "reports/BpjsTotals.h"
 
 #include "core/NomorPajak.h"

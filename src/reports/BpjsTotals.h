@@ -1,3 +1,5 @@
+// What the company pays BPJS for a month, per programme and per employee, as workbook or PDF.
+
 #pragma once
 
 #include <QList>

@@ -1,3 +1,5 @@
+// Statements made from a tax year and the withholder settings, drawn into PDFs and saved.
+
 #include "reports/BuktiPotongFiles.h"
 
 #include "core/CompanySettings.h"

@@ -1,3 +1,5 @@
+// The annual withholding statements (1721-A1) as PDF files, one for all or one each.
+
 #pragma once
 
 #include "printing/BuktiPotong.h"

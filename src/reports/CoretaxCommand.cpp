@@ -1,3 +1,5 @@
+// --export bpmp, bpa1 and bpjs: the arguments read, the file written from the database.
+
 #include "reports/CoretaxCommand.h"
 
 #include "core/AppPaths.h"

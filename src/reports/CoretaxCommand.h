@@ -1,3 +1,5 @@
+// The command --export bpmp, bpa1 or bpjs, run without a window, and its exit statuses.
+
 #pragma once
 
 #include <QString>

@@ -1,3 +1,5 @@
+// Coretax's BPMP and BPA1: identities, NITKU, what is missing, the XML written whole.
+
 #include "reports/CoretaxExport.h"
 
 #include "core/Format.h"

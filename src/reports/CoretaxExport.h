@@ -1,3 +1,5 @@
+// The PPh 21 withholding slips as Coretax imports them (BPMP, BPA1): decided, then written as XML.
+
 #pragma once
 
 #include "db/Payroll.h"

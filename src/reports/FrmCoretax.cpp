@@ -1,3 +1,5 @@
+// The Coretax screen: its form built in code, files asked for through the dialog service.
+
 #include "reports/FrmCoretax.h"
 
 #include "core/Clock.h"

@@ -1,3 +1,5 @@
+// The Coretax and BPJS summary screen (FrmCoretax): BPMP, BPA1 and BPJS files of a month or year.
+
 #pragma once
 
 #include "reports/ReportScreen.h"

@@ -1,3 +1,5 @@
+// The bank transfer file screen: the file made and its result shown, the debit account saved.
+
 #include "reports/FrmFileBank.h"
 #include "ui_FrmFileBank.h"
 

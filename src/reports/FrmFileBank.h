@@ -1,3 +1,5 @@
+// The bank transfer file screen (FrmFileBank): a month's net pay in a bank's layout.
+
 #pragma once
 
 #include "reports/BankLayout.h"

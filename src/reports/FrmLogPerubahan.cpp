@@ -1,3 +1,5 @@
+// The change log screen: the filters of days, user, employee and action handed to the report.
+
 #include "reports/FrmLogPerubahan.h"
 #include "ui_FrmLogPerubahan.h"
 

@@ -1,3 +1,5 @@
+// The change log screen (FrmLogPerubahan): the audit trail's entries shown as a report.
+
 #pragma once
 
 #include "reports/ReportScreen.h"

@@ -1,3 +1,5 @@
+// The report choices: each report's file, formula and existence test, by office and month.
+
 #include "reports/ReportChoice.h"
 
 #include "db/Sql.h"

@@ -1,3 +1,5 @@
+// What a press of "&Tampilkan" asks of the report engine, decided from the screen's boxes.
+
 #pragma once
 
 #include "db/Loans.h"

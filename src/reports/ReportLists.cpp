@@ -1,3 +1,5 @@
+// The office lists: names of the offices of employees, transfers, salaries and allowances.
+
 #include "reports/ReportLists.h"
 
 #include "db/Sql.h"

@@ -1,3 +1,5 @@
+// The office lists of the report screens, read from the data the reports show.
+
 #pragma once
 
 #include <QStringList>

@@ -1,3 +1,5 @@
+// A report page read once into a sheet, then painted and zoomed.
+
 #include "reports/ReportPageView.h"
 
 #include "reports/engine/PagePainter.h"

@@ -1,3 +1,5 @@
+// One page of a report drawn at a scale on a grey desk.
+
 #pragma once
 
 #include "reports/engine/ReportPage.h"

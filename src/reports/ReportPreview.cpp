@@ -1,3 +1,5 @@
+// The report preview: opened in the main window, paged, zoomed, printed and saved.
+
 #include "reports/ReportPreview.h"
 #include "ui_ReportPreview.h"
 

@@ -1,3 +1,5 @@
+// The report preview window: pages one at a time, zoom, printing and saving as PDF.
+
 #pragma once
 
 #include <QList>

@@ -1,3 +1,5 @@
+// What the report screens share: lists filled, the choice run into the preview, workbooks saved.
+
 #include "reports/ReportScreen.h"
 
 #include "db/Database.h"

@@ -1,3 +1,5 @@
+// What the report screens share: centred, "&Tutup", and "&Tampilkan" running their choice.
+
 #pragma once
 
 #include "reports/ReportChoice.h"

@@ -1,3 +1,5 @@
+// The report screens registered under their form names.
+
 #include "reports/ReportScreens.h"
 
 #include "reports/FrmCoretax.h"

@@ -1,3 +1,5 @@
+// Registers the report screens with the main window's menu.
+
 #pragma once
 
 namespace pg::reports {

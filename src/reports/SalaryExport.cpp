@@ -1,3 +1,5 @@
+// The salary export: amounts in export order, rows read from QGaji, free file names.
+
 #include "reports/SalaryExport.h"
 
 #include "db/Sql.h"

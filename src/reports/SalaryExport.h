@@ -1,3 +1,5 @@
+// The salary export without widgets: a month's rows, the workbook's columns and file name.
+
 #pragma once
 
 #include "core/SalaryAmounts.h"

@@ -1,3 +1,5 @@
+// Writing the salary workbook: heading row, text NIPs, grouped amounts, a total row, widths.
+
 #include "reports/SalaryWorkbook.h"
 
 #include "core/Amount.h"

@@ -1,3 +1,5 @@
+// The salary export as a workbook a clerk can sum.
+
 #pragma once
 
 #include "reports/SalaryExport.h"

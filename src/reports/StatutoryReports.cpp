@@ -1,3 +1,5 @@
+// Reading the statutory figures of a month and of a tax year, and the lists of years and people.
+
 #include "reports/StatutoryReports.h"
 
 #include "core/Amount.h"

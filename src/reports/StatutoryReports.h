@@ -1,3 +1,5 @@
+// What an office files for BPJS and PPh 21: the month's rows and each employee's tax year.
+
 #pragma once
 
 #include <QList>

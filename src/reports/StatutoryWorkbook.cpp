@@ -1,3 +1,5 @@
+// The statutory workbooks: a sheet of text and amount cells, totals checked, written out.
+
 #include "reports/StatutoryWorkbook.h"
 
 #include "core/Amount.h"

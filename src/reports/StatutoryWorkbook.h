@@ -1,3 +1,5 @@
+// The monthly BPJS and PPh 21 report, the year's statements and BPJS totals as workbooks.
+
 #pragma once
 
 #include "reports/BpjsTotals.h"

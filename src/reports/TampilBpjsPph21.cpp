@@ -1,3 +1,5 @@
+// The BPJS and PPh 21 report screen: report or workbook, statements as PDF, the year's list.
+
 #include "reports/TampilBpjsPph21.h"
 #include "ui_TampilBpjsPph21.h"
 

@@ -1,3 +1,5 @@
+// The BPJS and PPh 21 report screen (TampilBpjsPph21): a month's report and the year's statements.
+
 #pragma once
 
 #include "reports/ReportScreen.h"

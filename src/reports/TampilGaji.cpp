@@ -1,3 +1,5 @@
+// The salary report screen: the report shown or the export saved as a workbook.
+
 #include "reports/TampilGaji.h"
 #include "ui_TampilGaji.h"
 

@@ -1,3 +1,5 @@
+// The salary report screen (TampilGaji): a month's salaries as a report or a workbook.
+
 #pragma once
 
 #include "reports/ReportScreen.h"

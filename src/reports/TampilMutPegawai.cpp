@@ -1,3 +1,5 @@
+// The transfer report screen: the office chosen, the report shown.
+
 #include "reports/TampilMutPegawai.h"
 #include "ui_TampilMutPegawai.h"
 

@@ -1,3 +1,5 @@
+// The transfer report screen (TampilMutPegawai): employees with a transfer history, by office.
+
 #pragma once
 
 #include "reports/ReportScreen.h"

@@ -1,3 +1,5 @@
+// The employee report screen: the statuses offered, the report shown.
+
 #include "reports/TampilPegawai.h"
 #include "ui_TampilPegawai.h"
 

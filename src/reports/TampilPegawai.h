@@ -1,3 +1,5 @@
+// The employee report screen (TampilPegawai): employees by office and employment status.
+
 #pragma once
 
 #include "reports/ReportScreen.h"

@@ -1,3 +1,5 @@
+// The loan report screens: criteria by kind of loan, office and month, the report shown.
+
 #include "reports/TampilPinjaman.h"
 #include "ui_TampilPinjaman.h"
 

@@ -1,3 +1,5 @@
+// The loan report screens (TampilPinjaman, TampilKendaraan): loans, advances and instalments.
+
 #pragma once
 
 #include "db/Loans.h"

@@ -1,3 +1,5 @@
+// The THR report screen: office and month chosen, the report shown.
+
 #include "reports/TampilTHR.h"
 #include "ui_TampilTHR.h"
 

@@ -1,3 +1,5 @@
+// The THR report screen (TampilTHR): a month's holiday allowances, by office.
+
 #pragma once
 
 #include "reports/ReportScreen.h"

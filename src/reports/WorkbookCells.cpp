@@ -1,3 +1,5 @@
+// Display widths of texts, amounts grouped as "#,##0" shows them, column letters.
+
 #include "reports/WorkbookCells.h"
 
 namespace pg::reports::workbookCells {

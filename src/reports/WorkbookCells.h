@@ -1,3 +1,5 @@
+// What the exported workbooks share when they lay out their cells.
+
 #pragma once
 
 #include <QString>

@@ -1,3 +1,5 @@
+// Showing frmCopy and frmHapus modally over their owner.
+
 #include "screens/AnimationWindows.h"
 
 #include "screens/frmCopy.h"

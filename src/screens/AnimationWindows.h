@@ -1,3 +1,5 @@
+// The short animated pauses around database work: before a save or edit, after a delete.
+
 #pragma once
 
 class QWidget;

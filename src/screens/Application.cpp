@@ -1,3 +1,5 @@
+// Application::notify: an uncaught database failure logged and shown, the program going on.
+
 #include "screens/Application.h"
 
 #include "db/DbError.h"

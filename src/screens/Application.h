@@ -1,3 +1,5 @@
+// The program's application object, which shows a database failure no screen caught.
+
 #pragma once
 
 #include <QApplication>

@@ -1,3 +1,5 @@
+// The documents and last-used folders kept in the settings file, files opened on the desktop.
+
 #include "screens/DesktopFiles.h"
 
 #include "core/SettingsStore.h"

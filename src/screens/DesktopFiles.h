@@ -1,3 +1,5 @@
+// Where the file dialogs start, and a file the program made handed to the desktop.
+
 #pragma once
 
 #include <QString>

@@ -1,3 +1,5 @@
+// The real dialog service over Qt's dialogs, in Indonesian, and the service installed.
+
 #include "screens/DialogService.h"
 
 #include <QApplication>

@@ -1,3 +1,5 @@
+// The one dialog service every message box, input box, file and printer dialog goes through.
+
 #pragma once
 
 #include <QString>

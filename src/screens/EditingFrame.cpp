@@ -1,3 +1,5 @@
+// EditingFrame: its buttons made with their names and captions, laid out either way.
+
 #include "screens/EditingFrame.h"
 
 #include <QBoxLayout>

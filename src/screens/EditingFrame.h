@@ -1,3 +1,5 @@
+// The frame "Editing" of every record screen with its buttons, defined once.
+
 #pragma once
 
 #include <QGroupBox>

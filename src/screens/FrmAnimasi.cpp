@@ -1,3 +1,5 @@
+// FrmAnimasi: the clip, the ticking bar, and every close refused until it has counted.
+
 #include "screens/FrmAnimasi.h"
 
 #include "ui_FrmAnimasi.h"

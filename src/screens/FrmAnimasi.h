@@ -1,3 +1,5 @@
+// The window both animated pauses share: a clip played while a bar counts to 100.
+
 #pragma once
 
 #include <QDialog>

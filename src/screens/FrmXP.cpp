@@ -1,3 +1,5 @@
+// FrmXP: its timer counting the bar to 99, closes refused until then, shown modally.
+
 #include "screens/FrmXP.h"
 #include "ui_FrmXP.h"
 

@@ -1,3 +1,5 @@
+// The progress window the import screens show before they start: a fixed pause.
+
 #pragma once
 
 #include <QDialog>

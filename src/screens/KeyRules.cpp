@@ -1,3 +1,5 @@
+// The key rules as one event filter per box, the type-ahead, list choices and date typing.
+
 #include "screens/KeyRules.h"
 
 #include "core/Amount.h"

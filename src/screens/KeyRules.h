@@ -1,3 +1,5 @@
+// The keyboard rules shared by every screen: letter cases, characters, Enter, amounts, type-ahead.
+
 #pragma once
 
 #include <QString>

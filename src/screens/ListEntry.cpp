@@ -1,3 +1,5 @@
+// Reference list entries made from ID and name, and read back into them.
+
 #include "screens/ListEntry.h"
 
 using namespace Qt::StringLiterals;

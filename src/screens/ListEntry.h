@@ -1,3 +1,5 @@
+// How the reference lists show an entry ("KTR001 | KANTOR PUSAT"), put together and taken apart.
+
 #pragma once
 
 #include <QString>

@@ -1,3 +1,5 @@
+// The installed main frame, its status panels, child windows opened, the screen registry.
+
 #include "screens/MainFrame.h"
 
 #include <QHash>

@@ -1,3 +1,5 @@
+// What the screens need of the main window, and the screens registered by form name.
+
 #pragma once
 
 #include <QString>

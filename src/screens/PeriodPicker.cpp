@@ -1,3 +1,5 @@
+// PeriodPicker: lists filled, today followed every tenth of a second, a pick held.
+
 #include "screens/PeriodPicker.h"
 
 #include "core/Clock.h"

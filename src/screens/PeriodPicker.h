@@ -1,3 +1,5 @@
+// The month and year of a screen that works on one period, following today until picked.
+
 #pragma once
 
 #include <QDate>

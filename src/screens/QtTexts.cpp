@@ -1,3 +1,5 @@
+// The translator of Qt's own texts: its table of English texts and their Indonesian.
+
 #include "screens/QtTexts.h"
 
 #include <QHash>

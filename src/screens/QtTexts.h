@@ -1,3 +1,5 @@
+// Indonesian for the texts of Qt's own dialogs a clerk meets.
+
 #pragma once
 
 #include <QTranslator>

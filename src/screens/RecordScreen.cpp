@@ -1,3 +1,5 @@
+// The record screen's modes, its table steps or posting calls, the list, unsaved-work questions.
+
 #include "screens/RecordScreen.h"
 
 #include "core/Kode.h"

@@ -1,3 +1,5 @@
+// The record screen: states, buttons, search, delete question and list every record screen shares.
+
 #pragma once
 
 #include "core/PostingStep.h"

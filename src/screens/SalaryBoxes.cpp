@@ -1,3 +1,5 @@
+// Finding a salary form's amount boxes by the catalogue's names, stopping when one is missing.
+
 #include "screens/SalaryBoxes.h"
 
 #include <QLineEdit>

@@ -1,3 +1,5 @@
+// A salary screen's amount boxes, found in the catalogue's order by their object names.
+
 #pragma once
 
 #include "core/SalaryAmounts.h"

@@ -1,3 +1,5 @@
+// The screen routines: centred on show, activation watched, every window closed, twips.
+
 #include "screens/ScreenRoutines.h"
 
 #include "core/Format.h"

@@ -1,3 +1,5 @@
+// Routines every screen uses: centring, focus, activation, closing all, amounts, the hourglass.
+
 #pragma once
 
 #include <QString>

@@ -1,3 +1,5 @@
+// The slip list screen: its controls' states, the office chosen, the run started and ended.
+
 #include "screens/SlipListScreen.h"
 
 #include "core/Nip.h"

@@ -1,3 +1,5 @@
+// The slip screens' shared pattern: an office's slips listed, then printed or saved as PDF.
+
 #pragma once
 
 #include "screens/SlipRun.h"

@@ -1,3 +1,5 @@
+// The slip run's destinations (printer, one PDF, a PDF per slip), batches and whole files.
+
 #include "screens/SlipRun.h"
 
 #include "core/AppPaths.h"

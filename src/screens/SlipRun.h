@@ -1,3 +1,5 @@
+// The printing run of the slip screens: slips one page each, in batches, to printer or PDF.
+
 #pragma once
 
 #include <QElapsedTimer>

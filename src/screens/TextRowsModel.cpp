@@ -1,3 +1,5 @@
+// TextRowsModel: the running number and text columns, cells made when the view asks.
+
 #include "screens/TextRowsModel.h"
 
 using namespace Qt::StringLiterals;

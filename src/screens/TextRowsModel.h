@@ -1,3 +1,5 @@
+// A list of many rows read as text, shown through a view without an item per row.
+
 #pragma once
 
 #include "db/TextRows.h"

@@ -1,3 +1,5 @@
+// frmCopy: its clip, and the status-bar panel set as it shows.
+
 #include "screens/frmCopy.h"
 
 #include "core/AppPaths.h"

@@ -1,3 +1,5 @@
+// The pause before a save or edit runs, which tells the status bar that work is under way.
+
 #pragma once
 
 #include "screens/FrmAnimasi.h"

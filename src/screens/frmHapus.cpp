@@ -1,3 +1,5 @@
+// frmHapus: the animated pause with its clip.
+
 #include "screens/frmHapus.h"
 
 #include "core/AppPaths.h"

@@ -1,3 +1,5 @@
+// The pause after a delete has run.
+
 #pragma once
 
 #include "screens/FrmAnimasi.h"

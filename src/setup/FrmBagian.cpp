@@ -1,3 +1,5 @@
+// The department screen: its fields bound to the table and the proposed ID.
+
 #include "setup/FrmBagian.h"
 #include "ui_FrmBagian.h"
 

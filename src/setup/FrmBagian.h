@@ -1,3 +1,5 @@
+// The department screen (FrmBagian, table Bagian): a proposed ID and a name.
+
 #pragma once
 
 #include "db/Organisation.h"

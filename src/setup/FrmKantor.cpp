@@ -1,3 +1,5 @@
+// The office screen: its fields bound to the table, the NITKU checked before a save.
+
 #include "setup/FrmKantor.h"
 #include "ui_FrmKantor.h"
 

@@ -1,3 +1,5 @@
+// The office screen (FrmKantor, table Kantor): name, address, city and NITKU.
+
 #pragma once
 
 #include "db/Organisation.h"

@@ -1,3 +1,5 @@
+// The statutory setting screen: the setting and BPJS rates shown, incomplete employees, saving.
+
 #include "setup/FrmPajakBpjs.h"
 #include "ui_FrmPajakBpjs.h"
 

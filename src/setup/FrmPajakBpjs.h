@@ -1,3 +1,5 @@
+// The statutory setting screen (FrmPajakBpjs): automatic BPJS and PPh 21, JKK risk class, rates.
+
 #pragma once
 
 #include <QString>

@@ -1,3 +1,5 @@
+// The password change screen: each step checked on Enter before "&Simpan" is usable.
+
 #include "setup/FrmPassword.h"
 #include "ui_FrmPassword.h"
 

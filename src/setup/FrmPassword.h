@@ -1,3 +1,5 @@
+// The password change screen (FrmPassword): the user, the old password, the new one twice.
+
 #pragma once
 
 #include "screens/RecordScreen.h"

@@ -1,3 +1,5 @@
+// The database setting window: the choice shown, the server tried, the setting saved.
+
 #include "setup/FrmSettingDatabase.h"
 #include "ui_FrmSettingDatabase.h"
 

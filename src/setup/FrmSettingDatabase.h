@@ -1,3 +1,5 @@
+// The database setting window (FrmSettingDatabase): the data file or a PostgreSQL server.
+
 #pragma once
 
 #include "db/ConnectionSettings.h"

@@ -1,3 +1,5 @@
+// The setup hub: each screen opened modally over the main window.
+
 #include "setup/FrmSetup.h"
 #include "ui_FrmSetup.h"
 

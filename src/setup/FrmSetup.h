@@ -1,3 +1,5 @@
+// The employee setup hub (FrmSetup): departments, grades, positions and the statutory setting.
+
 #pragma once
 
 #include <QWidget>

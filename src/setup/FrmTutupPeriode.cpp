@@ -1,3 +1,5 @@
+// The period close screen: the closures listed, a period closed or reopened for a reason.
+
 #include "setup/FrmTutupPeriode.h"
 #include "ui_FrmTutupPeriode.h"
 

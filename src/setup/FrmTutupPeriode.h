@@ -1,3 +1,5 @@
+// The period close screen (FrmTutupPeriode): salary months and THR years closed and reopened.
+
 #pragma once
 
 #include "db/PeriodClose.h"

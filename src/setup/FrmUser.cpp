@@ -1,3 +1,5 @@
+// The user screen: users looked up on Enter, passwords never shown, the last manager refused.
+
 #include "setup/FrmUser.h"
 #include "ui_FrmUser.h"
 

@@ -1,3 +1,5 @@
+// The user screen (FrmUser, table Login): name, password and level; a manager always kept.
+
 #pragma once
 
 #include "screens/RecordScreen.h"

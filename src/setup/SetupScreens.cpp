@@ -1,3 +1,5 @@
+// The organisation, user and setting screens registered under their form names.
+
 #include "setup/SetupScreens.h"
 
 #include "screens/MainFrame.h"

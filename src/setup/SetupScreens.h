@@ -1,3 +1,5 @@
+// Registers the organisation, user and database setting screens with the main window's menu.
+
 #pragma once
 
 namespace pg::setup {

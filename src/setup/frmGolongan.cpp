@@ -1,3 +1,5 @@
+// The grade screen: the ID looked up on Enter and checked, the base salary as an amount.
+
 #include "setup/frmGolongan.h"
 #include "ui_frmGolongan.h"
 

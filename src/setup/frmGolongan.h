@@ -1,3 +1,5 @@
+// The grade screen (frmGolongan, table Golongan): a typed two-character ID and the base salary.
+
 #pragma once
 
 #include "db/Organisation.h"

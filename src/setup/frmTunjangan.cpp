@@ -1,3 +1,5 @@
+// The position screen: the department list, the fields bound to the table.
+
 #include "setup/frmTunjangan.h"
 #include "ui_frmTunjangan.h"
 

@@ -1,3 +1,5 @@
+// The position screen (frmTunjangan, table Jabatan): name, department and two allowances.
+
 #pragma once
 
 #include "db/Organisation.h"

@@ -1,3 +1,5 @@
+// Aplikasi: one running copy checked, the splash, login and main window in turn, the end told.
+
 #include "shell/Aplikasi.h"
 
 #include "core/AppPaths.h"

@@ -1,3 +1,5 @@
+// The program's run from start to end: splash, login, main window, logout, and its exit status.
+
 #pragma once
 
 #include "db/Users.h"

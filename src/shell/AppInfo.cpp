@@ -1,3 +1,5 @@
+// The shell's resources registered outside any namespace.
+
 #include "shell/AppInfo.h"
 
 #include <QtGlobal>

@@ -1,3 +1,5 @@
+// The texts that name the program and its owner, and the shell's resources made available.
+
 #pragma once
 
 #include <QString>

@@ -1,3 +1,5 @@
+// CekAplikasi: the socket named after the data directory, listened on or asked to show.
+
 #include "shell/CekAplikasi.h"
 
 #include "core/Platform.h"

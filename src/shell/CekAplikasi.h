@@ -1,3 +1,5 @@
+// One running copy per data directory, through a local socket in the user's private folder.
+
 #pragma once
 
 #include <QLocalServer>

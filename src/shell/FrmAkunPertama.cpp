@@ -1,3 +1,5 @@
+// The first user's screen: name and password checked, the manager stored.
+
 #include "shell/FrmAkunPertama.h"
 #include "ui_FrmAkunPertama.h"
 

@@ -1,3 +1,5 @@
+// The first user's screen (FrmAkunPertama): a manager made while the user table is empty.
+
 #pragma once
 
 #include <QDialog>

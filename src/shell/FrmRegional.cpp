@@ -1,3 +1,5 @@
+// The regional settings window: settings shown with an example, checked and saved.
+
 #include "shell/FrmRegional.h"
 #include "ui_FrmRegional.h"
 

@@ -1,3 +1,5 @@
+// The regional and company settings window (FrmRegional): date format, separator, month names.
+
 #pragma once
 
 #include "core/CompanySettings.h"

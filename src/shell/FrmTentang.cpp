@@ -1,3 +1,5 @@
+// The About box: name, version and logo, centred as it shows, the status bar told.
+
 #include "shell/FrmTentang.h"
 #include "ui_FrmTentang.h"
 

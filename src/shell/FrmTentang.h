@@ -1,3 +1,5 @@
+// The About box (FrmTentang): program name and version.
+
 #pragma once
 
 #include <QDialog>

@@ -1,3 +1,5 @@
+// The main window: menu wired to screens by form name, status panels, lock keys, logout, exit.
+
 #include "shell/FrmUtama.h"
 #include "ui_FrmUtama.h"
 

@@ -1,3 +1,5 @@
+// The main window (FrmUtama): the frame every screen opens in, its menu and status bar.
+
 #pragma once
 
 #include "db/Users.h"

@@ -1,3 +1,5 @@
+// The program's exit statuses, one for each way it can end.
+
 #pragma once
 
 namespace pg {

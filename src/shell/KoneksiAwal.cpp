@@ -1,3 +1,5 @@
+// The start-up connection: read-only files and open failures explained, password asked.
+
 #include "shell/KoneksiAwal.h"
 
 #include "core/AppPaths.h"

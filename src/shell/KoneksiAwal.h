@@ -1,3 +1,5 @@
+// Opening the database at start-up, a server password typed when asked, and its failure message.
+
 #pragma once
 
 #include <QString>

@@ -1,3 +1,5 @@
+// The splash window: its timers, status texts and the database opened on the way.
+
 #include "shell/frmLoading.h"
 #include "ui_frmLoading.h"
 

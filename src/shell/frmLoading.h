@@ -1,3 +1,5 @@
+// The splash window (frmLoading): four timed steps, the second opening the database again.
+
 #pragma once
 
 #include <QTimer>

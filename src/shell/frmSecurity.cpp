@@ -1,3 +1,5 @@
+// The login window: name and password checked, tries counted, the first account offered.
+
 #include "shell/frmSecurity.h"
 #include "ui_frmSecurity.h"
 

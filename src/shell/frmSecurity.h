@@ -1,3 +1,5 @@
+// The login window (frmSecurity): three tries at name and password, the date format insisted on.
+
 #pragma once
 
 #include "db/Users.h"

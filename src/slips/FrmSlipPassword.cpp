@@ -1,3 +1,5 @@
+// The password-locked slip screen: kind, office and folder chosen, the rule kept, the run shown.
+
 #include "slips/FrmSlipPassword.h"
 #include "ui_FrmSlipPassword.h"
 

@@ -1,3 +1,5 @@
+// The password-locked slip screen (FrmSlipPassword): a month's or year's slips as locked PDFs.
+
 #pragma once
 
 #include "slips/PasswordSlips.h"

@@ -1,3 +1,5 @@
+// Password slips: file names made safe, passwords from birth date or NIK, slips drawn and locked.
+
 #include "slips/PasswordSlips.h"
 
 #include "core/CompanySettings.h"

@@ -1,3 +1,5 @@
+// The slips sent by e-mail: a locked PDF per employee, by the company's password rule.
+
 #pragma once
 
 #include "core/SlipPassword.h"

@@ -1,3 +1,5 @@
+// --slips and --slips-thr: the request read, the locked slips written, each file or reason printed.
+
 #include "slips/SlipCommand.h"
 
 #include "core/AppPaths.h"

@@ -1,3 +1,5 @@
+// The commands --slips and --slips-thr, run without a window, and their exit statuses.
+
 #pragma once
 
 #include <QString>

@@ -1,3 +1,5 @@
+// The password-locked slip screen registered under its form name.
+
 #include "slips/SlipScreens.h"
 
 #include "screens/MainFrame.h"

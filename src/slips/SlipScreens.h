@@ -1,3 +1,5 @@
+// Registers the screen of the password-locked slips (FrmSlipPassword) with the main window's menu.
+
 #pragma once
 
 namespace pg::slips {

@@ -1,3 +1,5 @@
+// The THR slips screen: an office's allowances listed, single NIPs added, rows taken out, printed.
+
 #include "thr/FrmPrintTHR.h"
 #include "ui_FrmPrintTHR.h"
 

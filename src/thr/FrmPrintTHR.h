@@ -1,3 +1,5 @@
+// The THR slips screen (FrmPrintTHR): an office's allowances of the year printed or saved as PDF.
+
 #pragma once
 
 #include "db/Thr.h"

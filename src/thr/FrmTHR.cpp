@@ -1,3 +1,5 @@
+// The THR screen: the employee chosen by NIP, the allowance computed or typed, written by posting.
+
 #include "thr/FrmTHR.h"
 #include "ui_FrmTHR.h"
 

@@ -1,3 +1,5 @@
+// The THR screen (FrmTHR): one employee's holiday allowance of the year, computed and saved.
+
 #pragma once
 
 #include "db/Thr.h"

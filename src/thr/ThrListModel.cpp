@@ -1,3 +1,5 @@
+// The THR slip list's model: its columns, rows appended and taken out.
+
 #include "thr/ThrListModel.h"
 
 #include "core/Format.h"

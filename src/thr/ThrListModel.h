@@ -1,3 +1,5 @@
+// The allowances waiting to be printed on the THR slip screen, one row each.
+
 #pragma once
 
 #include "db/Thr.h"

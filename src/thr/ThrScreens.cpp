@@ -1,3 +1,5 @@
+// The THR screens registered under their form names.
+
 #include "thr/ThrScreens.h"
 
 #include "screens/MainFrame.h"

@@ -1,3 +1,5 @@
+// Registers the THR screens (FrmTHR, FrmPrintTHR) with the main window's menu.
+
 #pragma once
 
 namespace pg::thr {

@@ -1,3 +1,5 @@
+// Cells made as text, number, date or a formula without value; compared; read past a row's end.
+
 #include "workbook/Cell.h"
 
 #include <utility>

@@ -1,3 +1,5 @@
+// One worksheet cell with the kind of value the workbook gave it, and a row of them.
+
 #pragma once
 
 #include <QDate>

@@ -1,3 +1,5 @@
+// Cells read as display texts, NIPs with their zeros, written dates and whole-rupiah amounts.
+
 #include "workbook/CellText.h"
 
 #include "core/Format.h"

@@ -1,3 +1,5 @@
+// What the imports make of a cell: the text a list shows, an NIP, a date, an amount.
+
 #pragma once
 
 #include "core/Amount.h"

@@ -1,3 +1,5 @@
+// The CSV reader: the delimiter chosen from the heading, fields read a chunk at a time.
+
 #include "workbook/CsvSheet.h"
 
 #include <utility>

@@ -1,3 +1,5 @@
+// A .csv file as one sheet: UTF-8, the delimiter its heading line uses most, quoted fields.
+
 #pragma once
 
 #include "workbook/ReadOptions.h"

@@ -1,3 +1,5 @@
+// The status-bar text of each workbook fault.
+
 #include "workbook/Fault.h"
 
 using namespace Qt::StringLiterals;

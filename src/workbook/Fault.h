@@ -1,3 +1,5 @@
+// Why a workbook gives no rows, in texts short enough for the status bar.
+
 #pragma once
 
 #include <QString>

@@ -1,3 +1,5 @@
+// The ODS reader: rows and cells with their repeat counts, value types and paragraphs.
+
 #include "workbook/OdsSheet.h"
 
 #include "workbook/XmlNumber.h"

@@ -1,3 +1,5 @@
+// Sheet1 of an .ods package, streamed from content.xml a row at a time.
+
 #pragma once
 
 #include "workbook/ReadOptions.h"

@@ -1,3 +1,5 @@
+// What a workbook read takes: the columns wanted and the bounds against a hostile file.
+
 #pragma once
 
 #include <QtGlobal>

@@ -1,3 +1,5 @@
+// The rows of Sheet1 as one file format stores them, each with its sheet position.
+
 #pragma once
 
 #include "workbook/Cell.h"

@@ -1,3 +1,5 @@
+// Strict UTF-8 decoding and validation, ASCII runs taken thirty-two bytes at a time.
+
 #include "workbook/Utf8Decoder.h"
 
 #include <cstring>

@@ -1,3 +1,5 @@
+// A strict UTF-8 decoder fed piece by piece, refusing what is not UTF-8.
+
 #pragma once
 
 #include <QByteArrayView>

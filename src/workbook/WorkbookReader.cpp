@@ -1,3 +1,5 @@
+// The workbook reader: the format told from the file's signature, rows handed out with gaps.
+
 #include "workbook/WorkbookReader.h"
 
 #include "workbook/CsvSheet.h"

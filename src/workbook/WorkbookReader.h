@@ -1,3 +1,5 @@
+// Reading Sheet1 of an .xls, .xlsx, .ods or .csv file row by row, streamed.
+
 #pragma once
 
 #include "workbook/Cell.h"

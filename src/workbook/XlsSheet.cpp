@@ -1,3 +1,5 @@
+// The XLS reader: freexl's workbook opened, Sheet1 found, cells read by their kind.
+
 #include "workbook/XlsSheet.h"
 
 #include "workbook/Utf8Decoder.h"

@@ -1,3 +1,5 @@
+// Sheet1 of an .xls workbook, read through freexl.
+
 #pragma once
 
 #include "workbook/ReadOptions.h"

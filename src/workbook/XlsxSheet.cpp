@@ -1,3 +1,5 @@
+// The XLSX reader: relationships, rich text, escapes, cell references and values by type.
+
 #include "workbook/XlsxSheet.h"
 
 #include "workbook/XmlNumber.h"

@@ -1,3 +1,5 @@
+// Sheet1 of an .xlsx package: workbook, shared strings and styles read, rows streamed.
+
 #pragma once
 
 #include "workbook/ReadOptions.h"

@@ -1,3 +1,5 @@
+// Date styles from built-in format ids and format codes, and serial numbers as dates.
+
 #include "workbook/XlsxStyles.h"
 
 #include "workbook/XmlPart.h"

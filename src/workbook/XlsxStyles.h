@@ -1,3 +1,5 @@
+// Which cell styles of an .xlsx workbook show a number as a date.
+
 #pragma once
 
 #include <QDate>

@@ -1,3 +1,5 @@
+// xmlNumber: a number's characters checked, then converted from its bytes.
+
 #include "workbook/XmlNumber.h"
 
 #include <QtGlobal>

@@ -1,3 +1,5 @@
+// A number as a workbook's XML writes it, read from its bytes without the locale.
+
 #pragma once
 
 #include <optional>

@@ -1,3 +1,5 @@
+// The XML tokenizer: byte classes, names, tags, text, declarations checked as read, DTDs refused.
+
 #include "workbook/XmlPart.h"
 
 #include "workbook/ZipPackage.h"

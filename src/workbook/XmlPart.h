@@ -1,3 +1,5 @@
+// An XML part of a package read as a stream of checked tokens, its names and text as UTF-8 views.
+
 #pragma once
 
 #include "workbook/Fault.h"

@@ -1,3 +1,5 @@
+// Inflating a zip entry, with a ring of chunks a thread fills ahead of the reader.
+
 #include "workbook/ZipEntry.h"
 
 #include <zip.h>

@@ -1,3 +1,5 @@
+// One entry of a zip package, inflated piece by piece within a limit, maybe on a thread ahead.
+
 #pragma once
 
 #include "workbook/Fault.h"

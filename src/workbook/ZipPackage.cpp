@@ -1,3 +1,5 @@
+// The zip package through libzip: opened, entries found, read whole or streamed.
+
 #include "workbook/ZipPackage.h"
 
 #include <QFile>

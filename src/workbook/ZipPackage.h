@@ -1,3 +1,5 @@
+// A zip package (.xlsx, .ods) opened from a file or from bytes in memory.
+
 #pragma once
 
 #include "workbook/Fault.h"

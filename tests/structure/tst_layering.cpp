@@ -57,7 +57,7 @@ Layout programLayout()
         {u"workbook"_s, 10},
         {u"payroll/calc"_s, 10},
         {u"loans/calc"_s, 10},
-        {u"db"_s, 20},
+        {u"db"_s, 22},
         // Widget-free on the database.
         {u"loans/posting"_s, 30},
         {u"reports/engine"_s, 30},
@@ -76,10 +76,35 @@ Layout programLayout()
         {u"backup"_s, SubsystemFloor},
         {u"app"_s, 60},
     };
-    // Floors inside a folder go here, keyed by file name, between the folder's floor and the
-    // next one up; for src/db say {u"db"_s, u"Engine.*"_s, 21}, {u"db"_s, u"Table.*"_s, 22},
-    // {u"db"_s, u"Schema.*"_s, 23}.
-    layout.files = {};
+    // src/db from the bottom up: the engine layer (the engines, their prepared statements and
+    // rows, a statement on a given connection, the server's connection); the statements, rows,
+    // tables, batches and transactions on the shared connection; the table access (the folder's
+    // own floor, which a new file of it takes); the schema, its upgrade steps and opening a
+    // database. The first pattern a file's name matches counts.
+    const QString db = u"db"_s;
+    layout.files = {
+        {db, u"DbError.h"_s, 20},
+        {db, u"ConnectionSettings.*"_s, 20},
+        {db, u"Password.*"_s, 20},
+        {db, u"RowView.*"_s, 20},
+        {db, u"Engine*"_s, 20},
+        {db, u"Prepared.*"_s, 20},
+        {db, u"Exec.*"_s, 20},
+        {db, u"ServerConnection.*"_s, 20},
+        {db, u"Connection.*"_s, 21},
+        {db, u"Sql.*"_s, 21},
+        {db, u"Statement.*"_s, 21},
+        {db, u"RowReader.*"_s, 21},
+        {db, u"TextRows.*"_s, 21},
+        {db, u"Usage.*"_s, 21},
+        {db, u"Transaction.*"_s, 21},
+        {db, u"Table.*"_s, 21},
+        {db, u"Batch.*"_s, 21},
+        {db, u"KeySet.*"_s, 21},
+        {db, u"Schema.*"_s, 23},
+        {db, u"DemoData.*"_s, 23},
+        {db, u"Database.*"_s, 23},
+    };
     return layout;
 }
 
@@ -224,18 +249,6 @@ QList<Include> includes(const QStringList& lines)
     return list;
 }
 
-// The program's own layout with sub-floors in src/db, as the table allows them.
-Layout withDbFloors()
-{
-    Layout layout = programLayout();
-    layout.files = {
-        {u"db"_s, u"Engine.*"_s, 21},
-        {u"db"_s, u"Table*"_s, 22},
-        {u"db"_s, u"Schema.*"_s, 23},
-    };
-    return layout;
-}
-
 } // namespace
 
 // Includes run one way, from the program down to core, and only the platform seam speaks to
@@ -247,14 +260,14 @@ class TestLayering : public QObject
 private Q_SLOTS:
     void rules_data()
     {
-        QTest::addColumn<bool>("dbFloors");
         QTest::addColumn<QString>("file");
         QTest::addColumn<QString>("include");
         // Empty when the include is allowed; else a part of the fault's text.
         QTest::addColumn<QString>("fault");
 
-        const auto row = [](const char* name, const QString& file, const QString& include, const QString& fault,
-                             bool dbFloors = false) { QTest::newRow(name) << dbFloors << file << include << fault; };
+        const auto row = [](const char* name, const QString& file, const QString& include, const QString& fault) {
+            QTest::newRow(name) << file << include << fault;
+        };
         row("down to db", u"screens/ListEntry.cpp"_s, u"\"db/Sql.h\""_s, {});
         row("down to a widget-free part", u"payroll/FrmGaji.cpp"_s, u"\"payroll/calc/Salary.h\""_s, {});
         row("beside itself", u"payroll/FrmGaji.cpp"_s, u"\"ui_FrmGaji.h\""_s, {});
@@ -266,7 +279,7 @@ private Q_SLOTS:
         row("the platform seam", u"core/PlatformPosix.cpp"_s, u"<sys/stat.h>"_s, {});
 
         row("core up to db", u"core/Format.cpp"_s, u"\"db/Sql.h\""_s,
-            u"core (floor 0) may not include db (floor 20)"_s);
+            u"core (floor 0) may not include db (floor 21)"_s);
         row("db up to screens", u"db/Engine.cpp"_s, u"\"screens/DialogService.h\""_s, u"may not include screens"_s);
         row("printing to db", u"printing/SlipGaji.cpp"_s, u"\"db/Sql.h\""_s, u"may not include db"_s);
         row("a widget-free part to its screens", u"payroll/calc/Salary.cpp"_s, u"\"payroll/SalaryPosting.h\""_s,
@@ -297,22 +310,26 @@ private Q_SLOTS:
         row("into a folder without a floor", u"screens/ListEntry.cpp"_s, u"\"rekap/Rekap.h\""_s,
             u"the folder rekap has no floor"_s);
 
-        row("db's tables down to the engine", u"db/Table.cpp"_s, u"\"db/Engine.h\""_s, {}, true);
-        row("db's schema down to the tables, beside it", u"db/Schema.cpp"_s, u"\"Table.h\""_s, {}, true);
+        row("db's tables down to the engine", u"db/Table.cpp"_s, u"\"db/Engine.h\""_s, {});
+        row("db's table access down to the tables", u"db/Payroll.cpp"_s, u"\"db/Table.h\""_s, {});
+        row("db's table access beside itself", u"db/Loans.cpp"_s, u"\"db/Audit.h\""_s, {});
+        row("db's schema down to the tables, beside it", u"db/Schema.cpp"_s, u"\"Table.h\""_s, {});
         row("db's engine up to the schema", u"db/Engine.cpp"_s, u"\"db/Schema.h\""_s,
-            u"db (floor 21) may not include db (floor 23)"_s, true);
-        row("db's engine up to the tables, beside it", u"db/Engine.cpp"_s, u"\"Table.h\""_s,
-            u"db (floor 21) may not include db (floor 22)"_s, true);
-        row("screens over db's sub-floors", u"screens/ListEntry.cpp"_s, u"\"db/Schema.h\""_s, {}, true);
+            u"db (floor 20) may not include db (floor 23)"_s);
+        row("db's engine up to the statements, beside it", u"db/EngineSqlite.cpp"_s, u"\"Sql.h\""_s,
+            u"db (floor 20) may not include db (floor 21)"_s);
+        row("db's tables up to the table access", u"db/Table.cpp"_s, u"\"db/Employees.h\""_s,
+            u"db (floor 21) may not include db (floor 22)"_s);
+        row("a new file of db's table access", u"db/Lembur.cpp"_s, u"\"db/Audit.h\""_s, {});
+        row("screens over db's sub-floors", u"screens/ListEntry.cpp"_s, u"\"db/Schema.h\""_s, {});
     }
     // Each rule on a fixture of one include, with the file and the include named in the fault.
     void rules()
     {
-        QFETCH(bool, dbFloors);
         QFETCH(QString, file);
         QFETCH(QString, include);
         QFETCH(QString, fault);
-        const QStringList faults = check(dbFloors ? withDbFloors() : programLayout(), file, includes({include}));
+        const QStringList faults = check(programLayout(), file, includes({include}));
         if (fault.isEmpty()) {
             QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
             return;

@@ -1,3 +1,5 @@
+// The loan and advance decisions: codes, refusals naming deducted periods, the advance's slot.
+
 #include "loans/calc/LoanRules.h"
 
 #include "core/Format.h"

@@ -1,3 +1,5 @@
+// What the clerk may do with a loan, a vehicle loan or an advance, decided without the database.
+
 #pragma once
 
 #include <QDate>

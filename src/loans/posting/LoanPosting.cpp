@@ -1,3 +1,5 @@
+// The loan posting: the facts read with the employee's money held, decided, the row written.
+
 #include "loans/posting/LoanPosting.h"
 
 #include "db/Audit.h"

@@ -1,3 +1,5 @@
+// The loan posting: loans, vehicle loans and advances decided and written in one transaction.
+
 #pragma once
 
 #include "core/PostingStep.h"

@@ -1,3 +1,5 @@
+// Loan instalments rounded and capped at the balance, typed and imported deductions, advances due.
+
 #include "payroll/calc/Deductions.h"
 
 #include <algorithm>

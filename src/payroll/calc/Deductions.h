@@ -1,3 +1,5 @@
+// What a salary deducts: loan and vehicle instalments and outstanding advances, in whole rupiah.
+
 #pragma once
 
 #include <QList>

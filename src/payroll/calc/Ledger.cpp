@@ -1,3 +1,5 @@
+// The ledger's decisions: the basis before a salary, each loan's outcome, the advances cleared.
+
 #include "payroll/calc/Ledger.h"
 
 #include <algorithm>

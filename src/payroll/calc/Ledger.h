@@ -1,3 +1,5 @@
+// The ledger: what saving, editing and deleting a salary do to the employee's loans and advances.
+
 #pragma once
 
 #include "payroll/calc/Deductions.h"

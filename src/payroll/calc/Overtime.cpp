@@ -1,3 +1,5 @@
+// Overtime computed: hours read, the wage and hourly wage, day and week limits, rounded pay.
+
 #include "payroll/calc/Overtime.h"
 
 #include "core/Amount.h"

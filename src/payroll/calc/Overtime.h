@@ -1,3 +1,5 @@
+// Overtime pay of an employee's month: entries checked against the legal limits, pay, total.
+
 #pragma once
 
 #include "core/SalaryAmounts.h"

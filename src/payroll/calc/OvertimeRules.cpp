@@ -1,3 +1,5 @@
+// The names and captions of overtime day kinds and work weeks, and the article each rule rests on.
+
 #include "payroll/calc/OvertimeRules.h"
 
 using namespace Qt::StringLiterals;

@@ -1,3 +1,5 @@
+// The rules of overtime pay as PP 35/2021 fixes them: day kinds, work weeks, bands and limits.
+
 #pragma once
 
 #include <QString>

@@ -1,3 +1,5 @@
+// Periode: its month name and year, made from a date or from the stored texts.
+
 #include "payroll/calc/Periode.h"
 
 #include "core/Format.h"

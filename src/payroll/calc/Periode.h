@@ -1,3 +1,5 @@
+// A salary's month (Periode): stored as month name and year, compared as dates are.
+
 #pragma once
 
 #include <QDate>

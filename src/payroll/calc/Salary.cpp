@@ -1,3 +1,5 @@
+// A salary's totals and net summed by the catalogue's sides, and rupiah in words.
+
 #include "payroll/calc/Salary.h"
 
 #include "core/Amount.h"

@@ -1,3 +1,5 @@
+// One employee's salary for a month, with totals, net and words always derived from the amounts.
+
 #pragma once
 
 #include "core/SalaryAmounts.h"

@@ -1,3 +1,5 @@
+// Filling a new or imported salary: base amounts chosen, references by grade and position.
+
 #include "payroll/calc/SalaryFill.h"
 
 namespace pg::payroll {

@@ -1,3 +1,5 @@
+// How a salary's amounts are filled: base amounts from employee, references or an imported line.
+
 #pragma once
 
 #include "payroll/calc/Deductions.h"

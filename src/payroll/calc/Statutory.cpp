@@ -1,3 +1,5 @@
+// BPJS shares and PPh 21 computed: rates applied, TER, Pasal 17 brackets, the year's balance.
+
 #include "payroll/calc/Statutory.h"
 
 #include "core/Amount.h"

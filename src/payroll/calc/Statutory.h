@@ -1,3 +1,5 @@
+// The statutory deductions of a month's salary: BPJS contributions and PPh 21, by TER or by year.
+
 #pragma once
 
 #include "core/SalaryAmounts.h"

@@ -1,3 +1,5 @@
+// Deciding a salary's statutory amounts: missing tax data, year-to-date, the leaving month.
+
 #include "payroll/calc/StatutorySalary.h"
 
 #include "core/Amount.h"

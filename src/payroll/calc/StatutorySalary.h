@@ -1,3 +1,5 @@
+// A salary's statutory amounts decided from what the posting read; the leaving month.
+
 #pragma once
 
 #include "core/SalaryAmounts.h"

@@ -1,3 +1,5 @@
+// Reading the statutory CSV files strictly: rows, rupiah, percents, months and bracket order.
+
 #include "payroll/calc/StatutoryTables.h"
 
 #include "core/Amount.h"

@@ -1,3 +1,5 @@
+// The published tables behind BPJS and PPh 21 (TER, PTKP, brackets, BPJS rates) and their readers.
+
 #pragma once
 
 #include <QString>

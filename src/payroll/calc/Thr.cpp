@@ -1,3 +1,5 @@
+// THR computed from months of 30 days, pro rata to the nearest rupiah, and its save decisions.
+
 #include "payroll/calc/Thr.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// THR: months of service, the allowance by the company's regulation, and the decision to write it.
+
 #pragma once
 
 #include "core/AturanThr.h"

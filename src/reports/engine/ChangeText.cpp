@@ -1,3 +1,5 @@
+// Reading an audit change's JSON in its written order and laying out its columns' lines.
+
 #include "reports/engine/ChangeText.h"
 
 #include "core/Format.h"

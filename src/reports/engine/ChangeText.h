@@ -1,3 +1,5 @@
+// An audit change made readable: one line per column, its value before and after, side by side.
+
 #pragma once
 
 #include <QString>

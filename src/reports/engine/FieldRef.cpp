@@ -1,3 +1,5 @@
+// Parsing a field reference and checking its names are identifiers.
+
 #include "reports/engine/FieldRef.h"
 
 #include <QStringList>

@@ -1,3 +1,5 @@
+// A field as formulas and report definitions name it ("{QGaji.Periode}").
+
 #pragma once
 
 #include <QString>

@@ -1,3 +1,5 @@
+// The filter caption: the value a formula fixes for each labelled field, or its "all" text.
+
 #include "reports/engine/FilterCaption.h"
 
 #include "reports/engine/Formula.h"

@@ -1,3 +1,5 @@
+// The filter line of a report's page header, from the definition's labels and the formula.
+
 #pragma once
 
 #include <QString>

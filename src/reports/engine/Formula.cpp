@@ -1,3 +1,5 @@
+// The selection formula's lexer and parser, bounded in depth, and quoting of literals.
+
 #include "reports/engine/Formula.h"
 
 #include "reports/engine/ReportError.h"

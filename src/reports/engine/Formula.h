@@ -1,3 +1,5 @@
+// Selection formulas: a small language of fields, literals and comparisons, parsed into a tree.
+
 #pragma once
 
 #include "reports/engine/FieldRef.h"

@@ -1,3 +1,5 @@
+// Page geometry: margins, the font fitted to the columns, cells, columns and total cells.
+
 #include "reports/engine/PageGeometry.h"
 
 #include <QPageSize>

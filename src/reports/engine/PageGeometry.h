@@ -1,3 +1,5 @@
+// Where everything of a report page stands, in points, from columns measured in characters.
+
 #pragma once
 
 #include "reports/engine/ReportDefinition.h"

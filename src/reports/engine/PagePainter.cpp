@@ -1,3 +1,5 @@
+// The page painter: fonts sized for the device, glyphs placed by advances, misfits, measuring.
+
 #include "reports/engine/PagePainter.h"
 
 #include "reports/engine/PageGeometry.h"

@@ -1,3 +1,5 @@
+// Painting a report page with any painter, and measuring rows and totals in the page's font.
+
 #pragma once
 
 #include <QList>

@@ -1,3 +1,5 @@
+// The plain-text page: lines of columns, words wrapped, tall rows continued, totals and labels.
+
 #include "reports/engine/PageText.h"
 
 #include "reports/engine/PageGeometry.h"

@@ -1,3 +1,5 @@
+// A report page as plain text, and the wrapping of row texts shared with the painted page.
+
 #pragma once
 
 #include <QString>

@@ -1,3 +1,5 @@
+// Recognising a query text, blanks and case aside, among the known joins.
+
 #include "reports/engine/QueryText.h"
 
 #include "reports/engine/ReportError.h"

@@ -1,3 +1,5 @@
+// The two query texts a report screen may hand over, recognised and turned into their joins.
+
 #pragma once
 
 #include "reports/engine/FieldRef.h"

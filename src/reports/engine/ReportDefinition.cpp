@@ -1,3 +1,5 @@
+// Reading report definitions strictly: unknown keys refused, joins, columns, amounts by catalogue.
+
 #include "reports/engine/ReportDefinition.h"
 
 #include "reports/engine/ReportError.h"

@@ -1,3 +1,5 @@
+// A report definition file: the JSON layout of a report's source, columns, groups and totals.
+
 #pragma once
 
 #include "core/Format.h"

@@ -1,3 +1,5 @@
+// The report document: group totals, row heights, pages composed from streamed rows, printing.
+
 #include "reports/engine/ReportDocument.h"
 
 #include "core/Clock.h"

@@ -1,3 +1,5 @@
+// A report produced for one request: counts and totals read at once, pages read when asked.
+
 #pragma once
 
 #include "reports/engine/Formula.h"

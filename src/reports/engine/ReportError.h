@@ -1,3 +1,5 @@
+// Every failure of the report engine, in Indonesian words a report screen shows as they stand.
+
 #pragma once
 
 #include <QString>

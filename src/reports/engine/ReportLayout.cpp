@@ -1,3 +1,5 @@
+// The report's layout: lines per group, tall rows over pages, repeated group headings.
+
 #include "reports/engine/ReportLayout.h"
 
 #include <algorithm>

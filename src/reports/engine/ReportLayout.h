@@ -1,3 +1,5 @@
+// The page breaks of a report, worked out from the row counts of each group alone.
+
 #pragma once
 
 #include <QList>

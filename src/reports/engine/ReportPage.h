@@ -1,3 +1,5 @@
+// The content of one report page, shared by the painted and the plain-text rendering.
+
 #pragma once
 
 #include "reports/engine/ReportLayout.h"

@@ -1,3 +1,5 @@
+// Building a report's statements: joins, fields resolved against the catalogue, rows and groups.
+
 #include "reports/engine/ReportQuery.h"
 
 #include "db/Database.h"

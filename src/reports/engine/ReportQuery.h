@@ -1,3 +1,5 @@
+// The SQL of one report request: the source with its join, the formula bound, columns, order.
+
 #pragma once
 
 #include "reports/engine/Formula.h"

@@ -1,3 +1,5 @@
+// The report request: its settings reset and set, and the document made from them.
+
 #include "reports/engine/ReportRequest.h"
 
 #include "core/AppPaths.h"

@@ -1,3 +1,5 @@
+// What a report screen hands the engine: report file, query text and formula, then run.
+
 #pragma once
 
 #include <QString>

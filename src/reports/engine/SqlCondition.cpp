@@ -1,3 +1,5 @@
+// Writing a formula's tree as SQL with ? marks, fields resolved by the caller.
+
 #include "reports/engine/SqlCondition.h"
 
 #include "reports/engine/Formula.h"

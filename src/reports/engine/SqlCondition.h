@@ -1,3 +1,5 @@
+// A selection formula as a WHERE condition with a bound value for every literal.
+
 #pragma once
 
 #include "reports/engine/FieldRef.h"
