@@ -112,7 +112,7 @@ public:
               "SELECT 1 FROM Pot_Pinjaman WHERE NIP = ? AND Periode = ? AND Tahun = ? "
               "UNION ALL SELECT 1 FROM Pot_Kendaraan WHERE NIP = ? AND Periode = ? AND Tahun = ? "
               "UNION ALL SELECT 1 FROM Pot_Kasbon WHERE NIP = ? AND Periode = ? AND Tahun = ?")
-        , m_insert(db, "INSERT INTO Gaji VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
+        , m_insert(db, "INSERT INTO Gaji VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
         , m_pegawai(db, "SELECT * FROM Pegawai WHERE NIP = ?")
         , m_months(db, "SELECT Periode, Tahun FROM Gaji WHERE NIP = ?")
         , m_base(db, "UPDATE Pegawai SET GajiPokok = ?, Tunjangan = ?, Transport = ? WHERE NIP = ?")
@@ -435,9 +435,10 @@ private:
     }
 
     // The columns of Gaji in table order.
-    static constexpr std::array<const char*, 22> GajiColumns{"NIP", "TglGaji", "Periode", "Tahun", "Kantor",
+    static constexpr std::array<const char*, 23> GajiColumns{"NIP", "TglGaji", "Periode", "Tahun", "Kantor",
         "GajiPokok", "Tunjangan", "Transport", "Insentif", "Bonus", "MasukLain", "IuranKoperasi", "PotonganKoperasi",
-        "JPK", "Pinjaman", "Kasbon", "PotonganKendaraan", "Absensi", "KeluarLain", "BPJSTK", "PPh21", "PPh21Kembali"};
+        "JPK", "Pinjaman", "Kasbon", "PotonganKendaraan", "Absensi", "KeluarLain", "BPJSTK", "PPh21", "PPh21Kembali",
+        "Lembur"};
 
     // A JSON string of a text without quotes, backslashes or control characters.
     static QByteArray quotedJson(const QByteArray& text) { return '"' + text + '"'; }
@@ -698,7 +699,7 @@ private:
         }
 
         ServerSide::run(m_db, "SAVEPOINT pg_3");
-        insertRows("Gaji", 22, salaries);
+        insertRows("Gaji", 23, salaries);
         inPieces(newBases.size(), [&](qsizetype start, qsizetype size) {
             QByteArray tuples;
             for (qsizetype i = 0; i < size; ++i) {
