@@ -7,6 +7,7 @@
 #include "db/Engine.h"
 #include "db/Loans.h"
 #include "db/Organisation.h"
+#include "db/Overtime.h"
 #include "db/Payroll.h"
 #include "db/Pengaturan.h"
 #include "db/PeriodClose.h"
@@ -34,7 +35,8 @@ QList<TableInfo> tables()
         potongan::table(JenisPinjaman::Pinjaman).info(), potongan::table(JenisPinjaman::Kendaraan).info(),
         thr::table().info(), potKasbon::table().info(), riwayatMutasi::table().info(), tutup::table().info(),
         tutup::history().info(), audit::table().info(), pegawaiPajak::table().info(), tarifBpjs::table().info(),
-        pengaturan::tableInfo(), gajiStatutory::table().info(), audit::anchorTable().info(), pajakAwal::table().info()};
+        pengaturan::tableInfo(), gajiStatutory::table().info(), audit::anchorTable().info(), pajakAwal::table().info(),
+        lembur::table().info()};
 }
 
 namespace {
@@ -378,6 +380,29 @@ QList<Step> steps()
             [](const QSqlDatabase& db) {
                 if (!db.tables().contains(pajakAwal::table().name(), Qt::CaseInsensitive))
                     execOn(db, createTable(db, pajakAwal::table().info()));
+            }},
+        // The overtime pay of a salary, a column of both salary tables, 0 in the salaries saved
+        // before; the views list it. Added only where missing, as step 8 (which adds every amount
+        // of the catalogue a file lacks, so an upgrade from before it has the column already).
+        {15,
+            [](const QSqlDatabase& db) {
+                for (const QString& table : {gaji::table().name(), gajiTemp::table().name()}) {
+                    const QSqlRecord have = execOn(db, u"SELECT * FROM %1 WHERE 1 = 0"_s.arg(quoted(table))).record();
+                    if (!have.contains(u"Lembur"_s))
+                        execOn(db,
+                            u"ALTER TABLE %1 ADD COLUMN %2 %3 DEFAULT 0"_s.arg(
+                                quoted(table), quoted(u"Lembur"_s), columnDeclaration(db, ColumnType::Amount)));
+                }
+                execOn(db, u"DROP VIEW QGaji"_s);
+                execOn(db, u"DROP VIEW QGaji_temp"_s);
+                execOn(db, salaryView(u"QGaji"_s, u"Gaji"_s));
+                execOn(db, salaryView(u"QGaji_temp"_s, u"Gaji_temp"_s));
+            }},
+        // The overtime entries, one per employee and day. Made only where missing, as step 5.
+        {16,
+            [](const QSqlDatabase& db) {
+                if (!db.tables().contains(lembur::table().name(), Qt::CaseInsensitive))
+                    execOn(db, createTable(db, lembur::table().info()));
             }},
     };
 }
