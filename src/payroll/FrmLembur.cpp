@@ -292,7 +292,8 @@ bool FrmLembur::askPaidMonth(const QString& nip, const QDate& tanggal) const
     if (!paid)
         return true;
     const Periode periode = Periode::of(tanggal);
-    if (dialogs().message(this,
+    // Asked from the delete's check too, which the record screen calls on a const screen.
+    if (dialogs().message(window(),
             u"Gaji NIP %1 periode %2 %3 sudah digaji. Lembur bulan itu hanya dapat diubah bersama gajinya: ubah lembur "
             u"ini dan hitung ulang gaji tersebut ?"_s.arg(nip, periode.bulan(), periode.tahun()),
             Icon::Question, Buttons::YesNo, InformasiSystem)
