@@ -4,6 +4,7 @@
 
 #include "core/Clock.h"
 #include "db/Audit.h"
+#include "db/Connection.h"
 #include "db/DbError.h"
 #include "db/Overtime.h"
 #include "db/Payroll.h"
@@ -15,6 +16,7 @@
 #include "payroll/OvertimePosting.h"
 #include "payroll/SalaryPosting.h"
 
+#include <QRegularExpression>
 #include <QTest>
 
 using namespace pg;
@@ -156,6 +158,7 @@ private Q_SLOTS:
         }
         QVERIFY(!db::gaji::exists(Nip, Juni, Tahun));
         stage(stagedLine(Nip));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"salary of 07230001 not saved: Lembur .*12 jam"_s));
         const MassRun run = runAll();
         QCOMPARE(run.counts().failed, 1);
         QVERIFY(!db::gaji::exists(Nip, Juni, Tahun));
@@ -179,6 +182,8 @@ private Q_SLOTS:
         db::Gaji line = stagedLine(Nip);
         line.lembur = staged;
         stage(line);
+        if (!saved)
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"salary of 07230001 not saved: Lembur .*500.000"_s));
         const MassRun run = runAll();
         QCOMPARE(run.counts().saved, saved ? 1 : 0);
         QCOMPARE(db::gaji::exists(Nip, Juni, Tahun), saved);
