@@ -99,14 +99,21 @@ LEFT JOIN Jabatan j ON j.IDJabatan = p.IDJabatan)"_s;
 // A salary with the employee's current data. The inner join hides a salary whose employee is
 // no longer on record, so no salary screen offers it. The salary's columns are those of its
 // table, wrapped as they have always been written: the text is the one files made earlier
-// hold, and a file and its copy made later read alike.
-QString salaryView(const QString& view, const QString& table)
+// hold, and a file and its copy made later read alike. Only the columns the table holds on `db`:
+// an upgrade step that makes the views again runs before the steps that add later amounts, and a
+// server refuses a view of a column that is not there yet.
+QString salaryView(const QSqlDatabase& db, const QString& view, const QString& table)
 {
     constexpr qsizetype LineWidth = 105;
+    // The columns as the statement reads them: the driver's own list of a table misses the
+    // server's lower-case folding of a bare name.
+    const QSqlRecord have = execOn(db, u"SELECT * FROM %1 WHERE 1 = 0"_s.arg(quoted(table))).record();
     QString columns = u"    "_s;
     qsizetype lineStart = 0;
     bool first = true;
     for (const Column& column : gaji::table().info().columns) {
+        if (!have.contains(column.name))
+            continue;
         const QString item = u"g.%1 AS %1,"_s.arg(column.name);
         if (first) {
             columns += item;
@@ -199,8 +206,8 @@ void create(const QSqlDatabase& db)
     createAuditGuards(db);
     createAnchorGuards(db);
     execOn(db, QPegawai);
-    execOn(db, salaryView(u"QGaji"_s, u"Gaji"_s));
-    execOn(db, salaryView(u"QGaji_temp"_s, u"Gaji_temp"_s));
+    execOn(db, salaryView(db, u"QGaji"_s, u"Gaji"_s));
+    execOn(db, salaryView(db, u"QGaji_temp"_s, u"Gaji_temp"_s));
     tarifBpjs::tambahBawaan(db);
     engine::setApplicationId(db, ApplicationId);
     engine::setSchemaVersion(db, SchemaVersion);
@@ -300,8 +307,8 @@ QList<Step> steps()
                 }
                 execOn(db, u"DROP VIEW QGaji"_s);
                 execOn(db, u"DROP VIEW QGaji_temp"_s);
-                execOn(db, salaryView(u"QGaji"_s, u"Gaji"_s));
-                execOn(db, salaryView(u"QGaji_temp"_s, u"Gaji_temp"_s));
+                execOn(db, salaryView(db, u"QGaji"_s, u"Gaji"_s));
+                execOn(db, salaryView(db, u"QGaji_temp"_s, u"Gaji_temp"_s));
                 if (!db.tables().contains(gajiStatutory::table().name(), Qt::CaseInsensitive))
                     execOn(db, createTable(db, gajiStatutory::table().info()));
             }},
@@ -371,8 +378,8 @@ QList<Step> steps()
                 execOn(db, u"DROP VIEW QGaji_temp"_s);
                 execOn(db, u"DROP VIEW QPegawai"_s);
                 execOn(db, QPegawai);
-                execOn(db, salaryView(u"QGaji"_s, u"Gaji"_s));
-                execOn(db, salaryView(u"QGaji_temp"_s, u"Gaji_temp"_s));
+                execOn(db, salaryView(db, u"QGaji"_s, u"Gaji"_s));
+                execOn(db, salaryView(db, u"QGaji_temp"_s, u"Gaji_temp"_s));
             }},
         // The figures a tax year starts from that no salary holds (the months before the program,
         // a previous employer). Made only where missing, as step 5.
@@ -395,8 +402,8 @@ QList<Step> steps()
                 }
                 execOn(db, u"DROP VIEW QGaji"_s);
                 execOn(db, u"DROP VIEW QGaji_temp"_s);
-                execOn(db, salaryView(u"QGaji"_s, u"Gaji"_s));
-                execOn(db, salaryView(u"QGaji_temp"_s, u"Gaji_temp"_s));
+                execOn(db, salaryView(db, u"QGaji"_s, u"Gaji"_s));
+                execOn(db, salaryView(db, u"QGaji_temp"_s, u"Gaji_temp"_s));
             }},
         // The overtime entries, one per employee and day. Made only where missing, as step 5.
         {16,
