@@ -245,7 +245,7 @@ private Q_SLOTS:
         QCOMPARE(found, shown);
         // Every other amount stays, in the catalogue's order.
         QVERIFY(headings.contains(u"Pot. Lain"_s));
-        QCOMPARE(headings.size(), 18 + shown.size());
+        QCOMPARE(headings.size(), 19 + shown.size());
         if (shown.isEmpty())
             QVERIFY2(report->geometry().fontSize >= 6.0, qPrintable(QString::number(report->geometry().fontSize)));
         const QString text = report->text();
