@@ -158,7 +158,9 @@ private Q_SLOTS:
         }
         QVERIFY(!db::gaji::exists(Nip, Juni, Tahun));
         stage(stagedLine(Nip));
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"salary of 07230001 not saved: Lembur .*12 jam"_s));
+        QTest::ignoreMessage(QtWarningMsg,
+            QRegularExpression(
+                u"salary of 07230001 not saved: Lembur NIP 07230001 periode Juni 2024 tidak dapat dibayar"_s));
         const MassRun run = runAll();
         QCOMPARE(run.counts().failed, 1);
         QVERIFY(!db::gaji::exists(Nip, Juni, Tahun));
