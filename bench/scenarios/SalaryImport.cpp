@@ -24,7 +24,7 @@ namespace {
 QByteArray insertStatement()
 {
     QByteArray marks = "?";
-    for (int i = 1; i < 22; ++i)
+    for (int i = 1; i < 23; ++i)
         marks += ", ?";
     return "INSERT INTO Gaji_temp VALUES (" + marks + ")";
 }

@@ -75,6 +75,9 @@ private:
     // Ketenagakerjaan, PPh 21 and its refund, shown in their boxes (0 while it cannot be
     // computed); the reason it cannot, for the clerk, in m_statutoryRefusal.
     void showStatutory();
+    // The month's overtime hours, and with `worked` (a salary being entered or edited) the pay its
+    // save will take from the month's entries; the reason it cannot in m_overtimeRefusal.
+    void showOvertime(bool worked);
     // After a salary was stored: "Apakah Slip akan dicetak?", and the slip of the salary as
     // stored, on the current printer.
     void tanyaSlip(const QString& nip, const QString& periode, const QString& tahun);
@@ -130,6 +133,7 @@ private:
     // boxes are computed, never typed.
     bool m_otomatis = false;
     QString m_statutoryRefusal;
+    QString m_overtimeRefusal;
     // The amount fields with their captions, in the order of the Enter chain.
     QList<std::pair<QLineEdit*, QString>> m_amounts;
 };

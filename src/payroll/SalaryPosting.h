@@ -3,10 +3,12 @@
 #pragma once
 
 #include "db/Employees.h"
+#include "db/Overtime.h"
 #include "db/Payroll.h"
 #include "payroll/EmployeeDebts.h"
 #include "payroll/StatutoryPosting.h"
 #include "payroll/calc/Ledger.h"
+#include "payroll/calc/Overtime.h"
 #include "payroll/calc/Salary.h"
 #include "payroll/calc/SalaryFill.h"
 
@@ -105,6 +107,11 @@ public:
 private:
     // Forgets what read() read.
     void forgetReads();
+    // The employees' overtime entries of the run's month, and the company's overtime setting.
+    void readOvertime(const QStringList& nips);
+    // The line's Lembur set to its month's overtime; refused (db::Refused) when the law refuses
+    // an entry, or the sheet gave another amount than the entries come to.
+    void takeOvertime(db::Gaji& salary) const;
 
     // The rows one line writes.
     struct Queue
@@ -137,6 +144,8 @@ private:
     QHash<QString, db::gaji::EmployeeBase> m_bases;
     QSet<QString> m_withRecords;
     QSet<QString> m_salaried;
+    QHash<QString, QList<db::Lembur>> m_overtime;
+    overtime::Settings m_overtimeSettings;
     std::vector<Queue> m_queue;
 };
 

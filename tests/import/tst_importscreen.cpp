@@ -57,7 +57,7 @@ QStringList listRow(
 {
     QStringList row{no, nip, u"25-03-2024"_s, periode, u"2024"_s, kantor};
     row += amounts;
-    while (row.size() < 20)
+    while (row.size() < 21)
         row << QString();
     return row;
 }
@@ -105,7 +105,7 @@ private Q_SLOTS:
                                               u"Kantor"_s, u"Gaji Pokok"_s, u"Tunj Jabatan"_s, u"Transport"_s,
                                               u"Insentif"_s, u"Bonus"_s, u"Lain-lain"_s, u"Iuran Kop"_s, u"Pot Kop"_s,
                                               u"JPK"_s, u"Pinjaman"_s, u"Kasbon"_s, u"Pot Kend"_s, u"Absensi"_s,
-                                              u"Lain-lain"_s};
+                                              u"Lain-lain"_s, u"Lembur"_s};
         QTest::newRow("FrmImportKasbon") << u"FrmImportKasbon"_s << u"Import Kasbon"_s << u"Utama"_s
                                          << QStringList{u"No"_s, u"NIP"_s, u"Tgl Kasbon"_s, u"Periode"_s, u"Tahun"_s,
                                                 u"Jumlah Kasbon              "_s};
@@ -210,7 +210,7 @@ private Q_SLOTS:
     }
 
     // Every column shows its heading and its widest value uncut, and no column takes more room
-    // than those need: the salary sheet, 20 columns, shows whole in a maximised window of a
+    // than those need: the salary sheet, 21 columns, shows whole in a maximised window of a
     // 1366-pixel screen.
     void columnsFitTheirValues()
     {
@@ -452,7 +452,7 @@ private Q_SLOTS:
         }
         const QList<QStringList> list = listed(s);
         QCOMPARE(list.size(), 6);
-        QCOMPARE(list.at(0).size(), 21); // "No", "Keterangan", the 19 columns
+        QCOMPARE(list.at(0).size(), 22); // "No", "Keterangan", the 20 columns
         QStringList marks;
         for (const QStringList& row : list)
             marks << row.at(1);
