@@ -21,6 +21,10 @@ namespace pg {
 // The PDF encrypted with `password`; none, with the reason in `error`, when the document cannot
 // be read or the password is empty.
 std::optional<QByteArray> lockPdf(const QByteArray& pdf, const QString& password, QString* error = nullptr);
+// lockPdf with the owner password given instead of drawn, so that a test can open the file the
+// owner's way; the program never keeps an owner password.
+std::optional<QByteArray> lockPdfWithOwner(
+    const QByteArray& pdf, const QString& password, const QByteArray& owner, QString* error = nullptr);
 
 // lockPdf written to `path` whole: under a temporary name in the same folder, owner-only, then
 // renamed over the file of that name, so that the folder never holds a half-written or an
