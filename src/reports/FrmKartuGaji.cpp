@@ -6,6 +6,7 @@
 #include "core/Format.h"
 #include "db/Database.h"
 #include "db/DbError.h"
+#include "db/Employees.h"
 #include "printing/LinePrinter.h"
 #include "printing/PainterTarget.h"
 #include "printing/SlipGaji.h"
@@ -86,9 +87,10 @@ FrmKartuGaji::FrmKartuGaji(QWidget* parent)
 {
     m_ui->setupUi(this);
     prepare(m_ui->grdGaji,
-        {u"Bulan"_s, u"Kantor"_s, u"Pendapatan"_s, u"Potongan"_s, u"Gaji Bersih"_s, u"Bruto PPh 21"_s,
-            u"Kesehatan Peg."_s, u"JHT Peg."_s, u"JP Peg."_s, u"Kesehatan Prs."_s, u"JHT Prs."_s, u"JP Prs."_s,
-            u"JKK Prs."_s, u"JKM Prs."_s, u"PPh 21"_s, u"PPh 21 Kembali"_s});
+        {u"Bulan"_s, u"Kantor"_s, u"Pendapatan"_s, u"Potongan"_s, u"Gaji Bersih"_s, u"Bruto PPh21"_s, u"Kes. Peg"_s,
+            u"JHT Peg"_s, u"JP Peg"_s, u"Kes. Prs"_s, u"JHT Prs"_s, u"JP Prs"_s, u"JKK"_s, u"JKM"_s, u"PPh 21"_s,
+            u"Kembali"_s});
+    m_ui->grdGaji->horizontalHeaderItem(15)->setToolTip(u"PPh 21 yang dikembalikan"_s);
     prepare(m_ui->grdLain,
         {u"Jenis"_s, u"Kode"_s, u"Tanggal"_s, u"Periode"_s, u"Jumlah"_s, u"Dipotong"_s, u"Sisa"_s, u"Keterangan"_s});
     m_ui->cmdCetak->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
@@ -123,7 +125,10 @@ void FrmKartuGaji::tampilkanPegawai(const QString& nip)
     m_nip = nip.trimmed();
     m_ui->lblNIP->setText(m_nip);
     QStringList years;
+    m_nama.clear();
     try {
+        if (const std::optional<db::Pegawai> pegawai = db::pegawai::find(m_nip))
+            m_nama = pegawai->namaPegawai;
         years = kartuGaji::daftarTahun(m_nip);
     } catch (const db::DbError& e) {
         qCWarning(lcKartuGaji).noquote() << "cannot read the years of" << m_nip << e.text();
@@ -142,6 +147,7 @@ void FrmKartuGaji::tampilkanTahun()
 {
     m_kartu = {};
     m_kartu.nip = m_nip;
+    m_kartu.nama = m_nama;
     const QString tahun = m_ui->cmbTahun->currentText();
     if (!tahun.isEmpty()) {
         try {
@@ -152,6 +158,7 @@ void FrmKartuGaji::tampilkanTahun()
             showFailure(u"Data gaji tidak dapat dibaca dari database."_s);
             m_kartu = {};
             m_kartu.nip = m_nip;
+            m_kartu.nama = m_nama;
         }
     }
     m_ui->lblNama->setText(m_kartu.nama);
@@ -182,11 +189,14 @@ void FrmKartuGaji::isiGaji()
         return;
     grid->setRowCount(int(m_kartu.bulan.size()) + 1);
     const auto cells = [](const kartuGaji::Bulan& b, const QString& label) {
-        return QList<QTableWidgetItem*>{textCell(label), textCell(b.kantor), amountCell(b.pendapatan),
-            amountCell(b.potongan), amountCell(b.bersih), amountCell(b.bruto), amountCell(b.kesehatanPekerja),
-            amountCell(b.jhtPekerja), amountCell(b.jpPekerja), amountCell(b.kesehatanPemberi), amountCell(b.jhtPemberi),
-            amountCell(b.jpPemberi), amountCell(b.jkkPemberi), amountCell(b.jkmPemberi), amountCell(b.pph21),
-            amountCell(b.pph21Kembali)};
+        // A month without a salary has no sides to show, only its statutory figures.
+        const auto salary = [&b](qint64 value) { return b.adaGaji ? amountCell(value) : textCell(QString()); };
+        // ... and a salary computed without the statutory figures has none of those.
+        const auto kept = [&b](qint64 value) { return b.adaStatutory ? amountCell(value) : textCell(QString()); };
+        return QList<QTableWidgetItem*>{textCell(label), textCell(b.kantor), salary(b.pendapatan), salary(b.potongan),
+            salary(b.bersih), kept(b.bruto), kept(b.kesehatanPekerja), kept(b.jhtPekerja), kept(b.jpPekerja),
+            kept(b.kesehatanPemberi), kept(b.jhtPemberi), kept(b.jpPemberi), kept(b.jkkPemberi), kept(b.jkmPemberi),
+            kept(b.pph21), kept(b.pph21Kembali)};
     };
     int row = 0;
     for (const kartuGaji::Bulan& b : std::as_const(m_kartu.bulan)) {

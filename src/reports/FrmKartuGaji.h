@@ -41,6 +41,7 @@ private:
 
     std::unique_ptr<Ui::FrmKartuGaji> m_ui;
     QString m_nip;
+    QString m_nama;
     kartuGaji::KartuGaji m_kartu;
 };
 

@@ -267,16 +267,20 @@ const QList<Kolom>& salaryColumns()
     static const QList<Kolom> kolom{{u"Bulan"_s, 11, false}, {u"Kantor"_s, 17, false}, {u"Pendapatan"_s, 14},
         {u"Potongan"_s, 14}, {u"Gaji Bersih"_s, 14}, {u"Bruto PPh21"_s, 14}, {u"Kes. Peg"_s, 11}, {u"JHT Peg"_s, 11},
         {u"JP Peg"_s, 11}, {u"Kes. Prs"_s, 11}, {u"JHT Prs"_s, 11}, {u"JP Prs"_s, 11}, {u"JKK Prs"_s, 10},
-        {u"JKM Prs"_s, 10}, {u"PPh 21"_s, 12}, {u"PPh21 Kembali"_s, 14}};
+        {u"JKM Prs"_s, 10}, {u"PPh 21"_s, 12}, {u"PPh Kembali"_s, 13}};
     return kolom;
 }
 
 QStringList salaryCells(const Bulan& b, const QString& label)
 {
     const auto a = [](qint64 v) { return Format::amount(v, Mask::Grouped); };
-    return {label, b.kantor, a(b.pendapatan), a(b.potongan), a(b.bersih), a(b.bruto), a(b.kesehatanPekerja),
-        a(b.jhtPekerja), a(b.jpPekerja), a(b.kesehatanPemberi), a(b.jhtPemberi), a(b.jpPemberi), a(b.jkkPemberi),
-        a(b.jkmPemberi), a(b.pph21), a(b.pph21Kembali)};
+    // A month without a salary has no sides to show, only its statutory figures.
+    const auto gaji = [&b, &a](qint64 v) { return b.adaGaji ? a(v) : QString(); };
+    // ... and a salary computed without the statutory figures has none of those.
+    const auto kept = [&b, &a](qint64 v) { return b.adaStatutory ? a(v) : QString(); };
+    return {label, b.kantor, gaji(b.pendapatan), gaji(b.potongan), gaji(b.bersih), kept(b.bruto),
+        kept(b.kesehatanPekerja), kept(b.jhtPekerja), kept(b.jpPekerja), kept(b.kesehatanPemberi), kept(b.jhtPemberi),
+        kept(b.jpPemberi), kept(b.jkkPemberi), kept(b.jkmPemberi), kept(b.pph21), kept(b.pph21Kembali)};
 }
 
 QList<Baris> lines(const KartuGaji& k)

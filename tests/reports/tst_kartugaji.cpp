@@ -268,6 +268,7 @@ private Q_SLOTS:
         employee(u"07230009"_s, u"RINA"_s, u"KTR002"_s);
         test::ScreenUnderTest s(new FrmKartuGaji);
         qobject_cast<FrmKartuGaji*>(s.widget())->tampilkanPegawai(u"07230009"_s);
+        QCOMPARE(s.get<QLabel>("lblNama")->text(), u"RINA"_s);
         QCOMPARE(s.get<QComboBox>("cmbTahun")->count(), 0);
         QCOMPARE(grid(s, "grdGaji")->rowCount(), 0);
         QVERIFY(!s.enabled("cmdCetak"));
