@@ -240,15 +240,20 @@ bool writeLockedPdf(const QString& path, const QByteArray& pdf, const QString& p
 {
     QString why;
     const std::optional<QByteArray> locked = lockPdf(pdf, password, &why);
-    const QFileInfo info(path);
     if (!locked) {
         if (error)
             *error = why;
         return false;
     }
+    return writeLocked(path, *locked, error);
+}
+
+bool writeLocked(const QString& path, const QByteArray& locked, QString* error)
+{
+    const QFileInfo info(path);
     // QTemporaryFile makes the file owner-only: a slip is a salary.
     QTemporaryFile file(info.absolutePath() + u"/.slip-XXXXXX.part"_s);
-    if (!file.open() || file.write(*locked) != locked->size() || !file.flush()) {
+    if (!file.open() || file.write(locked) != locked.size() || !file.flush()) {
         if (error)
             *error = u"Berkas %1 tidak dapat ditulis: %2"_s.arg(info.fileName(), file.errorString());
         return false;

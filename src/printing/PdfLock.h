@@ -26,6 +26,10 @@ std::optional<QByteArray> lockPdf(const QByteArray& pdf, const QString& password
 std::optional<QByteArray> lockPdfWithOwner(
     const QByteArray& pdf, const QString& password, const QByteArray& owner, QString* error = nullptr);
 
+// A PDF locked already (lockPdf) written to `path` whole, as writeLockedPdf writes it. False, with
+// the reason in Indonesian, when it could not be written.
+bool writeLocked(const QString& path, const QByteArray& locked, QString* error = nullptr);
+
 // lockPdf written to `path` whole: under a temporary name in the same folder, owner-only, then
 // renamed over the file of that name, so that the folder never holds a half-written or an
 // unlocked slip. False, with the reason in Indonesian, when it could not be written.
