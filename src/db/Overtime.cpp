@@ -1,3 +1,5 @@
+// The overtime entries table: its columns, reads by employee and month, and its writes.
+
 #include "db/Overtime.h"
 
 #include "db/Batch.h"

@@ -1,3 +1,5 @@
+// Table access of the overtime entries (Lembur): one row per employee and day.
+
 #pragma once
 
 #include "db/Table.h"

@@ -1,3 +1,5 @@
+// FrmImportLembur: a sheet of overtime entries read, checked row by row and written whole.
+
 #include "import/FrmImportLembur.h"
 #include "import/ImportKinds.h"
 

@@ -1,3 +1,5 @@
+// The screen that imports overtime entries from a sheet (NIP, Tanggal, Jam, Jenis Hari).
+
 #pragma once
 
 #include "import/FrmImport.h"

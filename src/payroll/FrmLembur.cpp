@@ -1,3 +1,5 @@
+// FrmLembur: the overtime entries of an employee's month listed, added, changed and deleted.
+
 #include "payroll/FrmLembur.h"
 #include "ui_FrmLembur.h"
 

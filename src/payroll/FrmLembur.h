@@ -1,3 +1,5 @@
+// The overtime entries screen (FrmLembur): an employee's days of a month with their pay.
+
 #pragma once
 
 #include "db/Overtime.h"

@@ -1,3 +1,5 @@
+// Overtime entries checked and written in one transaction, and the month's pay taken by a salary.
+
 #include "payroll/OvertimePosting.h"
 
 #include "core/Format.h"

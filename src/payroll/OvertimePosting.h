@@ -1,3 +1,5 @@
+// Overtime entries written and a month's overtime pay decided for its salary (Lembur).
+
 #pragma once
 
 #include "db/Overtime.h"

@@ -1,3 +1,5 @@
+// FrmKartuGaji: the year picker, the month and debt tables, the totals, print and PDF.
+
 #include "reports/FrmKartuGaji.h"
 #include "ui_FrmKartuGaji.h"
 

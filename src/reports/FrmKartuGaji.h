@@ -1,3 +1,5 @@
+// The Kartu Gaji screen: an employee's year of pay in tables, printed or saved as PDF.
+
 #pragma once
 
 #include "reports/KartuGaji.h"

@@ -1,3 +1,5 @@
+// Kartu Gaji read in a few set-based statements, summed without the database, and printed.
+
 #include "reports/KartuGaji.h"
 
 #include "core/Format.h"

@@ -1,3 +1,5 @@
+// An employee's pay of one year on one sheet (Kartu Gaji): salaries, THR, loans, advances, totals.
+
 #pragma once
 
 #include "db/Loans.h"

@@ -1,3 +1,5 @@
+// A hook through which one subsystem opens another's screen about an employee, by his NIP.
+
 #pragma once
 
 #include "screens/MainFrame.h"
