@@ -361,12 +361,13 @@ std::array<qint64, 14> salaryOf(Random& rng, const Person& p, qint64 loan, qint6
         cooperative, cooperativeLoan, p.base / 100, loan, 0, vehicle, absence, 0};
 }
 
-// The 19 columns of Gaji and Gaji_temp by name, so that no column order is assumed.
+// The 19 columns of Gaji and Gaji_temp by name, so that no column order is assumed, and no
+// overtime: a column a new file makes has no default, and a report refuses an empty amount.
 constexpr const char* SalaryInsert
     = "(NIP, TglGaji, Periode, Tahun, Kantor, GajiPokok, Tunjangan, Transport, Insentif, "
       "Bonus, MasukLain, IuranKoperasi, PotonganKoperasi, JPK, Pinjaman, Kasbon, "
-      "PotonganKendaraan, Absensi, KeluarLain) "
-      "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
+      "PotonganKendaraan, Absensi, KeluarLain, Lembur) "
+      "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0)";
 
 void insertSalary(SqliteStatement& insert, const Person& p, const QDate& payDay, const std::array<qint64, 14>& a)
 {

@@ -29,6 +29,7 @@ QList<Scenario> allScenarios()
         salarySave(10'000, true),
         massPayroll(5'000),
         massPayroll(5'000, true),
+        massPayrollWithOvertime(5'000),
         // The two on a PostgreSQL server over its socket; skipped when none is named.
         salarySaveOnServer(10'000),
         massPayrollOnServer(5'000),

@@ -26,6 +26,8 @@ Scenario bankFile(int salaries);
 Scenario salaryInsert(int lines);
 // With `statutory`, in a company whose BPJS and PPh 21 are computed with every salary.
 Scenario massPayroll(int lines, bool statutory = false);
+// The same run, each employee with overtime entries of the month that his salary takes.
+Scenario massPayrollWithOvertime(int lines);
 Scenario salarySave(int employees, bool statutory = false);
 // The same on a PostgreSQL server (Scenario::onServer), against a libpq replay.
 Scenario massPayrollOnServer(int lines);

@@ -9,6 +9,7 @@
 #include "payroll/FrmGajiMasal.h"
 #include "payroll/MassRun.h"
 #include "payroll/calc/Deductions.h"
+#include "payroll/calc/Overtime.h"
 #include "payroll/calc/SalaryFill.h"
 
 #include <QComboBox>
@@ -23,6 +24,7 @@
 #include <memory>
 #include <optional>
 #include <stdexcept>
+#include <string>
 #include <tuple>
 #include <type_traits>
 
@@ -85,10 +87,12 @@ template <typename Side> class BareRun
     using Statement = typename Side::Statement;
 
 public:
-    // With `statutory`, the run of a company whose statutory setting is on (on the file only).
-    BareRun(typename Side::Handle db, BareStatutory* statutory)
+    // With `statutory`, the run of a company whose statutory setting is on (on the file only); with
+    // `overtime`, each salary takes its month's overtime entries.
+    BareRun(typename Side::Handle db, BareStatutory* statutory, bool overtime = false)
         : m_db(db)
         , m_statutory(statutory)
+        , m_overtime(overtime)
         , m_relaxed(db, Side::commitsRelaxed().constData())
         , m_durable(db, Side::commitsDurable().constData())
         , m_begin(db, Side::Begin)
@@ -113,7 +117,7 @@ public:
               "UNION ALL SELECT 1 FROM Pot_Kendaraan WHERE NIP = ? AND Periode = ? AND Tahun = ? "
               "UNION ALL SELECT 1 FROM Pot_Kasbon WHERE NIP = ? AND Periode = ? AND Tahun = ?")
         , m_insert(
-              db, "INSERT INTO Gaji VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
+              db, "INSERT INTO Gaji VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
         , m_pegawai(db, "SELECT * FROM Pegawai WHERE NIP = ?")
         , m_months(db, "SELECT Periode, Tahun FROM Gaji WHERE NIP = ?")
         , m_base(db, "UPDATE Pegawai SET GajiPokok = ?, Tunjangan = ?, Transport = ? WHERE NIP = ?")
@@ -130,6 +134,8 @@ public:
         , m_forget(db, "DELETE FROM Pot_Kasbon WHERE NIP = ? AND Periode = ? AND Tahun = ?")
         , m_record(db, "INSERT INTO Pot_Kasbon VALUES (?, ?, ?, ?, ?, ?)")
         , m_unstage(db, "DELETE FROM Gaji_temp WHERE NIP = ? AND Periode = ? AND Tahun = ? AND Kantor = ?")
+        , m_overtimeRows(
+              db, "SELECT Tanggal, Jam, JenisHari FROM Lembur WHERE NIP = ? AND Tanggal >= ? AND Tanggal <= ?")
     { }
 
     int run(const QString& kantor)
@@ -217,6 +223,8 @@ private:
 
         SalaryAmounts amounts = SalaryAmounts::fromValues({base.gajiPokok, base.tunjangan, base.transport, a[3], a[4],
             a[5], a[6], a[7], a[8], loanTaken.deduction, kasbon, vehicleTaken.deduction, a[12], a[13], 0, 0, 0});
+        if (m_overtime)
+            amounts.lembur = overtimeOf(nip, amounts);
         if (m_statutory)
             amounts = m_statutory->decide(nip, periode(), tahun(), CompanyOptions().today.month(), amounts);
         m_insert.bindAll(nip, date, periode(), tahun(), kantor);
@@ -260,8 +268,32 @@ private:
         return true;
     }
 
+    // The month's overtime pay of the employee's entries, as the posting computes it.
+    qint64 overtimeOf(const QString& nip, const SalaryAmounts& amounts)
+    {
+        const QDate today = CompanyOptions().today;
+        const QDate first(today.year(), today.month(), 1);
+        const QDate from = first.addDays(1 - first.dayOfWeek());
+        std::vector<payroll::overtime::Entry> month;
+        std::vector<payroll::overtime::Entry> earlier;
+        m_overtimeRows.bindAll(nip, from.toString(Qt::ISODate), first.addMonths(1).addDays(-1).toString(Qt::ISODate));
+        while (m_overtimeRows.step()) {
+            const QDate tanggal = QDate::fromString(m_overtimeRows.text(0), Qt::ISODate);
+            const payroll::overtime::Entry entry{tanggal, int(m_overtimeRows.integer(1)),
+                payroll::overtime::dayKindFromName(m_overtimeRows.text(2)).value_or(payroll::overtime::DayKind::Kerja)};
+            (tanggal < first ? earlier : month).push_back(entry);
+        }
+        m_overtimeRows.reset();
+        const payroll::overtime::Month result
+            = payroll::overtime::compute(first.year(), first.month(), month, amounts, {}, earlier);
+        if (!result.computed())
+            throw std::runtime_error("overtime refused");
+        return result.total;
+    }
+
     typename Side::Handle m_db;
     BareStatutory* m_statutory;
+    bool m_overtime = false;
     Statement m_relaxed;
     Statement m_durable;
     Statement m_begin;
@@ -291,6 +323,7 @@ private:
     Statement m_forget;
     Statement m_record;
     Statement m_unstage;
+    Statement m_overtimeRows;
 };
 
 // The run on the server as the program now sends it: the lines in windows that grow from one line
@@ -439,10 +472,10 @@ private:
     }
 
     // The columns of Gaji in table order.
-    static constexpr std::array<const char*, 24> GajiColumns{"NIP", "TglGaji", "Periode", "Tahun", "Kantor",
+    static constexpr std::array<const char*, 25> GajiColumns{"NIP", "TglGaji", "Periode", "Tahun", "Kantor",
         "GajiPokok", "Tunjangan", "Transport", "Insentif", "Bonus", "MasukLain", "IuranKoperasi", "PotonganKoperasi",
         "JPK", "Pinjaman", "Kasbon", "PotonganKendaraan", "Absensi", "KeluarLain", "BPJSTK", "PPh21", "PPh21Kembali",
-        "HariDibayar", "HariPeriode"};
+        "Lembur", "HariDibayar", "HariPeriode"};
 
     // A JSON string of a text without quotes, backslashes or control characters.
     static QByteArray quotedJson(const QByteArray& text) { return '"' + text + '"'; }
@@ -705,7 +738,7 @@ private:
         }
 
         ServerSide::run(m_db, "SAVEPOINT pg_3");
-        insertRows("Gaji", 24, salaries);
+        insertRows("Gaji", 25, salaries);
         inPieces(newBases.size(), [&](qsizetype start, qsizetype size) {
             QByteArray tuples;
             for (qsizetype i = 0; i < size; ++i) {
@@ -829,24 +862,41 @@ template <typename Side> void undoRun(typename Side::Handle db, int lines, bool 
 
 // The line on the database file, or, on `Side` ServerSide, the same company copied to a
 // PostgreSQL database and the same statements replayed through libpq.
-template <typename Side> Scenario massPayrollOn(int lines, bool statutory)
+// Every employee of the run gets the same three overtime entries of today's month: 2 and 3 hours on
+// working days and 8 on a public holiday.
+void addOvertimeEntries(SqliteConnection& connection)
+{
+    const QDate today = CompanyOptions().today;
+    const QDate first(today.year(), today.month(), 1);
+    for (const auto& [day, jam, jenis] :
+        {std::tuple{2, 2, "kerja"}, std::tuple{3, 3, "kerja"}, std::tuple{10, 8, "libur"}}) {
+        connection.run(("INSERT INTO Lembur (NIP, Tanggal, Jam, JenisHari) SELECT DISTINCT NIP, '"
+            + first.addDays(day - 1).toString(Qt::ISODate).toStdString() + "', " + std::to_string(jam) + ", '" + jenis
+            + "' FROM Gaji_temp")
+                           .c_str());
+    }
+}
+
+template <typename Side> Scenario massPayrollOn(int lines, bool statutory, bool overtime = false)
 {
     constexpr bool OnServer = std::is_same_v<Side, ServerSide>;
     auto screen = std::make_shared<std::unique_ptr<payroll::FrmGajiMasal>>();
     auto kantor = std::make_shared<QString>();
     Scenario s;
-    s.name = statutory ? u"mass-payroll-statutory"_s : u"mass-payroll"_s;
+    s.name = statutory ? u"mass-payroll-statutory"_s : overtime ? u"mass-payroll-lembur"_s : u"mass-payroll"_s;
     if (OnServer)
         s.name += u"-pg"_s;
     s.onServer = OnServer;
     s.size = lines;
-    s.setup = [lines, statutory](Context& context) {
+    s.setup = [lines, statutory, overtime](Context& context) {
         const MassCompany company = generateMassCompany(context.databaseFile, lines);
         expectRows("staged lines", company.lines, lines);
         SqliteConnection connection(context.databaseFile);
         // With the company's setting on, every salary of the run computes BPJS and PPh 21 as well.
         if (statutory)
             turnStatutoryOn(connection.handle());
+        if (overtime)
+            addOvertimeEntries(connection);
         // What a run changes and restore puts back.
         connection.run("CREATE TABLE Bench_Gaji_temp AS SELECT * FROM Gaji_temp");
         connection.run("CREATE TABLE Bench_Pegawai AS SELECT NIP, GajiPokok, Tunjangan, Transport FROM Pegawai");
@@ -885,7 +935,7 @@ template <typename Side> Scenario massPayrollOn(int lines, bool statutory)
         child<QPushButton>(window, "cmdMulai")->click();
         child<QPushButton>(window, "cmdProses")->click();
     };
-    s.baseline = [kantor, lines, statutory](Context& context) {
+    s.baseline = [kantor, lines, statutory, overtime](Context& context) {
         if constexpr (OnServer) {
             BareServerRun run(context.server);
             run.readReference();
@@ -895,7 +945,7 @@ template <typename Side> Scenario massPayrollOn(int lines, bool statutory)
         std::optional<BareStatutory> bare;
         if (statutory)
             bare.emplace(context.raw);
-        BareRun<Side> run(Side::of(context), bare ? &*bare : nullptr);
+        BareRun<Side> run(Side::of(context), bare ? &*bare : nullptr, overtime);
         expectRows("salaries saved", run.run(*kantor), lines);
     };
     s.restore = [screen, lines, statutory](Context& context) {
@@ -912,6 +962,11 @@ template <typename Side> Scenario massPayrollOn(int lines, bool statutory)
 Scenario massPayroll(int lines, bool statutory)
 {
     return massPayrollOn<FileSide>(lines, statutory);
+}
+
+Scenario massPayrollWithOvertime(int lines)
+{
+    return massPayrollOn<FileSide>(lines, false, true);
 }
 
 Scenario massPayrollOnServer(int lines)

@@ -24,8 +24,8 @@ namespace {
 QByteArray insertStatement()
 {
     QByteArray marks = "?";
-    // The five leading columns, the 17 amounts, the days of a part month and the sheet's Prorata.
-    for (int i = 1; i < 25; ++i)
+    // The five leading columns, the 18 amounts, the days of a part month and the sheet's Prorata.
+    for (int i = 1; i < 26; ++i)
         marks += ", ?";
     return "INSERT INTO Gaji_temp VALUES (" + marks + ")";
 }
@@ -101,10 +101,12 @@ Scenario salaryImport(int rows, SheetFormat format)
             // The sheet has no statutory columns: they are staged as 0.
             for (int a = 14; a < 17; ++a)
                 sqlite3_bind_int64(stmt, 6 + a, 0);
-            // A whole month's line: no days, and the sheet's Prorata column empty.
+            // No overtime on the sheet; a whole month's line: no days, and the sheet's Prorata
+            // column empty.
             sqlite3_bind_int64(stmt, 23, 0);
             sqlite3_bind_int64(stmt, 24, 0);
-            sqlite3_bind_text(stmt, 25, "", 0, SQLITE_STATIC);
+            sqlite3_bind_int64(stmt, 25, 0);
+            sqlite3_bind_text(stmt, 26, "", 0, SQLITE_STATIC);
             while (insert.step()) { }
             insert.reset();
         }

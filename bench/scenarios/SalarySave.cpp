@@ -117,7 +117,7 @@ template <typename Side> void bareSave(typename Side::Handle db, const Employee&
         amounts = statutory->decide(e.nip, periode(), tahun(), CompanyOptions().today.month(), amounts);
     }
     Statement salary(
-        db, "INSERT INTO Gaji VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+        db, "INSERT INTO Gaji VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
     salary.bindAll(e.nip, date, periode(), tahun(), u"KANTOR PUSAT"_s);
     const std::array<qint64, SalaryAmounts::Count> values = amounts.values();
     for (int i = 0; i < SalaryAmounts::Count; ++i)

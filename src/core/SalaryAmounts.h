@@ -11,7 +11,8 @@ namespace pg {
 
 // The amounts of one month's salary in whole rupiah, in the order of the salary tables' columns:
 // six of income, eight deductions, then the three statutory amounts (two deductions and the
-// refund of PPh 21, an income) that the program computes when the company has it do so. The salary computation, the
+// refund of PPh 21, an income) that the program computes when the company has it do so, then the
+// overtime pay (an income). The salary computation, the
 // salary rows and the printed slip all hold them in this one shape, so they pass from one to the other whole.
 //
 // What each amount is called where it shows, and how PPh 21 takes it, is listed once, in
@@ -40,8 +41,11 @@ struct SalaryAmounts
     qint64 bpjsKetenagakerjaan = 0;
     qint64 pph21 = 0;
     qint64 pph21Kembali = 0;
+    // Income: the overtime pay of the month, the sum of the employee's overtime entries of that
+    // month (payroll/calc/Overtime.h); regular pay, taxed every month.
+    qint64 lembur = 0;
 
-    static constexpr int Count = 17;
+    static constexpr int Count = 18;
 
     // The amounts in catalogue order, for a screen's fields.
     std::array<qint64, Count> values() const;
@@ -158,7 +162,8 @@ struct SalaryAmountInfo
 // The amounts in the order the slip, the screens and the import list them, each side by itself,
 // and a new salary table's columns (an upgraded file may hold them in another order: every insert
 // names its columns). The statutory amounts came after the fourteen long-standing columns, so the
-// refund, an income, follows the deductions here.
+// refund, an income, follows the deductions here; the overtime pay, an income added after them,
+// comes last.
 inline constexpr std::array<SalaryAmountInfo, SalaryAmounts::Count> salaryCatalogue = {{
     {.member = &SalaryAmounts::gajiPokok,
         .side = SalarySide::Income,
@@ -368,6 +373,18 @@ inline constexpr std::array<SalaryAmountInfo, SalaryAmounts::Count> salaryCatalo
         .slipLabel = u"Kembali PPh 21",
         .reportHeading = u"Kmbl. PPh21",
         .statutory = true},
+    {.member = &SalaryAmounts::lembur,
+        .side = SalarySide::Income,
+        .tax = SalaryTax::Allowance,
+        .column = u"Lembur",
+        .caption = u"Lembur",
+        .box = u"txtLembur",
+        .importHeading = u"Lembur",
+        .importWidthTwips = 1100,
+        .exportHeading = u"Lembur",
+        .exportOrder = 17,
+        .slipLabel = u"Lembur",
+        .reportHeading = u"Lembur"},
 }};
 
 namespace salary_catalogue_check {

@@ -186,8 +186,8 @@ public:
     static QString rollbackTo(const QString& name);
     static QString release(const QString& name);
 
-    // The schema version and the mark that says the database is ours, in the one-row table Skema
-    // on every engine (EngineMark.h).
+    // The schema version and the mark that says the database is ours: in a SQLite file's header,
+    // where a backup file carries them; on PostgreSQL in the one-row table Skema (EngineMark.h).
     virtual int schemaVersion(const QSqlDatabase& db) const = 0;
     virtual void setSchemaVersion(const QSqlDatabase& db, int version) const = 0;
     virtual int applicationId(const QSqlDatabase& db) const = 0;

@@ -1,4 +1,4 @@
-// The one-row table Skema: a database's schema version and the program's mark, on every engine.
+// The one-row table Skema: a server database's schema version and the program's mark.
 
 #pragma once
 
@@ -15,9 +15,7 @@ inline constexpr QStringView MarkTable = u"Skema";
 // database has no mark table.
 int mark(const QSqlDatabase& db, const QString& column);
 
-// The values a mark table starts with when it is made: a file of an older program keeps its
-// version and mark elsewhere (the SQLite header), and they move into the table with the first
-// version written.
+// The values a mark table starts with when it is made.
 struct FirstMark
 {
     int applicationId = 0;

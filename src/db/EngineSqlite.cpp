@@ -1,7 +1,6 @@
 // The file engine, SQLite: its connection's durability and write-ahead log with the thread that
 // copies the log into the file, the file's copy, lock and check, and its dialect of SQL.
 #include "db/Engine.h"
-#include "db/EngineMark.h"
 
 #include "db/DbError.h"
 #include "db/RowView.h"
@@ -40,8 +39,6 @@
 using namespace Qt::StringLiterals;
 
 namespace pg::db::engine {
-
-using namespace detail;
 
 namespace {
 
@@ -534,40 +531,16 @@ public:
         return number && (code & 0xff) == Busy;
     }
 
-    // Read from the mark table, as on the server; a file of an older program has only its header's
-    // user_version and application_id, which move into the table with the first version written
-    // (its upgrade). The header keeps being written too: an older program reads only that, and
-    // refuses a file of a newer schema rather than taking it for one of its own.
-    int schemaVersion(const QSqlDatabase& db) const override
-    {
-        return hasMarkTable(db) ? mark(db, u"Versi"_s) : pragma(db, u"user_version"_s);
-    }
+    // In the file's header, where a backup file carries them and an older program reads them.
+    int schemaVersion(const QSqlDatabase& db) const override { return pragma(db, u"user_version"_s); }
     void setSchemaVersion(const QSqlDatabase& db, int version) const override
     {
-        setMark(db, u"Versi"_s, version, firstMark(db));
         execOn(db, u"PRAGMA user_version = %1"_s.arg(version));
     }
-    int applicationId(const QSqlDatabase& db) const override
-    {
-        return hasMarkTable(db) ? mark(db, u"ApplicationId"_s) : pragma(db, u"application_id"_s);
-    }
+    int applicationId(const QSqlDatabase& db) const override { return pragma(db, u"application_id"_s); }
     void setApplicationId(const QSqlDatabase& db, int id) const override
     {
-        setMark(db, u"ApplicationId"_s, id, firstMark(db));
         execOn(db, u"PRAGMA application_id = %1"_s.arg(id));
-    }
-
-    static bool hasMarkTable(const QSqlDatabase& db)
-    {
-        return execOn(db, u"SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?"_s, {MarkTable.toString()})
-            .next();
-    }
-
-    static std::optional<FirstMark> firstMark(const QSqlDatabase& db)
-    {
-        if (hasMarkTable(db))
-            return std::nullopt;
-        return FirstMark{pragma(db, u"application_id"_s), pragma(db, u"user_version"_s)};
     }
 
     bool isInTransaction(const QSqlDatabase& db) const override { return sqlite3_get_autocommit(handleOf(db)) == 0; }

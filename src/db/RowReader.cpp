@@ -1,4 +1,4 @@
-// QueryRow and forEachRow: a query's row read as a RowView, reals written as the file engine does.
+// forEachRow on the shared connection: the engine's own statement, else a forward-only query.
 
 #include "db/RowReader.h"
 

@@ -1,4 +1,4 @@
-// Rows read by position through forEachRow: the RowView interface and its QSqlQuery form.
+// Rows of a statement on the shared connection, handed one by one to a callback (forEachRow).
 
 #pragma once
 

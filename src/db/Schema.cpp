@@ -10,6 +10,7 @@
 #include "db/HariLibur.h"
 #include "db/Loans.h"
 #include "db/Organisation.h"
+#include "db/Overtime.h"
 #include "db/Payroll.h"
 #include "db/Pengaturan.h"
 #include "db/PeriodClose.h"
@@ -38,7 +39,7 @@ QList<TableInfo> tables()
         thr::table().info(), potKasbon::table().info(), riwayatMutasi::table().info(), tutup::table().info(),
         tutup::history().info(), audit::table().info(), pegawaiPajak::table().info(), tarifBpjs::table().info(),
         pengaturan::tableInfo(), gajiStatutory::table().info(), audit::anchorTable().info(), pajakAwal::table().info(),
-        hariLibur::table().info()};
+        lembur::table().info(), hariLibur::table().info()};
 }
 
 namespace {
@@ -101,11 +102,14 @@ LEFT JOIN Jabatan j ON j.IDJabatan = p.IDJabatan)"_s;
 // A salary with the employee's current data. The inner join hides a salary whose employee is
 // no longer on record, so no salary screen offers it. The salary's columns are those of its
 // table, wrapped as they have always been written: the text is the one files made earlier
-// hold, and a file and its copy made later read alike. An upgrade step makes the view over the
-// columns the table has by then; a server refuses a view of a column a later step adds.
+// hold, and a file and its copy made later read alike. Only the columns the table holds on `db`:
+// an upgrade step that makes the views again runs before the steps that add later amounts, and a
+// server refuses a view of a column that is not there yet.
 QString salaryView(const QSqlDatabase& db, const QString& view, const QString& table)
 {
     constexpr qsizetype LineWidth = 105;
+    // The columns as the statement reads them: the driver's own list of a table misses the
+    // server's lower-case folding of a bare name.
     const QSqlRecord have = execOn(db, u"SELECT * FROM %1 WHERE 1 = 0"_s.arg(quoted(table))).record();
     QString columns = u"    "_s;
     qsizetype lineStart = 0;
@@ -386,6 +390,29 @@ QList<Step> steps()
             [](const QSqlDatabase& db) {
                 if (!db.tables().contains(pajakAwal::table().name(), Qt::CaseInsensitive))
                     execOn(db, createTable(db, pajakAwal::table().info()));
+            }},
+        // The overtime pay of a salary, a column of both salary tables, 0 in the salaries saved
+        // before; the views list it. Added only where missing, as step 8 (which adds every amount
+        // of the catalogue a file lacks, so an upgrade from before it has the column already).
+        {15,
+            [](const QSqlDatabase& db) {
+                for (const QString& table : {gaji::table().name(), gajiTemp::table().name()}) {
+                    const QSqlRecord have = execOn(db, u"SELECT * FROM %1 WHERE 1 = 0"_s.arg(quoted(table))).record();
+                    if (!have.contains(u"Lembur"_s))
+                        execOn(db,
+                            u"ALTER TABLE %1 ADD COLUMN %2 %3 DEFAULT 0"_s.arg(
+                                quoted(table), quoted(u"Lembur"_s), columnDeclaration(db, ColumnType::Amount)));
+                }
+                execOn(db, u"DROP VIEW QGaji"_s);
+                execOn(db, u"DROP VIEW QGaji_temp"_s);
+                execOn(db, salaryView(db, u"QGaji"_s, u"Gaji"_s));
+                execOn(db, salaryView(db, u"QGaji_temp"_s, u"Gaji_temp"_s));
+            }},
+        // The overtime entries, one per employee and day. Made only where missing, as step 5.
+        {16,
+            [](const QSqlDatabase& db) {
+                if (!db.tables().contains(lembur::table().name(), Qt::CaseInsensitive))
+                    execOn(db, createTable(db, lembur::table().info()));
             }},
         // The days a part month's salary pays, 0 in the salaries saved before (paid whole), and a
         // staged line's word on whether its amounts are a part month's already; the salary views

@@ -11,6 +11,7 @@
 #include "db/DbError.h"
 #include "db/Organisation.h"
 #include "payroll/StatutoryPosting.h"
+#include "screens/EmployeeScreen.h"
 #include "screens/KeyRules.h"
 #include "screens/ListEntry.h"
 #include "screens/ScreenRoutines.h"
@@ -191,6 +192,8 @@ frmPegawai::frmPegawai(QWidget* parent)
         {u"TGL MASUK"_s, 1200, Qt::AlignHCenter, shownDate}, {u"JABATAN"_s, 1500, Qt::AlignHCenter},
         {u"CABANG"_s, 1500, Qt::AlignHCenter}};
     connect(this, &RecordScreen::modeEntered, this, &frmPegawai::modeChanged);
+    connect(m_ui->cmdKartuGaji, &QPushButton::clicked, this, &frmPegawai::bukaKartuGaji);
+    m_ui->cmdKartuGaji->setEnabled(false);
     setupRecordScreen(std::move(settings));
 
     // A window of fixed size: the fields and the list as laid out.
@@ -238,6 +241,8 @@ void frmPegawai::loadLists()
 
 void frmPegawai::modeChanged(Mode mode)
 {
+    // The card is of an employee on record: one found, or being edited.
+    m_ui->cmdKartuGaji->setEnabled(mode == Mode::Found || mode == Mode::Editing);
     if (mode != Mode::Idle)
         return;
     for (QCheckBox* box : {m_ui->chkBPJSKes, m_ui->chkJHT, m_ui->chkJP})
@@ -248,6 +253,14 @@ void frmPegawai::modeChanged(Mode mode)
     // Idle shows no mode; the caption of a finished transfer or resignation would mislabel the
     // hire date of the next employee found.
     m_ui->lblTglMasuk->setText(CaptionMasuk);
+}
+
+void frmPegawai::bukaKartuGaji()
+{
+    const QString nip = m_ui->txtNIP->text().trimmed();
+    if (nip.isEmpty() || !(mode() == Mode::Found || mode() == Mode::Editing))
+        return;
+    frame::openEmployeeScreen(u"FrmKartuGaji"_s, nip);
 }
 
 QString frmPegawai::proposeNip()

@@ -55,6 +55,8 @@ protected:
 private:
     // Idle shows no transfer or resignation.
     void modeChanged(Mode mode);
+    // The reports' "Kartu Gaji" of the employee shown.
+    void bukaKartuGaji();
     // The NIP proposed for a new employee; empty when this month has none left.
     QString proposeNip();
     db::PegawaiLengkap bacaPegawai() const;

@@ -48,6 +48,8 @@ std::optional<ImportConfig> configOf(const QString& kind)
         return allowanceImport();
     if (kind == u"rekening"_s)
         return accountImport();
+    if (kind == u"lembur"_s)
+        return overtimeImport();
     return std::nullopt;
 }
 
@@ -160,7 +162,7 @@ bool isImportCommand(const QStringList& arguments)
 
 QString importCommandHelp()
 {
-    return u"\nImport dari file excel, tanpa layar (JENIS: gaji, kasbon, thr atau rekening):\n"
+    return u"\nImport dari file excel, tanpa layar (JENIS: gaji, kasbon, thr, rekening atau lembur):\n"
            u"  --check-import <JENIS> <FILE>  Periksa setiap baris FILE, tampilkan baris yang salah lalu keluar.\n"
            u"  --import <JENIS> <FILE>        Periksa lalu import FILE bila setiap baris benar, lalu keluar.\n"
            u"Keduanya memakai database dari Setting Database folder data, atau dari opsi --db-*.\n"_s;
@@ -192,7 +194,7 @@ int runImportCommand(int argc, char** argv)
     const QString kind = parser.value(write ? import : check);
     const std::optional<ImportConfig> config = configOf(kind);
     if (!config) {
-        say(stderr, u"Jenis import %1 tidak dikenal; pilih gaji, kasbon, thr atau rekening."_s.arg(kind));
+        say(stderr, u"Jenis import %1 tidak dikenal; pilih gaji, kasbon, thr, rekening atau lembur."_s.arg(kind));
         return 1;
     }
     if (parser.positionalArguments().size() != 1) {

@@ -4,6 +4,7 @@
 
 #include "import/FrmImportGaji.h"
 #include "import/FrmImportKasbon.h"
+#include "import/FrmImportLembur.h"
 #include "import/FrmImportRekening.h"
 #include "import/FrmImportTHR.h"
 #include "screens/MainFrame.h"
@@ -18,6 +19,7 @@ void registerScreens()
     frame::registerScreen(u"FrmImportKasbon"_s, [] { return new FrmImportKasbon; });
     frame::registerScreen(u"FrmImportTHR"_s, [] { return new FrmImportTHR; });
     frame::registerScreen(u"FrmImportRekening"_s, [] { return new FrmImportRekening; });
+    frame::registerScreen(u"FrmImportLembur"_s, [] { return new FrmImportLembur; });
 }
 
 } // namespace pg::importer

@@ -12,6 +12,7 @@
 #include "db/Organisation.h"
 #include "db/Pengaturan.h"
 #include "db/PeriodClose.h"
+#include "payroll/OvertimePosting.h"
 #include "payroll/SalaryDays.h"
 #include "payroll/SalaryPosting.h"
 #include "payroll/SalarySlip.h"
@@ -66,11 +67,12 @@ FrmGaji::FrmGaji(QWidget* parent)
         keys::digitsOnly(amount.box);
         keys::amountBox(amount.box, m_amounts.constLast().second);
     }
-    // The Enter chain over the amounts typed here (the statutory ones are computed, never typed);
+    // The Enter chain over the amounts typed here (the statutory ones and the overtime pay are
+    // computed, never typed);
     // the loan, advance and vehicle fields look their debts up first.
     QList<QLineEdit*> typed;
     for (qsizetype i = 0; i < m_amounts.size(); ++i) {
-        if (!salaryCatalogue[size_t(i)].statutory)
+        if (statutory::diketikPetugas(salaryCatalogue[size_t(i)].member, false))
             typed.append(m_amounts[i].first);
     }
     for (qsizetype i = 0; i + 1 < typed.size(); ++i) {
@@ -102,8 +104,8 @@ FrmGaji::FrmGaji(QWidget* parent)
     Settings settings;
     for (const auto& [field, name] : m_amounts)
         settings.fields.append(field);
-    settings.fields += {m_ui->txtJlhTunjangan, m_ui->txtJlhPotongan, m_ui->txtGajiBersih, m_ui->txtTerbilang,
-        m_ui->txtSisaPinjaman, m_ui->txtSisaKendaraan, m_ui->txtKodePinjaman, m_ui->txtTotPinjaman,
+    settings.fields += {m_ui->txtJamLembur, m_ui->txtJlhTunjangan, m_ui->txtJlhPotongan, m_ui->txtGajiBersih,
+        m_ui->txtTerbilang, m_ui->txtSisaPinjaman, m_ui->txtSisaKendaraan, m_ui->txtKodePinjaman, m_ui->txtTotPinjaman,
         m_ui->txtKodeKendaraan, m_ui->txtTotKendaraan};
     settings.addButton = false;
     settings.reconnectBeforeSearch = true;
@@ -185,6 +187,7 @@ void FrmGaji::modeChanged(Mode mode)
     m_debts.reset();
     m_otomatis = false;
     m_statutoryRefusal.clear();
+    m_overtimeRefusal.clear();
     m_hari.reset();
     showHari();
     for (QLabel* label : {m_ui->lblNama, m_ui->lblJabatan, m_ui->lblGolongan, m_ui->lblbagian, m_ui->lblKantor})
@@ -258,6 +261,8 @@ void FrmGaji::ProsesGaji()
 
     enterMode(Mode::New);
     // Named now rather than only when the save is refused.
+    if (!m_overtimeRefusal.isEmpty())
+        showBox({m_overtimeRefusal, Icon::Warning, InformasiSystem});
     if (!m_statutoryRefusal.isEmpty())
         showBox({m_statutoryRefusal, Icon::Warning, InformasiSystem});
     PilihFokus(m_ui->txtGajiPokok);
@@ -295,6 +300,7 @@ void FrmGaji::DaftarPegawai(const db::PegawaiLengkap& employee)
     showLoan(filled.loan, m_ui->txtPotPinjaman, m_ui->txtSisaPinjaman, m_ui->txtKodePinjaman, m_ui->txtTotPinjaman);
     showLoan(
         filled.vehicle, m_ui->txtPotKendaraan, m_ui->txtSisaKendaraan, m_ui->txtKodeKendaraan, m_ui->txtTotKendaraan);
+    showOvertime(true);
     showStatutory();
     Hitung();
 }
@@ -357,11 +363,30 @@ void FrmGaji::showHari()
     m_ui->lblHariDibayar->setText(m_hari ? prorata::keterangan(*m_hari) : u"--"_s);
 }
 
+void FrmGaji::showOvertime(bool worked)
+{
+    m_overtimeRefusal.clear();
+    OvertimePreview preview;
+    try {
+        preview = previewOvertime(salaryRow());
+    } catch (const db::DbError&) {
+        // The save reads the entries again and refuses what it cannot read.
+    }
+    m_overtimeRefusal = preview.refusal;
+    // A salary being worked shows the overtime its save will pay; a found one what was saved.
+    if (worked)
+        setAmount(m_ui->txtLembur, preview.total);
+    m_ui->txtJamLembur->setText(QString::number(preview.jam));
+}
+
 void FrmGaji::Hitung()
 {
-    // A salary being worked shows what its save will compute; a found one what was saved.
-    if (mode() == Mode::New || mode() == Mode::Editing)
+    // A salary being worked shows what its save will compute; a found one what was saved. The
+    // overtime first: the tax counts it.
+    if (mode() == Mode::New || mode() == Mode::Editing) {
+        showOvertime(true);
         showStatutory();
+    }
     const Salary s = salaryOnScreen();
     setAmount(m_ui->txtJlhTunjangan, s.incomeTotal());
     setAmount(m_ui->txtJlhPotongan, s.deductionTotal());
@@ -424,7 +449,7 @@ void FrmGaji::takeTyped()
     // stays as typed, for the save to refuse with its field named.
     for (qsizetype i = 0; i < m_amounts.size(); ++i) {
         QLineEdit* field = m_amounts[i].first;
-        if (salaryCatalogue[size_t(i)].statutory || amountRefusal(field))
+        if (!statutory::diketikPetugas(salaryCatalogue[size_t(i)].member, false) || amountRefusal(field))
             continue;
         if (!takeAmount(field, Format::parseAmount(field->text()).value_or(0)))
             return;
@@ -440,7 +465,8 @@ void FrmGaji::amountEntered(QLineEdit* field, QWidget* next)
     Hitung();
     // The next amount the clerk types: one the computation decides is passed over.
     const qsizetype index = std::distance(m_amounts.cbegin(),
-        std::find_if(m_amounts.cbegin(), m_amounts.cend(), [field](const auto& amount) { return amount.first == field; }));
+        std::find_if(
+            m_amounts.cbegin(), m_amounts.cend(), [field](const auto& amount) { return amount.first == field; }));
     for (qsizetype i = index + 1; i < m_amounts.size(); ++i) {
         if (statutory::diketikPetugas(salaryCatalogue[size_t(i)].member, m_otomatis)) {
             next = m_amounts[i].first;
@@ -671,6 +697,7 @@ void FrmGaji::DaftarGaji(const db::GajiLengkap& salary)
     setAmount(m_ui->txtSisaKendaraan, vehicle.balanceAfter());
     setAmount(m_ui->txtTotKendaraan, vehicle.balanceAfter());
     m_ui->txtKodeKendaraan->setText(vehicle.kode);
+    showOvertime(false);
     Hitung();
 }
 

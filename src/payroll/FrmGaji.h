@@ -78,6 +78,9 @@ private:
     void showStatutory();
     // The days the salary pays, in lblHariDibayar.
     void showHari();
+    // The month's overtime hours, and with `worked` (a salary being entered or edited) the pay its
+    // save will take from the month's entries; the reason it cannot in m_overtimeRefusal.
+    void showOvertime(bool worked);
     // After a salary was stored: "Apakah Slip akan dicetak?", and the slip of the salary as
     // stored, on the current printer.
     void tanyaSlip(const QString& nip, const QString& periode, const QString& tahun);
@@ -136,6 +139,7 @@ private:
     // The days a joiner's or leaver's salary pays (payroll/SalaryDays.h); none when it is paid
     // whole. The save stores them and refuses them when they no longer hold.
     std::optional<prorata::HariDibayar> m_hari;
+    QString m_overtimeRefusal;
     // The amount fields with their captions, in the order of the Enter chain.
     QList<std::pair<QLineEdit*, QString>> m_amounts;
 };

@@ -4,6 +4,7 @@
 
 #include "payroll/FrmGaji.h"
 #include "payroll/FrmGajiMasal.h"
+#include "payroll/FrmLembur.h"
 #include "payroll/FrmPajakAwal.h"
 #include "payroll/FrmPrint.h"
 #include "screens/MainFrame.h"
@@ -18,6 +19,7 @@ void registerScreens()
     frame::registerScreen(u"FrmPrint"_s, [] { return new FrmPrint; });
     frame::registerScreen(u"FrmGajiMasal"_s, [] { return new FrmGajiMasal; });
     frame::registerScreen(u"FrmPajakAwal"_s, [] { return new FrmPajakAwal; });
+    frame::registerScreen(u"FrmLembur"_s, [] { return new FrmLembur; });
 }
 
 } // namespace pg::payroll

@@ -3,12 +3,14 @@
 #include "payroll/SalaryPosting.h"
 
 #include "core/Clock.h"
+#include "core/Format.h"
 #include "db/Audit.h"
 #include "db/DbError.h"
 #include "db/Loans.h"
 #include "db/Organisation.h"
 #include "db/PeriodClose.h"
 #include "db/Transaction.h"
+#include "payroll/OvertimePosting.h"
 #include "payroll/SalaryDays.h"
 #include "payroll/StatutoryPosting.h"
 #include "payroll/calc/Periode.h"
@@ -216,8 +218,8 @@ void writeAdvances(const EmployeeDebts& debts, const Posting& posting, const Sal
         const db::PotKasbon added{key.nip, key.periode, key.tahun, row.periode, row.tahun, cleared.amount};
         db::potKasbon::insert(added);
         std::optional<db::PotKasbon> was;
-        const auto same = std::find_if(before.begin(), before.end(),
-            [&](const db::PotKasbon& r) { return keyOfRow(r) == keyOfRow(added); });
+        const auto same = std::find_if(
+            before.begin(), before.end(), [&](const db::PotKasbon& r) { return keyOfRow(r) == keyOfRow(added); });
         if (same != before.end()) {
             was = *same;
             before.erase(same);
@@ -268,6 +270,8 @@ PostingResult save(const db::Gaji& asked)
     result.posting = decideSave(debts.ledger(), DeductionRequest::of(amountsOf(asked), year));
     result.salary = settled(asked, result.posting);
     result.salary.tglGaji = dateOf(asked);
+    // The month's overtime as this transaction reads it, before the tax that counts it.
+    takeOvertime(result.salary, overtimeSettings(db::pengaturan::kerja()));
     // With the company's setting on, the statutory amounts are computed here, from the year's
     // earlier salaries as this transaction reads them.
     const std::optional<StatutoryDecision> statutory = decideStatutory(result.salary, StatutorySetting::read());
@@ -333,6 +337,8 @@ PostingResult editStored(const db::Gaji& asked)
     result.salary = settled(asked, result.posting);
     // The day the salary was processed stays; the instalment rows take the day of the edit.
     result.salary.tglGaji = stored->tglGaji;
+    // The month's overtime as entered now: an edit takes entries changed since the save.
+    takeOvertime(result.salary, overtimeSettings(db::pengaturan::kerja()));
     // Only this month is computed again; later months of the year keep what they decided.
     const std::optional<StatutoryDecision> statutory = decideStatutory(result.salary, StatutorySetting::read());
     if (statutory)
@@ -406,8 +412,8 @@ void queueLoan(db::JenisPinjaman jenis, const std::optional<BalanceChange>& bala
     case InstalmentRowAction::Kind::Keep:
         return;
     case InstalmentRowAction::Kind::Insert: {
-        const db::Potongan added{row.row.kode, key.nip, date, key.periode, key.tahun, double(row.row.amount),
-            double(row.row.balanceAfter)};
+        const db::Potongan added{
+            row.row.kode, key.nip, date, key.periode, key.tahun, double(row.row.amount), double(row.row.balanceAfter)};
         rows.append(added);
         trail.add(db::potongan::table(jenis).name(), {key.nip, key.periode, key.tahun}, key.nip,
             db::audit::changeOf(db::potongan::table(jenis), std::optional<db::Potongan>(), std::optional(added)));
@@ -452,6 +458,7 @@ void ImportedWindow::read(const QStringList& nips)
     m_bases = db::gaji::employeeBases(nips);
     m_withRecords = db::withDeductionRecords(nips, m_periode, m_tahun);
     readLeaving(nips);
+    readOvertime(nips);
 }
 
 void ImportedWindow::setAturanProrata(prorata::Aturan aturan)
@@ -466,6 +473,32 @@ void ImportedWindow::readLeaving(const QStringList& nips)
         return;
     for (const db::Resign& resign : db::resign::ofEmployees(nips))
         m_keluar[resign.nip.toUpper()].append(resign.tglKeluar);
+}
+
+void ImportedWindow::readOvertime(const QStringList& nips)
+{
+    m_overtimeSettings = overtimeSettings(db::pengaturan::kerja());
+    const MonthDays days = monthDays(m_periode, m_tahun);
+    if (!days.first.isValid())
+        return;
+    for (const db::Lembur& entry : db::lembur::ofEmployees(nips, weekStartOf(days.first), days.last))
+        m_overtime[entry.nip.toUpper()].append(entry);
+}
+
+void ImportedWindow::takeOvertime(db::Gaji& salary) const
+{
+    const overtime::Month month = overtimeOfMonth(salary, m_overtime.value(salary.nip.toUpper()), m_overtimeSettings);
+    if (!month.computed())
+        throw db::Refused(u"Lembur NIP %1 periode %2 %3 tidak dapat dibayar:\n%4"_s.arg(
+            salary.nip, salary.periode, salary.tahun, refusalText(month)));
+    // An amount the sheet gave is the month's overtime only when the entries come to it; the pay
+    // is never put in its place unsaid.
+    if (salary.lembur != 0 && salary.lembur != month.total)
+        throw db::Refused(
+            u"Lembur NIP %1 di file import %2, catatan lembur periode %3 %4 berjumlah %5: lembur "
+            u"diisi lewat menu Master > Lembur."_s.arg(salary.nip, Format::amount(salary.lembur, Mask::Grouped),
+                salary.periode, salary.tahun, Format::amount(month.total, Mask::Grouped)));
+    salary.lembur = month.total;
 }
 
 std::optional<db::PegawaiLengkap> ImportedWindow::employee(const QString& nip) const
@@ -501,6 +534,7 @@ PostingResult ImportedWindow::decide(
     result.posting = decideSave(debts.ledger(), DeductionRequest::of(amountsOf(asked), year));
     result.salary = settled(asked, result.posting);
     result.salary.tglGaji = dateOf(asked);
+    takeOvertime(result.salary);
     const std::optional<StatutoryDecision> statutory = decideStatutory(result.salary, setting);
     if (statutory)
         result.salary.setAmounts(statutory->amounts);
@@ -542,8 +576,7 @@ PostingResult ImportedWindow::decide(
             const EmployeeDebts::AdvancePeriod& row = debts.advancePeriod(cleared.id);
             const db::PotKasbon added{key.nip, key.periode, key.tahun, row.periode, row.tahun, cleared.amount};
             queued.cleared.append(added);
-            trail.add(db::potKasbon::table().name(), {key.nip, key.periode, key.tahun, row.periode, row.tahun},
-                key.nip,
+            trail.add(db::potKasbon::table().name(), {key.nip, key.periode, key.tahun, row.periode, row.tahun}, key.nip,
                 db::audit::changeOf(db::potKasbon::table(), std::optional<db::PotKasbon>(), std::optional(added)));
         }
     }
@@ -671,6 +704,7 @@ void ImportedWindow::forgetReads()
     m_withRecords.clear();
     m_salaried.clear();
     m_keluar.clear();
+    m_overtime.clear();
 }
 
 SalaryReferences readSalaryReferences()

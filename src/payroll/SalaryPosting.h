@@ -3,10 +3,12 @@
 #pragma once
 
 #include "db/Employees.h"
+#include "db/Overtime.h"
 #include "db/Payroll.h"
 #include "payroll/EmployeeDebts.h"
 #include "payroll/StatutoryPosting.h"
 #include "payroll/calc/Ledger.h"
+#include "payroll/calc/Overtime.h"
 #include "payroll/calc/Prorata.h"
 #include "payroll/calc/Salary.h"
 #include "payroll/calc/SalaryFill.h"
@@ -115,6 +117,11 @@ private:
     // month's already, its base amounts prorated; `employee` and `reference`, the whole month's,
     // are prorated alike.
     db::Gaji partMonth(const db::Gaji& line, BaseAmounts& employee, BaseAmounts& reference) const;
+    // The employees' overtime entries of the run's month, and the company's overtime setting.
+    void readOvertime(const QStringList& nips);
+    // The line's Lembur set to its month's overtime; refused (db::Refused) when the law refuses
+    // an entry, or the sheet gave another amount than the entries come to.
+    void takeOvertime(db::Gaji& salary) const;
 
     // The rows one line writes.
     struct Queue
@@ -147,6 +154,8 @@ private:
     QHash<QString, db::gaji::EmployeeBase> m_bases;
     QSet<QString> m_withRecords;
     QSet<QString> m_salaried;
+    QHash<QString, QList<db::Lembur>> m_overtime;
+    overtime::Settings m_overtimeSettings;
     std::vector<Queue> m_queue;
     prorata::Aturan m_aturan;
     QHash<QString, QList<QDate>> m_keluar;

@@ -182,6 +182,17 @@ bool printBuktiPotong(LinePrinter& printer, const BuktiPotong& b)
     sectionHeading(printer, u"PENGHITUNGAN PPh PASAL 21 :"_s);
     amountLine(printer, 12, u"JUMLAH PENGHASILAN NETO (8 - 11)"_s, b.neto);
     amountLine(printer, 13, u"PENGHASILAN NETO MASA SEBELUMNYA"_s, b.netoSebelumnya);
+    if (b.adaPemotongSebelumnya()) {
+        // Lines 13 and 18 come from the previous withholder's own statement: named here, so that
+        // the figures can be traced to it.
+        QString pemotong = u"PEMOTONG SEBELUMNYA : NPWP "_s + nomorPajak(b.npwpPemotongSebelumnya) + u"  "_s
+            + orDash(b.namaPemotongSebelumnya).toUpper();
+        if (b.masaAwalSebelumnya > 0 && b.masaAkhirSebelumnya > 0)
+            pemotong += u"  MASA %1 - %2"_s.arg(b.masaAwalSebelumnya, 2, 10, QChar(u'0'))
+                            .arg(b.masaAkhirSebelumnya, 2, 10, QChar(u'0'));
+        printer.print(CaptionColumn, pemotong.left(AmountEnd - CaptionColumn));
+        printer.newLine();
+    }
     amountLine(printer, 14, u"JUMLAH PENGHASILAN NETO SETAHUN/DISETAHUNKAN (12 + 13)"_s, b.netoSetahun());
     amountLine(printer, 15, u"PENGHASILAN TIDAK KENA PAJAK (PTKP)"_s, b.ptkp);
     amountLine(printer, 16, u"PENGHASILAN KENA PAJAK SETAHUN/DISETAHUNKAN (14 - 15)"_s, b.pkp);

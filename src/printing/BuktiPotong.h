@@ -51,6 +51,12 @@ struct BuktiPotong
     qint64 pkp = 0; // 16
     qint64 pajakSetahun = 0; // 17
     qint64 dipotongBuktiSebelumnya = 0; // 18: by an earlier withholder of the year
+    // That earlier withholder, named under line 13 when the year has one: its NPWP (digits), name
+    // and the months of its statement (0 when not given).
+    QString npwpPemotongSebelumnya;
+    QString namaPemotongSebelumnya;
+    int masaAwalSebelumnya = 0;
+    int masaAkhirSebelumnya = 0;
     // 20: what this company withheld over the year, net of what it paid back: before the last
     // month, and with the last month's salary.
     qint64 dipotongSebelumBulanAkhir = 0;
@@ -60,6 +66,11 @@ struct BuktiPotong
     qint64 netoSetahun() const { return neto + netoSebelumnya; } // 14
     qint64 terutang() const { return pajakSetahun - dipotongBuktiSebelumnya; } // 19
     qint64 dipotongDilunasi() const { return dipotongSebelumBulanAkhir + dipotongBulanAkhir; } // 20
+    bool adaPemotongSebelumnya() const
+    {
+        return !npwpPemotongSebelumnya.isEmpty() || !namaPemotongSebelumnya.isEmpty() || netoSebelumnya != 0
+            || dipotongBuktiSebelumnya != 0;
+    }
 
     // C. The withholder's signatory.
     QString tempat; // "Bandung"

@@ -23,6 +23,14 @@ namespace pg {
 // The PDF encrypted with `password`; none, with the reason in `error`, when the document cannot
 // be read or the password is empty.
 std::optional<QByteArray> lockPdf(const QByteArray& pdf, const QString& password, QString* error = nullptr);
+// lockPdf with the owner password given instead of drawn, so that a test can open the file the
+// owner's way; the program never keeps an owner password.
+std::optional<QByteArray> lockPdfWithOwner(
+    const QByteArray& pdf, const QString& password, const QByteArray& owner, QString* error = nullptr);
+
+// A PDF locked already (lockPdf) written to `path` whole, as writeLockedPdf writes it. False, with
+// the reason in Indonesian, when it could not be written.
+bool writeLocked(const QString& path, const QByteArray& locked, QString* error = nullptr);
 
 // lockPdf written to `path` whole: under a temporary name in the same folder, owner-only, then
 // renamed over the file of that name, so that the folder never holds a half-written or an

@@ -105,6 +105,10 @@ BuktiPotong dari(const statutory::TahunPajak& year, int tahun, int urut, const P
         b.pajakSetahun = akhir.pajakSetahun;
         b.netoSebelumnya = year.netoSebelumnya;
         b.dipotongBuktiSebelumnya = year.pph21Sebelumnya;
+        b.npwpPemotongSebelumnya = year.npwpSebelumnya;
+        b.namaPemotongSebelumnya = year.namaSebelumnya;
+        b.masaAwalSebelumnya = year.masaAwalSebelumnya;
+        b.masaAkhirSebelumnya = year.masaAkhirSebelumnya;
         b.dipotongBulanAkhir = akhir.pph21 - akhir.pph21Kembali;
         b.dipotongSebelumBulanAkhir = year.pph21Bersih() - b.dipotongBulanAkhir;
     }

@@ -17,6 +17,8 @@
 #include <QSqlQuery>
 #include <QXmlStreamWriter>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace pg::reports::coretax {
@@ -219,12 +221,15 @@ Keputusan<A1> putuskanBpa1(const BahanBpa1& bahan)
             hasil.kurang.append(nama + u": "_s + masalah);
             continue;
         }
-        // What the months withheld, less what the last paid back, is the year's tax: a month
-        // saved again after the reconciliation would file a year that does not add up.
-        if (year.pph21Bersih() != year.akhir->pajakSetahun) {
-            hasil.kurang.append(u"%1: PPh 21 yang dipotong setahun (%2) tidak sama dengan PPh 21 setahun (%3); hitung "
-                                "ulang gaji %4."_s.arg(nama, Format::amount(year.pph21Bersih()),
-                                    Format::amount(year.akhir->pajakSetahun), Format::namaBulan(year.akhir->bulan)));
+        // What the months withheld, less what the last paid back, is the year's tax less what a
+        // previous employer withheld (line 19), or nothing when that employer withheld more: the
+        // excess is the employee's to claim, not this company's to pay back. A month saved again
+        // after the reconciliation would file a year that does not add up.
+        const qint64 terutang = std::max<qint64>(year.akhir->pajakSetahun - year.pph21Sebelumnya, 0);
+        if (year.pph21Bersih() != terutang) {
+            hasil.kurang.append(u"%1: PPh 21 yang dipotong setahun (%2) tidak sama dengan PPh 21 terutang setahun "
+                                "(%3); hitung ulang gaji %4."_s.arg(nama, Format::amount(year.pph21Bersih()),
+                                    Format::amount(terutang), Format::namaBulan(year.akhir->bulan)));
             continue;
         }
         const BuktiPotong b
@@ -255,7 +260,7 @@ Keputusan<A1> putuskanBpa1(const BahanBpa1& bahan)
         slip.natura = b.natura;
         slip.bonusThr = b.bonusThr;
         slip.iuranPensiun = b.iuranPensiun;
-        slip.pph21 = b.terutang();
+        slip.pph21 = terutang;
         slip.nitku = nitkuOf(bahan.nitku, year.kantor, npwp, kantorDilaporkan, hasil.kurang);
         slip.tanggal = b.tanggal;
         hasil.slips.append(slip);

@@ -4,6 +4,7 @@
 
 #include "reports/FrmCoretax.h"
 #include "reports/FrmFileBank.h"
+#include "reports/FrmKartuGaji.h"
 #include "reports/FrmLogPerubahan.h"
 #include "reports/TampilBpjsPph21.h"
 #include "reports/TampilGaji.h"
@@ -11,7 +12,7 @@
 #include "reports/TampilPegawai.h"
 #include "reports/TampilPinjaman.h"
 #include "reports/TampilTHR.h"
-#include "screens/MainFrame.h"
+#include "screens/EmployeeScreen.h"
 
 using namespace Qt::StringLiterals;
 
@@ -27,6 +28,12 @@ void registerScreens()
     frame::registerScreen(u"FrmCoretax"_s, [] { return new FrmCoretax; });
     frame::registerScreen(u"TampilPinjaman"_s, [] { return new TampilPinjaman(db::JenisPinjaman::Pinjaman); });
     frame::registerScreen(u"FrmLogPerubahan"_s, [] { return new FrmLogPerubahan; });
+    frame::registerEmployeeScreen(
+        u"FrmKartuGaji"_s, [] { return new FrmKartuGaji; },
+        [](QWidget* screen, const QString& nip) {
+            if (auto* kartu = qobject_cast<FrmKartuGaji*>(screen))
+                kartu->tampilkanPegawai(nip);
+        });
     frame::registerScreen(u"FrmFileBank"_s, [] { return new FrmFileBank; });
     frame::registerScreen(u"TampilKendaraan"_s, [] { return new TampilPinjaman(db::JenisPinjaman::Kendaraan); });
 }

@@ -239,6 +239,10 @@ QList<TahunPajak> tahun(const QString& tahun, const std::optional<QString>& nip)
             year.pph21Dipotong += awal->pph21;
             year.netoSebelumnya = awal->netoSebelumnya;
             year.pph21Sebelumnya = awal->pph21Sebelumnya;
+            year.npwpSebelumnya = awal->npwpSebelumnya.trimmed();
+            year.namaSebelumnya = awal->namaSebelumnya.trimmed();
+            year.masaAwalSebelumnya = awal->masaAwalSebelumnya;
+            year.masaAkhirSebelumnya = awal->masaAkhirSebelumnya;
         }
     }
 

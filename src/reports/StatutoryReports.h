@@ -79,6 +79,11 @@ struct TahunPajak
     int bulanAwal = 0;
     qint64 netoSebelumnya = 0;
     qint64 pph21Sebelumnya = 0;
+    // Who that previous employer was and the months of its statement (0 when not given).
+    QString npwpSebelumnya;
+    QString namaSebelumnya;
+    int masaAwalSebelumnya = 0;
+    int masaAkhirSebelumnya = 0;
 
     // The last month's reconciliation, as that salary stored it; none while the year has no
     // last month yet (an employee still working before December's salary).

@@ -1,6 +1,7 @@
 // The installed main frame, its status panels, child windows opened, the screen registry.
 
 #include "screens/MainFrame.h"
+#include "screens/EmployeeScreen.h"
 
 #include <QHash>
 #include <QMdiArea>
@@ -19,6 +20,12 @@ const char* const FormNameProperty = "pgFormName";
 QHash<QString, ScreenFactory>& screens()
 {
     static QHash<QString, ScreenFactory> registered;
+    return registered;
+}
+
+QHash<QString, ShowEmployee>& employeeScreens()
+{
+    static QHash<QString, ShowEmployee> registered;
     return registered;
 }
 
@@ -132,6 +139,23 @@ QWidget* openScreen(const QString& formName)
     // A copy: the factory may register further screens while it builds this one.
     const ScreenFactory create = screens().value(formName);
     return openChild(formName, create);
+}
+
+void registerEmployeeScreen(const QString& formName, ScreenFactory create, ShowEmployee show)
+{
+    registerScreen(formName, std::move(create));
+    employeeScreens().insert(formName, std::move(show));
+}
+
+QWidget* openEmployeeScreen(const QString& formName, const QString& nip)
+{
+    const ShowEmployee show = employeeScreens().value(formName);
+    if (!show)
+        return nullptr;
+    QWidget* screen = openScreen(formName);
+    if (screen)
+        show(screen, nip);
+    return screen;
 }
 
 QWidget* createScreen(const QString& formName)

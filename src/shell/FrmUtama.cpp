@@ -260,6 +260,10 @@ void FrmUtama::hubungkanMenu()
         bukaDenganPertanyaan(u"Apakah anda akan memproses Kasbon masal ?"_s, u"FrmKasbon"_s, u"FrmImportKasbon"_s,
             u"Entry Kasbon Pegawai.."_s);
     });
+    connect(ui->mnuLembur, &QAction::triggered, this, [this] {
+        bukaDenganPertanyaan(u"Apakah anda akan mengimport Lembur dari file excel ?"_s, u"FrmLembur"_s,
+            u"FrmImportLembur"_s, u"Entry Lembur Pegawai.."_s);
+    });
     connect(ui->mnuexit, &QAction::triggered, this, &FrmUtama::mnuexit_Click);
     connect(ui->mnuLog, &QAction::triggered, this, &FrmUtama::mnuLog_Click);
     connect(ui->mnuTentang, &QAction::triggered, this, &FrmUtama::mnuTentang_Click);
@@ -330,9 +334,9 @@ void FrmUtama::setLoggedIn(const db::User& user)
 void FrmUtama::setLoggedOut()
 {
     // mnuKendaraan too: its screen records employees' loans and must not open without a login.
-    for (QAction* entry : {ui->mnuPegawai, ui->mnuPinjaman, ui->mnuKasbon, ui->mnuKendaraan, ui->mnuImportGaji,
-             ui->mnuImportRekening, ui->mnuSlip, ui->mnuTHR, ui->mnuPrintSlip, ui->mnuPrintTHR, ui->mnuSlipPassword, ui->mnuBackup,
-             ui->mnuRestore, ui->mnuLogPerubahan})
+    for (QAction* entry : {ui->mnuPegawai, ui->mnuPinjaman, ui->mnuKasbon, ui->mnuKendaraan, ui->mnuLembur,
+             ui->mnuImportGaji, ui->mnuImportRekening, ui->mnuSlip, ui->mnuTHR, ui->mnuPrintSlip, ui->mnuPrintTHR,
+             ui->mnuSlipPassword, ui->mnuBackup, ui->mnuRestore, ui->mnuLogPerubahan})
         entry->setEnabled(false);
     ui->mnuSetup->setEnabled(false);
     ui->mnuReport->setEnabled(false);

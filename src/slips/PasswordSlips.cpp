@@ -19,6 +19,12 @@
 #include <QFile>
 #include <QHash>
 #include <QPdfWriter>
+#include <QThread>
+#include <QThreadPool>
+
+#include <algorithm>
+#include <atomic>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -172,46 +178,82 @@ Hasil tulis(const QString& folder, const QList<Slip>& slips, const QString& judu
     if (locked.isEmpty())
         return hasil;
 
-    // Every slip drawn into one document and cut into pages afterwards: the fonts are embedded
-    // once for the run, not once per file (printing/PdfPages.h).
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    {
-        QPdfWriter writer(&buffer);
-        writer.setPageLayout(PainterTarget::slipPageLayout());
-        writer.setTitle(judul);
-        writer.setCreator(u"Penggajian"_s);
-        PainterTarget target(&writer);
-        LinePrinter printer(target);
-        for (const Slip* slip : std::as_const(locked)) {
-            if (!draw(printer, *slip)) {
-                hasil.gagal = u"Slip NIP %1 tidak dapat dibuat: %2"_s.arg(slip->nip, target.errorString());
-                target.finish();
-                return hasil;
-            }
-        }
-        if (!target.finish()) {
-            hasil.gagal = u"Slip tidak dapat dibuat: "_s + target.errorString();
-            return hasil;
-        }
-    }
-    QString why;
-    const QList<QByteArray> pages = splitPdfPages(buffer.data(), &why);
-    if (pages.size() != locked.size()) {
-        hasil.gagal = u"PDF tidak dapat dipisah per pegawai: "_s + why;
+    // The slips are drawn in parts, each into one document cut into pages afterwards: the fonts
+    // are embedded once a part, not once a file (printing/PdfPages.h). While the next part is
+    // drawn, the pages of the parts before are locked on the other processors: the key
+    // derivation of each file is most of the work, and drawing alone would leave them idle. The
+    // first part is small, so that the locking starts at once. The locked files are held in
+    // memory and written only once every slip was drawn, so that a run that stops on a slip it
+    // cannot draw writes no file at all.
+    QList<std::optional<QByteArray>> lockedPdfs(locked.size());
+    QStringList errors(locked.size());
+    // Each worker writes its own slip's entries only; taken once here, before any worker runs.
+    std::optional<QByteArray>* const lockedAt = lockedPdfs.data();
+    QString* const errorAt = errors.data();
+    QThreadPool pool;
+    pool.setMaxThreadCount(std::max(1, QThread::idealThreadCount()));
+    const auto stop = [&pool, &hasil](const QString& why) {
+        pool.waitForDone();
+        hasil.gagal = why;
         return hasil;
+    };
+    constexpr qsizetype FirstPart = 8;
+    constexpr qsizetype Part = 100;
+    for (qsizetype from = 0; from < locked.size();) {
+        const qsizetype to = std::min(locked.size(), from + (from == 0 ? FirstPart : Part));
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        {
+            QPdfWriter writer(&buffer);
+            writer.setPageLayout(PainterTarget::slipPageLayout());
+            writer.setTitle(judul);
+            writer.setCreator(u"Penggajian"_s);
+            PainterTarget target(&writer);
+            LinePrinter printer(target);
+            for (qsizetype i = from; i < to; ++i) {
+                if (!draw(printer, *locked.at(i))) {
+                    const QString why = target.errorString();
+                    target.finish();
+                    return stop(u"Slip NIP %1 tidak dapat dibuat: %2"_s.arg(locked.at(i)->nip, why));
+                }
+            }
+            if (!target.finish())
+                return stop(u"Slip tidak dapat dibuat: "_s + target.errorString());
+        }
+        QString why;
+        const QList<QByteArray> pages = splitPdfPages(buffer.data(), &why);
+        if (pages.size() != to - from)
+            return stop(u"PDF tidak dapat dipisah per pegawai: "_s + why);
+        for (qsizetype i = from; i < to; ++i) {
+            pool.start([lockedAt, errorAt, &locked, page = pages.at(i - from), i] {
+                lockedAt[i] = lockPdf(page, locked.at(i)->password.password, errorAt + i);
+            });
+        }
+        from = to;
     }
-    QList<LockedFile> files;
-    files.reserve(pages.size());
-    for (qsizetype i = 0; i < pages.size(); ++i) {
-        const Slip& slip = *locked.at(i);
-        files.append({dir.filePath(slip.berkas), pages.at(i), slip.password.password});
-    }
-    const QStringList errors = writeLockedPdfs(files);
-    for (qsizetype i = 0; i < files.size(); ++i) {
+    pool.waitForDone();
+
+    // Each file written whole, on every processor as well.
+    QStringList paths;
+    paths.reserve(locked.size());
+    for (const Slip* slip : std::as_const(locked))
+        paths.append(dir.filePath(slip->berkas));
+    std::atomic<qsizetype> next{0};
+    const auto write = [&] {
+        for (qsizetype i = next++; i < locked.size(); i = next++) {
+            if (lockedAt[i])
+                writeLocked(paths.at(i), *lockedAt[i], errorAt + i);
+        }
+    };
+    for (int w = 1; w < pool.maxThreadCount(); ++w)
+        pool.start(write);
+    write();
+    pool.waitForDone();
+
+    for (qsizetype i = 0; i < locked.size(); ++i) {
         const Slip& slip = *locked.at(i);
         if (errors.at(i).isEmpty())
-            hasil.ditulis.append({slip.nip, slip.nama, files.at(i).path, {}});
+            hasil.ditulis.append({slip.nip, slip.nama, paths.at(i), {}});
         else
             hasil.tidakDitulis.append({slip.nip, slip.nama, slip.berkas, errors.at(i)});
     }

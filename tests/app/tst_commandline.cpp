@@ -733,7 +733,7 @@ private Q_SLOTS:
                                         << QString() << u"File %1 tidak dapat diimport: Bukan file workbook\n"_s;
         QTest::newRow("unknown kind")
             << u"pajak"_s << u"gaji.csv"_s << SalaryHeadings << 1 << QString()
-            << u"Jenis import pajak tidak dikenal; pilih gaji, kasbon, thr atau rekening.\n"_s;
+            << u"Jenis import pajak tidak dikenal; pilih gaji, kasbon, thr, rekening atau lembur.\n"_s;
     }
     void checkImport()
     {

@@ -5,6 +5,8 @@
 #include "backup/ServerBackup.h"
 #include "core/Clock.h"
 #include "db/Database.h"
+#include "db/Employees.h"
+#include "db/Organisation.h"
 #include "db/Sql.h"
 #include "employees/EmployeeScreens.h"
 #include "import/ImportScreens.h"
@@ -23,6 +25,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
@@ -408,6 +411,47 @@ private Q_SLOTS:
         QCOMPARE(opened->objectName(), u"FrmPajakAwal"_s);
         QVERIFY(opened->isVisible());
         QCOMPARE(status(), u"Ready / Awal Tahun Pajak"_s);
+    }
+
+    // The employee screen's "Kartu Gaji" opens the reports' card of the employee shown, as a
+    // child window; another employee's is shown in the same window, not a second one.
+    void employeeScreenOpensThePayCard()
+    {
+        db::kantor::insert({u"KTR001"_s, u"KANTOR PUSAT"_s, {}});
+        for (const auto& [nip, nama] :
+            {std::pair{u"07230001"_s, u"SITI RAHAYU"_s}, {u"07230002"_s, u"BUDI SANTOSO"_s}}) {
+            db::Pegawai row;
+            row.nip = nip;
+            row.namaPegawai = nama;
+            row.idKantor = u"KTR001"_s;
+            row.statusPegawai = u"Tetap"_s;
+            db::pegawai::insert(row);
+        }
+        QWidget* pegawai = frame::openScreen(u"frmPegawai"_s);
+        QVERIFY(pegawai);
+        auto* kartu = pegawai->findChild<QPushButton*>(u"cmdKartuGaji"_s);
+        QVERIFY(kartu);
+        QVERIFY(!kartu->isEnabled());
+        const auto show = [&](const QString& nip) {
+            m_dialogs->answerInput(u"Masukkan NIP yang akan di cari.."_s, nip);
+            QTest::mouseClick(pegawai->findChild<QPushButton*>(u"cmdFind"_s), Qt::LeftButton);
+            QVERIFY(kartu->isEnabled());
+            QTest::mouseClick(kartu, Qt::LeftButton);
+        };
+        show(u"07230001"_s);
+        QWidget* opened = frame::openScreen(u"FrmKartuGaji"_s);
+        QVERIFY(opened);
+        QCOMPARE(opened->findChild<QLabel*>(u"lblNIP"_s)->text(), u"07230001"_s);
+        QCOMPARE(opened->findChild<QLabel*>(u"lblNama"_s)->text(), u"SITI RAHAYU"_s);
+
+        frame::openScreen(u"frmPegawai"_s);
+        show(u"07230002"_s);
+        QCOMPARE(frame::openScreen(u"FrmKartuGaji"_s), opened);
+        QCOMPARE(opened->findChild<QLabel*>(u"lblNama"_s)->text(), u"BUDI SANTOSO"_s);
+        int cards = 0;
+        for (QMdiSubWindow* sub : frame::mdiArea()->subWindowList())
+            cards += sub->widget() && sub->widget()->objectName() == u"FrmKartuGaji"_s ? 1 : 0;
+        QCOMPARE(cards, 1);
     }
 
     void hubOpensModalScreens()

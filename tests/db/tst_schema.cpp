@@ -7,6 +7,7 @@
 #include "db/Employees.h"
 #include "db/Engine.h"
 #include "db/Organisation.h"
+#include "db/Payroll.h"
 #include "db/PeriodClose.h"
 #include "db/Schema.h"
 #include "db/Sql.h"
@@ -91,7 +92,7 @@ private Q_SLOTS:
         QTest::newRow("Kasbon") << u"Kasbon"_s << split("NIP Tgl_Kasbon Periode Tahun Jml_Kasbon");
         const QStringList salary = split("NIP TglGaji Periode Tahun Kantor GajiPokok Tunjangan Transport Insentif "
                                          "Bonus MasukLain IuranKoperasi PotonganKoperasi JPK Pinjaman Kasbon "
-                                         "PotonganKendaraan Absensi KeluarLain BPJSTK PPh21 PPh21Kembali");
+                                         "PotonganKendaraan Absensi KeluarLain BPJSTK PPh21 PPh21Kembali Lembur");
         QTest::newRow("Gaji") << u"Gaji"_s << salary + split("HariDibayar HariPeriode");
         QTest::newRow("Gaji_temp") << u"Gaji_temp"_s << salary + split("HariDibayar HariPeriode Prorata");
         QTest::newRow("Pot_Pinjaman") << u"Pot_Pinjaman"_s
@@ -114,6 +115,7 @@ private Q_SLOTS:
                      "JHTPekerja JPPekerja KesehatanPemberi JHTPemberi JPPemberi JKKPemberi JKMPemberi PPh21 "
                      "PPh21Kembali BulanTerakhir BrutoSetahun BiayaJabatan IuranPensiun Neto PTKP PKP PajakSetahun "
                      "DipotongSebelumnya");
+        QTest::newRow("Lembur") << u"Lembur"_s << split("NIP Tanggal Jam JenisHari");
         QTest::newRow("THR") << u"THR"_s
                              << split("NIP NamaPegawai IDGolongan Jabatan Bagian Kantor GajiPokok THR Periode Tahun "
                                       "LamaKerja");
@@ -135,10 +137,11 @@ private Q_SLOTS:
                                            "Pendidikan TglKerja GajiPokok Tunjangan Transport IDGolongan IDBagian "
                                            "IDJabatan IDKantor NoTelp NikKTP Bank NoRekening NamaRekening NamaKantor "
                                            "Bagian Jabatan");
-        const QStringList salary = split("NIP TglGaji Periode Tahun Kantor GajiPokok Tunjangan Transport Insentif "
-                                         "Bonus MasukLain IuranKoperasi PotonganKoperasi JPK Pinjaman Kasbon "
-                                         "PotonganKendaraan Absensi KeluarLain BPJSTK PPh21 PPh21Kembali NamaPegawai "
-                                         "Jabatan IDGolongan Bagian");
+        const QStringList salary
+            = split("NIP TglGaji Periode Tahun Kantor GajiPokok Tunjangan Transport Insentif "
+                    "Bonus MasukLain IuranKoperasi PotonganKoperasi JPK Pinjaman Kasbon "
+                    "PotonganKendaraan Absensi KeluarLain BPJSTK PPh21 PPh21Kembali Lembur NamaPegawai "
+                    "Jabatan IDGolongan Bagian");
         QTest::newRow("QGaji") << u"QGaji"_s << salary + split("IDKantor BonusKWS");
         QTest::newRow("QGaji_temp") << u"QGaji_temp"_s << salary;
     }
@@ -176,8 +179,8 @@ private Q_SLOTS:
     g.Bonus AS Bonus, g.MasukLain AS MasukLain, g.IuranKoperasi AS IuranKoperasi,
     g.PotonganKoperasi AS PotonganKoperasi, g.JPK AS JPK, g.Pinjaman AS Pinjaman, g.Kasbon AS Kasbon,
     g.PotonganKendaraan AS PotonganKendaraan, g.Absensi AS Absensi, g.KeluarLain AS KeluarLain,
-    g.BPJSTK AS BPJSTK, g.PPh21 AS PPh21, g.PPh21Kembali AS PPh21Kembali, g.HariDibayar AS HariDibayar,
-    g.HariPeriode AS HariPeriode,
+    g.BPJSTK AS BPJSTK, g.PPh21 AS PPh21, g.PPh21Kembali AS PPh21Kembali, g.Lembur AS Lembur,
+    g.HariDibayar AS HariDibayar, g.HariPeriode AS HariPeriode,
     p.NamaPegawai AS NamaPegawai, p.Jabatan AS Jabatan, p.IDGolongan AS IDGolongan, p.Bagian AS Bagian,
     p.IDKantor AS IDKantor, p.NamaKantor AS NamaKantor, p.StatusPegawai AS StatusPegawai,
     g.Bonus AS BonusKWS
@@ -295,8 +298,9 @@ INNER JOIN QPegawai p ON p.NIP = g.NIP)"_s.arg(view, table));
             db::execOn(connection, u"DROP VIEW QGaji_temp"_s);
             db::execOn(connection, u"DROP TABLE Gaji_Statutory"_s);
             for (const QString& table : {u"Gaji"_s, u"Gaji_temp"_s}) {
-                // Nor the days of a part month, which a later step adds.
-                QStringList later{u"BPJSTK"_s, u"PPh21"_s, u"PPh21Kembali"_s, u"HariDibayar"_s, u"HariPeriode"_s};
+                // Nor the overtime pay and the days of a part month, which later steps add.
+                QStringList later{
+                    u"BPJSTK"_s, u"PPh21"_s, u"PPh21Kembali"_s, u"Lembur"_s, u"HariDibayar"_s, u"HariPeriode"_s};
                 if (table == u"Gaji_temp"_s)
                     later.append(u"Prorata"_s);
                 for (const QString& column : std::as_const(later))
@@ -312,8 +316,10 @@ INNER JOIN QPegawai p ON p.NIP = g.NIP)"_s.arg(view, table));
         db::BukaKoneksi();
         QCOMPARE(db::schema::userVersion(db::connection()), db::SchemaVersion);
         for (const QString& table : {u"Gaji"_s, u"Gaji_temp"_s}) {
+            // Step 8 adds every amount of the catalogue the file lacks, the overtime pay of step 15
+            // with them; step 17 the days of a part month.
             QCOMPARE(columnsOf(table),
-                oldColumns + split("BPJSTK PPh21 PPh21Kembali HariDibayar HariPeriode")
+                oldColumns + split("BPJSTK PPh21 PPh21Kembali Lembur HariDibayar HariPeriode")
                     + (table == u"Gaji_temp"_s ? QStringList{u"Prorata"_s} : QStringList{}));
             QSqlQuery row = db::exec(u"SELECT GajiPokok, KeluarLain, BPJSTK, PPh21, PPh21Kembali FROM %1"_s.arg(table));
             QVERIFY(row.next());
@@ -365,6 +371,49 @@ INNER JOIN QPegawai p ON p.NIP = g.NIP)"_s.arg(view, table));
         QCOMPARE(db::qpegawai::find(u"01240001"_s)->noRekening, u"1234567890"_s);
         for (const QString& view : {u"QGaji"_s, u"QGaji_temp"_s})
             QVERIFY2(fieldsOf(view).contains(u"NamaPegawai"_s), qPrintable(view));
+    }
+
+    // A file of version 14 gets the overtime pay as the last column of both salary tables: its
+    // saved salaries and staged lines keep every amount in its column and read 0 overtime; the
+    // views give it, and the overtime entries' table is there, empty.
+    void upgradeToVersion15()
+    {
+        test::TempDataDir dir;
+        const QStringList before = split("NIP TglGaji Periode Tahun Kantor GajiPokok Tunjangan Transport Insentif "
+                                         "Bonus MasukLain IuranKoperasi PotonganKoperasi JPK Pinjaman Kasbon "
+                                         "PotonganKendaraan Absensi KeluarLain BPJSTK PPh21 PPh21Kembali");
+        {
+            const QSqlDatabase connection = db::connection();
+            db::execOn(connection, u"DROP VIEW QGaji"_s);
+            db::execOn(connection, u"DROP VIEW QGaji_temp"_s);
+            db::execOn(connection, u"DROP TABLE Lembur"_s);
+            for (const QString& table : {u"Gaji"_s, u"Gaji_temp"_s}) {
+                db::execOn(connection, u"ALTER TABLE %1 DROP COLUMN Lembur"_s.arg(table));
+                db::execOn(connection,
+                    u"INSERT INTO %1 VALUES ('0001', '25-01-2024', 'Januari', '2024', 'PUSAT', 3000000, 2, 3, 4, 5, "
+                    "6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17)"_s.arg(table));
+            }
+            db::execOn(connection, u"CREATE VIEW QGaji AS SELECT * FROM Gaji"_s);
+            db::execOn(connection, u"CREATE VIEW QGaji_temp AS SELECT * FROM Gaji_temp"_s);
+            db::execOn(connection, u"PRAGMA user_version = 14"_s);
+        }
+        db::BukaKoneksi();
+        QCOMPARE(db::schema::userVersion(db::connection()), db::SchemaVersion);
+        for (const QString& table : {u"Gaji"_s, u"Gaji_temp"_s}) {
+            QCOMPARE(columnsOf(table), before + split("Lembur"));
+            const std::optional<db::Gaji> row = (table == u"Gaji"_s ? db::gaji::table() : db::gajiTemp::table())
+                                                    .find({u"0001"_s, u"Januari"_s, u"2024"_s});
+            QVERIFY(row);
+            const std::array<qint64, SalaryAmounts::Count> amounts = row->values();
+            // GajiPokok, then 2 to 17 in the columns' order, then the new column.
+            QCOMPARE(amounts[0], qint64(3000000));
+            for (std::size_t i = 1; i + 1 < amounts.size(); ++i)
+                QCOMPARE(amounts[i], qint64(i + 1));
+            QCOMPARE(row->lembur, qint64(0));
+        }
+        for (const QString& view : {u"QGaji"_s, u"QGaji_temp"_s})
+            QVERIFY2(fieldsOf(view).contains(u"Lembur"_s), qPrintable(view));
+        QCOMPARE(columnsOf(u"Lembur"_s), split("NIP Tanggal Jam JenisHari"));
     }
 
     // A file of version 8 gets the city of each office, empty in the offices it holds, which

@@ -55,6 +55,15 @@ const QList<std::pair<int, std::function<void(const QSqlDatabase&)>>>& history()
                         u"ALTER TABLE Gaji_temp DROP COLUMN Prorata"_s, u"CREATE VIEW QGaji AS SELECT * FROM Gaji"_s,
                         u"CREATE VIEW QGaji_temp AS SELECT * FROM Gaji_temp"_s});
             }},
+        {16, [](const QSqlDatabase& db) { db::execOn(db, u"DROP TABLE Lembur"_s); }},
+        // The views go first: neither engine drops a column a view reads. Step 15 makes them again.
+        {15,
+            [](const QSqlDatabase& db) {
+                run(db,
+                    {u"DROP VIEW QGaji"_s, u"DROP VIEW QGaji_temp"_s, u"ALTER TABLE Gaji DROP COLUMN Lembur"_s,
+                        u"ALTER TABLE Gaji_temp DROP COLUMN Lembur"_s, u"CREATE VIEW QGaji AS SELECT * FROM Gaji"_s,
+                        u"CREATE VIEW QGaji_temp AS SELECT * FROM Gaji_temp"_s});
+            }},
         {14, [](const QSqlDatabase& db) { db::execOn(db, u"DROP TABLE Pajak_Awal"_s); }},
         // The accounts' columns stay: the step adds them only where missing and makes the employee
         // and salary views again over whatever columns the table holds.
@@ -83,8 +92,8 @@ const QList<std::pair<int, std::function<void(const QSqlDatabase&)>>>& history()
             }},
         {7,
             [](const QSqlDatabase& db) {
-                for (const QString& table : {db::pegawaiPajak::table().name(), db::pengaturan::tableInfo().name,
-                         db::tarifBpjs::table().name()})
+                for (const QString& table :
+                    {db::pegawaiPajak::table().name(), db::pengaturan::tableInfo().name, db::tarifBpjs::table().name()})
                     db::execOn(db, u"DROP TABLE "_s + table);
             }},
         {6, [](const QSqlDatabase& db) { dropGuarded(db, db::audit::table().name()); }},

@@ -120,7 +120,7 @@ QList<workbook::Row> salaryHeadings()
     workbook::Row headings;
     for (const char* heading : {"NIP", "Tgl Gaji", "Periode", "Tahun", "Kantor", "Gaji Pokok", "Tunj Jabatan",
              "Transport", "Insentif", "Bonus", "Lain-lain", "Iuran Kop", "Pot Kop", "JPK", "Pinjaman", "Kasbon",
-             "Pot Kend", "Absensi", "Lain-lain"})
+             "Pot Kend", "Absensi", "Lain-lain", "Lembur"})
         headings << t(heading);
     return {headings};
 }

@@ -120,10 +120,11 @@ private Q_SLOTS:
     void listShowsNumbersAndHeadings()
     {
         ImportList list(FrmImportGaji::config().columns);
-        QCOMPARE(list.columnCount(), 21);
+        QCOMPARE(list.columnCount(), 22);
         QCOMPARE(list.headerData(0, Qt::Horizontal).toString(), u"No"_s);
         QCOMPARE(list.headerData(19, Qt::Horizontal).toString(), u"Lain-lain"_s);
-        QCOMPARE(list.headerData(20, Qt::Horizontal).toString(), u"Prorata"_s);
+        QCOMPARE(list.headerData(20, Qt::Horizontal).toString(), u"Lembur"_s);
+        QCOMPARE(list.headerData(21, Qt::Horizontal).toString(), u"Prorata"_s);
         list.append({{{n(7230001), d(2024, 3, 25), t("Maret"), n(2024), t("KANTOR\nPUSAT"), n(1500000)}, 1},
             {{e, e, t("Maret")}, 0}});
         QCOMPARE(list.rowCount(), 2);
@@ -164,7 +165,7 @@ private Q_SLOTS:
         QSignalSpy removed(&list, &QAbstractItemModel::columnsRemoved);
         list.setMarks({{1, {u"NIP belum diisi."_s, true}}, {2, {u"Sudah keluar."_s, false}}});
         QCOMPARE(inserted.size(), 1);
-        QCOMPARE(list.columnCount(), 22);
+        QCOMPARE(list.columnCount(), 23);
         // Right after "No", where it shows without scrolling; the sheet's columns move one on.
         QCOMPARE(list.headerData(1, Qt::Horizontal).toString(), u"Keterangan"_s);
         QCOMPARE(list.headerData(2, Qt::Horizontal).toString(), u"NIP"_s);
@@ -182,7 +183,7 @@ private Q_SLOTS:
         QCOMPARE(list.marks().keys(), QList<qsizetype>{1});
         list.clearMarks();
         QCOMPARE(removed.size(), 1);
-        QCOMPARE(list.columnCount(), 21);
+        QCOMPARE(list.columnCount(), 22);
         QCOMPARE(list.headerData(1, Qt::Horizontal).toString(), u"NIP"_s);
         QCOMPARE(list.text(0, 1), u"07230001"_s);
     }

@@ -57,8 +57,8 @@ QStringList listRow(
 {
     QStringList row{no, nip, u"25-03-2024"_s, periode, u"2024"_s, kantor};
     row += amounts;
-    // Then the empty Prorata cell of a sheet made before the column.
-    while (row.size() < 21)
+    // Then the empty Lembur and Prorata cells of a sheet made before the columns.
+    while (row.size() < 22)
         row << QString();
     return row;
 }
@@ -106,7 +106,7 @@ private Q_SLOTS:
                                               u"Kantor"_s, u"Gaji Pokok"_s, u"Tunj Jabatan"_s, u"Transport"_s,
                                               u"Insentif"_s, u"Bonus"_s, u"Lain-lain"_s, u"Iuran Kop"_s, u"Pot Kop"_s,
                                               u"JPK"_s, u"Pinjaman"_s, u"Kasbon"_s, u"Pot Kend"_s, u"Absensi"_s,
-                                              u"Lain-lain"_s, u"Prorata"_s};
+                                              u"Lain-lain"_s, u"Lembur"_s, u"Prorata"_s};
         QTest::newRow("FrmImportKasbon") << u"FrmImportKasbon"_s << u"Import Kasbon"_s << u"Utama"_s
                                          << QStringList{u"No"_s, u"NIP"_s, u"Tgl Kasbon"_s, u"Periode"_s, u"Tahun"_s,
                                                 u"Jumlah Kasbon              "_s};
@@ -211,7 +211,7 @@ private Q_SLOTS:
     }
 
     // Every column shows its heading and its widest value uncut, and no column takes more room
-    // than those need: the salary sheet, 20 columns, shows whole in a maximised window of a
+    // than those need: the salary sheet, 21 columns, shows whole in a maximised window of a
     // 1366-pixel screen.
     void columnsFitTheirValues()
     {

@@ -14,7 +14,10 @@
 #include "db/Users.h"
 #include "payroll/SalaryPosting.h"
 #include "payroll/StatutorySetup.h"
+#include "payroll/TaxYear.h"
 #include "payroll/ThrPosting.h"
+#include "printing/LinePrinter.h"
+#include "printing/TextCapture.h"
 #include "reports/BpjsTotals.h"
 #include "reports/BuktiPotongFiles.h"
 #include "reports/CoretaxExport.h"
@@ -373,6 +376,61 @@ private Q_SLOTS:
         QCOMPARE(a1.first().jumlahBulan, 5);
         // An NPWP of the older 15 digits goes in its 16-digit form.
         QCOMPARE(a1.first().tin, u"0012345678901000"_s);
+    }
+
+    // A new hire with a previous employer in the year: the last month's reconciliation credits
+    // what that employer withheld, so the year this company withheld is line 19 (17 - 18), or
+    // nothing when the previous employer withheld more than the year's tax; the BPA1 files that,
+    // and the printed statement names the previous withholder beside its figures.
+    void previousEmployerOnTheA1_data()
+    {
+        QTest::addColumn<qint64>("pph21Sebelumnya");
+        QTest::newRow("withheld less than the year's tax") << qint64(300'000);
+        QTest::newRow("withheld more than the year's tax") << qint64(40'000'000);
+    }
+    void previousEmployerOnTheA1()
+    {
+        QFETCH(qint64, pph21Sebelumnya);
+        fx::Employee employee;
+        fx::addEmployee(employee);
+        taxData(employee.nip, u"TK/0"_s, u"012345678901000"_s, QString());
+        db::PajakAwal awal;
+        awal.nip = employee.nip;
+        awal.tahun = u"2024"_s;
+        awal.npwpSebelumnya = u"019876543210000"_s;
+        awal.namaSebelumnya = u"PT. MAJU JAYA"_s;
+        awal.masaAwalSebelumnya = 1;
+        awal.masaAkhirSebelumnya = 6;
+        awal.brutoSebelumnya = 66'000'000;
+        awal.netoSebelumnya = 63'000'000;
+        awal.pph21Sebelumnya = pph21Sebelumnya;
+        payroll::simpanPajakAwal(employee.nip, u"2024"_s, awal);
+        for (int bulan = 7; bulan <= 12; ++bulan) {
+            db::Gaji row = fx::salary(employee.nip, Bulan[bulan - 1]);
+            row.gajiPokok = 11'000'000;
+            payroll::saveSalary(row);
+        }
+
+        const QList<coretax::A1> slips = coretax::bpa1(u"2024"_s, std::nullopt);
+        QCOMPARE(slips.size(), 1);
+        const statutory::TahunPajak year = statutory::tahun(u"2024"_s, employee.nip).value(0);
+        QVERIFY(year.akhir);
+        const BuktiPotong a1 = buktiPotong::dari(year, 2024, 1, {}, QDate(2024, 12, 31));
+        QCOMPARE(a1.netoSebelumnya, 63'000'000);
+        QCOMPARE(a1.dipotongBuktiSebelumnya, pph21Sebelumnya);
+        QCOMPARE(a1.dipotongDilunasi(), year.pph21Bersih());
+        QCOMPARE(year.pph21Bersih(), std::max<qint64>(a1.terutang(), 0));
+        QCOMPARE(slips.first().pph21, year.pph21Bersih());
+        QCOMPARE(slips.first().masaAwal, 7);
+        QCOMPARE(slips.first().statusPemotongan, u"PartialYear"_s);
+
+        TextCapture capture;
+        LinePrinter printer(capture);
+        QVERIFY(printBuktiPotong(printer, a1));
+        const QString page = capture.rows(0).join(u'\n');
+        QVERIFY2(page.contains(u"01.987.654.3-210.000"_s), qPrintable(page));
+        QVERIFY2(page.contains(u"PT. MAJU JAYA"_s), qPrintable(page));
+        QVERIFY2(page.contains(u"MASA 01 - 06"_s), qPrintable(page));
     }
 
     // The month's BPJS per programme: each share summed over the employees, and what the company

@@ -14,6 +14,7 @@
 #include "db/Sql.h"
 #include "db/Users.h"
 #include "payroll/FrmGaji.h"
+#include "payroll/OvertimePosting.h"
 #include "payroll/SalaryPosting.h"
 #include "payroll/StatutorySetup.h"
 #include "screens/DesktopFiles.h"
@@ -254,6 +255,35 @@ private Q_SLOTS:
         s.click("cmdSimpan");
         QCOMPARE(db::gaji::find(Nip, u"Juni"_s, u"2024"_s)->gajiPokok, 2100000);
         QCOMPARE(db::gaji::find(Nip, u"Juni"_s, u"2024"_s)->hariDibayar, 21);
+    }
+
+    // The month's overtime shows as it will be paid, computed again as the wage is typed, never
+    // typed itself; the save stores it, and the salary found shows the month's hours.
+    void overtimeShownAndSaved()
+    {
+        addEmployee({});
+        for (const db::Lembur& row :
+            {db::Lembur{Nip, QDate(2024, 6, 3), 2, u"kerja"_s}, db::Lembur{Nip, QDate(2024, 6, 9), 8, u"istirahat"_s}})
+            pg::payroll::saveOvertimeEntry(row);
+        ScreenUnderTest s(new FrmGaji);
+        process(s);
+        // 3.700.000 ÷ 173 = 21.387 an hour; 1,5 + 2 + 7 × 2 + 3 = 20,5 times.
+        QCOMPARE(s.text("txtLembur"), u"438.434"_s);
+        QCOMPARE(s.text("txtJamLembur"), u"10"_s);
+        QCOMPARE(s.text("txtJlhTunjangan"), u"4.138.434"_s);
+        // A Gaji Pokok of 3.173.000 makes the wage 3.873.000: 22.387 an hour.
+        s.type("txtGajiPokok", u"3173000"_s);
+        s.enter("txtGajiPokok");
+        QCOMPARE(s.text("txtLembur"), u"458.934"_s);
+        walk(s);
+        QVERIFY(!s.enabled("txtLembur"));
+        m_dialogs->answer(SlipQuestion, Answer::No);
+        s.click("cmdSimpan");
+        QCOMPARE(db::gaji::find(Nip, u"Juni"_s, u"2024"_s)->lembur, 458934);
+        m_dialogs->answerInput(u"Masukkan NIP yang akan di cari.."_s, Nip);
+        s.click("cmdCari");
+        QCOMPARE(s.text("txtLembur"), u"458.934"_s);
+        QCOMPARE(s.text("txtJamLembur"), u"10"_s);
     }
 
     // The whole life of a salary with a loan, a vehicle loan and advances: processed, saved,

@@ -559,8 +559,8 @@ struct Model
             m.jkk = halfUp(upah, value(BpjsItem(int(BpjsItem::Jkk1) + in.kelasRisiko - 1), in));
             m.jkm = halfUp(upah, value(BpjsItem::JkmPemberi, in));
         }
-        m.bruto = a.gajiPokok + a.tunjangan + a.transport + a.insentif + a.bonus + a.masukLain + in.thr + m.jkk + m.jkm
-            + m.kesPemberi - a.absensi;
+        m.bruto = a.gajiPokok + a.tunjangan + a.transport + a.insentif + a.bonus + a.masukLain + a.lembur + in.thr
+            + m.jkk + m.jkm + m.kesPemberi - a.absensi;
         return m;
     }
 
@@ -637,6 +637,8 @@ private Q_SLOTS:
                 in.amounts.insentif = random.bounded(2) ? random.bounded(qint64(2000000)) : 0;
                 in.amounts.bonus = random.bounded(6) == 0 ? random.bounded(qint64(50000000)) : 0;
                 in.amounts.masukLain = random.bounded(qint64(500000));
+                // Overtime pay: regular income, outside the BPJS wage.
+                in.amounts.lembur = random.bounded(2) ? random.bounded(qint64(3000000)) : 0;
                 in.amounts.absensi = random.bounded(3) == 0 ? random.bounded(qint64(1000000)) : 0;
                 in.amounts.pinjaman = random.bounded(qint64(2000000));
                 in.amounts.kasbon = random.bounded(qint64(1000000));

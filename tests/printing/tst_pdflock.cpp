@@ -84,6 +84,45 @@ private Q_SLOTS:
         QVERIFY(!opened.modifyAllowed);
     }
 
+    // The encryption dictionary is worked out by the program, not by libqpdf: libqpdf must find
+    // it sound (its permissions sealed under the file key, no warning) and take the user password
+    // as the user's and the owner password as the owner's, which lifts the restrictions.
+    void opensTheUsersAndTheOwnersWay_data()
+    {
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<QByteArray>("owner");
+        QTest::newRow("a birth date") << Password << QByteArray("Zq3_xY81-kP0aaVbTt2w4Q");
+        QTest::newRow("date and NIK") << u"170819900004"_s << QByteArray("owner");
+        // Revision 6 reads at most 127 bytes of a password; the rest must not matter.
+        QTest::newRow("long passwords") << QString(140, u'7') << QByteArray(130, 'o');
+    }
+    void opensTheUsersAndTheOwnersWay()
+    {
+        QFETCH(QString, user);
+        QFETCH(QByteArray, owner);
+        const std::optional<QByteArray> locked = lockPdfWithOwner(slipPdf(sampleGaji()), user, owner);
+        QVERIFY(locked);
+        const LockedPdf asUser = openLocked(*locked, user);
+        QVERIFY(asUser.opens);
+        QVERIFY(!asUser.asOwner);
+        QCOMPARE(asUser.warnings, QStringList());
+        QCOMPARE(asUser.revision, 6);
+        QVERIFY(asUser.printAllowed);
+        QVERIFY(!asUser.extractAllowed);
+        QVERIFY(!asUser.modifyAllowed);
+        QVERIFY(asUser.decrypted.contains("/Type /Page"));
+
+        const LockedPdf asOwner = openLocked(*locked, QString::fromLatin1(owner));
+        QVERIFY(asOwner.opens);
+        QVERIFY(asOwner.asOwner);
+        QCOMPARE(asOwner.warnings, QStringList());
+        QCOMPARE(asOwner.decrypted, asUser.decrypted);
+        if (user.size() > 127) {
+            QVERIFY(openLocked(*locked, user.left(127)).opens);
+            QVERIFY(!openLocked(*locked, user.left(126)).opens);
+        }
+    }
+
     // Behind the password stands the slip as drawn, with the employee's net pay.
     void lockedSlipHoldsTheNetPay()
     {

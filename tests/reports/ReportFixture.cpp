@@ -30,7 +30,7 @@ void salary(const QString& nip, const QString& periode, const QString& tahun, co
         values.append(i < deductions.size() ? deductions.at(i) : 0);
     db::exec(u"INSERT INTO Gaji (NIP, TglGaji, Periode, Tahun, Kantor, GajiPokok, Tunjangan, Transport, Insentif, "
              "Bonus, MasukLain, IuranKoperasi, PotonganKoperasi, JPK, Pinjaman, Kasbon, PotonganKendaraan, Absensi, "
-             "KeluarLain) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"_s,
+             "KeluarLain, Lembur) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0)"_s,
         values);
 }
 

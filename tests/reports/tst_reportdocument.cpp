@@ -206,8 +206,9 @@ private Q_SLOTS:
     }
 
     // The statutory amounts are 0 in every salary saved while the company does not compute
-    // them: such a report leaves their columns out and prints the rest in a larger font. A
-    // month where one salary carries one of them prints that column, and only that one.
+    // them, and the overtime pay where the company keeps no overtime: such a report leaves their
+    // columns out and prints the rest in a larger font. A month where one salary carries one of
+    // them prints that column, and only that one.
     void statutoryColumnsOnlyWhenUsed_data()
     {
         QTest::addColumn<QString>("column");
@@ -217,6 +218,7 @@ private Q_SLOTS:
         QTest::newRow("BPJS TK") << u"BPJSTK"_s << QStringList{u"BPJS TK"_s} << u"120.000"_s;
         QTest::newRow("PPh 21") << u"PPh21"_s << QStringList{u"PPh 21"_s} << u"120.000"_s;
         QTest::newRow("refund") << u"PPh21Kembali"_s << QStringList{u"Kmbl. PPh21"_s} << u"120.000"_s;
+        QTest::newRow("overtime") << u"Lembur"_s << QStringList{u"Lembur"_s} << u"120.000"_s;
     }
 
     void statutoryColumnsOnlyWhenUsed()
@@ -230,11 +232,11 @@ private Q_SLOTS:
             // Another month's value does not count: only the rows of the report do.
             db::exec(u"UPDATE Gaji SET %1 = ? WHERE NIP = ? AND Periode = ?"_s.arg(column),
                 {120000, u"08230003"_s, u"Januari"_s});
-            db::exec(u"UPDATE Gaji SET BPJSTK = ?, PPh21 = ?, PPh21Kembali = ? WHERE Periode = ?"_s,
-                {5, 5, 5, u"Februari"_s});
+            db::exec(u"UPDATE Gaji SET BPJSTK = ?, PPh21 = ?, PPh21Kembali = ?, Lembur = ? WHERE Periode = ?"_s,
+                {5, 5, 5, 5, u"Februari"_s});
         }
         const auto report = run(u"\\Lap Gaji All.rpt"_s, u"{QGaji.Periode}='Januari' and {QGaji.Tahun}='2024'"_s);
-        const QStringList statutory{u"BPJS TK"_s, u"PPh 21"_s, u"Kmbl. PPh21"_s};
+        const QStringList statutory{u"BPJS TK"_s, u"PPh 21"_s, u"Kmbl. PPh21"_s, u"Lembur"_s};
         QStringList headings;
         for (const ReportColumn& c : report->definition().columns)
             headings.append(c.heading);

@@ -138,32 +138,33 @@ private Q_SLOTS:
         for (const QString& heading : salaryExport::headings())
             headings.append(text(heading));
         QCOMPARE(sheet.at(0), headings);
-        // The incomes, then the deductions: the refund of PPh 21 among the incomes.
+        // The incomes, then the deductions: the refund of PPh 21 and the overtime pay among the
+        // incomes.
         QCOMPARE(salaryExport::headings().mid(salaryExport::FirstAmountColumn),
             (QStringList{u"GajiPokok"_s, u"Tunjangan"_s, u"Transport"_s, u"Insentif"_s, u"Bonus"_s, u"MasukLain"_s,
-                u"PPh21Kembali"_s, u"Pinjaman"_s, u"Kasbon"_s, u"Absensi"_s, u"KeluarLain"_s, u"IuranKoperasi"_s,
+                u"PPh21Kembali"_s, u"Lembur"_s, u"Pinjaman"_s, u"Kasbon"_s, u"Absensi"_s, u"KeluarLain"_s, u"IuranKoperasi"_s,
                 u"PotonganKoperasi"_s, u"JPK"_s, u"PotonganKendaraan"_s, u"BPJSTK"_s, u"PPh21"_s, u"GajiBersih"_s}));
 
         const Row siti = sheet.at(2);
         QCOMPARE(siti,
             (Row{number(2), text(u"07230001"_s), text(u"SITI RAHAYU"_s), text(u"KASIR"_s), text(u"KEUANGAN"_s),
                 text(u"2A"_s), text(Bandung), number(3200000), number(500000), number(400000), number(250000),
-                number(150000), number(100000), number(0), number(500000), number(200000), number(75000), number(12345),
+                number(150000), number(100000), number(0), number(0), number(500000), number(200000), number(75000), number(12345),
                 number(50000), number(25000), number(32000), number(0), number(0), number(0), number(3705655)}));
-        QCOMPARE(cellAt(sheet.at(1), 21), number(60000));
-        QCOMPARE(cellAt(sheet.at(1), 24), number(3540000));
+        QCOMPARE(cellAt(sheet.at(1), 22), number(60000));
+        QCOMPARE(cellAt(sheet.at(1), 25), number(3540000));
         QCOMPARE(cellAt(sheet.at(1), 1), text(u"00230003"_s));
         QCOMPARE(cellAt(sheet.at(3), 1), text(u"07230002"_s));
         // 17.250.000 of income and the refund, less 2.734.567 and the statutory 85.000.
         QCOMPARE(cellAt(sheet.at(3), 13), number(80000));
-        QCOMPARE(cellAt(sheet.at(3), 22), number(64000));
-        QCOMPARE(cellAt(sheet.at(3), 23), number(21000));
-        QCOMPARE(cellAt(sheet.at(3), 24), number(14510433));
+        QCOMPARE(cellAt(sheet.at(3), 23), number(64000));
+        QCOMPARE(cellAt(sheet.at(3), 24), number(21000));
+        QCOMPARE(cellAt(sheet.at(3), 25), number(14510433));
 
         const Row total = sheet.at(4);
         QCOMPARE(cellAt(total, 0), Cell());
         QCOMPARE(cellAt(total, 2), text(u"TOTAL"_s));
-        const QList<double> sums{18500000, 3400000, 1550000, 1250000, 650000, 100000, 80000, 2000000, 200000, 75000,
+        const QList<double> sums{18500000, 3400000, 1550000, 1250000, 650000, 100000, 80000, 0, 2000000, 200000, 75000,
             1246912, 50000, 25000, 32000, 60000, 64000, 21000, 21756088};
         QCOMPARE(sums.size(), salaryExport::headings().size() - salaryExport::FirstAmountColumn);
         for (int i = 0; i < sums.size(); ++i)
@@ -220,7 +221,7 @@ private Q_SLOTS:
         QVERIFY(sheet.contains("<f>SUM(H2:H3)</f>"));
         QVERIFY(sheet.contains("<f>SUM(V2:V3)</f>"));
         // Every column given a width of its own.
-        QCOMPARE(sheet.count("<col "), 25);
+        QCOMPARE(sheet.count("<col "), 26);
         QVERIFY(sheet.contains("<col min=\"3\" max=\"3\" width=\""));
         const QByteArray workbook = part(path, u"xl/workbook.xml"_s);
         QVERIFY(workbook.contains("<sheet name=\"Sheet1\""));

@@ -4,6 +4,7 @@
 #include "TestRegistry.h"
 
 #include "core/Clock.h"
+#include "core/Format.h"
 #include "db/DbError.h"
 #include "db/Pengaturan.h"
 #include "db/Users.h"
@@ -115,6 +116,47 @@ private Q_SLOTS:
         QVERIFY(slip);
         QCOMPARE(slip->password.password, password);
         QCOMPARE(slip->password.alasan, alasan);
+    }
+
+    // A run larger than the parts it is drawn and locked in: every file holds its own employee's
+    // slip behind his own password, on both sides of each part's end.
+    void eachFileHoldsItsOwnSlipAcrossTheParts()
+    {
+        QList<pg::slips::Slip> slips;
+        for (int i = 0; i < 120; ++i) {
+            SlipGaji isi;
+            isi.nip = u"0315%1"_s.arg(i, 4, 10, QChar(u'0'));
+            isi.nama = u"PEGAWAI %1"_s.arg(i);
+            isi.periode = Maret;
+            isi.tahun = Tahun;
+            isi.gajiPokok = 1'000'000 + i * 1'000;
+            isi.jumlahPendapatan = isi.gajiPokok;
+            isi.gajiBersih = isi.gajiPokok;
+            pg::slips::Slip slip;
+            slip.nip = isi.nip;
+            slip.nama = isi.nama;
+            slip.berkas = pg::slips::namaBerkasGaji(isi.nip, Maret, Tahun);
+            slip.password.password = u"pw%1"_s.arg(i);
+            slip.isi = isi;
+            slips.append(slip);
+        }
+        QTemporaryDir out;
+        const pg::slips::Hasil hasil = pg::slips::tulis(out.path(), slips, u"Slip Gaji"_s);
+        QCOMPARE(hasil.gagal, QString());
+        QCOMPARE(hasil.tidakDitulis.size(), 0);
+        QCOMPARE(hasil.ditulis.size(), slips.size());
+        QCOMPARE(files(out).size(), slips.size());
+        for (int i : {0, 7, 8, 9, 107, 108, 109, 119}) {
+            const QString path = out.filePath(slips.at(i).berkas);
+            QCOMPARE(hasil.ditulis.at(i).berkas, path);
+            QVERIFY(!openLockedFile(path, u"pw%1"_s.arg(i + 1)).opens);
+            const QStringList pages = lockedPages(path, u"pw%1"_s.arg(i));
+            QCOMPARE(pages.size(), 1);
+            QVERIFY2(
+                pages.first().contains(u"PEGAWAI %1 "_s.arg(i)) || pages.first().contains(u"PEGAWAI %1\n"_s.arg(i)),
+                qPrintable(pages.first()));
+            QVERIFY(pages.first().contains(Format::amount(qint64(1'000'000 + i * 1'000))));
+        }
     }
 
     void thrSlipsOfTheYear()

@@ -25,6 +25,9 @@ LockedPdf openLocked(const QByteArray& pdf, const QString& password)
         const QByteArray word = password.toUtf8();
         document.processMemoryFile("locked", pdf.constData(), size_t(pdf.size()), word.constData());
         result.opens = true;
+        result.asOwner = document.ownerPasswordMatched();
+        for (const QPDFExc& warning : document.getWarnings())
+            result.warnings.append(QString::fromStdString(warning.what()));
         int revision = 0;
         int permissions = 0;
         result.encrypted = document.isEncrypted(revision, permissions);

@@ -12,6 +12,8 @@ namespace pg::test {
 struct LockedPdf
 {
     bool opens = false; // the password was accepted
+    bool asOwner = false; // ... as the owner password, which lifts the restrictions
+    QStringList warnings; // what libqpdf found amiss in the file while opening it
     bool encrypted = false;
     int revision = 0; // the security handler's R: 6 for AES-256
     bool printAllowed = false;

@@ -83,7 +83,8 @@ struct GajiStatutoryDiputuskan
 
 // Whether the clerk types the amount on the salary screen: not the statutory amounts of the
 // catalogue (core/SalaryAmounts.h), which only the computation fills, nor JPK while the company
-// has the computation run (`otomatis`), which then decides it as the employee's BPJS Kesehatan.
+// has the computation run (`otomatis`), which then decides it as the employee's BPJS Kesehatan,
+// nor the overtime pay, which the month's overtime entries decide.
 bool diketikPetugas(qint64 SalaryAmounts::*amount, bool otomatis);
 
 // A salary as it shows while the computation refuses it: the amounts it would decide (JPK, BPJS

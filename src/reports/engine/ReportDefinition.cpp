@@ -298,7 +298,9 @@ QList<ReportColumn> readColumns(const QJsonValue& value, const QString& file, in
         if (headings.isEmpty() || headings.constLast().text != heading)
             headings.append({heading, {}});
         headings.last().fields.append(QString(set->table + u'.' + amount->column.toString()));
-        headings.last().statutory = headings.last().statutory && amount->statutory;
+        // The statutory amounts, and the overtime pay of a company that may keep no overtime.
+        const bool whenUsed = amount->statutory || amount->member == &SalaryAmounts::lembur;
+        headings.last().statutory = headings.last().statutory && whenUsed;
     }
     QList<ReportColumn> columns;
     for (const Heading& heading : std::as_const(headings)) {
@@ -311,7 +313,8 @@ QList<ReportColumn> readColumns(const QJsonValue& value, const QString& file, in
             column.insert(u"plus"_s, heading.fields);
         ReportColumn read = readColumn(column, file, index);
         // A statutory amount is 0 in every salary saved while the company does not compute
-        // them: its column is left out of such a report, and the others get the room.
+        // them, and the overtime pay in every salary of a company that keeps no overtime: such a
+        // column is left out of a report whose salaries all hold 0, and the others get the room.
         read.onlyWhenUsed = heading.statutory;
         columns.append(read);
     }
