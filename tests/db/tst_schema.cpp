@@ -387,8 +387,12 @@ INNER JOIN QPegawai p ON p.NIP = g.NIP)"_s.arg(view, table));
             db::execOn(connection, u"DROP VIEW QGaji"_s);
             db::execOn(connection, u"DROP VIEW QGaji_temp"_s);
             db::execOn(connection, u"DROP TABLE Lembur"_s);
+            // Nor what step 17 adds after it.
+            db::execOn(connection, u"DROP TABLE Hari_Libur"_s);
+            db::execOn(connection, u"ALTER TABLE Gaji_temp DROP COLUMN Prorata"_s);
             for (const QString& table : {u"Gaji"_s, u"Gaji_temp"_s}) {
-                db::execOn(connection, u"ALTER TABLE %1 DROP COLUMN Lembur"_s.arg(table));
+                for (const QString& column : {u"Lembur"_s, u"HariDibayar"_s, u"HariPeriode"_s})
+                    db::execOn(connection, u"ALTER TABLE %1 DROP COLUMN %2"_s.arg(table, column));
                 db::execOn(connection,
                     u"INSERT INTO %1 VALUES ('0001', '25-01-2024', 'Januari', '2024', 'PUSAT', 3000000, 2, 3, 4, 5, "
                     "6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17)"_s.arg(table));
@@ -400,7 +404,9 @@ INNER JOIN QPegawai p ON p.NIP = g.NIP)"_s.arg(view, table));
         db::BukaKoneksi();
         QCOMPARE(db::schema::userVersion(db::connection()), db::SchemaVersion);
         for (const QString& table : {u"Gaji"_s, u"Gaji_temp"_s}) {
-            QCOMPARE(columnsOf(table), before + split("Lembur"));
+            QCOMPARE(columnsOf(table),
+                before + split("Lembur HariDibayar HariPeriode")
+                    + (table == u"Gaji_temp"_s ? QStringList{u"Prorata"_s} : QStringList{}));
             const std::optional<db::Gaji> row = (table == u"Gaji"_s ? db::gaji::table() : db::gajiTemp::table())
                                                     .find({u"0001"_s, u"Januari"_s, u"2024"_s});
             QVERIFY(row);

@@ -453,7 +453,7 @@ private Q_SLOTS:
         }
         const QList<QStringList> list = listed(s);
         QCOMPARE(list.size(), 6);
-        QCOMPARE(list.at(0).size(), 22); // "No", "Keterangan", the 20 columns
+        QCOMPARE(list.at(0).size(), 23); // "No", "Keterangan", the 21 columns
         QStringList marks;
         for (const QStringList& row : list)
             marks << row.at(1);
