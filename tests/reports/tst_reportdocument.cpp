@@ -248,8 +248,16 @@ private Q_SLOTS:
         // Every other amount stays, in the catalogue's order.
         QVERIFY(headings.contains(u"Pot. Lain"_s));
         QCOMPARE(headings.size(), 18 + shown.size());
-        if (shown.isEmpty())
-            QVERIFY2(report->geometry().fontSize >= 6.0, qPrintable(QString::number(report->geometry().fontSize)));
+        if (shown.isEmpty()) {
+            // The room of the columns left out goes to the others: a larger font than the same
+            // month's report with every one of them used.
+            db::exec(u"UPDATE Gaji SET BPJSTK = ?, PPh21 = ?, PPh21Kembali = ?, Lembur = ? WHERE Periode = ?"_s,
+                {5, 5, 5, 5, u"Januari"_s});
+            const auto full = run(u"\\Lap Gaji All.rpt"_s, u"{QGaji.Periode}='Januari' and {QGaji.Tahun}='2024'"_s);
+            QCOMPARE(full->definition().columns.size(), report->definition().columns.size() + 4);
+            QVERIFY2(report->geometry().fontSize > full->geometry().fontSize + 0.5,
+                qPrintable(u"%1 against %2"_s.arg(report->geometry().fontSize).arg(full->geometry().fontSize)));
+        }
         const QString text = report->text();
         if (!cell.isEmpty()) {
             QVERIFY2(text.contains(cell), qPrintable(text));

@@ -164,15 +164,17 @@ void TestMainWindow::menuHasEveryEntry()
         return names;
     };
     QCOMPARE(layout("mnuMaster"),
-        (QStringList{u"mnuPegawai"_s, u"mnuPinjaman"_s, u"mnuKasbon"_s, u"mnuKendaraan"_s, u"-"_s, u"mnuImportGaji"_s,
-            u"mnuImportRekening"_s, u"mnuSlip"_s, u"mnuTHR"_s, u"-"_s, u"mnuPrintSlip"_s, u"mnuPrintTHR"_s, u"mnuSlipPassword"_s,
-            u"mnuImportAbsen"_s, u"-"_s, u"mnuBackup"_s, u"mnuRestore"_s, u"mnuexit"_s}));
+        (QStringList{u"mnuPegawai"_s, u"mnuPinjaman"_s, u"mnuKasbon"_s, u"mnuKendaraan"_s, u"mnuLembur"_s, u"-"_s,
+            u"mnuImportGaji"_s, u"mnuImportRekening"_s, u"mnuSlip"_s, u"mnuTHR"_s, u"-"_s, u"mnuPrintSlip"_s,
+            u"mnuPrintTHR"_s, u"mnuSlipPassword"_s, u"mnuImportAbsen"_s, u"-"_s, u"mnuBackup"_s, u"mnuRestore"_s,
+            u"mnuexit"_s}));
     QCOMPARE(layout("mnuSetup"),
         (QStringList{u"mnuKantor"_s, u"mnuPegawaiSetup"_s, u"-"_s, u"mnuUser"_s, u"mnuPassword"_s, u"-"_s,
             u"mnuTutupPeriode"_s, u"-"_s, u"mnuRegional"_s, u"mnuSettingDatabase"_s, u"mnuLogPerubahan"_s}));
     QCOMPARE(layout("mnuReport"),
         (QStringList{u"mnuLapPegawai"_s, u"mnuLapMutPegawai"_s, u"-"_s, u"mnuLapPinjaman"_s, u"mnuLapKendaraan"_s,
-            u"-"_s, u"mnuSlipGajiPeg"_s, u"mnuSlipTHRPeg"_s, u"mnuLapBpjsPph21"_s, u"mnuLapCoretax"_s, u"-"_s, u"mnuFileBank"_s}));
+            u"-"_s, u"mnuSlipGajiPeg"_s, u"mnuSlipTHRPeg"_s, u"mnuLapBpjsPph21"_s, u"mnuLapCoretax"_s, u"-"_s,
+            u"mnuFileBank"_s}));
 
     QStringList bar;
     for (QAction* top : main->menuBar()->actions())
@@ -305,8 +307,9 @@ void TestMainWindow::logoutRebuildsTheWindowLoggedOut()
     QVERIFY(main != loggedIn);
     QVERIFY(!loggedIn || !loggedIn->isVisible());
     QVERIFY(main->isVisible());
-    for (const char* name : {"mnuPegawai", "mnuPinjaman", "mnuKasbon", "mnuKendaraan", "mnuImportGaji",
-             "mnuImportRekening", "mnuSlip", "mnuTHR", "mnuPrintSlip", "mnuPrintTHR", "mnuSlipPassword", "mnuBackup", "mnuRestore"})
+    for (const char* name :
+        {"mnuPegawai", "mnuPinjaman", "mnuKasbon", "mnuKendaraan", "mnuImportGaji", "mnuImportRekening", "mnuSlip",
+            "mnuTHR", "mnuPrintSlip", "mnuPrintTHR", "mnuSlipPassword", "mnuBackup", "mnuRestore"})
         QVERIFY2(!action(main, name)->isEnabled(), name);
     QVERIFY(!main->findChild<QMenu*>(u"mnuSetup"_s)->menuAction()->isEnabled());
     QVERIFY(!main->findChild<QMenu*>(u"mnuReport"_s)->menuAction()->isEnabled());
