@@ -211,8 +211,8 @@ private Q_SLOTS:
     }
 
     // Every column shows its heading and its widest value uncut, and no column takes more room
-    // than those need: the salary sheet, 21 columns, shows whole in a maximised window of a
-    // 1366-pixel screen.
+    // than those need: the salary sheet, 22 columns with overtime and proration, shows whole in a
+    // maximised window of a 1440-pixel screen (on a 1366-pixel one the list scrolls sideways).
     void columnsFitTheirValues()
     {
         ScreenUnderTest s(new importer::FrmImportGaji);
@@ -237,7 +237,7 @@ private Q_SLOTS:
         openSheet(s, writeSheet(u"gaji"_s, standardSalaryRows()));
         int total = 0;
         verifyFit(total);
-        QVERIFY2(total + view->verticalScrollBar()->sizeHint().width() <= 1340, qPrintable(QString::number(total)));
+        QVERIFY2(total + view->verticalScrollBar()->sizeHint().width() <= 1414, qPrintable(QString::number(total)));
 
         // A later sheet with wider values widens their columns.
         openSheet(s,
