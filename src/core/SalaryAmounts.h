@@ -157,6 +157,12 @@ struct SalaryAmountInfo
     // Computed with the statutory deductions: the slip prints it only when the company computes
     // them or the salary holds it, so that a slip of a company that does not stays as it was.
     bool statutory = false;
+    // Computed on save from records kept elsewhere (the overtime pay from the month's overtime
+    // entries): the clerk's typed figure is replaced, as a statutory amount's is.
+    bool computed = false;
+    // A company may never use it: the salary report shows its column only when a salary of the
+    // selection holds it, as it does for the statutory amounts.
+    bool reportWhenUsed = false;
 };
 
 // The amounts in the order the slip, the screens and the import list them, each side by itself,
@@ -384,7 +390,9 @@ inline constexpr std::array<SalaryAmountInfo, SalaryAmounts::Count> salaryCatalo
         .exportHeading = u"Lembur",
         .exportOrder = 17,
         .slipLabel = u"Lembur",
-        .reportHeading = u"Lembur"},
+        .reportHeading = u"Lembur",
+        .computed = true,
+        .reportWhenUsed = true},
 }};
 
 namespace salary_catalogue_check {

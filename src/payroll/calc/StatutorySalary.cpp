@@ -41,11 +41,8 @@ YearToDate sampaiSebelum(int bulan, const QList<BulanTersimpan>& tersimpan)
 
 bool diketikPetugas(qint64 SalaryAmounts::*amount, bool otomatis)
 {
-    // The overtime pay is the month's overtime entries, paid as the law computes them.
-    if (amount == &SalaryAmounts::lembur)
-        return false;
     for (const SalaryAmountInfo& info : salaryCatalogue) {
-        if (info.member == amount && info.statutory)
+        if (info.member == amount && (info.statutory || info.computed))
             return false;
     }
     return !(otomatis && amount == &SalaryAmounts::jpk);

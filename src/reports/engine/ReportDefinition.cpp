@@ -298,8 +298,7 @@ QList<ReportColumn> readColumns(const QJsonValue& value, const QString& file, in
         if (headings.isEmpty() || headings.constLast().text != heading)
             headings.append({heading, {}});
         headings.last().fields.append(QString(set->table + u'.' + amount->column.toString()));
-        // The statutory amounts, and the overtime pay of a company that may keep no overtime.
-        const bool whenUsed = amount->statutory || amount->member == &SalaryAmounts::lembur;
+        const bool whenUsed = amount->statutory || amount->reportWhenUsed;
         headings.last().statutory = headings.last().statutory && whenUsed;
     }
     QList<ReportColumn> columns;
