@@ -6,7 +6,7 @@
 #include "backup/BackupScreens.h"
 #include "backup/Copy.h"
 #include "backup/Restore.h"
-#include "backup/ServerBackup.h"
+#include "backup/Store.h"
 #include "core/AppPaths.h"
 #include "core/Clock.h"
 #include "core/CommandOutput.h"
@@ -228,19 +228,10 @@ enum BackupStatus
     TablesRefused = 15, // the statutory tables compiled into the program do not read
 };
 
-// Whether the file is a dump of a server's database (pg_dump's custom format) rather than a copy
-// of the database file.
-bool isServerDump(const QString& file)
-{
-    QFile dump(file);
-    return dump.open(QIODevice::ReadOnly) && dump.read(5) == "PGDMP";
-}
-
 // --verify-backup: the backup's facts on standard output, or why it cannot be used.
 int verifyBackup(const QString& file)
 {
-    const pg::backup::BackupFacts facts
-        = isServerDump(file) ? pg::backup::server::inspectDump(file) : pg::backup::inspectBackup(file);
+    const pg::backup::BackupFacts facts = pg::backup::inspectAnyBackup(file);
     if (!facts.usable) {
         say(stderr, u"Backup %1 tidak dapat dipakai: %2"_s.arg(file, facts.reason));
         qCInfo(lcInit, "%s", qPrintable(facts.detail));
@@ -262,23 +253,11 @@ int backupFailed(const QString& file, const QString& reason, const QString& deta
     return BackupFailed;
 }
 
-int backupDatabase(const QString& file, const pg::db::ConnectionSettings& server)
+int backupDatabase(const QString& file, const pg::db::ConnectionSettings& chosen)
 {
-    if (server.isServer()) {
-        const pg::backup::server::DumpResult result = pg::backup::server::dump(server, file);
-        if (!result.done)
-            return backupFailed(file, result.reason, result.detail);
-        say(stdout, QFileInfo(file).absoluteFilePath());
-        return 0;
-    }
-    const QString database = QFileInfo(pg::AppPaths::databaseFile()).absoluteFilePath();
-    if (!QFileInfo(database).isFile()) {
-        say(stderr, u"Database %1 tidak ditemukan; backup tidak dibuat."_s.arg(database));
-        return BackupFailed;
-    }
     pg::backup::CopyHooks hooks;
     hooks.confirmReplace = [](const QString&) { return true; };
-    const pg::backup::CopyResult result = pg::backup::copyFile(database, file, hooks);
+    const pg::backup::CopyResult result = pg::backup::storeOf(chosen)->backupTo(file, hooks);
     if (result.outcome != pg::backup::CopyResult::Copied)
         return backupFailed(file, result.reason, result.detail);
     say(stdout, QFileInfo(file).absoluteFilePath());
@@ -287,9 +266,9 @@ int backupDatabase(const QString& file, const pg::db::ConnectionSettings& server
 
 // --restore: the backup put in the place of the database, which no running copy of the program
 // may hold open meanwhile.
-int restoreDatabase(const QString& file, const pg::db::ConnectionSettings& server)
+int restoreDatabase(const QString& file, const pg::db::ConnectionSettings& chosen)
 {
-    const QString database = QFileInfo(pg::AppPaths::databaseFile()).absoluteFilePath();
+    const std::unique_ptr<pg::backup::Store> store = pg::backup::storeOf(chosen);
     pg::CekAplikasi running(pg::AppPaths::dataDir());
     if (!running.mulai()) {
         say(stderr,
@@ -299,16 +278,12 @@ int restoreDatabase(const QString& file, const pg::db::ConnectionSettings& serve
     }
     // What the restore undoes, said before it is done.
     {
-        const std::optional<pg::backup::RestoreUndo> undo = server.isServer()
-            ? pg::backup::server::undoneByRestore(server, file)
-            : pg::backup::undoneByRestore(file, database);
+        const std::optional<pg::backup::RestoreUndo> undo = store->undoneByRestore(file);
         if (undo && !undo->isEmpty())
             say(stdout, u"Sejak backup %1 dibuat:\n"_s.arg(file) + undo->summary());
     }
     const pg::backup::RestoreOptions options{pg::Clock::now(), pg::backup::recordRestore(file)};
-    const pg::backup::RestoreResult result = server.isServer()
-        ? pg::backup::server::restoreDump(server, file, pg::AppPaths::dataDir(), options)
-        : pg::backup::restoreDatabase(file, database, options);
+    const pg::backup::RestoreResult result = store->restore(file, pg::AppPaths::dataDir(), options);
     if (!result.restored) {
         QString text = u"Restore dari %1 gagal: %2"_s.arg(file, result.reason);
         if (!result.detail.isEmpty())
@@ -316,8 +291,7 @@ int restoreDatabase(const QString& file, const pg::db::ConnectionSettings& serve
         say(stderr, text);
         return result.facts.usable ? int(RestoreFailed) : int(BackupUnusable);
     }
-    const QString restored
-        = server.isServer() ? u"%1 di %2"_s.arg(server.database, pg::db::server::serverName(server)) : database;
+    const QString restored = store->name();
     QString text = (result.keptCopy.isEmpty() ? u"Database %1 dibuat dari backup %2.\n"_s
                                               : u"Database %1 diganti dengan backup %2.\n"_s)
                        .arg(restored, file)

@@ -6,13 +6,12 @@
 #include "backup/Copy.h"
 #include "backup/Drives.h"
 #include "backup/FolderTree.h"
-#include "backup/ServerBackup.h"
+#include "backup/Store.h"
 #include "backup/TargetName.h"
 #include "core/AppPaths.h"
 #include "core/Clock.h"
 #include "db/Database.h"
 #include "db/DbError.h"
-#include "db/ServerConnection.h"
 #include "screens/DialogService.h"
 #include "screens/MainFrame.h"
 #include "screens/ScreenRoutines.h"
@@ -102,7 +101,8 @@ FrmBackup::FrmBackup(QWidget* parent)
     TengahForm(this);
     try {
         db::BukaKoneksi();
-        m_server = server::serverOf(db::connection());
+        if (std::unique_ptr<Store> store = storeOf(db::connection()); store->onServer())
+            m_server = std::move(store);
     } catch (const db::DbError&) {
         // The copy opens the file it copies on its own connection.
     }
@@ -116,7 +116,7 @@ FrmBackup::FrmBackup(QWidget* parent)
 
 void FrmBackup::showServerSource()
 {
-    m_ui->Text1->setText(u"%1 di %2"_s.arg(m_server->database, db::server::serverName(*m_server)));
+    m_ui->Text1->setText(m_server->name());
 }
 
 FrmBackup::~FrmBackup() = default;
@@ -179,7 +179,7 @@ void FrmBackup::fileChosen(const QModelIndex& index)
 QString FrmBackup::chosenFileName() const
 {
     if (m_server)
-        return m_server->database + u".dump"_s;
+        return m_server->backupFileName();
     const QModelIndex index = m_ui->File1->currentIndex();
     return index.isValid() ? m_files->fileName(index) : QString();
 }
@@ -271,18 +271,12 @@ void FrmBackup::BackUp()
 
 CopyResult FrmBackup::dumpServer(const QString& target)
 {
+    // Asked before the hourglass shows: the dump itself says nothing until it is done.
     const QFileInfo to(target);
-    if (!QFileInfo(to.absolutePath()).isDir())
-        return {CopyResult::Failed, u"Direktori tujuan tidak ditemukan."_s, {}};
-    if (to.isDir())
-        return {CopyResult::Failed, u"Tujuan adalah sebuah direktori, bukan file."_s, {}};
-    if (to.exists() && !replaceAllowed(this, to.absoluteFilePath()))
+    if (to.isFile() && !replaceAllowed(this, to.absoluteFilePath()))
         return {CopyResult::Cancelled, u"File tujuan sudah ada dan tidak diganti."_s, {}};
     const Hourglass hourglass;
-    const server::DumpResult dumped = server::dump(*m_server, to.absoluteFilePath());
-    if (!dumped.done)
-        return {CopyResult::Failed, dumped.reason, dumped.detail};
-    return {CopyResult::Copied, {}, {}};
+    return m_server->backupTo(target, {});
 }
 
 void FrmBackup::report(const CopyResult& result, const QString& target)

@@ -2,12 +2,9 @@
 
 #pragma once
 
-#include "db/ConnectionSettings.h"
-
 #include <QWidget>
 
 #include <memory>
-#include <optional>
 
 class QComboBox;
 class QFileSystemModel;
@@ -20,6 +17,7 @@ class FrmBackup;
 namespace pg::backup {
 
 class FolderTree;
+class Store;
 struct CopyResult;
 
 // Copies a database file into a chosen folder under a dated name: the source picked from a
@@ -62,8 +60,9 @@ private:
     FolderTree* m_source = nullptr;
     FolderTree* m_target = nullptr;
     bool m_shown = false;
-    // The server the program works on; none while it works on a database file.
-    std::optional<db::ConnectionSettings> m_server;
+    // The backups of the server's database the program works on; none while it works on a
+    // database file, whose backups copy the file the clerk picks.
+    std::unique_ptr<Store> m_server;
 };
 
 } // namespace pg::backup

@@ -4,7 +4,7 @@
 #include "ui_FrmRestore.h"
 
 #include "backup/Restore.h"
-#include "backup/ServerBackup.h"
+#include "backup/Store.h"
 #include "backup/TargetName.h"
 #include "core/AppPaths.h"
 #include "core/Clock.h"
@@ -27,21 +27,15 @@ namespace {
 
 const QString Title = u"Restore Database"_s;
 
-// The server the program works on; none while it works on the file of the data directory.
-std::optional<db::ConnectionSettings> currentServer()
+// The backups of the database the program works on: dumps of the server's database, or copies of
+// the database file.
+std::unique_ptr<Store> currentStore()
 {
     try {
-        return server::serverOf(db::connection());
+        return storeOf(db::connection());
     } catch (const db::DbError&) {
-        return std::nullopt;
+        return storeOf(QSqlDatabase());
     }
-}
-
-// A backup of the engine the program works on: a dump of the server's database, or a copy of
-// the database file.
-BackupFacts inspect(const QString& file)
-{
-    return currentServer() ? server::inspectDump(file) : inspectBackup(file);
 }
 
 } // namespace
@@ -72,12 +66,11 @@ void FrmRestore::PilihFile()
     const QString start = m_ui->txtFile->text().isEmpty()
         ? backupFolder()
         : QFileInfo(QDir::fromNativeSeparators(m_ui->txtFile->text())).absolutePath();
-    const QString file = dialogs().openFile(
-        this, u"Pilih File Backup"_s, start, currentServer() ? server::dumpFileFilter() : backupFileFilter());
+    const QString file = dialogs().openFile(this, u"Pilih File Backup"_s, start, currentStore()->fileFilter());
     if (file.isEmpty())
         return;
     clear();
-    const BackupFacts facts = inspect(file);
+    const BackupFacts facts = currentStore()->inspect(file);
     if (!facts.usable) {
         QString text = u"File %1 tidak dapat di-restore.\n"_s.arg(QDir::toNativeSeparators(file)) + facts.reason;
         if (!facts.detail.isEmpty())
@@ -109,7 +102,7 @@ void FrmRestore::Restore()
         return;
     }
     // Read again: the file may have changed since it was picked.
-    const BackupFacts facts = inspect(file);
+    const BackupFacts facts = currentStore()->inspect(file);
     if (!facts.usable) {
         dialogs().message(this,
             u"File %1 tidak dapat di-restore.\n"_s.arg(QDir::toNativeSeparators(file)) + facts.reason, Icon::Critical,
@@ -120,9 +113,7 @@ void FrmRestore::Restore()
     // What the restore undoes of the database now, said before the question.
     QString undone;
     {
-        const std::optional<db::ConnectionSettings> server = currentServer();
-        const std::optional<RestoreUndo> undo
-            = server ? server::undoneByRestore(*server, file) : undoneByRestore(file, AppPaths::databaseFile());
+        const std::optional<RestoreUndo> undo = currentStore()->undoneByRestore(file);
         if (undo && !undo->isEmpty())
             undone = u"Sejak backup ini dibuat:\n"_s + undo->summary() + u"\n\n"_s;
     }
@@ -135,26 +126,9 @@ void FrmRestore::Restore()
 
     RestoreResult result;
     const RestoreOptions options{Clock::now(), recordRestore(file)};
-    if (const std::optional<db::ConnectionSettings> server = currentServer()) {
-        // pg_restore replaces the tables on the server; the program's connection stays, as does
-        // every other clerk's.
+    {
         const Hourglass hourglass;
-        result = server::restoreDump(*server, file, AppPaths::dataDir(), options);
-    } else {
-        const Hourglass hourglass;
-        // The file is replaced under the program's own connection, which goes first and comes
-        // back on the restored database (or on the old one, when the restore failed).
-        db::closeConnection();
-        result = restoreDatabase(file, AppPaths::databaseFile(), options);
-        try {
-            db::BukaKoneksi();
-        } catch (const db::DbError& e) {
-            if (result.restored) {
-                result.restored = false;
-                result.reason = u"Database hasil restore tidak dapat dibuka."_s;
-                result.detail = e.text();
-            }
-        }
+        result = currentStore()->restore(file, AppPaths::dataDir(), options);
     }
     if (!result.restored) {
         QString text = u"Database gagal di restore.\n"_s + result.reason;

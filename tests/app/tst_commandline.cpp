@@ -481,7 +481,7 @@ private Q_SLOTS:
             << u"Backup ke %1/usb/BackUp_QLV.Mdb gagal: Direktori tujuan tidak ditemukan.\n"_s;
         QTest::newRow("backup without a database")
             << QStringList{u"--backup"_s, u"%1/BackUp_QLV.Mdb"_s, u"--data-dir"_s, u"%1/kosong"_s} << 9
-            << u"Database %1/kosong/QLV.Mdb tidak ditemukan; backup tidak dibuat.\n"_s;
+            << u"Backup ke %1/BackUp_QLV.Mdb gagal: Database %1/kosong/QLV.Mdb tidak ditemukan.\n"_s;
         QTest::newRow("two commands")
             << QStringList{u"--backup"_s, u"%1/a.Mdb"_s, u"--verify-backup"_s, u"%1/a.Mdb"_s} << 1
             << u"Hanya satu dari --init-db, --backup, --restore, --verify-backup, --verify-audit dan --copy-to-server "
