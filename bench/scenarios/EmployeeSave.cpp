@@ -1,3 +1,4 @@
+#include "BareColumns.h"
 #include "Scenarios.h"
 #include "SqliteConnection.h"
 #include "SqliteStatement.h"
@@ -97,8 +98,7 @@ Scenario employeeSave(int employees)
         sqlite3* db = context.raw;
         if (sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
             throwSqliteError(db, "begin");
-        SqliteStatement insert(
-            db, "INSERT INTO Pegawai VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+        SqliteStatement insert(db, columns::insertInto("Pegawai", columns::Pegawai).constData());
         insert.run(BaselineNip, u"DEWI O'NEIL"_s, "1995-02-03", u"BANDUNG"_s, u"JL. DAGO NO. 12"_s, "Wanita", "Islam",
             "Tdk Kawin", "Kontrak", "S1", "2024-06-20", qint64(4250000), qint64(0), qint64(0), "2A", "JAB001", "BAG001",
             "KTR001", "0812 2233", "3273010302950001", u"BANK CENTRAL NUSANTARA"_s, "1234567890", u"DEWI O'NEIL"_s);

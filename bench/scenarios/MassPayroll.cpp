@@ -1,3 +1,4 @@
+#include "BareColumns.h"
 #include "MassCompany.h"
 #include "Scenarios.h"
 #include "Sides.h"
@@ -10,12 +11,14 @@
 #include "payroll/MassRun.h"
 #include "payroll/calc/Deductions.h"
 #include "payroll/calc/Overtime.h"
+#include "payroll/calc/Prorata.h"
 #include "payroll/calc/SalaryFill.h"
 
 #include <QComboBox>
 #include <QCryptographicHash>
 #include <QDate>
 #include <QElapsedTimer>
+#include <QHash>
 #include <QPushButton>
 #include <QSysInfo>
 
@@ -88,7 +91,8 @@ template <typename Side> class BareRun
 
 public:
     // With `statutory`, the run of a company whose statutory setting is on (on the file only); with
-    // `overtime`, each salary takes its month's overtime entries.
+    // `overtime`, each salary takes its month's overtime entries, and a joiner's part month is
+    // paid by working days of a six-day week.
     BareRun(typename Side::Handle db, BareStatutory* statutory, bool overtime = false)
         : m_db(db)
         , m_statutory(statutory)
@@ -104,7 +108,7 @@ public:
         , m_lines(db, "SELECT * FROM Gaji_temp WHERE Periode = ? AND Tahun = ? AND Kantor = ? ORDER BY NIP")
         , m_saved(db, "SELECT * FROM QGaji WHERE NIP = ? AND Periode = ? AND Tahun = ?")
         , m_employee(db,
-              "SELECT GajiPokok, Tunjangan, Transport, IDGolongan, IDJabatan, NamaPegawai FROM QPegawai "
+              "SELECT GajiPokok, Tunjangan, Transport, IDGolongan, IDJabatan, NamaPegawai, TglKerja FROM QPegawai "
               "WHERE NIP = ?")
         , m_grade(db, "SELECT * FROM Golongan WHERE IDGolongan = ?")
         , m_position(db, "SELECT * FROM Jabatan WHERE IDJabatan = ?")
@@ -116,23 +120,22 @@ public:
               "SELECT 1 FROM Pot_Pinjaman WHERE NIP = ? AND Periode = ? AND Tahun = ? "
               "UNION ALL SELECT 1 FROM Pot_Kendaraan WHERE NIP = ? AND Periode = ? AND Tahun = ? "
               "UNION ALL SELECT 1 FROM Pot_Kasbon WHERE NIP = ? AND Periode = ? AND Tahun = ?")
-        , m_insert(
-              db, "INSERT INTO Gaji VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
+        , m_insert(db, columns::insertInto("Gaji", columns::gaji()).constData())
         , m_pegawai(db, "SELECT * FROM Pegawai WHERE NIP = ?")
         , m_months(db, "SELECT Periode, Tahun FROM Gaji WHERE NIP = ?")
         , m_base(db, "UPDATE Pegawai SET GajiPokok = ?, Tunjangan = ?, Transport = ? WHERE NIP = ?")
         , m_loanBalance(db,
               "UPDATE Pinjaman SET Sisa_Pinjaman = Sisa_Pinjaman + ? WHERE Kode = ? AND NIP = ? AND Sisa_Pinjaman = ?")
-        , m_loanInsert(db, "INSERT INTO Pot_Pinjaman VALUES (?, ?, ?, ?, ?, ?, ?)")
+        , m_loanInsert(db, columns::insertInto("Pot_Pinjaman", columns::PotPinjaman).constData())
         , m_vehicleBalance(db,
               "UPDATE Kendaraan SET Sisa_Kendaraan = Sisa_Kendaraan + ? WHERE Kode = ? AND NIP = ? AND Sisa_Kendaraan "
               "= ?")
-        , m_vehicleInsert(db, "INSERT INTO Pot_Kendaraan VALUES (?, ?, ?, ?, ?, ?, ?)")
+        , m_vehicleInsert(db, columns::insertInto("Pot_Kendaraan", columns::PotKendaraan).constData())
         , m_clear(db,
               "UPDATE Kasbon SET Jml_Kasbon = Jml_Kasbon + ? WHERE NIP = ? AND Periode = ? AND Tahun = ? "
               "AND Jml_Kasbon = ?")
         , m_forget(db, "DELETE FROM Pot_Kasbon WHERE NIP = ? AND Periode = ? AND Tahun = ?")
-        , m_record(db, "INSERT INTO Pot_Kasbon VALUES (?, ?, ?, ?, ?, ?)")
+        , m_record(db, columns::insertInto("Pot_Kasbon", columns::PotKasbon).constData())
         , m_unstage(db, "DELETE FROM Gaji_temp WHERE NIP = ? AND Periode = ? AND Tahun = ? AND Kantor = ?")
         , m_overtimeRows(
               db, "SELECT Tanggal, Jam, JenisHari FROM Lembur WHERE NIP = ? AND Tanggal >= ? AND Tanggal <= ?")
@@ -140,6 +143,11 @@ public:
 
     int run(const QString& kantor)
     {
+        if (m_overtime) {
+            Statement leaving(m_db, "SELECT NIP, TglKeluar FROM Resign");
+            while (leaving.step())
+                m_leaving[leaving.text(0)].append(QDate::fromString(leaving.text(1), Qt::ISODate));
+        }
         QList<Line> lines;
         m_lines.bindAll(periode(), tahun(), kantor);
         while (m_lines.step()) {
@@ -184,9 +192,10 @@ private:
         m_employee.bindAll(nip);
         if (!m_employee.step())
             throw std::runtime_error("no employee");
-        const payroll::BaseAmounts own{m_employee.integer(0), m_employee.integer(1), m_employee.integer(2)};
+        payroll::BaseAmounts own{m_employee.integer(0), m_employee.integer(1), m_employee.integer(2)};
         const QString grade = m_employee.text(3);
         const QString position = m_employee.text(4);
+        const QDate joined = QDate::fromString(m_employee.text(6), Qt::ISODate);
         m_employee.reset();
         payroll::BaseAmounts reference;
         m_grade.bindAll(grade);
@@ -214,7 +223,20 @@ private:
         if (m_leftovers.step())
             throw std::runtime_error("the salary's rows exist already");
         m_leftovers.reset();
-        const payroll::BaseAmounts base = payroll::importedBase({a[0], a[1], a[2]}, own, reference);
+        // A joiner of this month is paid the working days since the day joined.
+        const QDate today = CompanyOptions().today;
+        const std::optional<payroll::prorata::HariDibayar> hari = m_overtime
+            ? payroll::prorata::hariDibayar(m_prorata, today.year(), today.month(), joined, m_leaving.value(nip))
+            : std::nullopt;
+        payroll::BaseAmounts typed{a[0], a[1], a[2]};
+        if (hari) {
+            for (payroll::BaseAmounts* amounts : {&typed, &own, &reference}) {
+                *amounts = {payroll::prorata::bagian(amounts->gajiPokok, *hari),
+                    payroll::prorata::bagian(amounts->tunjangan, *hari),
+                    payroll::prorata::bagian(amounts->transport, *hari)};
+            }
+        }
+        const payroll::BaseAmounts base = payroll::importedBase(typed, own, reference);
         const payroll::LoanDeduction loanTaken = payroll::importedLoanInstalment(loan, a[9]);
         const payroll::LoanDeduction vehicleTaken = payroll::importedVehicleInstalment(vehicle, a[11]);
         qint64 kasbon = 0;
@@ -231,9 +253,8 @@ private:
         const std::array<qint64, SalaryAmounts::Count> values = amounts.values();
         for (int i = 0; i < SalaryAmounts::Count; ++i)
             m_insert.bind(6 + i, values.at(size_t(i)));
-        // A whole month: no days of a part month.
-        m_insert.bind(6 + SalaryAmounts::Count, qint64(0));
-        m_insert.bind(7 + SalaryAmounts::Count, qint64(0));
+        m_insert.bind(6 + SalaryAmounts::Count, qint64(hari ? hari->dibayar : 0));
+        m_insert.bind(7 + SalaryAmounts::Count, qint64(hari ? hari->periode : 0));
         while (m_insert.step()) { }
         m_insert.reset();
         m_pegawai.bindAll(nip);
@@ -242,7 +263,9 @@ private:
         m_months.bindAll(nip);
         while (m_months.step()) { }
         m_months.reset();
-        m_base.run(base.gajiPokok, base.tunjangan, base.transport, nip);
+        // A part month's amounts are not the employee's monthly ones.
+        if (!hari)
+            m_base.run(base.gajiPokok, base.tunjangan, base.transport, nip);
         if (loanTaken.deduction > 0) {
             m_loanBalance.run(-loanTaken.deduction, loanTaken.kode, nip, loanTaken.balance);
             m_loanInsert.run(
@@ -294,6 +317,9 @@ private:
     typename Side::Handle m_db;
     BareStatutory* m_statutory;
     bool m_overtime = false;
+    payroll::prorata::Aturan m_prorata{payroll::prorata::Dasar::HariKerja, 6, {}};
+    // The leaving dates of every employee who resigned, read once a run as the program does.
+    QHash<QString, QList<QDate>> m_leaving;
     Statement m_relaxed;
     Statement m_durable;
     Statement m_begin;
@@ -455,13 +481,13 @@ private:
         qint64 delta = 0;
     };
 
-    void insertRows(const char* table, int columns, const QList<QList<QByteArray>>& rows)
+    void insertRows(const char* table, const QByteArray& list, const QList<QList<QByteArray>>& rows)
     {
         inPieces(rows.size(), [&](qsizetype start, qsizetype size) {
             QByteArray tuples;
             for (qsizetype i = 0; i < size; ++i)
-                tuples += (i == 0 ? "(" : ", (") + marks(columns) + ")";
-            Statement& insert = statement(QByteArray("INSERT INTO ") + table + " VALUES " + tuples);
+                tuples += (i == 0 ? "(" : ", (") + marks(columns::countOf(list)) + ")";
+            Statement& insert = statement(QByteArray("INSERT INTO ") + table + " (" + list + ") VALUES " + tuples);
             int at = 0;
             for (qsizetype i = start; i < start + size; ++i) {
                 for (const QByteArray& value : rows.at(i))
@@ -524,7 +550,7 @@ private:
             m_tipHash = sha.result().toHex();
             rows.append(parts + QList<QByteArray>{m_tipHash});
         }
-        insertRows("Audit", 12, rows);
+        insertRows("Audit", columns::Audit, rows);
     }
 
     // The amounts added to a column of the rows of a key, each only where the row still holds
@@ -738,7 +764,7 @@ private:
         }
 
         ServerSide::run(m_db, "SAVEPOINT pg_3");
-        insertRows("Gaji", 25, salaries);
+        insertRows("Gaji", columns::gaji(), salaries);
         inPieces(newBases.size(), [&](qsizetype start, qsizetype size) {
             QByteArray tuples;
             for (qsizetype i = 0; i < size; ++i) {
@@ -759,9 +785,9 @@ private:
             update.run();
         });
         addToBalances("Pinjaman", "Sisa_Pinjaman", loanDebts);
-        insertRows("Pot_Pinjaman", 7, loanRows);
+        insertRows("Pot_Pinjaman", columns::PotPinjaman, loanRows);
         addToBalances("Kendaraan", "Sisa_Kendaraan", vehicleDebts);
-        insertRows("Pot_Kendaraan", 7, vehicleRows);
+        insertRows("Pot_Kendaraan", columns::PotKendaraan, vehicleRows);
         QList<std::pair<QList<QByteArray>, std::pair<qint64, qint64>>> advanceRows;
         for (const auto& [nip, month, amount] : cleared)
             advanceRows.append({{text(nip), text(month), text(tahun())}, {-amount, amount}});
@@ -769,7 +795,7 @@ private:
         QList<QList<QByteArray>> records;
         for (const auto& [nip, month, amount] : cleared)
             records.append({text(nip), text(periode()), text(tahun()), text(month), text(tahun()), number(amount)});
-        insertRows("Pot_Kasbon", 6, records);
+        insertRows("Pot_Kasbon", columns::PotKasbon, records);
         writeAudit(entries);
         QStringList unstaged = nips;
         Statement& unstage = inList(
@@ -837,8 +863,10 @@ template <typename Side> void undoRun(typename Side::Handle db, int lines, bool 
     // The month's salaries and instalment rows go, and every balance, advance, base amount and
     // staged line is as the setup left it.
     Side::run(db, Side::Begin);
+    const QByteArray staged = columns::gajiTemp();
+    const QByteArray restage = "INSERT INTO Gaji_temp (" + staged + ") SELECT " + staged + " FROM Bench_Gaji_temp";
     for (const char* sql : {"DELETE FROM Gaji", "DELETE FROM Gaji_Statutory", "DELETE FROM Pot_Kasbon",
-             "DELETE FROM Gaji_temp", "INSERT INTO Gaji_temp SELECT * FROM Bench_Gaji_temp",
+             "DELETE FROM Gaji_temp", restage.constData(),
              "UPDATE Pegawai SET GajiPokok = b.GajiPokok, Tunjangan = b.Tunjangan, Transport = b.Transport "
              "FROM Bench_Pegawai b WHERE b.NIP = Pegawai.NIP",
              "UPDATE Kasbon SET Jml_Kasbon = b.Jml_Kasbon FROM Bench_Kasbon b WHERE b.NIP = Kasbon.NIP "
@@ -877,13 +905,26 @@ void addOvertimeEntries(SqliteConnection& connection)
     }
 }
 
+// The company pays a part month by working days of a six-day week, and one employee of the run in
+// ten joined on the 11th of today's month.
+void addJoiners(SqliteConnection& connection)
+{
+    const QDate today = CompanyOptions().today;
+    const std::string joined = QDate(today.year(), today.month(), 11).toString(Qt::ISODate).toStdString();
+    connection.run("DELETE FROM Pengaturan WHERE Kunci = 'ProrataGaji'");
+    connection.run("INSERT INTO Pengaturan (Kunci, Nilai) VALUES ('ProrataGaji', 'kerja')");
+    connection.run(
+        ("UPDATE Pegawai SET TglKerja = '" + joined + "' WHERE NIP IN (SELECT NIP FROM Gaji_temp WHERE rowid % 10 = 0)")
+            .c_str());
+}
+
 template <typename Side> Scenario massPayrollOn(int lines, bool statutory, bool overtime = false)
 {
     constexpr bool OnServer = std::is_same_v<Side, ServerSide>;
     auto screen = std::make_shared<std::unique_ptr<payroll::FrmGajiMasal>>();
     auto kantor = std::make_shared<QString>();
     Scenario s;
-    s.name = statutory ? u"mass-payroll-statutory"_s : overtime ? u"mass-payroll-lembur"_s : u"mass-payroll"_s;
+    s.name = statutory ? u"mass-payroll-statutory"_s : overtime ? u"mass-payroll-lembur-prorata"_s : u"mass-payroll"_s;
     if (OnServer)
         s.name += u"-pg"_s;
     s.onServer = OnServer;
@@ -895,8 +936,10 @@ template <typename Side> Scenario massPayrollOn(int lines, bool statutory, bool 
         // With the company's setting on, every salary of the run computes BPJS and PPh 21 as well.
         if (statutory)
             turnStatutoryOn(connection.handle());
-        if (overtime)
+        if (overtime) {
             addOvertimeEntries(connection);
+            addJoiners(connection);
+        }
         // What a run changes and restore puts back.
         connection.run("CREATE TABLE Bench_Gaji_temp AS SELECT * FROM Gaji_temp");
         connection.run("CREATE TABLE Bench_Pegawai AS SELECT NIP, GajiPokok, Tunjangan, Transport FROM Pegawai");

@@ -1,3 +1,4 @@
+#include "BareColumns.h"
 #include "BenchDialogs.h"
 #include "SalarySheet.h"
 #include "Scenarios.h"
@@ -23,11 +24,7 @@ namespace {
 
 QByteArray insertStatement()
 {
-    QByteArray marks = "?";
-    // The five leading columns, the 18 amounts, the days of a part month and the sheet's Prorata.
-    for (int i = 1; i < 26; ++i)
-        marks += ", ?";
-    return "INSERT INTO Gaji_temp VALUES (" + marks + ")";
+    return columns::insertInto("Gaji_temp", columns::gajiTemp());
 }
 
 qint64 stagedLines(sqlite3* db)

@@ -1,3 +1,4 @@
+#include "BareColumns.h"
 #include "Scenarios.h"
 #include "Sides.h"
 #include "StatutoryBench.h"
@@ -116,8 +117,8 @@ template <typename Side> void bareSave(typename Side::Handle db, const Employee&
         statutory->readSetting();
         amounts = statutory->decide(e.nip, periode(), tahun(), CompanyOptions().today.month(), amounts);
     }
-    Statement salary(
-        db, "INSERT INTO Gaji VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    const QByteArray salaryInsert = columns::insertInto("Gaji", columns::gaji());
+    Statement salary(db, salaryInsert.constData());
     salary.bindAll(e.nip, date, periode(), tahun(), u"KANTOR PUSAT"_s);
     const std::array<qint64, SalaryAmounts::Count> values = amounts.values();
     for (int i = 0; i < SalaryAmounts::Count; ++i)
@@ -140,12 +141,12 @@ template <typename Side> void bareSave(typename Side::Handle db, const Employee&
     Statement loanUpdate(
         db, "UPDATE Pinjaman SET Sisa_Pinjaman = Sisa_Pinjaman + ? WHERE Kode = ? AND NIP = ? AND Sisa_Pinjaman = ?");
     loanUpdate.run(-loan, LoanCode, e.nip, loanBalance);
-    Statement loanRow(db, "INSERT INTO Pot_Pinjaman VALUES (?, ?, ?, ?, ?, ?, ?)");
+    Statement loanRow(db, columns::insertInto("Pot_Pinjaman", columns::PotPinjaman).constData());
     loanRow.run(LoanCode, e.nip, date, periode(), tahun(), double(loan), loanBalance - loan);
     Statement vehicleUpdate(db,
         "UPDATE Kendaraan SET Sisa_Kendaraan = Sisa_Kendaraan + ? WHERE Kode = ? AND NIP = ? AND Sisa_Kendaraan = ?");
     vehicleUpdate.run(-vehicle, VehicleCode, e.nip, vehicleBalance);
-    Statement vehicleRow(db, "INSERT INTO Pot_Kendaraan VALUES (?, ?, ?, ?, ?, ?, ?)");
+    Statement vehicleRow(db, columns::insertInto("Pot_Kendaraan", columns::PotKendaraan).constData());
     vehicleRow.run(VehicleCode, e.nip, date, periode(), tahun(), double(vehicle), vehicleBalance - vehicle);
 
     Statement clear(db,
@@ -154,7 +155,7 @@ template <typename Side> void bareSave(typename Side::Handle db, const Employee&
         clear.run(-amount, e.nip, month, tahun(), amount);
     Statement forget(db, "DELETE FROM Pot_Kasbon WHERE NIP = ? AND Periode = ? AND Tahun = ?");
     forget.run(e.nip, periode(), tahun());
-    Statement record(db, "INSERT INTO Pot_Kasbon VALUES (?, ?, ?, ?, ?, ?)");
+    Statement record(db, columns::insertInto("Pot_Kasbon", columns::PotKasbon).constData());
     for (const auto& [month, amount] : due)
         record.run(e.nip, periode(), tahun(), month, tahun(), amount);
     if (statutory)
@@ -220,13 +221,13 @@ template <typename Side> Scenario salarySaveOn(int employees, bool statutory)
             throw std::runtime_error("nobody without debts");
         const QString nip = pick.text(0);
         const QString date = CompanyOptions().today.addMonths(-4).toString(Qt::ISODate);
-        SqliteStatement loan(db, "INSERT INTO Pinjaman VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+        SqliteStatement loan(db, columns::insertInto("Pinjaman", columns::Pinjaman).constData());
         loan.run(LoanCode, nip, date, u"Februari"_s, tahun(), LoanAmount, 12, LoanAmount / 12.0, LoanAmount,
             u"BIAYA SEKOLAH"_s);
-        SqliteStatement vehicle(db, "INSERT INTO Kendaraan VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+        SqliteStatement vehicle(db, columns::insertInto("Kendaraan", columns::Kendaraan).constData());
         vehicle.run(VehicleCode, nip, date, u"Februari"_s, tahun(), VehicleAmount, 24, VehicleAmount / 24.0,
             VehicleAmount, u"SEPEDA MOTOR"_s);
-        SqliteStatement advance(db, "INSERT INTO Kasbon VALUES (?, ?, ?, ?, ?)");
+        SqliteStatement advance(db, columns::insertInto("Kasbon", columns::Kasbon).constData());
         for (int month = 0; month < AdvanceMonths.size(); ++month)
             advance.run(nip, QDate(CompanyOptions().today.year(), month + 1, 10).toString(Qt::ISODate),
                 AdvanceMonths.at(month), tahun(), Advance);

@@ -28,8 +28,9 @@ private Q_SLOTS:
     {
         test::TempDataDir dir;
         db::exec(u"CREATE TABLE t (a TEXT, b INTEGER, c REAL, d TEXT)"_s);
-        db::exec(u"INSERT INTO t VALUES (?, ?, ?, ?)"_s, {u"JL. KH. O'NEIL № 5\nBLOK Ä"_s, 1500000, 2.5, QVariant()});
-        db::exec(u"INSERT INTO t VALUES (?, ?, ?, ?)"_s, {QString(), -7, 0.0, u""_s});
+        db::exec(u"INSERT INTO t (a, b, c, d) VALUES (?, ?, ?, ?)"_s,
+            {u"JL. KH. O'NEIL № 5\nBLOK Ä"_s, 1500000, 2.5, QVariant()});
+        db::exec(u"INSERT INTO t (a, b, c, d) VALUES (?, ?, ?, ?)"_s, {QString(), -7, 0.0, u""_s});
 
         QList<QStringList> texts;
         QList<qint64> integers;
@@ -71,7 +72,7 @@ private Q_SLOTS:
         QFETCH(QString, text);
         test::TempDataDir dir;
         db::exec(u"CREATE TABLE t (v DOUBLE PRECISION)"_s);
-        db::exec(u"INSERT INTO t VALUES (?)"_s, {stored});
+        db::exec(u"INSERT INTO t (v) VALUES (?)"_s, {stored});
         QStringList seen;
         db::forEachRow(u"SELECT v FROM t"_s, {}, [&seen](const db::RowView& row) { seen << row.text(0); });
         db::selectRows(u"SELECT v FROM t"_s, {}, [&seen](const db::RowView& row) { seen << row.text(0); });
@@ -82,9 +83,9 @@ private Q_SLOTS:
     {
         test::TempDataDir dir;
         db::exec(u"CREATE TABLE t (a TEXT, b INTEGER)"_s);
-        db::exec(u"INSERT INTO t VALUES (?, ?)"_s, {u"A'B"_s, 1});
-        db::exec(u"INSERT INTO t VALUES (?, ?)"_s, {u"A'B"_s, 2});
-        db::exec(u"INSERT INTO t VALUES (?, ?)"_s, {u""_s, 3});
+        db::exec(u"INSERT INTO t (a, b) VALUES (?, ?)"_s, {u"A'B"_s, 1});
+        db::exec(u"INSERT INTO t (a, b) VALUES (?, ?)"_s, {u"A'B"_s, 2});
+        db::exec(u"INSERT INTO t (a, b) VALUES (?, ?)"_s, {u""_s, 3});
         QStringList seen;
         const auto collect = [&seen](const db::RowView& row) { seen << row.text(0); };
         QCOMPARE(db::forEachRow(u"SELECT b FROM t WHERE a = ? AND b > ?"_s, {u"A'B"_s, 1}, collect), 1);
@@ -116,10 +117,10 @@ private Q_SLOTS:
         QFETCH(QVariant, value);
         test::TempDataDir dir;
         db::exec(u"CREATE TABLE t (k TEXT, v %1)"_s.arg(type));
-        db::exec(u"INSERT INTO t VALUES (?, ?)"_s, {u"exec"_s, value});
+        db::exec(u"INSERT INTO t (k, v) VALUES (?, ?)"_s, {u"exec"_s, value});
         // Twice: the second run is on the kept statement.
-        QCOMPARE(db::change(u"INSERT INTO t VALUES (?, ?)"_s, {u"kept 1"_s, value}), 1);
-        QCOMPARE(db::change(u"INSERT INTO t VALUES (?, ?)"_s, {u"kept 2"_s, value}), 1);
+        QCOMPARE(db::change(u"INSERT INTO t (k, v) VALUES (?, ?)"_s, {u"kept 1"_s, value}), 1);
+        QCOMPARE(db::change(u"INSERT INTO t (k, v) VALUES (?, ?)"_s, {u"kept 2"_s, value}), 1);
 
         QSqlQuery read = db::exec(u"SELECT k, v FROM t ORDER BY k"_s);
         QList<QVariant> stored;
@@ -177,7 +178,7 @@ private Q_SLOTS:
         QFETCH(QVariant, stored);
         test::TempDataDir dir;
         db::exec(u"CREATE TABLE t (k TEXT, v %1)"_s.arg(type));
-        db::exec(u"INSERT INTO t VALUES (?, ?)"_s, {u"a"_s, stored});
+        db::exec(u"INSERT INTO t (k, v) VALUES (?, ?)"_s, {u"a"_s, stored});
         QSqlQuery driver = db::exec(u"SELECT v FROM t WHERE k = ?"_s, {u"a"_s});
         QVERIFY(driver.next());
         const QVariant expected = driver.value(0);
@@ -205,7 +206,7 @@ private Q_SLOTS:
         test::TempDataDir dir;
         db::exec(u"CREATE TABLE t (k TEXT, v INTEGER)"_s);
         for (const QVariantList& row : {QVariantList{u"a"_s, 1}, QVariantList{u"a"_s, 2}, QVariantList{u"b"_s, 3}})
-            db::exec(u"INSERT INTO t VALUES (?, ?)"_s, row);
+            db::exec(u"INSERT INTO t (k, v) VALUES (?, ?)"_s, row);
         const QString statement = u"SELECT v FROM t WHERE k = ? ORDER BY v"_s;
         QVERIFY_THROWS_EXCEPTION(
             db::DbError, db::selectRows(statement, {u"a"_s}, [](const db::RowView&) { throw db::DbError(u"stop"_s); }));
@@ -222,7 +223,7 @@ private Q_SLOTS:
         test::TempDataDir dir;
         db::exec(u"CREATE TABLE t (a TEXT)"_s);
         db::Transaction t;
-        db::exec(u"INSERT INTO t VALUES ('x')"_s);
+        db::exec(u"INSERT INTO t (a) VALUES ('x')"_s);
         QCOMPARE(db::readTextRows(u"SELECT a FROM t"_s).rowCount(), 1);
     }
 

@@ -459,7 +459,8 @@ INNER JOIN QPegawai p ON p.NIP = g.NIP)"_s.arg(view, table));
             const QSqlDatabase connection = db::connection();
             db::execOn(connection, u"ALTER TABLE Kantor DROP COLUMN Kota"_s);
             db::execOn(connection, u"ALTER TABLE Kantor DROP COLUMN Nitku"_s);
-            db::execOn(connection, u"INSERT INTO Kantor VALUES ('KTR001', 'KANTOR PUSAT', 'JL. SUDIRMAN 1')"_s);
+            db::execOn(connection,
+                u"INSERT INTO Kantor (IDKantor, NamaKantor, Alamat) VALUES ('KTR001', 'KANTOR PUSAT', 'JL. SUDIRMAN 1')"_s);
             db::execOn(connection, u"PRAGMA user_version = 8"_s);
         }
         db::BukaKoneksi();

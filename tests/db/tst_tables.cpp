@@ -384,7 +384,7 @@ private Q_SLOTS:
     void keptStatementsRunAgain()
     {
         test::TempDataDir dir;
-        const QString insert = u"INSERT INTO Bagian VALUES (?, ?)"_s;
+        const QString insert = u"INSERT INTO Bagian (IDBagian, Bagian) VALUES (?, ?)"_s;
         const QString byName = u"SELECT IDBagian FROM Bagian WHERE Bagian >= ? ORDER BY IDBagian"_s;
         QCOMPARE(db::change(insert, {u"BAG001"_s, u"GUDANG"_s}), 1);
         QVERIFY_THROWS_EXCEPTION(db::DbError, db::change(insert, {u"BAG001"_s, u"KEUANGAN"_s}));
@@ -408,7 +408,7 @@ private Q_SLOTS:
     void keptWritesBindAsExecDoes()
     {
         test::TempDataDir dir;
-        const QString insert = u"INSERT INTO Bagian VALUES (?, ?)"_s;
+        const QString insert = u"INSERT INTO Bagian (IDBagian, Bagian) VALUES (?, ?)"_s;
         QCOMPARE(db::change(insert, {u"BAG001"_s, QString()}), 1);
         QCOMPARE(db::change(insert, {u"BAG002"_s, QVariant()}), 1);
         QVERIFY_THROWS_EXCEPTION(db::DbError, db::change(insert, {u"BAG003"_s}));

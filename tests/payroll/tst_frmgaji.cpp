@@ -487,8 +487,9 @@ private Q_SLOTS:
                   "400000)"_s,
             {Nip});
         other.run(u"UPDATE Pinjaman SET Sisa_Pinjaman = 1600000 WHERE Kode = ?"_s, {Pjm1});
-        other.run(
-            u"INSERT INTO Pot_Pinjaman VALUES (?, ?, '20-06-2024', 'Juni', '2024', 400000, 1600000)"_s, {Pjm1, Nip});
+        other.run(u"INSERT INTO Pot_Pinjaman (Kode, NIP, Tgl_Bayar, Periode, Tahun, Jml_Angsuran, Sisa_Pinjaman) "
+                  "VALUES (?, ?, '20-06-2024', 'Juni', '2024', 400000, 1600000)"_s,
+            {Pjm1, Nip});
         const QList<QVariantList> theirs = debtRows();
         s.click("cmdSimpan");
         verifyLastBox(u"Pegawai 07230001 / SITI AMINAH sudah diproses Penggajiannya pada periode bulan Juni 2024"_s,

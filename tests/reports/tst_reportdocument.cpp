@@ -400,9 +400,11 @@ private Q_SLOTS:
         const QString nip = employee.value(0).toString();
         salary(nip, u"Januari"_s, u"2024"_s, u"CABANG BANDUNG"_s, {3200000, 500000});
         allowance(nip, u"X"_s, u"CABANG BANDUNG"_s, 3200000, 3200000, u"Maret"_s, u"2024"_s, 12);
-        db::exec(u"INSERT INTO Pot_Pinjaman SELECT Kode, NIP, '25-01-2024', 'Januari', '2024', Jml_Angsuran, "
+        db::exec(u"INSERT INTO Pot_Pinjaman (Kode, NIP, Tgl_Bayar, Periode, Tahun, Jml_Angsuran, Sisa_Pinjaman) "
+                 "SELECT Kode, NIP, '25-01-2024', 'Januari', '2024', Jml_Angsuran, "
                  "Sisa_Pinjaman - Jml_Angsuran FROM Pinjaman"_s);
-        db::exec(u"INSERT INTO Pot_Kendaraan SELECT Kode, NIP, '25-01-2024', 'Januari', '2024', Jml_Angsuran, "
+        db::exec(u"INSERT INTO Pot_Kendaraan (Kode, NIP, Tgl_Bayar, Periode, Tahun, Jml_Angsuran, Sisa_Kendaraan) "
+                 "SELECT Kode, NIP, '25-01-2024', 'Januari', '2024', Jml_Angsuran, "
                  "Sisa_Kendaraan - Jml_Angsuran FROM Kendaraan"_s);
 
         const auto report = run(file, formula, queryText);

@@ -186,7 +186,8 @@ void TestLogin::otherLevelEndsWithoutMessage()
 {
     Program program;
     // Written past the table access, which stores only the listed levels: a file from elsewhere.
-    db::exec(u"INSERT INTO Login VALUES (?, ?, ?)"_s, {u"ANI"_s, db::hashPassword(u"RAHASIA"_s), u"menejer"_s});
+    db::exec(u"INSERT INTO Login (\"user name\", password, level) VALUES (?, ?, ?)"_s,
+        {u"ANI"_s, db::hashPassword(u"RAHASIA"_s), u"menejer"_s});
     const QPointer<frmSecurity> login = program.login();
     enterName(login, u"ANI"_s);
     enterPassword(login, u"RAHASIA"_s);
