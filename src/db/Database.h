@@ -15,7 +15,7 @@
 namespace pg::db {
 
 // The current schema version, kept by the engine (engine::Engine::schemaVersion).
-inline constexpr int SchemaVersion = 17;
+inline constexpr int SchemaVersion = 18;
 
 // Which database the program works on: the file of the data directory (the default), or a
 // server database. Set at start-up from the settings store and the command line; BukaKoneksi

@@ -440,6 +440,17 @@ QList<Step> steps()
                 if (!db.tables().contains(hariLibur::table().name(), Qt::CaseInsensitive))
                     execOn(db, createTable(db, hariLibur::table().info()));
             }},
+        // The number of a previous employer's withholding slip among a tax year's opening
+        // figures. Added only where missing: step 14 makes the table with it.
+        {18,
+            [](const QSqlDatabase& db) {
+                const QString table = pajakAwal::table().name();
+                const QSqlRecord have = execOn(db, u"SELECT * FROM %1 WHERE 1 = 0"_s.arg(quoted(table))).record();
+                if (!have.contains(u"NoBuktiSebelumnya"_s))
+                    execOn(db,
+                        u"ALTER TABLE %1 ADD COLUMN %2 %3 DEFAULT ''"_s.arg(
+                            quoted(table), quoted(u"NoBuktiSebelumnya"_s), columnDeclaration(db, ColumnType::Text)));
+            }},
     };
 }
 

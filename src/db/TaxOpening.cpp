@@ -21,7 +21,8 @@ const Table<PajakAwal>& table()
             {u"MasaAkhirSebelumnya"_s, ColumnType::Count, &R::masaAkhirSebelumnya},
             {u"BrutoSebelumnya"_s, ColumnType::Amount, &R::brutoSebelumnya},
             {u"NetoSebelumnya"_s, ColumnType::Amount, &R::netoSebelumnya},
-            {u"PPh21Sebelumnya"_s, ColumnType::Amount, &R::pph21Sebelumnya}},
+            {u"PPh21Sebelumnya"_s, ColumnType::Amount, &R::pph21Sebelumnya},
+            {u"NoBuktiSebelumnya"_s, ColumnType::Text, &R::noBuktiSebelumnya}},
         {u"NIP"_s, u"Tahun"_s}, {u"UNIQUE (NIP, Tahun)"_s});
     return table;
 }

@@ -36,6 +36,9 @@ struct PajakAwal
     qint64 brutoSebelumnya = 0;
     qint64 netoSebelumnya = 0;
     qint64 pph21Sebelumnya = 0;
+    // The number of the previous employer's withholding slip (its A1), which the annual slip
+    // refers to.
+    QString noBuktiSebelumnya;
 
     bool adaSebelumnya() const
     {

@@ -107,12 +107,14 @@ FrmPajakAwal::FrmPajakAwal(QWidget* parent)
     m_brutoSebelumnya = box(sebelum, u"txtBrutoSebelumnya"_s);
     m_netoSebelumnya = box(sebelum, u"txtNetoSebelumnya"_s);
     m_pph21Sebelumnya = box(sebelum, u"txtPPh21Sebelumnya"_s);
+    m_noBukti = box(sebelum, u"txtNoBuktiSebelumnya"_s, 40);
     sebelumForm->addRow(u"NPWP"_s, m_npwp);
     sebelumForm->addRow(u"Nama pemberi kerja"_s, m_namaSebelumnya);
     sebelumForm->addRow(u"Masa, bulan"_s, masa);
     sebelumForm->addRow(u"Penghasilan bruto"_s, m_brutoSebelumnya);
     sebelumForm->addRow(u"Penghasilan neto"_s, m_netoSebelumnya);
     sebelumForm->addRow(u"PPh 21 dipotong"_s, m_pph21Sebelumnya);
+    sebelumForm->addRow(u"Nomor bukti potong"_s, m_noBukti);
     layout->addWidget(sebelum);
 
     // The two groups' boxes start at one edge.
@@ -155,8 +157,8 @@ void FrmPajakAwal::bersih()
     m_bulanAwal->setValue(0);
     m_masaAwal->setValue(0);
     m_masaAkhir->setValue(0);
-    for (QLineEdit* edit :
-        {m_bruto, m_iuran, m_pph21, m_npwp, m_namaSebelumnya, m_brutoSebelumnya, m_netoSebelumnya, m_pph21Sebelumnya})
+    for (QLineEdit* edit : {m_bruto, m_iuran, m_pph21, m_npwp, m_namaSebelumnya, m_brutoSebelumnya, m_netoSebelumnya,
+             m_pph21Sebelumnya, m_noBukti})
         edit->clear();
 }
 
@@ -197,6 +199,7 @@ void FrmPajakAwal::cmdTampil_Click()
             m_brutoSebelumnya->setText(Format::amount(row->brutoSebelumnya));
             m_netoSebelumnya->setText(Format::amount(row->netoSebelumnya));
             m_pph21Sebelumnya->setText(Format::amount(row->pph21Sebelumnya));
+            m_noBukti->setText(row->noBuktiSebelumnya);
         }
     } catch (const db::DbError&) {
         dialogs().message(this, u"Data tidak dapat di baca.."_s, Icon::Critical, Buttons::Ok, InformasiSystem);
@@ -215,6 +218,7 @@ void FrmPajakAwal::cmdSimpan_Click()
     row.namaSebelumnya = m_namaSebelumnya->text().trimmed();
     row.masaAwalSebelumnya = m_masaAwal->value();
     row.masaAkhirSebelumnya = m_masaAkhir->value();
+    row.noBuktiSebelumnya = m_noBukti->text().trimmed();
     const QList<std::tuple<QLineEdit*, qint64*, QString>> amounts{
         {m_bruto, &row.bruto, u"Penghasilan bruto"_s},
         {m_iuran, &row.iuranPensiun, u"Iuran JHT dan JP"_s},

@@ -43,6 +43,7 @@ private:
     QLineEdit* m_brutoSebelumnya = nullptr;
     QLineEdit* m_netoSebelumnya = nullptr;
     QLineEdit* m_pph21Sebelumnya = nullptr;
+    QLineEdit* m_noBukti = nullptr;
     QPushButton* m_simpan = nullptr;
     QPushButton* m_hapus = nullptr;
     QPushButton* m_hitungUlang = nullptr;

@@ -192,6 +192,12 @@ bool printBuktiPotong(LinePrinter& printer, const BuktiPotong& b)
                             .arg(b.masaAkhirSebelumnya, 2, 10, QChar(u'0'));
         printer.print(CaptionColumn, pemotong.left(AmountEnd - CaptionColumn));
         printer.newLine();
+        if (!b.noBuktiSebelumnya.isEmpty()) {
+            printer.print(CaptionColumn,
+                QString(u"NOMOR BUKTI PEMOTONGAN SEBELUMNYA : "_s + b.noBuktiSebelumnya)
+                    .left(AmountEnd - CaptionColumn));
+            printer.newLine();
+        }
     }
     amountLine(printer, 14, u"JUMLAH PENGHASILAN NETO SETAHUN/DISETAHUNKAN (12 + 13)"_s, b.netoSetahun());
     amountLine(printer, 15, u"PENGHASILAN TIDAK KENA PAJAK (PTKP)"_s, b.ptkp);

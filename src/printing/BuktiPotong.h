@@ -57,6 +57,8 @@ struct BuktiPotong
     QString namaPemotongSebelumnya;
     int masaAwalSebelumnya = 0;
     int masaAkhirSebelumnya = 0;
+    // The number of its own slip (empty when not given).
+    QString noBuktiSebelumnya;
     // 20: what this company withheld over the year, net of what it paid back: before the last
     // month, and with the last month's salary.
     qint64 dipotongSebelumBulanAkhir = 0;
@@ -69,7 +71,7 @@ struct BuktiPotong
     bool adaPemotongSebelumnya() const
     {
         return !npwpPemotongSebelumnya.isEmpty() || !namaPemotongSebelumnya.isEmpty() || netoSebelumnya != 0
-            || dipotongBuktiSebelumnya != 0;
+            || dipotongBuktiSebelumnya != 0 || !noBuktiSebelumnya.isEmpty();
     }
 
     // C. The withholder's signatory.

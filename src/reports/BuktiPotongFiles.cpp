@@ -109,6 +109,7 @@ BuktiPotong dari(const statutory::TahunPajak& year, int tahun, int urut, const P
         b.namaPemotongSebelumnya = year.namaSebelumnya;
         b.masaAwalSebelumnya = year.masaAwalSebelumnya;
         b.masaAkhirSebelumnya = year.masaAkhirSebelumnya;
+        b.noBuktiSebelumnya = year.noBuktiSebelumnya;
         b.dipotongBulanAkhir = akhir.pph21 - akhir.pph21Kembali;
         b.dipotongSebelumBulanAkhir = year.pph21Bersih() - b.dipotongBulanAkhir;
     }

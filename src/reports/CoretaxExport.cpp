@@ -260,6 +260,7 @@ Keputusan<A1> putuskanBpa1(const BahanBpa1& bahan)
         slip.natura = b.natura;
         slip.bonusThr = b.bonusThr;
         slip.iuranPensiun = b.iuranPensiun;
+        slip.buktiSebelumnya = year.noBuktiSebelumnya;
         slip.pph21 = terutang;
         slip.nitku = nitkuOf(bahan.nitku, year.kantor, npwp, kantorDilaporkan, hasil.kurang);
         slip.tanggal = b.tanggal;
@@ -316,7 +317,10 @@ QByteArray xmlBpa1(const QString& npwpPemberiKerja, const QList<A1>& slips)
         element(xml, u"TantiemBonusThr"_s, s.bonusThr);
         element(xml, u"PensionContributionJhtThtFee"_s, s.iuranPensiun);
         element(xml, u"Zakat"_s, s.zakat);
-        nil(xml, u"PrevWhTaxSlip"_s);
+        if (s.buktiSebelumnya.isEmpty())
+            nil(xml, u"PrevWhTaxSlip"_s);
+        else
+            element(xml, u"PrevWhTaxSlip"_s, s.buktiSebelumnya);
         element(xml, u"TaxCertificate"_s, TanpaFasilitas);
         element(xml, u"Article21IncomeTax"_s, s.pph21);
         element(xml, u"IDPlaceOfBusinessActivity"_s, s.nitku);

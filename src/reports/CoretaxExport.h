@@ -91,6 +91,7 @@ struct A1
     qint64 bonusThr = 0; // TantiemBonusThr, line 7
     qint64 iuranPensiun = 0; // PensionContributionJhtThtFee, line 10
     qint64 zakat = 0; // Zakat
+    QString buktiSebelumnya; // PrevWhTaxSlip: the previous employer's slip number, nil when none
     qint64 pph21 = 0; // Article21IncomeTax: the year's PPh 21 due, line 19
     QString nitku; // IDPlaceOfBusinessActivity
     QDate tanggal; // WithholdingDate

@@ -243,6 +243,7 @@ QList<TahunPajak> tahun(const QString& tahun, const std::optional<QString>& nip)
             year.namaSebelumnya = awal->namaSebelumnya.trimmed();
             year.masaAwalSebelumnya = awal->masaAwalSebelumnya;
             year.masaAkhirSebelumnya = awal->masaAkhirSebelumnya;
+            year.noBuktiSebelumnya = awal->noBuktiSebelumnya.trimmed();
         }
     }
 

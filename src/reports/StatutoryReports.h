@@ -84,6 +84,8 @@ struct TahunPajak
     QString namaSebelumnya;
     int masaAwalSebelumnya = 0;
     int masaAkhirSebelumnya = 0;
+    // The number of its withholding slip, as the clerk typed it (empty when not given).
+    QString noBuktiSebelumnya;
 
     // The last month's reconciliation, as that salary stored it; none while the year has no
     // last month yet (an employee still working before December's salary).

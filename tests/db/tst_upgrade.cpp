@@ -45,6 +45,7 @@ void dropGuarded(const QSqlDatabase& db, const QString& table)
 const QList<std::pair<int, std::function<void(const QSqlDatabase&)>>>& history()
 {
     static const QList<std::pair<int, std::function<void(const QSqlDatabase&)>>> steps = {
+        {18, [](const QSqlDatabase& db) { run(db, {u"ALTER TABLE Pajak_Awal DROP COLUMN NoBuktiSebelumnya"_s}); }},
         {17,
             [](const QSqlDatabase& db) {
                 run(db,

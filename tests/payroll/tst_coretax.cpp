@@ -404,6 +404,7 @@ private Q_SLOTS:
         awal.brutoSebelumnya = 66'000'000;
         awal.netoSebelumnya = 63'000'000;
         awal.pph21Sebelumnya = pph21Sebelumnya;
+        awal.noBuktiSebelumnya = u"2400012345"_s;
         payroll::simpanPajakAwal(employee.nip, u"2024"_s, awal);
         for (int bulan = 7; bulan <= 12; ++bulan) {
             db::Gaji row = fx::salary(employee.nip, Bulan[bulan - 1]);
@@ -423,6 +424,11 @@ private Q_SLOTS:
         QCOMPARE(slips.first().pph21, year.pph21Bersih());
         QCOMPARE(slips.first().masaAwal, 7);
         QCOMPARE(slips.first().statusPemotongan, u"PartialYear"_s);
+        // The previous employer's slip number is what the file refers to, not left empty.
+        const Parsed file = parse(coretax::xmlBpa1(coretax::npwpPemberiKerja(), slips), u"A1"_s);
+        QVERIFY2(file.error.isEmpty(), qPrintable(file.error));
+        QCOMPARE(file.slips.first().nil, QStringList{u"CounterpartPassport"_s});
+        QCOMPARE(file.slips.first().text.value(u"PrevWhTaxSlip"_s), u"2400012345"_s);
 
         TextCapture capture;
         LinePrinter printer(capture);
@@ -431,6 +437,7 @@ private Q_SLOTS:
         QVERIFY2(page.contains(u"01.987.654.3-210.000"_s), qPrintable(page));
         QVERIFY2(page.contains(u"PT. MAJU JAYA"_s), qPrintable(page));
         QVERIFY2(page.contains(u"MASA 01 - 06"_s), qPrintable(page));
+        QVERIFY2(page.contains(u"NOMOR BUKTI PEMOTONGAN SEBELUMNYA : 2400012345"_s), qPrintable(page));
     }
 
     // The month's BPJS per programme: each share summed over the employees, and what the company

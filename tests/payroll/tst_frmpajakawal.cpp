@@ -65,6 +65,7 @@ private Q_SLOTS:
 
         screen.findChild<QLineEdit*>(u"txtBruto"_s)->setText(u"45.000.000"_s);
         screen.findChild<QLineEdit*>(u"txtPPh21"_s)->setText(u"900000"_s);
+        screen.findChild<QLineEdit*>(u"txtNoBuktiSebelumnya"_s)->setText(u" 2400012345 "_s);
         QTest::mouseClick(screen.findChild<QPushButton*>(u"cmdSimpan"_s), Qt::LeftButton);
         verifyLastBox(u"Data awal tahun pajak tersimpan, dan BPJS dan PPh 21 tahun 2024 sudah dihitung ulang.."_s,
             Icon::Information);
@@ -73,6 +74,7 @@ private Q_SLOTS:
         QCOMPARE(stored->bulanAwal, 9);
         QCOMPARE(stored->bruto, 45'000'000);
         QCOMPARE(stored->pph21, 900'000);
+        QCOMPARE(stored->noBuktiSebelumnya, u"2400012345"_s);
         QCOMPARE(db::gajiStatutory::find(employee.nip, u"Desember"_s, u"2024"_s)->brutoSetahun, december + 45'000'000);
 
         // Nothing left to change; then, with the PTKP status changed and December closed, refused
