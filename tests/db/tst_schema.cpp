@@ -306,8 +306,10 @@ INNER JOIN QPegawai p ON p.NIP = g.NIP)"_s.arg(view, table));
                 for (const QString& column : std::as_const(later))
                     db::execOn(connection, u"ALTER TABLE %1 DROP COLUMN %2"_s.arg(table, column));
                 db::execOn(connection,
-                    u"INSERT INTO %1 VALUES ('0001', '25-01-2024', 'Januari', '2024', 'PUSAT', 3000000, 2, 3, 4, 5, "
-                    "6, 7, 8, 9, 10, 11, 12, 13, 14)"_s.arg(table));
+                    u"INSERT INTO %1 (NIP, TglGaji, Periode, Tahun, Kantor, GajiPokok, Tunjangan, Transport, "
+                    "Insentif, Bonus, MasukLain, IuranKoperasi, PotonganKoperasi, JPK, Pinjaman, Kasbon, "
+                    "PotonganKendaraan, Absensi, KeluarLain) VALUES ('0001', '25-01-2024', 'Januari', '2024', "
+                    "'PUSAT', 3000000, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14)"_s.arg(table));
             }
             db::execOn(connection, u"CREATE VIEW QGaji AS SELECT * FROM Gaji"_s);
             db::execOn(connection, u"CREATE VIEW QGaji_temp AS SELECT * FROM Gaji_temp"_s);
@@ -394,8 +396,11 @@ INNER JOIN QPegawai p ON p.NIP = g.NIP)"_s.arg(view, table));
                 for (const QString& column : {u"Lembur"_s, u"HariDibayar"_s, u"HariPeriode"_s})
                     db::execOn(connection, u"ALTER TABLE %1 DROP COLUMN %2"_s.arg(table, column));
                 db::execOn(connection,
-                    u"INSERT INTO %1 VALUES ('0001', '25-01-2024', 'Januari', '2024', 'PUSAT', 3000000, 2, 3, 4, 5, "
-                    "6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17)"_s.arg(table));
+                    u"INSERT INTO %1 (NIP, TglGaji, Periode, Tahun, Kantor, GajiPokok, Tunjangan, Transport, "
+                    "Insentif, Bonus, MasukLain, IuranKoperasi, PotonganKoperasi, JPK, Pinjaman, Kasbon, "
+                    "PotonganKendaraan, Absensi, KeluarLain, BPJSTK, PPh21, PPh21Kembali) VALUES ('0001', "
+                    "'25-01-2024', 'Januari', '2024', 'PUSAT', 3000000, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, "
+                    "15, 16, 17)"_s.arg(table));
             }
             db::execOn(connection, u"CREATE VIEW QGaji AS SELECT * FROM Gaji"_s);
             db::execOn(connection, u"CREATE VIEW QGaji_temp AS SELECT * FROM Gaji_temp"_s);
