@@ -9,9 +9,13 @@
 #include <QSqlDatabase>
 #include <QString>
 
+#include <functional>
+
 namespace pg::db {
 
-// The shared connection; throws DbError when none is open.
+// The shared connection; throws DbError when none is open. A server connection whose link was
+// lost (LinkLost) is opened again here, between transactions, when it was shared with a way to
+// reopen it; a server that still does not answer throws as opening it does.
 QSqlDatabase connection();
 bool isOpen();
 // Closes and removes the shared connection (tests, shutdown).
@@ -23,8 +27,10 @@ bool isReadOnly();
 
 // The name of the shared connection; empty while none is.
 QString sharedConnectionName();
-// Makes the opened connection `name` the shared one and lets the one before it go.
-void shareConnection(const QString& name);
+// Makes the opened connection `name` the shared one and lets the one before it go. `reopen` opens
+// the same database again and gives the new connection's name: for a server, whose link may be
+// lost; empty for a file.
+void shareConnection(const QString& name, std::function<QString()> reopen = {});
 
 // Drops a connection that no handle refers to any more, with the statements kept for it. The
 // caller's QSqlDatabase copies and queries must be gone, or Qt keeps the connection alive behind a

@@ -203,7 +203,13 @@ void BukaKoneksi()
     const QString shared = sharedConnectionName();
     if (!shared.isEmpty() && Transaction::isOpen(shared) && isOpen())
         return;
-    shareConnection(chosen().isServer() ? openServerDatabase(chosen()) : openDatabase(AppPaths::databaseFile()));
+    if (chosen().isServer()) {
+        // The same server, user and password again once a lost link is found.
+        const ConnectionSettings server = chosen();
+        shareConnection(openServerDatabase(server), [server] { return openServerDatabase(server); });
+    } else {
+        shareConnection(openDatabase(AppPaths::databaseFile()));
+    }
 }
 
 namespace {

@@ -3,8 +3,9 @@
 #include "db/Engine.h"
 
 #include "db/DbError.h"
-#include "db/RowView.h"
+#include "db/EngineLink.h"
 #include "db/Exec.h"
+#include "db/RowView.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -68,6 +69,7 @@ void throwFailure(const Engine& engine, const QSqlError& error, const QString& t
 
 void throwFailure(const QSqlDatabase& db, const QSqlError& error, const QString& text)
 {
+    throwIfLinkLost(db, text);
     for (const Engine* engine : {&Engine::sqlite(), &Engine::postgres()}) {
         if (db.driverName() == engine->driver())
             throwFailure(*engine, error, text);

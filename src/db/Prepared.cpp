@@ -1,11 +1,12 @@
 // Statements prepared once on a connection of either engine and run many times with their
 // values bound: the engine layer's fast path for work that repeats a statement for many rows.
 #include "db/Engine.h"
+#include "db/EngineLink.h"
 #include "db/EngineRows.h"
 
 #include "db/DbError.h"
-#include "db/RowView.h"
 #include "db/Exec.h"
+#include "db/RowView.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -169,6 +170,8 @@ private:
         const QSqlError error(
             QString(), message.trimmed(), QSqlError::StatementError, state ? QString::fromLatin1(state) : QString());
         // Only the server's statements come here.
+        if (PQstatus(m_conn) == CONNECTION_BAD)
+            throwLinkLost(u"%1\n[%2]"_s.arg(error.text(), m_text));
         throwFailure(Engine::postgres(), error, u"%1\n[%2]"_s.arg(error.text(), m_text));
     }
 

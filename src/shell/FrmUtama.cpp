@@ -9,6 +9,7 @@
 #include "core/Platform.h"
 #include "db/Audit.h"
 #include "db/Database.h"
+#include "db/EngineLink.h"
 #include "db/ServerConnection.h"
 #include "screens/DialogService.h"
 #include "screens/MainFrame.h"
@@ -144,12 +145,35 @@ FrmUtama::FrmUtama(QWidget* parent)
     m_jam.setInterval(1000);
     connect(&m_jam, &QTimer::timeout, this, &FrmUtama::perbaruiPanel);
     m_jam.start();
+
+    // A lost link to the server is said once per loss, after the statement that met it has
+    // unwound and the screen has said what it could not do.
+    db::engine::watchLinkLost([this] {
+        if (m_koneksiPutus)
+            return;
+        m_koneksiPutus = true;
+        QTimer::singleShot(0, this, &FrmUtama::katakanKoneksiPutus);
+    });
+}
+
+void FrmUtama::katakanKoneksiPutus()
+{
+    m_koneksiPutus = false;
+    const db::ConnectionSettings& server = db::chosenDatabase();
+    dialogs().message(this,
+        u"Hubungan ke server database %1 terputus (server dijalankan ulang, atau jaringan atau VPN putus).\n\n"
+        u"Pekerjaan yang sedang berjalan dibatalkan seluruhnya; tidak ada yang tersimpan setengah. "
+        u"Ulangi pekerjaan itu: program menghubungkan kembali ke server dengan sendirinya."_s.arg(
+            server.isServer() ? db::server::serverName(server) : QString()),
+        Icon::Warning, Buttons::Ok, u"Koneksi Terputus"_s);
 }
 
 FrmUtama::~FrmUtama()
 {
-    if (s_current == this)
+    if (s_current == this) {
         s_current = nullptr;
+        db::engine::watchLinkLost({});
+    }
     if (frame::MainFrame::current() == this)
         frame::MainFrame::install(nullptr);
 }

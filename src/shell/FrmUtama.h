@@ -65,6 +65,8 @@ private:
     void hubungkanMenu();
     void buatPanel();
     void perbaruiPanel();
+    // Tells the clerk the link to the server was lost and what became of the work.
+    void katakanKoneksiPutus();
 
     // Opens the screen registered under the form name, with the hourglass where asked.
     QWidget* buka(const QString& formName, bool hourglass);
@@ -81,6 +83,8 @@ private:
     std::unique_ptr<Ui::FrmUtama> ui;
     std::array<QLabel*, 7> m_panels{};
     QTimer m_jam;
+    // A lost link is waiting to be said.
+    bool m_koneksiPutus = false;
     QString m_userName;
 
     static QPointer<FrmUtama> s_current;

@@ -1,3 +1,4 @@
+#include "SecondCopy.h"
 #include "ShellFixture.h"
 #include "TestRegistry.h"
 #include "core/AppPaths.h"
@@ -6,6 +7,8 @@
 #include "core/Format.h"
 #include "core/Timing.h"
 #include "db/Database.h"
+#include "db/DbError.h"
+#include "db/Sql.h"
 #include "screens/FrmXP.h"
 #include "screens/MainFrame.h"
 
@@ -22,6 +25,7 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QSettings>
+#include <QSqlQuery>
 #include <QStatusBar>
 
 using namespace pg;
@@ -98,6 +102,7 @@ private slots:
     void statusBarNamesTheDatabase();
     void logoutRebuildsTheWindowLoggedOut();
     void endedSessionLogsOutWithoutAsking();
+    void lostLinkIsSaidOnce();
     void exitAsksFirst();
     void frameCloseIsRefused();
     void screenRefusingToCloseKeepsTheProgram();
@@ -282,6 +287,31 @@ void TestMainWindow::endedSessionLogsOutWithoutAsking()
     QCOMPARE(program.dialogs.shown.size(), shown);
     QCOMPARE(action(FrmUtama::current(), "mnuLog")->text(), u"Login"_s);
     QCOMPARE(frame::panel(7), QString());
+}
+
+// The server ends the program's session (a restart, a dropped VPN): the statement that meets
+// the dead link fails, the clerk is told what became of the work, and the next statement runs on
+// a new link without a word.
+void TestMainWindow::lostLinkIsSaidOnce()
+{
+    if (!onServer())
+        QSKIP("a database file has no link to lose");
+    Program program;
+    QVERIFY(loginAs(program, u"ANI"_s, u"RAHASIA"_s, db::LevelManager));
+    const qsizetype shown = program.dialogs.shown.size();
+    const qint64 pid = [] {
+        QSqlQuery query = db::exec(u"SELECT pg_backend_pid()"_s);
+        return query.next() ? query.value(0).toLongLong() : -1;
+    }();
+    SecondCopy(program.dir.databaseFile()).run(u"SELECT pg_terminate_backend(?)"_s, {pid});
+    QVERIFY_THROWS_EXCEPTION(db::DbError, db::exec(u"SELECT COUNT(*) FROM Pegawai"_s));
+    QTRY_COMPARE(program.dialogs.shown.size(), shown + 1);
+    const QString text = program.dialogs.shown.constLast().text;
+    QVERIFY2(
+        text.startsWith(u"Hubungan ke server database "_s) && text.contains(u"tidak ada yang tersimpan setengah"_s),
+        qPrintable(text));
+    QVERIFY(db::exec(u"SELECT COUNT(*) FROM Pegawai"_s).next());
+    QCOMPARE(program.dialogs.shown.size(), shown + 1);
 }
 
 void TestMainWindow::logoutRebuildsTheWindowLoggedOut()
