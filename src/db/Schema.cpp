@@ -178,6 +178,22 @@ void createAnchorGuards(const QSqlDatabase& db)
         execOn(db, statement);
 }
 
+// Adds `column` to `table` where the table lacks it, `fallback` being the value of the rows there
+// already (none: NULL). The columns are read as a statement reads them: the driver's own list of
+// a table misses the server's lower-case folding of a bare name.
+void addColumnWhereMissing(
+    const QSqlDatabase& db, const QString& table, const QString& column, ColumnType type, const QString& fallback = {})
+{
+    const QSqlRecord have = execOn(db, u"SELECT * FROM %1 WHERE 1 = 0"_s.arg(quoted(table))).record();
+    if (have.contains(column))
+        return;
+    QString statement
+        = u"ALTER TABLE %1 ADD COLUMN %2 %3"_s.arg(quoted(table), quoted(column), columnDeclaration(db, type));
+    if (!fallback.isEmpty())
+        statement += u" DEFAULT "_s + fallback;
+    execOn(db, statement);
+}
+
 } // namespace
 
 QStringList columnsOf(const QString& table)
@@ -297,16 +313,8 @@ QList<Step> steps()
         {8,
             [](const QSqlDatabase& db) {
                 for (const QString& table : {gaji::table().name(), gajiTemp::table().name()}) {
-                    // The columns as the statement reads them: the driver's own list of a table
-                    // misses the server's lower-case folding of a bare name.
-                    const QSqlRecord have = execOn(db, u"SELECT * FROM %1 WHERE 1 = 0"_s.arg(quoted(table))).record();
-                    for (const SalaryAmountInfo& amount : salaryCatalogue) {
-                        const QString column = amount.column.toString();
-                        if (!have.contains(column))
-                            execOn(db,
-                                u"ALTER TABLE %1 ADD COLUMN %2 %3 DEFAULT 0"_s.arg(
-                                    quoted(table), quoted(column), columnDeclaration(db, ColumnType::Amount)));
-                    }
+                    for (const SalaryAmountInfo& amount : salaryCatalogue)
+                        addColumnWhereMissing(db, table, amount.column.toString(), ColumnType::Amount, u"0"_s);
                 }
                 execOn(db, u"DROP VIEW QGaji"_s);
                 execOn(db, u"DROP VIEW QGaji_temp"_s);
@@ -320,12 +328,7 @@ QList<Step> steps()
         // missing, as step 8.
         {9,
             [](const QSqlDatabase& db) {
-                const QString table = kantor::table().name();
-                const QSqlRecord have = execOn(db, u"SELECT * FROM %1 WHERE 1 = 0"_s.arg(quoted(table))).record();
-                if (!have.contains(u"Kota"_s))
-                    execOn(db,
-                        u"ALTER TABLE %1 ADD COLUMN %2 %3"_s.arg(
-                            quoted(table), quoted(u"Kota"_s), columnDeclaration(db, ColumnType::Text)));
+                addColumnWhereMissing(db, kantor::table().name(), u"Kota"_s, ColumnType::Text);
             }},
         // A closure and its history name the office by its code, which a rename leaves as it was:
         // filled from the office that bears the stored name (the lowest code when two do). A
@@ -333,11 +336,7 @@ QList<Step> steps()
         {10,
             [](const QSqlDatabase& db) {
                 for (const QString& table : {tutup::table().name(), tutup::history().name()}) {
-                    const QSqlRecord have = execOn(db, u"SELECT * FROM %1 WHERE 1 = 0"_s.arg(quoted(table))).record();
-                    if (!have.contains(u"IdKantor"_s))
-                        execOn(db,
-                            u"ALTER TABLE %1 ADD COLUMN IdKantor %2"_s.arg(
-                                quoted(table), columnDeclaration(db, ColumnType::Text)));
+                    addColumnWhereMissing(db, table, u"IdKantor"_s, ColumnType::Text);
                     execOn(db,
                         u"UPDATE %1 SET IdKantor = COALESCE((SELECT MIN(k.IDKantor) FROM Kantor k WHERE "
                         "UPPER(k.NamaKantor) = UPPER(%1.Kantor)), '') WHERE IdKantor IS NULL OR IdKantor = ''"_s.arg(
@@ -357,26 +356,15 @@ QList<Step> steps()
         // in the offices set up before. Added only where missing, as step 9.
         {12,
             [](const QSqlDatabase& db) {
-                const QString table = kantor::table().name();
-                const QSqlRecord have = execOn(db, u"SELECT * FROM %1 WHERE 1 = 0"_s.arg(quoted(table))).record();
-                if (!have.contains(u"Nitku"_s))
-                    execOn(db,
-                        u"ALTER TABLE %1 ADD COLUMN %2 %3"_s.arg(
-                            quoted(table), quoted(u"Nitku"_s), columnDeclaration(db, ColumnType::Text)));
+                addColumnWhereMissing(db, kantor::table().name(), u"Nitku"_s, ColumnType::Text);
             }},
         // The bank account each employee's net pay is transferred to, empty in the employees
         // recorded before; the employee view gives it. Added only where missing, as step 8. The
         // salary views read the employee view, so all three are made again.
         {13,
             [](const QSqlDatabase& db) {
-                const QString table = pegawai::table().name();
-                const QSqlRecord have = execOn(db, u"SELECT * FROM %1 WHERE 1 = 0"_s.arg(quoted(table))).record();
-                for (const QString& column : {u"Bank"_s, u"NoRekening"_s, u"NamaRekening"_s}) {
-                    if (!have.contains(column))
-                        execOn(db,
-                            u"ALTER TABLE %1 ADD COLUMN %2 %3 DEFAULT ''"_s.arg(
-                                quoted(table), quoted(column), columnDeclaration(db, ColumnType::Text)));
-                }
+                for (const QString& column : {u"Bank"_s, u"NoRekening"_s, u"NamaRekening"_s})
+                    addColumnWhereMissing(db, pegawai::table().name(), column, ColumnType::Text, u"''"_s);
                 execOn(db, u"DROP VIEW QGaji"_s);
                 execOn(db, u"DROP VIEW QGaji_temp"_s);
                 execOn(db, u"DROP VIEW QPegawai"_s);
@@ -396,13 +384,8 @@ QList<Step> steps()
         // of the catalogue a file lacks, so an upgrade from before it has the column already).
         {15,
             [](const QSqlDatabase& db) {
-                for (const QString& table : {gaji::table().name(), gajiTemp::table().name()}) {
-                    const QSqlRecord have = execOn(db, u"SELECT * FROM %1 WHERE 1 = 0"_s.arg(quoted(table))).record();
-                    if (!have.contains(u"Lembur"_s))
-                        execOn(db,
-                            u"ALTER TABLE %1 ADD COLUMN %2 %3 DEFAULT 0"_s.arg(
-                                quoted(table), quoted(u"Lembur"_s), columnDeclaration(db, ColumnType::Amount)));
-                }
+                for (const QString& table : {gaji::table().name(), gajiTemp::table().name()})
+                    addColumnWhereMissing(db, table, u"Lembur"_s, ColumnType::Amount, u"0"_s);
                 execOn(db, u"DROP VIEW QGaji"_s);
                 execOn(db, u"DROP VIEW QGaji_temp"_s);
                 execOn(db, salaryView(db, u"QGaji"_s, u"Gaji"_s));
@@ -420,19 +403,11 @@ QList<Step> steps()
         // added only where missing, as step 8.
         {17,
             [](const QSqlDatabase& db) {
-                const auto addMissing = [&db](const QString& table, const QString& column, ColumnType type,
-                                            const QString& fallback) {
-                    const QSqlRecord have = execOn(db, u"SELECT * FROM %1 WHERE 1 = 0"_s.arg(quoted(table))).record();
-                    if (!have.contains(column))
-                        execOn(db,
-                            u"ALTER TABLE %1 ADD COLUMN %2 %3 DEFAULT %4"_s.arg(
-                                quoted(table), quoted(column), columnDeclaration(db, type), fallback));
-                };
                 for (const QString& table : {gaji::table().name(), gajiTemp::table().name()}) {
-                    addMissing(table, u"HariDibayar"_s, ColumnType::Count, u"0"_s);
-                    addMissing(table, u"HariPeriode"_s, ColumnType::Count, u"0"_s);
+                    addColumnWhereMissing(db, table, u"HariDibayar"_s, ColumnType::Count, u"0"_s);
+                    addColumnWhereMissing(db, table, u"HariPeriode"_s, ColumnType::Count, u"0"_s);
                 }
-                addMissing(gajiTemp::table().name(), u"Prorata"_s, ColumnType::Text, u"''"_s);
+                addColumnWhereMissing(db, gajiTemp::table().name(), u"Prorata"_s, ColumnType::Text, u"''"_s);
                 execOn(db, u"DROP VIEW QGaji"_s);
                 execOn(db, u"DROP VIEW QGaji_temp"_s);
                 execOn(db, salaryView(db, u"QGaji"_s, u"Gaji"_s));
@@ -444,12 +419,7 @@ QList<Step> steps()
         // figures. Added only where missing: step 14 makes the table with it.
         {18,
             [](const QSqlDatabase& db) {
-                const QString table = pajakAwal::table().name();
-                const QSqlRecord have = execOn(db, u"SELECT * FROM %1 WHERE 1 = 0"_s.arg(quoted(table))).record();
-                if (!have.contains(u"NoBuktiSebelumnya"_s))
-                    execOn(db,
-                        u"ALTER TABLE %1 ADD COLUMN %2 %3 DEFAULT ''"_s.arg(
-                            quoted(table), quoted(u"NoBuktiSebelumnya"_s), columnDeclaration(db, ColumnType::Text)));
+                addColumnWhereMissing(db, pajakAwal::table().name(), u"NoBuktiSebelumnya"_s, ColumnType::Text, u"''"_s);
             }},
     };
 }
