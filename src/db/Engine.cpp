@@ -51,13 +51,38 @@ const Engine& Engine::of(const QSqlDatabase& db)
     throw DbError(u"No database engine for the driver \"%1\""_s.arg(driver));
 }
 
+namespace {
+// The named locks each connection's open transaction holds, each with whether it holds it shared
+// only: taking one again within the transaction asks the server nothing. Forgotten whenever a
+// transaction or a savepoint ends, as a savepoint rolled back gives up what was taken after it.
+QHash<QString, QHash<int, bool>>& heldLocks()
+{
+    static QHash<QString, QHash<int, bool>> held;
+    return held;
+}
+
+} // namespace
+
 void holdLock(const QSqlDatabase& db, NamedLock lock, bool shared)
 {
     const QString statement = Engine::of(db).holdLock(shared);
+    if (statement.isEmpty())
+        return;
+    const QString name = db.connectionName();
+    const bool inTransaction = transactionDepth(name) > 0;
+    if (inTransaction) {
+        const QHash<int, bool> held = heldLocks().value(name);
+        const auto found = held.constFind(int(lock));
+        if (found != held.cend() && (shared || !*found))
+            return;
+    }
     // Kept prepared for the connection: every write of money takes these locks, a mass run once
     // for each window of its lines.
-    if (!statement.isEmpty())
-        keptWrite(db, statement)->write({qlonglong(lock)});
+    keptWrite(db, statement)->write({qlonglong(lock)});
+    if (inTransaction) {
+        QHash<int, bool>& held = heldLocks()[name];
+        held.insert(int(lock), shared && held.value(int(lock), true));
+    }
 }
 
 void throwFailure(const Engine& engine, const QSqlError& error, const QString& text)
@@ -148,6 +173,7 @@ void syncLog(const QSqlDatabase& db)
 
 void forgetConnection(const QSqlDatabase& db)
 {
+    heldLocks().remove(db.connectionName());
     Engine::of(db).forgetConnection(db);
 }
 
@@ -173,6 +199,8 @@ int transactionDepth(const QString& connectionName)
 
 void setTransactionDepth(const QString& connectionName, int depth)
 {
+    if (depth < depths().value(connectionName))
+        heldLocks().remove(connectionName);
     if (depth > 0)
         depths().insert(connectionName, depth);
     else

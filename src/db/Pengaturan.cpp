@@ -3,10 +3,12 @@
 #include "db/Pengaturan.h"
 
 #include "core/NomorPajak.h"
+#include "db/Connection.h"
 #include "db/Sql.h"
 #include "db/Transaction.h"
 #include "db/Users.h"
 
+#include <QHash>
 #include <QRegularExpression>
 
 using namespace Qt::StringLiterals;
@@ -39,8 +41,32 @@ const Table<Entry>& entries()
     return table;
 }
 
+// Every setting, by key, as a transaction read them: kept by connection name until the
+// transaction (or a savepoint of it) ends or changes a setting, so that the work of one
+// transaction reads the settings once, in one statement, and decides with one consistent set.
+QHash<QString, QHash<QString, QString>>& readInTransaction()
+{
+    static QHash<QString, QHash<QString, QString>> read;
+    static const bool forgotten = [] {
+        whenTransactionEnds([](const QString& connectionName) { readInTransaction().remove(connectionName); });
+        return true;
+    }();
+    Q_UNUSED(forgotten);
+    return read;
+}
+
+QHash<QString, QString> readAll()
+{
+    QHash<QString, QString> settings;
+    // By the key in lower case: the key column compares without regard to case.
+    for (const Entry& entry : entries().list())
+        settings.insert(entry.kunci.toLower(), entry.nilai);
+    return settings;
+}
+
 void store(const QString& key, const QString& value)
 {
+    readInTransaction().remove(connection().connectionName());
     change(u"DELETE FROM "_s + quoted(entries().name()) + u" WHERE Kunci = ?"_s, {key});
     entries().insert({key, value});
 }
@@ -65,9 +91,19 @@ TableInfo tableInfo()
 
 std::optional<QString> value(const QString& key)
 {
-    if (const std::optional<Entry> entry = entries().find({key}))
-        return entry->nilai;
-    return std::nullopt;
+    const QString name = connection().connectionName();
+    if (!Transaction::isOpen(name)) {
+        if (const std::optional<Entry> entry = entries().find({key}))
+            return entry->nilai;
+        return std::nullopt;
+    }
+    auto read = readInTransaction().constFind(name);
+    if (read == readInTransaction().cend())
+        read = readInTransaction().insert(name, readAll());
+    const auto found = read->constFind(key.toLower());
+    if (found == read->cend())
+        return std::nullopt;
+    return *found;
 }
 
 PengaturanPajak pajak()

@@ -37,6 +37,8 @@ SalaryKey keyOf(const db::Gaji& row)
 // The trail of one write of a salary. Each row it changed has an entry of its own, except in the
 // mass run: there the salary's entry carries the base amounts, balances and advances it changed,
 // each under its table and key, so that a run of thousands of salaries writes one entry for each.
+// The entries go in together when the write is done (finish), in the order of the writes, so that
+// a salary with many debts waits for the server once for all of them.
 class Trail
 {
 public:
@@ -60,7 +62,7 @@ public:
         if (m_oneEntry)
             m_rows.append({table, db::audit::keyText(key), change});
         else
-            db::audit::record({m_action, table, db::audit::keyText(key), nip, change});
+            m_records.append({m_action, table, db::audit::keyText(key), nip, change});
     }
 
     void salary(const std::optional<db::Gaji>& before, const std::optional<db::Gaji>& after)
@@ -69,14 +71,17 @@ public:
         m_salary = {m_action, db::gaji::table().name(), db::audit::keyText(row.nip, row.periode, row.tahun), row.nip,
             db::audit::changeOf(db::gaji::table(), before, after)};
         if (!m_oneEntry && !m_salary.change.isEmpty())
-            db::audit::record(m_salary);
+            m_records.append(m_salary);
     }
 
     // The one entry, once every row is written: the salary's own columns, then the other rows.
     void finish()
     {
-        if (!m_oneEntry)
+        if (!m_oneEntry) {
+            db::audit::recordAll(m_records);
+            m_records.clear();
             return;
+        }
         for (const OtherRow& row : std::as_const(m_rows))
             db::audit::addRowChange(m_salary.change, row.table, row.key, row.change);
         if (m_salary.change.isEmpty())
@@ -100,6 +105,8 @@ private:
     QList<db::audit::Record>* m_entries = nullptr;
     db::audit::Record m_salary;
     QList<OtherRow> m_rows;
+    // The entries of a write that is not the mass run's, until finish.
+    QList<db::audit::Record> m_records;
 };
 
 Periode periodeOf(const SalaryKey& key)
