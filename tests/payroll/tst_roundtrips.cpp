@@ -1,0 +1,132 @@
+#include "DelayProxy.h"
+#include "PayrollFixture.h"
+#include "TempDataDir.h"
+#include "TestRegistry.h"
+
+#include "db/Connection.h"
+#include "db/Database.h"
+#include "db/Engine.h"
+#include "db/Pengaturan.h"
+#include "db/Transaction.h"
+#include "payroll/SalaryPosting.h"
+
+#include <QTest>
+
+using namespace pg;
+using namespace pg::test::payroll;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QStringList Months{u"Januari"_s, u"Februari"_s, u"Maret"_s, u"April"_s, u"Mei"_s, u"Juni"_s};
+
+} // namespace
+
+// How many times a clerk's action waits for the server, counted by a proxy between the program
+// and the server, as a branch office's link would feel them.
+class TestRoundTrips : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<test::TempDataDir> m_data;
+    std::unique_ptr<bench::DelayProxy> m_proxy;
+    db::ConnectionSettings m_direct;
+
+    // The round trips `work` waited for.
+    qint64 roundTripsOf(const std::function<void()>& work)
+    {
+        const qint64 before = m_proxy->roundTrips();
+        work();
+        return m_proxy->roundTrips() - before;
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        if (!test::onServer())
+            QSKIP("a database file has no link");
+        m_data = std::make_unique<test::TempDataDir>();
+        addOrganisation();
+        m_direct = db::chosenDatabase();
+        m_proxy = std::make_unique<bench::DelayProxy>(
+            qEnvironmentVariable("PGHOST"), m_direct.port > 0 ? m_direct.port : 5432, std::chrono::milliseconds(0));
+        db::ConnectionSettings through = m_direct;
+        through.host = u"127.0.0.1"_s;
+        through.port = m_proxy->port();
+        db::chooseDatabase(through);
+        db::BukaKoneksi();
+    }
+    void cleanup()
+    {
+        if (m_proxy) {
+            db::chooseDatabase(m_direct);
+            db::BukaKoneksi();
+            m_proxy.reset();
+        }
+        m_data.reset();
+    }
+
+    // Within one transaction the company's settings come from one read, and a named lock taken
+    // once is not asked for again; a new transaction reads and takes them anew.
+    void settingsAndLocksOncePerTransaction()
+    {
+        // The statements prepared on the connection first, which costs a round trip of its own.
+        {
+            db::Transaction warm;
+            db::pengaturan::pajak();
+            db::engine::holdLock(db::connection(), db::engine::NamedLock::Closures, true);
+            db::engine::holdLock(db::connection(), db::engine::NamedLock::Closures);
+            db::pengaturan::value(u"PajakBpjsOtomatis"_s);
+            warm.commit();
+        }
+        db::pengaturan::value(u"PajakBpjsOtomatis"_s);
+        for (int transaction = 0; transaction < 2; ++transaction) {
+            db::Transaction write;
+            QCOMPARE(roundTripsOf([] {
+                db::pengaturan::pajak();
+                db::pengaturan::kerja();
+                db::pengaturan::pajak();
+            }),
+                1);
+            QCOMPARE(roundTripsOf([] {
+                db::engine::holdLock(db::connection(), db::engine::NamedLock::Closures, true);
+                db::engine::holdLock(db::connection(), db::engine::NamedLock::Closures, true);
+            }),
+                1);
+            // Held shared, taken alone: asked for.
+            QCOMPARE(roundTripsOf([] {
+                db::engine::holdLock(db::connection(), db::engine::NamedLock::Closures);
+                db::engine::holdLock(db::connection(), db::engine::NamedLock::Closures, true);
+            }),
+                1);
+            write.commit();
+        }
+        // Outside a transaction every read asks.
+        QCOMPARE(roundTripsOf([] { db::pengaturan::pajak(); }), 3);
+    }
+
+    // Today's counts of a salary save, as ceilings: what the work for branch offices brings down
+    // (each debt still costs its own statements).
+    void salarySave()
+    {
+        for (int debts : {0, 6}) {
+            Employee e;
+            e.nip = u"0723000%1"_s.arg(debts + 1);
+            addEmployee(e);
+            if (debts > 0) {
+                addLoan(db::JenisPinjaman::Pinjaman, u"PJM0001"_s, e.nip, 1'200'000, 12, 1'200'000);
+                addLoan(db::JenisPinjaman::Kendaraan, u"KND0001"_s, e.nip, 2'400'000, 24, 2'400'000);
+                for (int m = 0; m < debts - 2; ++m)
+                    addAdvance(e.nip, Months.at(m), u"2024"_s, 50'000);
+            }
+            const db::Gaji asked = salary(e.nip, u"Juni"_s, u"2024"_s, debts ? 100'000 : 0, debts ? 100'000 : 0,
+                debts ? 50'000 * (debts - 2) : 0);
+            const qint64 trips = roundTripsOf([&] { payroll::saveSalary(asked); });
+            qInfo("a salary save with %d debts waited for %lld round trips", debts, trips);
+            QVERIFY2(trips <= (debts ? 45 : 36), qPrintable(QString::number(trips)));
+        }
+    }
+};
+
+PG_TEST(TestRoundTrips)
+#include "tst_roundtrips.moc"
