@@ -19,7 +19,6 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QThread>
 
 #include <array>
 #include <atomic>
@@ -217,21 +216,15 @@ public:
         // Every commit made so far lies in the server's log before the position it has reached
         // now; the server's log writer takes a relaxed commit to the disk within wal_writer_delay.
         // A durable commit of a transaction that wrote no row does not wait for the log at all,
-        // not even one that took a transaction number, so the flush is waited for instead.
-        QSqlQuery reached = execOn(db, u"SELECT CAST(pg_current_wal_insert_lsn() AS TEXT)"_s);
-        if (!reached.next())
-            throw DbError(u"The server did not say how far its log has come"_s);
-        const QString position = reached.value(0).toString();
-        const auto deadline = std::chrono::steady_clock::now() + ServerLogWait;
-        for (unsigned long pause = 1;; pause = std::min<unsigned long>(pause * 2, 50)) {
-            QSqlQuery flushed
-                = execOn(db, u"SELECT pg_current_wal_flush_lsn() >= CAST(? AS pg_lsn)"_s, {QVariant(position)});
-            if (flushed.next() && flushed.value(0).toBool())
-                return;
-            if (std::chrono::steady_clock::now() > deadline)
-                throw DbError(u"The server's log did not reach its disk up to %1"_s.arg(position));
-            QThread::msleep(pause);
-        }
+        // not even one that took a transaction number, so the flush is waited for instead: on the
+        // server, in one statement, so that a client across a slow link waits one round trip.
+        execOn(db,
+            u"DO $$ DECLARE reached pg_lsn := pg_current_wal_insert_lsn(); "
+            "deadline timestamptz := clock_timestamp() + interval '%1 seconds'; "
+            "BEGIN WHILE pg_current_wal_flush_lsn() < reached LOOP "
+            "IF clock_timestamp() > deadline THEN "
+            "RAISE EXCEPTION 'The server''s log did not reach its disk up to %', reached; END IF; "
+            "PERFORM pg_sleep(0.001); END LOOP; END $$"_s.arg(ServerLogWait.count()));
     }
     void forgetConnection(const QSqlDatabase& db) const override { durabilities().remove(db.connectionName()); }
 
