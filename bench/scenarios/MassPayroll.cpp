@@ -42,7 +42,7 @@ namespace {
 // built ("&Mulai") and run ("&Proses") to its closing message. The baseline replays the
 // statements the run sends for each employee through the C API, with the same deductions
 // computed, and commits as the run commits: each employee in savepoints of a transaction that
-// gathers the employees of MassRun::BatchMs and commits without waiting for the disk, and, once
+// gathers the employees of MassRun::BatchMs of work and commits without waiting for the disk, and, once
 // every line is saved, one wait until the log is on the disk.
 
 // A staged line as both replays read it: the NIP, the office and the sheet's 14 amounts.
@@ -158,19 +158,23 @@ public:
         }
         m_lines.reset();
         int saved = 0;
-        QElapsedTimer batch;
+        qint64 batchWork = 0;
+        qsizetype batchLines = 0;
         bool open = false;
         for (const Line& line : std::as_const(lines)) {
             if (!open) {
                 m_relaxed.run();
                 m_begin.run();
-                batch.start();
+                batchWork = payroll::MassRun::workMs();
+                batchLines = 0;
                 if (m_statutory)
                     m_statutory->readSetting();
                 open = true;
             }
             saved += save(line.nip, line.kantor, line.amounts) ? 1 : 0;
-            if (&line == &lines.constLast() || batch.elapsed() >= payroll::MassRun::BatchMs) {
+            ++batchLines;
+            if (&line == &lines.constLast() || payroll::MassRun::workMs() - batchWork >= payroll::MassRun::BatchMs
+                || batchLines >= payroll::MassRun::BatchLines) {
                 m_commit.run();
                 m_durable.run();
                 open = false;
@@ -359,7 +363,7 @@ private:
 // rows decided written with multi-row INSERTs and one UPDATE per table (a join on a list of
 // values, each balance and advance guarded by what it was decided from), with an audit entry for
 // each salary, in savepoints of a transaction that commits without waiting for the disk once
-// MassRun::BatchMs have gone by, then one wait for the log at the end.
+// MassRun::BatchMs of work or MassRun::BatchLines lines, then one wait for the log at the end.
 class BareServerRun
 {
     using Statement = ServerStatement;
@@ -386,12 +390,14 @@ public:
         int saved = 0;
         qsizetype window = 1;
         bool open = false;
-        QElapsedTimer batch;
+        qint64 batchWork = 0;
+        qsizetype batchStart = 0;
         for (qsizetype start = 0; start < lines.size();) {
             if (!open) {
                 ServerSide::run(m_db, "SET synchronous_commit = off");
                 ServerSide::run(m_db, "BEGIN ISOLATION LEVEL READ COMMITTED");
-                batch.start();
+                batchWork = payroll::MassRun::workMs();
+                batchStart = start;
                 statement("SELECT pg_advisory_xact_lock_shared(?)").run(qint64(1));
                 statement("SELECT pg_advisory_xact_lock(?)").run(qint64(2));
                 statement("SELECT Buku, Periode, Tahun, Kantor FROM Tutup_Periode WHERE Buku = ? AND Tahun = ?")
@@ -409,7 +415,8 @@ public:
             });
             start = end;
             window = std::min(db::batch::MostPerStatement, window * 2);
-            if (start == lines.size() || batch.elapsed() >= payroll::MassRun::BatchMs) {
+            if (start == lines.size() || payroll::MassRun::workMs() - batchWork >= payroll::MassRun::BatchMs
+                || start - batchStart >= payroll::MassRun::BatchLines) {
                 ServerSide::run(m_db, "COMMIT");
                 ServerSide::run(m_db, "SET synchronous_commit = on");
                 open = false;
@@ -1015,6 +1022,14 @@ Scenario massPayrollWithOvertime(int lines)
 Scenario massPayrollOnServer(int lines)
 {
     return massPayrollOn<ServerSide>(lines, false);
+}
+
+Scenario massPayrollAcrossTheLink(int lines, std::chrono::milliseconds oneWay)
+{
+    Scenario s = massPayrollOn<ServerSide>(lines, false);
+    s.name += u"-wan"_s;
+    s.linkDelay = oneWay;
+    return s;
 }
 
 } // namespace pg::bench

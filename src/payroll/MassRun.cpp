@@ -19,6 +19,8 @@
 
 #include <QLoggingCategory>
 
+#include <ctime>
+
 using namespace Qt::StringLiterals;
 
 namespace pg::payroll {
@@ -107,6 +109,11 @@ MassRun::MassRun(const QString& periode, const QString& tahun, const QString& ka
 
 MassRun::MassRun(MassRun&&) noexcept = default;
 
+qint64 MassRun::workMs()
+{
+    return qint64(std::clock()) * 1000 / CLOCKS_PER_SEC;
+}
+
 MassRun::~MassRun()
 {
     if (store())
@@ -126,7 +133,7 @@ std::optional<LineResult> MassRun::next()
             m_batchNotSaved = m_notSaved.size();
             m_batchTotals = m_totals;
             m_batch = std::make_unique<db::Transaction>(db::Transaction::Durability::Relaxed);
-            m_batchAge.start();
+            m_batchWork = workMs();
             // The closures first, in the order every write of money takes its locks; the windows
             // then hold their employees' rows.
             db::holdMoneyOf(QStringList());
@@ -167,7 +174,8 @@ std::optional<LineResult> MassRun::next()
     if (result.outcome == LineOutcome::Saved || result.outcome == LineOutcome::AlreadyProcessed)
         m_decided.append(
             {result.outcome, result.line.nip, result.nama, reportAt, m_report.size() - reportAt, result.salary});
-    if ((atEnd() || (m_batchAge.elapsed() >= BatchMs && betweenWindows())) && !store())
+    const bool batchFull = workMs() - m_batchWork >= BatchMs || m_position - m_batchPosition >= BatchLines;
+    if ((atEnd() || (batchFull && betweenWindows())) && !store())
         return std::nullopt;
     return result;
 }

@@ -133,11 +133,17 @@ struct SavedTotals
 class MassRun
 {
 public:
-    // How long the lines worked share one transaction before it is stored, at the end of the
+    // How much work the lines share one transaction for before it is stored, at the end of the
     // window then worked: a few dozen commits a second cost the run next to nothing, and a killed
     // run loses no more than this much work and a window, which a run over the same lines does
-    // again.
+    // again. The work is the processor time the program spent (workMs), not the time it waited
+    // for a server across a slow link: there a batch takes more lines, and its round trips are
+    // shared by them.
     static constexpr qint64 BatchMs = 40;
+    // The most lines one transaction holds, however little work they were.
+    static constexpr qsizetype BatchLines = 256;
+    // The processor time the program has spent, in milliseconds.
+    static qint64 workMs();
 
     // Why the run ended.
     enum class End
@@ -234,7 +240,8 @@ private:
     // The transaction of the lines worked and not stored yet, since when it is open, and where the
     // run stood when it began.
     std::unique_ptr<db::Transaction> m_batch;
-    QElapsedTimer m_batchAge;
+    // workMs() when the batch began.
+    qint64 m_batchWork = 0;
     qsizetype m_batchPosition = 0;
     RunCounts m_batchCounts;
     SavedTotals m_batchTotals;

@@ -8,6 +8,7 @@
 #include "db/Engine.h"
 #include "db/Pengaturan.h"
 #include "db/Transaction.h"
+#include "payroll/MassRun.h"
 #include "payroll/SalaryPosting.h"
 
 #include <QTest>
@@ -103,6 +104,34 @@ private Q_SLOTS:
         }
         // Outside a transaction every read asks.
         QCOMPARE(roundTripsOf([] { db::pengaturan::pajak(); }), 3);
+    }
+
+    // A mass run reads and writes a window of lines with each statement, and the windows grow:
+    // four times the lines cost far less than four times the round trips.
+    void massRunGrowsByWindowsNotLines()
+    {
+        qint64 trips[2] = {0, 0};
+        const int lines[2] = {8, 32};
+        for (int i = 0; i < 2; ++i) {
+            for (int n = 1; n <= lines[i]; ++n) {
+                Employee e;
+                e.nip = u"07%1%2"_s.arg(i + 1).arg(n, 5, 10, QChar(u'0'));
+                addEmployee(e);
+                db::Gaji line = stagedLine(e.nip);
+                line.periode = i == 0 ? u"Mei"_s : u"Juni"_s;
+                stage(line);
+            }
+            const QString periode = i == 0 ? u"Mei"_s : u"Juni"_s;
+            trips[i] = roundTripsOf([&periode] {
+                payroll::MassRun run(periode, u"2024"_s, NamaKantor, QDate(2024, 6, 25));
+                while (!run.atEnd())
+                    run.next();
+                QVERIFY(run.store());
+            });
+            QCOMPARE(stagedNips(periode, u"2024"_s).size(), 0);
+        }
+        qInfo("a mass run of 8 lines waited for %lld round trips, of 32 lines %lld", trips[0], trips[1]);
+        QVERIFY2(trips[1] < 2 * trips[0], qPrintable(u"%1 and %2"_s.arg(trips[0]).arg(trips[1])));
     }
 
     // Today's counts of a salary save, as ceilings: what the work for branch offices brings down
