@@ -33,6 +33,10 @@ QList<Scenario> allScenarios()
         // The two on a PostgreSQL server over its socket; skipped when none is named.
         salarySaveOnServer(10'000),
         massPayrollOnServer(5'000),
+        // The same across a branch office's link of a 30 ms round trip. A mass run still waits
+        // for dozens of round trips a line, so its line runs a few dozen lines, not thousands.
+        salarySaveAcrossTheLink(10'000, std::chrono::milliseconds(15)),
+        massPayrollAcrossTheLink(20, std::chrono::milliseconds(15)),
         officeScreenOpen(),
         loanScreenOpen(10'000),
         salaryReportPreview(),

@@ -1,6 +1,7 @@
 #include "Runner.h"
 
 #include "BenchDialogs.h"
+#include "DelayProxy.h"
 #include "ServerConnection.h"
 #include "SqliteConnection.h"
 
@@ -195,10 +196,10 @@ int runTable(const QList<Scenario>& scenarios, const QStringList& arguments)
     QElapsedTimer total;
     total.start();
     bool allOk = true;
-    print(stdout, u"scenario\tsize\tprogram_ms\tbaseline_ms\tratio\tpeak_mb\n"_s);
+    print(stdout, u"scenario\tsize\tprogram_ms\tbaseline_ms\tratio\tpeak_mb\tround_trips\n"_s);
     for (const Scenario& s : std::as_const(chosen)) {
         if (s.onServer && !serverNamed()) {
-            print(stdout, u"%1\t%2\tskipped\tskipped\tskipped\t-\n"_s.arg(s.name).arg(s.size));
+            print(stdout, u"%1\t%2\tskipped\tskipped\tskipped\t-\t-\n"_s.arg(s.name).arg(s.size));
             print(stderr,
                 u"# %1 %2: skipped, no PostgreSQL server named (set PGHOST, PGPORT, PGUSER, or run "
                 u"under scripts/pg-test-cluster)\n"_s.arg(s.name)
@@ -245,16 +246,23 @@ int runTable(const QList<Scenario>& scenarios, const QStringList& arguments)
 
         if (!problem.isEmpty()) {
             allOk = false;
-            print(stdout, u"%1\t%2\tfailed\tfailed\tfailed\tfailed\n"_s.arg(s.name).arg(s.size));
+            print(stdout, u"%1\t%2\tfailed\tfailed\tfailed\tfailed\t-\n"_s.arg(s.name).arg(s.size));
             print(stderr, u"%1 %2 failed (%3)\n"_s.arg(s.name).arg(s.size).arg(problem));
             continue;
         }
         const double programMs = *std::min_element(programRuns.cbegin(), programRuns.cend());
         const double baselineMs = *std::min_element(baselineRuns.cbegin(), baselineRuns.cend());
         const QString ratio = baselineMs > 0 ? fixed(programMs / baselineMs, 2) : u"-"_s;
+        // A line across the simulated link: the round trips of one timed run, the program's and the
+        // baseline's.
+        const QList<double> programTrips = readTimes(programTimes + u".trips"_s);
+        const QList<double> baselineTrips = readTimes(baselineTimes + u".trips"_s);
+        const QString trips = programTrips.isEmpty() || baselineTrips.isEmpty()
+            ? u"-"_s
+            : u"%1/%2"_s.arg(fixed(programTrips.constLast(), 0), fixed(baselineTrips.constLast(), 0));
         print(stdout,
-            u"%1\t%2\t%3\t%4\t%5\t%6\n"_s.arg(s.name).arg(s.size).arg(
-                fixed(programMs, 2), fixed(baselineMs, 2), ratio, fixed(program.peakMb, 1)));
+            u"%1\t%2\t%3\t%4\t%5\t%6\t%7\n"_s.arg(s.name).arg(s.size).arg(
+                fixed(programMs, 2), fixed(baselineMs, 2), ratio, fixed(program.peakMb, 1), trips));
         print(stderr,
             u"# %1 %2: setup %3 s; medians: program %4 ms, baseline %5 ms\n"_s.arg(s.name).arg(s.size).arg(
                 fixed(setup.seconds, 2), fixed(median(programRuns), 2), fixed(median(baselineRuns), 2)));
@@ -314,6 +322,11 @@ int runPhase(const QList<Scenario>& scenarios, int argc, char** argv)
         // The bare side commits as the program's connections commit (db/Engine.h): waiting for
         // the disk, unless a scenario's baseline relaxes it where the program does.
         raw.run(db::engine::durabilityStatement(db::engine::Durability::Durable).toUtf8().constData());
+        // Every connection of the phase from here on crosses the simulated link; the setup
+        // before it copied the company to the server directly.
+        DelayProxy* link = scenario.onServer && scenario.linkDelay.count() > 0
+            ? DelayProxy::inFrontOfTheServer(scenario.linkDelay)
+            : nullptr;
         std::optional<ServerConnection> server;
         if (scenario.onServer) {
             server.emplace(context.serverDatabase);
@@ -329,15 +342,20 @@ int runPhase(const QList<Scenario>& scenarios, int argc, char** argv)
         }
         const Step& work = context.programSide ? scenario.program : scenario.baseline;
         QByteArray times;
+        QByteArray trips;
         for (context.run = 0; context.run <= scenario.repetitions; ++context.run) {
             if (scenario.prepare)
                 scenario.prepare(context);
+            const qint64 tripsBefore = link ? link->roundTrips() : 0;
             QElapsedTimer timer;
             timer.start();
             work(context);
             const qint64 elapsed = timer.nsecsElapsed();
-            if (context.run > 0)
+            if (context.run > 0) {
                 times += QByteArray::number(elapsed / 1e6, 'f', 3) + '\n';
+                if (link)
+                    trips += QByteArray::number(link->roundTrips() - tripsBefore) + '\n';
+            }
             if (scenario.restore)
                 scenario.restore(context);
             if (!dialogs.unanswered.isEmpty())
@@ -347,6 +365,11 @@ int runPhase(const QList<Scenario>& scenarios, int argc, char** argv)
         QFile file(timesFile);
         if (!file.open(QIODevice::WriteOnly) || file.write(times) != times.size())
             throw std::runtime_error("cannot write " + timesFile.toStdString());
+        if (link) {
+            QFile tripsFile(timesFile + u".trips"_s);
+            if (!tripsFile.open(QIODevice::WriteOnly) || tripsFile.write(trips) != trips.size())
+                throw std::runtime_error("cannot write the round trips beside " + timesFile.toStdString());
+        }
         return 0;
     } catch (const std::exception& e) {
         print(stderr, u"%1 %2 %3: %4\n"_s.arg(name).arg(size).arg(phase, QString::fromUtf8(e.what())));

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QVariantList>
 
+#include <chrono>
 #include <functional>
 
 class QSqlQuery;
@@ -65,6 +66,10 @@ struct Scenario
     // fills context.serverDatabase (copyCompanyToServer), the program works on it and the
     // baseline replays its statements through context.server. Skipped when no server is named.
     bool onServer = false;
+    // A server line across a branch office's link: the baseline and program phases reach the
+    // server through a proxy on the loopback (DelayProxy.h) that holds every packet back this
+    // long in each direction, and the table gives the round trips each side waited for.
+    std::chrono::milliseconds linkDelay{0};
 };
 
 // A setup step that generates the company of `options` into the scenario's database.

@@ -31,6 +31,10 @@ Scenario massPayrollWithOvertime(int lines);
 Scenario salarySave(int employees, bool statutory = false);
 // The same on a PostgreSQL server (Scenario::onServer), against a libpq replay.
 Scenario massPayrollOnServer(int lines);
+// The same two lines with the server behind a delaying proxy: a branch office's link, `oneWay`
+// each way.
+Scenario salarySaveAcrossTheLink(int employees, std::chrono::milliseconds oneWay);
+Scenario massPayrollAcrossTheLink(int lines, std::chrono::milliseconds oneWay);
 Scenario salarySaveOnServer(int employees);
 Scenario officeScreenOpen();
 Scenario loanScreenOpen(int employees);

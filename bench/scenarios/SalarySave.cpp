@@ -283,4 +283,14 @@ Scenario salarySaveOnServer(int employees)
     return salarySaveOn<ServerSide>(employees, false);
 }
 
+Scenario salarySaveAcrossTheLink(int employees, std::chrono::milliseconds oneWay)
+{
+    Scenario s = salarySaveOn<ServerSide>(employees, false);
+    s.name += u"-wan"_s;
+    s.linkDelay = oneWay;
+    // Each save waits for dozens of round trips: a few runs show it.
+    s.repetitions = 3;
+    return s;
+}
+
 } // namespace pg::bench
