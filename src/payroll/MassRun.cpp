@@ -315,6 +315,10 @@ bool MassRun::commitBatch()
         // long as the part of it that was worked: a longer one would be read for nothing.
         if (m_position < m_windowEnd)
             m_windowSize = std::max<qsizetype>(1, m_position - m_windowStart);
+        // A window worked to its end lets the next one be twice as long, also when the caller
+        // stores after every window (across a slow link each window outlasts its refresh).
+        else if (m_windowEnd > m_windowStart)
+            m_windowSize = std::min(db::batch::MostPerStatement, m_windowSize * 2);
         m_window.clear();
         m_windowStart = m_position;
         m_windowEnd = m_position;

@@ -106,8 +106,9 @@ private Q_SLOTS:
         QCOMPARE(roundTripsOf([] { db::pengaturan::pajak(); }), 3);
     }
 
-    // A mass run reads and writes a window of lines with each statement, and the windows grow:
-    // four times the lines cost far less than four times the round trips.
+    // A mass run reads and writes a window of lines with each statement, and the windows grow,
+    // also when every window is stored by itself: four times the lines cost far less than twice
+    // the round trips.
     void massRunGrowsByWindowsNotLines()
     {
         qint64 trips[2] = {0, 0};
@@ -124,8 +125,13 @@ private Q_SLOTS:
             const QString periode = i == 0 ? u"Mei"_s : u"Juni"_s;
             trips[i] = roundTripsOf([&periode] {
                 payroll::MassRun run(periode, u"2024"_s, NamaKantor, QDate(2024, 6, 25));
-                while (!run.atEnd())
+                // Stored after every window, as the mass run's screen does across a slow link,
+                // where each window outlasts the screen's refresh.
+                while (!run.atEnd()) {
                     run.next();
+                    if (run.betweenWindows())
+                        QVERIFY(run.store());
+                }
                 QVERIFY(run.store());
             });
             QCOMPARE(stagedNips(periode, u"2024"_s).size(), 0);
