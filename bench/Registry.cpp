@@ -33,10 +33,10 @@ QList<Scenario> allScenarios()
         // The two on a PostgreSQL server over its socket; skipped when none is named.
         salarySaveOnServer(10'000),
         massPayrollOnServer(5'000),
-        // The same across a branch office's link of a 30 ms round trip. A mass run still waits
-        // for dozens of round trips a line, so its line runs a few dozen lines, not thousands.
+        // The same across a branch office's link of a 30 ms round trip; the mass run of 500 lines
+        // (its windows grow to 256 lines, each still a few dozen round trips).
         salarySaveAcrossTheLink(10'000, std::chrono::milliseconds(15)),
-        massPayrollAcrossTheLink(20, std::chrono::milliseconds(15)),
+        massPayrollAcrossTheLink(500, std::chrono::milliseconds(15)),
         officeScreenOpen(),
         loanScreenOpen(10'000),
         salaryReportPreview(),

@@ -37,7 +37,8 @@ const QString InformasiSystem = u"Informasi System"_s;
 // it and to stop it at once, seldom enough that painting the window costs the run next to nothing.
 constexpr qint64 RefreshMs = 40;
 // The run reads and writes its lines a window at a time, and what a window read is held only until
-// the run stores: the screen shows and stores between two windows, or after this long in one.
+// the run stores: the screen stores and takes clicks between two windows only, and within a long
+// window (across a slow link a window outlasts any refresh) paints its progress after this long.
 constexpr qint64 LongestRefreshMs = 500;
 
 void setAmount(QLineEdit* field, qint64 value)
@@ -355,8 +356,16 @@ void FrmGajiMasal::Proses()
             const QString nama = result->nama.isEmpty() ? result->line.nip : result->nama;
             emit lineWorked(done, total, nama);
             const qint64 since = shown.elapsed();
-            if (first || done == total || (since >= RefreshMs && m_run->betweenWindows())
-                || since >= LongestRefreshMs) {
+            if (!first && done != total && !m_run->betweenWindows() && since >= LongestRefreshMs) {
+                // Painted only: storing here would cut the window, and the next would be read
+                // again from the line reached, a window of one line after another.
+                DaftarGaji(*result);
+                showProgress(done, total, nama);
+                repaint();
+                shown.restart();
+                continue;
+            }
+            if (first || done == total || (since >= RefreshMs && m_run->betweenWindows())) {
                 DaftarGaji(*result);
                 showProgress(done, total, nama);
                 // What the other windows do meanwhile is no part of the run's transaction.
