@@ -1,8 +1,6 @@
 // Whether a server connection's link is lost, read from libpq's own state of the connection.
 #include "db/EngineLink.h"
 
-#include "db/Engine.h"
-
 #include <QSqlDriver>
 #include <QVariant>
 
@@ -22,7 +20,7 @@ std::function<void()>& watcher()
 
 bool linkLost(const QSqlDatabase& db)
 {
-    if (!db.isValid() || db.driverName() != Engine::postgres().driver() || !db.driver())
+    if (!db.isValid() || !db.driver() || db.driver()->dbmsType() != QSqlDriver::PostgreSQL)
         return false;
     const QVariant handle = db.driver()->handle();
     // The driver names libpq's connection by its struct.
