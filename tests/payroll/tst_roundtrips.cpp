@@ -8,6 +8,7 @@
 #include "db/Engine.h"
 #include "db/Pengaturan.h"
 #include "db/Transaction.h"
+#include "loans/posting/LoanPosting.h"
 #include "payroll/MassRun.h"
 #include "payroll/SalaryPosting.h"
 
@@ -140,8 +141,25 @@ private Q_SLOTS:
         QVERIFY2(trips[1] < 2 * trips[0], qPrintable(u"%1 and %2"_s.arg(trips[0]).arg(trips[1])));
     }
 
+    // Today's count of a new cash advance, with its statements prepared on the connection by a
+    // first one, as a ceiling to bring down.
+    void advanceWrite()
+    {
+        qint64 trips = 0;
+        for (const QString& nip : {u"07230101"_s, u"07230102"_s}) {
+            Employee e;
+            e.nip = nip;
+            addEmployee(e);
+            trips = roundTripsOf(
+                [&nip] { QVERIFY(loans::newAdvance(nip, QDate(2024, 6, 10), 250'000, PostingStep::Write).ok()); });
+        }
+        qInfo("a new advance waited for %lld round trips", trips);
+        QVERIFY2(trips <= 14, qPrintable(QString::number(trips)));
+    }
+
     // Today's counts of a salary save, as ceilings: what the work for branch offices brings down
-    // (each debt still costs its own statements).
+    // (each debt still costs its own statements). The first save prepares its statements on the
+    // connection, which costs a round trip for each.
     void salarySave()
     {
         for (int debts : {0, 6}) {
