@@ -37,6 +37,7 @@ QList<Scenario> allScenarios()
         // (its windows grow to 256 lines, each still a few dozen round trips).
         salarySaveAcrossTheLink(10'000, std::chrono::milliseconds(15)),
         massPayrollAcrossTheLink(500, std::chrono::milliseconds(15)),
+        employeeScreenOpenAcrossTheLink(10'000, std::chrono::milliseconds(15)),
         officeScreenOpen(),
         loanScreenOpen(10'000),
         salaryReportPreview(),

@@ -35,6 +35,7 @@ Scenario massPayrollOnServer(int lines);
 // each way.
 Scenario salarySaveAcrossTheLink(int employees, std::chrono::milliseconds oneWay);
 Scenario massPayrollAcrossTheLink(int lines, std::chrono::milliseconds oneWay);
+Scenario employeeScreenOpenAcrossTheLink(int employees, std::chrono::milliseconds oneWay);
 Scenario salarySaveOnServer(int employees);
 Scenario officeScreenOpen();
 Scenario loanScreenOpen(int employees);

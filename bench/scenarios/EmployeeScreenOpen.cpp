@@ -1,4 +1,5 @@
 #include "Scenarios.h"
+#include "ServerConnection.h"
 #include "SqliteStatement.h"
 #include "Wait.h"
 
@@ -44,6 +45,28 @@ Scenario employeeScreenOpen(int employees)
         expectRows("QPegawai", bareRead(select), employees);
     };
     s.restore = [screen](Context&) { screen->reset(); };
+    return s;
+}
+
+Scenario employeeScreenOpenAcrossTheLink(int employees, std::chrono::milliseconds oneWay)
+{
+    Scenario s = employeeScreenOpen(employees);
+    s.name += u"-pg-wan"_s;
+    s.onServer = true;
+    s.linkDelay = oneWay;
+    s.repetitions = 3;
+    const Step generate = s.setup;
+    s.setup = [generate](Context& context) {
+        generate(context);
+        copyCompanyToServer(context.databaseFile, context.serverDatabase);
+    };
+    s.baseline = [employees](Context& context) {
+        ServerStatement select(context.server, ListRows);
+        qint64 rows = 0;
+        while (select.step())
+            ++rows;
+        expectRows("QPegawai", rows, employees);
+    };
     return s;
 }
 
