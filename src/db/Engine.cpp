@@ -52,12 +52,21 @@ const Engine& Engine::of(const QSqlDatabase& db)
 }
 
 namespace {
-// The named locks each connection's open transaction holds, each with whether it holds it shared
-// only: taking one again within the transaction asks the server nothing. Forgotten whenever a
-// transaction or a savepoint ends, as a savepoint rolled back gives up what was taken after it.
-QHash<QString, QHash<int, bool>>& heldLocks()
+
+// A named lock the open transaction holds: whether only shared, and at which depth of savepoints
+// it was taken.
+struct HeldLock
 {
-    static QHash<QString, QHash<int, bool>> held;
+    bool shared = true;
+    int depth = 0;
+};
+
+// The named locks each connection's open transaction holds: taking one again within the
+// transaction asks the server nothing. A savepoint that ends forgets those taken inside it, as
+// one rolled back gives them up; those taken before it stay held either way.
+QHash<QString, QHash<int, HeldLock>>& heldLocks()
+{
+    static QHash<QString, QHash<int, HeldLock>> held;
     return held;
 }
 
@@ -69,20 +78,18 @@ void holdLock(const QSqlDatabase& db, NamedLock lock, bool shared)
     if (statement.isEmpty())
         return;
     const QString name = db.connectionName();
-    const bool inTransaction = transactionDepth(name) > 0;
-    if (inTransaction) {
-        const QHash<int, bool> held = heldLocks().value(name);
+    const int depth = transactionDepth(name);
+    if (depth > 0) {
+        const QHash<int, HeldLock> held = heldLocks().value(name);
         const auto found = held.constFind(int(lock));
-        if (found != held.cend() && (shared || !*found))
+        if (found != held.cend() && (shared || !found->shared))
             return;
     }
     // Kept prepared for the connection: every write of money takes these locks, a mass run once
     // for each window of its lines.
     keptWrite(db, statement)->write({qlonglong(lock)});
-    if (inTransaction) {
-        QHash<int, bool>& held = heldLocks()[name];
-        held.insert(int(lock), shared && held.value(int(lock), true));
-    }
+    if (depth > 0)
+        heldLocks()[name].insert(int(lock), {shared, depth});
 }
 
 void throwFailure(const Engine& engine, const QSqlError& error, const QString& text)
@@ -199,8 +206,14 @@ int transactionDepth(const QString& connectionName)
 
 void setTransactionDepth(const QString& connectionName, int depth)
 {
-    if (depth < depths().value(connectionName))
-        heldLocks().remove(connectionName);
+    if (depth < depths().value(connectionName)) {
+        const auto held = heldLocks().find(connectionName);
+        if (held != heldLocks().end()) {
+            held->removeIf([depth](const auto& lock) { return lock.value().depth > depth; });
+            if (held->isEmpty())
+                heldLocks().erase(held);
+        }
+    }
     if (depth > 0)
         depths().insert(connectionName, depth);
     else

@@ -103,6 +103,27 @@ private Q_SLOTS:
                 1);
             write.commit();
         }
+        // A savepoint keeps what its transaction took before it; what it took itself is asked for
+        // again once it ends (rolled back, it gave it up).
+        {
+            db::Transaction write;
+            const auto take = [](db::engine::NamedLock lock) { db::engine::holdLock(db::connection(), lock, true); };
+            QCOMPARE(roundTripsOf([&] { take(db::engine::NamedLock::Closures); }), 1);
+            {
+                db::Transaction savepoint;
+                QCOMPARE(roundTripsOf([&] {
+                    take(db::engine::NamedLock::Closures);
+                    take(db::engine::NamedLock::AuditChain);
+                }),
+                    1);
+            }
+            QCOMPARE(roundTripsOf([&] {
+                take(db::engine::NamedLock::Closures);
+                take(db::engine::NamedLock::AuditChain);
+            }),
+                1);
+            write.commit();
+        }
         // Outside a transaction every read asks.
         QCOMPARE(roundTripsOf([] { db::pengaturan::pajak(); }), 3);
     }
