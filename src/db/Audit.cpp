@@ -8,6 +8,7 @@
 #include "db/Connection.h"
 #include "db/DbError.h"
 #include "db/Engine.h"
+#include "db/RowView.h"
 #include "db/Sql.h"
 #include "db/Transaction.h"
 
@@ -62,18 +63,19 @@ QHash<QString, Tip>& tips()
 
 const QString TipText = u"SELECT Id, Hash FROM Audit ORDER BY Id DESC LIMIT 1"_s;
 
-Tip readTip(const QSqlDatabase& db, bool shared)
+Tip readTip(const QSqlDatabase& db)
 {
     // Without it two connections on a server would both read the same last entry and both chain
     // from it (the file engine's write transaction holds the whole file already).
     engine::holdLock(db, engine::NamedLock::AuditChain);
     Tip tip;
-    if (shared) {
-        select(TipText, {}, [&tip](const QSqlQuery& query) {
-            tip.id = query.value(0).toLongLong();
-            tip.hash = query.value(1).toString();
-        });
-    } else {
+    // Through the engine layer, so that on a server the lock and the writes held before it go in
+    // the same round trip.
+    const auto read = [&tip](const RowView& row) {
+        tip.id = row.value(0).toLongLong();
+        tip.hash = row.value(1).toString();
+    };
+    if (!engine::forEachRow(db, TipText, {}, read)) {
         QSqlQuery query = execOn(db, TipText);
         if (query.next()) {
             tip.id = query.value(0).toLongLong();
@@ -234,17 +236,17 @@ Entry entryAfter(const Tip& tip, const Record& write, const QString& waktu, cons
     return entry;
 }
 
-Tip tipOf(const QSqlDatabase& db, bool shared)
+Tip tipOf(const QSqlDatabase& db)
 {
     if (!engine::isInTransaction(db))
         throw DbError(u"An audit entry is written only in the transaction of its write"_s);
     auto known = tips().constFind(db.connectionName());
-    return known != tips().cend() ? *known : readTip(db, shared);
+    return known != tips().cend() ? *known : readTip(db);
 }
 
-void add(const QSqlDatabase& db, bool shared, const Record& write)
+void add(const QSqlDatabase& db, const Record& write)
 {
-    const Tip tip = tipOf(db, shared);
+    const Tip tip = tipOf(db);
     Entry entry = entryAfter(tip, write, now(), actor());
     const Content content(entry);
     const QByteArray hash = content.hashAfter(tip.hash.toUtf8());
@@ -257,7 +259,7 @@ void add(const QSqlDatabase& db, bool shared, const Record& write)
     for (int i = 1; i < Content::Parts; ++i)
         insert.bindUtf8Held(i + 1, content.part(i));
     insert.bindUtf8Held(Content::Parts + 1, hash);
-    insert.run();
+    insert.sendBound();
     tips().insert(db.connectionName(), {entry.id, entry.hash});
 }
 
@@ -344,12 +346,12 @@ QString keyText(QStringView nip, QStringView periode, QStringView tahun)
 
 void record(const Record& write)
 {
-    add(connection(), true, write);
+    add(connection(), write);
 }
 
 void recordOn(const QSqlDatabase& db, const Record& write)
 {
-    add(db, false, write);
+    add(db, write);
 }
 
 namespace {
@@ -397,7 +399,8 @@ void insertChained(const QSqlDatabase& db, const Tip& tip, const Chained& chaine
                 insert.bindUtf8Held(first + part, chained.contents[size_t(i)].part(part));
             insert.bindUtf8Held(first + Content::Parts, chained.hashes.at(i));
         }
-        insert.run();
+        // With the next statement waited for: on a server, the commit.
+        insert.sendBound();
     });
     tips().insert(db.connectionName(), chained.tip);
 }
@@ -409,7 +412,7 @@ void recordAll(const QList<Record>& writes)
     if (writes.isEmpty())
         return;
     const QSqlDatabase db = connection();
-    const Tip tip = tipOf(db, true);
+    const Tip tip = tipOf(db);
     // The writes are one: their entries carry one moment.
     const Chained chained = chainAfter(
         tip, writes.size(), [&](qsizetype i) { return writes.at(i); }, now(), actor());
@@ -433,7 +436,7 @@ void recordAllWhile(
     qsizetype count, const std::function<Record(qsizetype)>& writeOf, const std::function<void()>& meanwhile)
 {
     const QSqlDatabase db = connection();
-    const Tip tip = tipOf(db, true);
+    const Tip tip = tipOf(db);
     const QString waktu = now();
     const Actor who = actor();
     // A few entries are not worth the handing over.
@@ -541,7 +544,7 @@ void anchorOn(const QSqlDatabase& db, const QString& jenis, const QString& keter
 {
     if (!engine::isInTransaction(db))
         throw DbError(u"An audit anchor is written only in the transaction of what it stands for"_s);
-    const Tip tip = readTip(db, false);
+    const Tip tip = readTip(db);
     Anchor anchor;
     QSqlQuery last = execOn(db, u"SELECT MAX(Id) FROM "_s + anchorTable().name());
     anchor.id = last.next() ? last.value(0).toLongLong() + 1 : 1;

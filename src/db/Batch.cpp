@@ -99,6 +99,15 @@ void selectIn(const QString& head, const QString& tail, const QVariantList& befo
         [&](const QVariantList& bound) { selectRows(inText(head, tail, bound.size()), before + bound + after, row); });
 }
 
+QList<engine::Read> selectInReads(const QString& head, const QString& tail, const QVariantList& before,
+    const QStringList& keys, const QVariantList& after)
+{
+    QList<engine::Read> reads;
+    inKeyPieces(distinctKeys(keys),
+        [&](const QVariantList& bound) { reads.append({inText(head, tail, bound.size()), before + bound + after}); });
+    return reads;
+}
+
 int changeIn(const QString& head, const QString& tail, const QVariantList& before, const QStringList& keys,
     const QVariantList& after)
 {

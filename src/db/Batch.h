@@ -18,6 +18,10 @@
 // are powers of two, so that only a few statement texts exist and each is prepared once per
 // connection. Failures throw DbError.
 
+namespace pg::db::engine {
+struct Read;
+} // namespace pg::db::engine
+
 namespace pg::db::batch {
 
 // The most keys or rows one statement takes.
@@ -35,6 +39,10 @@ QStringList distinctKeys(const QStringList& keys);
 // (sorted, where the caller locks rows in key order).
 void selectIn(const QString& head, const QString& tail, const QVariantList& before, const QStringList& keys,
     const QVariantList& after, const std::function<void(const RowView&)>& row);
+
+// The statements selectIn runs for the same arguments, to ask for ahead (engine::readAhead).
+QList<engine::Read> selectInReads(const QString& head, const QString& tail, const QVariantList& before,
+    const QStringList& keys, const QVariantList& after);
 
 // The same for a statement that writes: the rows changed, added over the pieces.
 int changeIn(const QString& head, const QString& tail, const QVariantList& before, const QStringList& keys,

@@ -4,6 +4,7 @@
 
 #include "db/Audit.h"
 #include "db/DbError.h"
+#include "db/Engine.h"
 #include "db/Sql.h"
 #include "db/Transaction.h"
 
@@ -95,6 +96,7 @@ QList<TableFigures> figures(const QSqlDatabase& db, const QList<TableInfo>& tabl
         }
         // Read exactly: the server's numeric sums would otherwise come back as doubles, whose
         // text ("7e+06") is no whole number.
+        engine::sendHeldStatements(db);
         QSqlQuery query(db);
         query.setNumericalPrecisionPolicy(QSql::HighPrecision);
         if (!query.exec(u"SELECT %1 FROM %2"_s.arg(parts.join(u", "_s), quoted(table.name))))

@@ -87,7 +87,7 @@ void holdLock(const QSqlDatabase& db, NamedLock lock, bool shared)
     }
     // Kept prepared for the connection: every write of money takes these locks, a mass run once
     // for each window of its lines.
-    keptWrite(db, statement)->write({qlonglong(lock)});
+    keptWrite(db, statement)->send({qlonglong(lock)});
     if (depth > 0)
         heldLocks()[name].insert(int(lock), {shared, depth});
 }

@@ -325,6 +325,9 @@ public:
     {
         Often,
         Once,
+        // Kept for the connection and run often: on the server it is prepared with its first run,
+        // in the same round trip.
+        Kept,
     };
     Prepared(const QSqlDatabase& db, const QString& statement, Runs runs = Runs::Often);
     ~Prepared();
@@ -332,6 +335,11 @@ public:
 
     // Runs a write; the rows it changed.
     int write(const QVariantList& values);
+    // Runs a write nothing waits for: on the server it is held back and goes with the next
+    // statement the program waits for, in the same round trip (see sendHeldStatements). `check`,
+    // when given, is handed the rows it changed then and may throw; it has run before a commit is
+    // sent. On the file engine the write and its check run at once.
+    void send(const QVariantList& values, std::function<void(int changed)> check = {});
     // The values of a write bound one by one, the first at 1, without a list of QVariants, for a
     // write that runs for each of thousands of rows; run() then writes them. A value stays bound
     // until it is bound again: bind every parameter before each run.
@@ -345,6 +353,8 @@ public:
     // (the parts of an audit entry, bound from the bytes hashed); run() lets go of them.
     void bindUtf8Held(int at, QByteArrayView text);
     int run();
+    // Sends the write with the values bound, as send() sends it.
+    void sendBound(std::function<void(int changed)> check = {});
     // Runs a query: whether it gives a row, and the first column of its first row.
     bool hasRow(const QVariantList& values);
     std::optional<QVariant> firstValue(const QVariantList& values);
@@ -379,6 +389,44 @@ private:
 std::shared_ptr<Prepared> keptWrite(const QSqlDatabase& db, const QString& statement);
 // Lets go of the writes kept for a connection, before it closes.
 void dropKeptWrites(const QString& connectionName);
+
+// Statements held back on a server connection. A transaction's begin, its locks and the writes
+// sent with Prepared::send wait on the server's connection for the next statement the program
+// waits for, and go with it in one round trip; on the file engine every statement runs at once
+// and these calls do nothing more.
+
+// Sends `statement`, one without values whose result nothing waits for (a transaction's begin),
+// with the next round trip.
+void sendLater(const QSqlDatabase& db, const QString& statement);
+// Sends what is held, then `statement`, one without values, and waits for it: in one round trip,
+// unless a held write has a check, which then runs first (a commit is never sent with a write whose
+// check may still refuse it). Failures throw DbError (Conflict, LinkLost).
+void sendNow(const QSqlDatabase& db, const QString& statement);
+// Sends what is held and runs the checks of its writes; what a check throws is thrown here. Every
+// statement that goes around the engine layer (through Qt's driver) is preceded by this.
+void sendHeldStatements(const QSqlDatabase& db);
+// Whether a statement is held on the connection, and whether one of them has a check.
+bool holdsStatements(const QSqlDatabase& db);
+bool holdsChecks(const QSqlDatabase& db);
+// Drops the held statements from the one of text `statement` on, without sending them (a
+// transaction or savepoint that began with it is rolled back): true when that statement was held
+// still, so that the server never saw it. Otherwise every held statement is dropped: the caller
+// knows they all came after it.
+bool dropHeldFrom(const QSqlDatabase& db, const QString& statement);
+
+// A read the program is about to run, asked for ahead of time.
+struct Read
+{
+    QString statement;
+    QVariantList values;
+};
+// Sends the reads with the next round trip, in order after what is held: a read of the same text
+// and values run afterwards takes the rows found then instead of asking the server again, once,
+// as long as no statement that may change rows was held or sent in between. For work that knows
+// the reads its decision needs before it makes them (a salary save): they cost one round trip
+// together instead of one each. What protects a read (a lock) must have been taken before it.
+// Nothing on the file engine.
+void readAhead(const QSqlDatabase& db, const QList<Read>& reads);
 
 // Engine::of(db).forEachRow. On SQLite through the engine's own statement, on the handle the
 // connection's driver holds: the rows are read where the engine keeps them, without a QVariant

@@ -2,6 +2,7 @@
 // schema's mark kept in a table, and databases and roles made on the server.
 #include "db/Engine.h"
 #include "db/EngineMark.h"
+#include "db/EnginePipeline.h"
 #include "db/EngineRows.h"
 
 #include "db/DbError.h"
@@ -176,6 +177,9 @@ public:
 
     bool isInTransaction(const QSqlDatabase& db) const override
     {
+        // A transaction's begin held back has not reached the server yet.
+        if (holds(pgHandleOf(db)))
+            return transactionDepth(db.connectionName()) > 0;
         switch (PQtransactionStatus(pgHandleOf(db))) {
         case PQTRANS_INTRANS:
         case PQTRANS_INERROR:
@@ -226,7 +230,12 @@ public:
             "RAISE EXCEPTION 'The server''s log did not reach its disk up to %', reached; END IF; "
             "PERFORM pg_sleep(0.001); END LOOP; END $$"_s.arg(ServerLogWait.count()));
     }
-    void forgetConnection(const QSqlDatabase& db) const override { durabilities().remove(db.connectionName()); }
+    void forgetConnection(const QSqlDatabase& db) const override
+    {
+        durabilities().remove(db.connectionName());
+        if (db.isOpen())
+            forgetPipeline(pgHandleOf(db));
+    }
 
     // Qt's driver reads a forward-only query in libpq's single-row mode, and the connection runs
     // one query at a time.

@@ -35,6 +35,7 @@ QVariant bindable(const QVariant& value)
 
 QSqlQuery execOn(const QSqlDatabase& db, const QString& statement, const QVariantList& values)
 {
+    engine::sendHeldStatements(db);
     QSqlQuery query(db);
     // The server engine prepares only statements that read or write rows: one without values
     // (a definition, a transaction's begin) runs as it is.

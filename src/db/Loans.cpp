@@ -5,6 +5,7 @@
 #include "db/Audit.h"
 #include "db/Batch.h"
 #include "db/DbError.h"
+#include "db/Engine.h"
 #include "db/Payroll.h"
 #include "db/Transaction.h"
 
@@ -105,6 +106,13 @@ QList<Pinjaman> ofEmployee(JenisPinjaman jenis, const QString& nip)
     return table(jenis).where(u"NIP = ?"_s, {nip}, {u"Kode"_s});
 }
 
+QList<engine::Read> owedReads(const QString& nip)
+{
+    return {{table(JenisPinjaman::Pinjaman).whereText(u"NIP = ?"_s, {u"Kode"_s}), {nip}},
+        {table(JenisPinjaman::Kendaraan).whereText(u"NIP = ?"_s, {u"Kode"_s}), {nip}},
+        {kasbon::table().whereText(u"NIP = ?"_s), {nip}}};
+}
+
 QList<Pinjaman> ofEmployees(JenisPinjaman jenis, const QStringList& nips)
 {
     return table(jenis).whereIn(u"NIP"_s, batch::distinctKeys(nips), u"ORDER BY NIP, Kode"_s);
@@ -131,11 +139,11 @@ void addToBalance(JenisPinjaman jenis, const QString& kode, const QString& nip, 
     const LoanColumns& c = columns(jenis);
     checkedSum(before, delta, u"%1 %2 / %3"_s.arg(QString(c.sisa).replace(u'_', u' '), kode, nip));
     const QString sisa = quoted(c.sisa);
-    const int changed
-        = change(u"UPDATE %1 SET %2 = %2 + ? WHERE Kode = ? AND NIP = ? AND %2 = ?"_s.arg(quoted(c.table), sisa),
-            {deltaValue(delta), kode, nip, qlonglong(before)});
-    if (changed != 1)
-        throw DbError(u"The balance of %1 %2 of %3 is not %4 any more"_s.arg(c.table, kode, nip).arg(before));
+    changeLater(u"UPDATE %1 SET %2 = %2 + ? WHERE Kode = ? AND NIP = ? AND %2 = ?"_s.arg(quoted(c.table), sisa),
+        {deltaValue(delta), kode, nip, qlonglong(before)}, [table = c.table, kode, nip, before](int changed) {
+            if (changed != 1)
+                throw DbError(u"The balance of %1 %2 of %3 is not %4 any more"_s.arg(table, kode, nip).arg(before));
+        });
 }
 
 void rewrite(JenisPinjaman jenis, const Pinjaman& row, qint64 before)
@@ -238,11 +246,13 @@ void addToAmounts(const QList<AmountChange>& changes)
 void addToAmount(const QString& nip, const QString& periode, const QString& tahun, qint64 before, qint64 delta)
 {
     checkedSum(before, delta, u"Kasbon %1 / %2 / %3"_s.arg(nip, periode, tahun));
-    const int changed = db::change(
+    db::changeLater(
         u"UPDATE Kasbon SET Jml_Kasbon = Jml_Kasbon + ? WHERE NIP = ? AND Periode = ? AND Tahun = ? AND Jml_Kasbon = ?"_s,
-        {deltaValue(delta), nip, periode, tahun, qlonglong(before)});
-    if (changed != 1)
-        throw DbError(u"The advance of %1 in %2 %3 does not hold %4 any more"_s.arg(nip, periode, tahun).arg(before));
+        {deltaValue(delta), nip, periode, tahun, qlonglong(before)}, [nip, periode, tahun, before](int changed) {
+            if (changed != 1)
+                throw DbError(
+                    u"The advance of %1 in %2 %3 does not hold %4 any more"_s.arg(nip, periode, tahun).arg(before));
+        });
 }
 
 Import::Import()

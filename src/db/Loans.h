@@ -17,6 +17,10 @@
 
 namespace pg::db {
 
+namespace engine {
+struct Read;
+} // namespace engine
+
 // One loan or vehicle loan, the 10 columns in table order.
 struct Pinjaman
 {
@@ -79,6 +83,9 @@ QList<std::pair<QString, QString>> deductedIn(JenisPinjaman jenis, const QString
 QList<Pinjaman> ofDate(JenisPinjaman jenis, const QDate& date);
 // Every loan of the kind the employee has, settled ones included, by Kode.
 QList<Pinjaman> ofEmployee(JenisPinjaman jenis, const QString& nip);
+// The reads of everything the employee owes (both kinds of loan, the advances), as ofEmployee
+// and kasbon::ofEmployee run them, to ask for ahead.
+QList<engine::Read> owedReads(const QString& nip);
 // Adds `delta` to the balance of the employee's loan `kode`, which must hold `before`: a salary
 // changes a balance by what it deducts or gives back and never overwrites it. Exactly one row
 // changes, or DbError.

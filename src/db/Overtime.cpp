@@ -2,6 +2,7 @@
 
 #include "db/Overtime.h"
 
+#include "db/Engine.h"
 #include "db/Batch.h"
 #include "db/Sql.h"
 
@@ -41,10 +42,25 @@ void remove(const QString& nip, const QDate& tanggal)
     table().remove({nip, dateValue(tanggal, ColumnType::Date)});
 }
 
+namespace {
+
+const QString OfEmployee = u"NIP = ? AND Tanggal >= ? AND Tanggal <= ?"_s;
+
+QVariantList ofEmployeeValues(const QString& nip, const QDate& from, const QDate& to)
+{
+    return {nip, dateValue(from, ColumnType::Date), dateValue(to, ColumnType::Date)};
+}
+
+} // namespace
+
+engine::Read ofEmployeeRead(const QString& nip, const QDate& from, const QDate& to)
+{
+    return {table().whereText(OfEmployee, {u"Tanggal"_s}), ofEmployeeValues(nip, from, to)};
+}
+
 QList<Lembur> ofEmployee(const QString& nip, const QDate& from, const QDate& to)
 {
-    return table().where(u"NIP = ? AND Tanggal >= ? AND Tanggal <= ?"_s,
-        {nip, dateValue(from, ColumnType::Date), dateValue(to, ColumnType::Date)}, {u"Tanggal"_s});
+    return table().where(OfEmployee, ofEmployeeValues(nip, from, to), {u"Tanggal"_s});
 }
 
 QList<Lembur> ofEmployees(const QStringList& nips, const QDate& from, const QDate& to)

@@ -17,6 +17,10 @@
 
 namespace pg::db {
 
+namespace engine {
+struct Read;
+} // namespace engine
+
 struct Lembur
 {
     QString nip;
@@ -40,6 +44,8 @@ void update(const Lembur& row);
 void remove(const QString& nip, const QDate& tanggal);
 // The employee's entries from `from` to `to`, both included, by date.
 QList<Lembur> ofEmployee(const QString& nip, const QDate& from, const QDate& to);
+// The read ofEmployee runs, to ask for ahead.
+engine::Read ofEmployeeRead(const QString& nip, const QDate& from, const QDate& to);
 // The same for many employees at once (db/Batch.h), by NIP and date.
 QList<Lembur> ofEmployees(const QStringList& nips, const QDate& from, const QDate& to);
 // New entries, with multi-row statements; fails when any employee has an entry of its day already.

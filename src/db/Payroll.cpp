@@ -10,6 +10,7 @@
 #include "core/Format.h"
 #include "db/Connection.h"
 #include "db/Engine.h"
+#include "db/Pengaturan.h"
 #include "db/Sql.h"
 
 #include <algorithm>
@@ -19,6 +20,14 @@ using namespace Qt::StringLiterals;
 namespace pg::db {
 
 namespace {
+
+const QString DeductionRecords = u"SELECT 1 FROM Pot_Pinjaman WHERE NIP = ? AND Periode = ? AND Tahun = ? "
+                                 "UNION ALL SELECT 1 FROM Pot_Kendaraan WHERE NIP = ? AND Periode = ? AND Tahun = ? "
+                                 "UNION ALL SELECT 1 FROM Pot_Kasbon WHERE NIP = ? AND Periode = ? AND Tahun = ?"_s;
+const QString EmployeeBaseOf = u"SELECT GajiPokok, Tunjangan, Transport FROM Pegawai WHERE NIP = ?"_s;
+const QString PeriodsOfEmployee = u"SELECT Periode, Tahun FROM Gaji WHERE NIP = ?"_s;
+const QString MoneyRowsHead = u"SELECT NIP FROM Pegawai WHERE NIP"_s;
+const QString MoneyRowsTail = u"ORDER BY NIP"_s;
 
 const QStringList SalaryKey{u"NIP"_s, u"Periode"_s, u"Tahun"_s};
 
@@ -65,7 +74,7 @@ const Table<Gaji>& table()
 
 void insert(const Gaji& row)
 {
-    table().insert(row);
+    table().insertLater(row);
 }
 
 void update(const Gaji& row)
@@ -118,7 +127,7 @@ void remove(const QString& nip, const QString& periode, const QString& tahun)
 QList<std::pair<QString, QString>> periodsOfEmployee(const QString& nip)
 {
     QList<std::pair<QString, QString>> periods;
-    selectRows(u"SELECT Periode, Tahun FROM Gaji WHERE NIP = ?"_s, {nip}, [&periods](const RowView& row) {
+    selectRows(PeriodsOfEmployee, {nip}, [&periods](const RowView& row) {
         periods.append({row.value(0).toString(), row.value(1).toString()});
     });
     return periods;
@@ -126,19 +135,19 @@ QList<std::pair<QString, QString>> periodsOfEmployee(const QString& nip)
 
 void setEmployeeBase(const QString& nip, qint64 gajiPokok, qint64 tunjangan, qint64 transport)
 {
-    const int changed = change(u"UPDATE Pegawai SET GajiPokok = ?, Tunjangan = ?, Transport = ? WHERE NIP = ?"_s,
-        {amountValue(gajiPokok), amountValue(tunjangan), amountValue(transport), nip});
-    if (changed != 1)
-        throw DbError(u"No employee %1 to keep the base amounts"_s.arg(nip));
+    changeLater(u"UPDATE Pegawai SET GajiPokok = ?, Tunjangan = ?, Transport = ? WHERE NIP = ?"_s,
+        {amountValue(gajiPokok), amountValue(tunjangan), amountValue(transport), nip}, [nip](int changed) {
+            if (changed != 1)
+                throw DbError(u"No employee %1 to keep the base amounts"_s.arg(nip));
+        });
 }
 
 std::optional<EmployeeBase> employeeBase(const QString& nip)
 {
     std::optional<EmployeeBase> base;
-    selectRows(
-        u"SELECT GajiPokok, Tunjangan, Transport FROM Pegawai WHERE NIP = ?"_s, {nip}, [&base](const RowView& row) {
-            base = EmployeeBase{row.value(0).toLongLong(), row.value(1).toLongLong(), row.value(2).toLongLong()};
-        });
+    selectRows(EmployeeBaseOf, {nip}, [&base](const RowView& row) {
+        base = EmployeeBase{row.value(0).toLongLong(), row.value(1).toLongLong(), row.value(2).toLongLong()};
+    });
     return base;
 }
 
@@ -472,7 +481,7 @@ const Table<Potongan>& table(JenisPinjaman jenis)
 
 void insert(JenisPinjaman jenis, const Potongan& row)
 {
-    table(jenis).insert(row);
+    table(jenis).insertLater(row);
 }
 
 std::optional<Potongan> find(JenisPinjaman jenis, const QString& nip, const QString& periode, const QString& tahun)
@@ -524,7 +533,7 @@ QList<PotKasbon> ofSalary(const QString& nip, const QString& periode, const QStr
 
 void insert(const PotKasbon& row)
 {
-    table().insert(row);
+    table().insertLater(row);
 }
 
 void insertAll(const QList<PotKasbon>& rows)
@@ -538,7 +547,7 @@ void insertAll(const QList<PotKasbon>& rows)
 
 void removeOfSalary(const QString& nip, const QString& periode, const QString& tahun)
 {
-    change(u"DELETE FROM Pot_Kasbon WHERE NIP = ? AND Periode = ? AND Tahun = ?"_s, {nip, periode, tahun});
+    changeLater(u"DELETE FROM Pot_Kasbon WHERE NIP = ? AND Periode = ? AND Tahun = ?"_s, {nip, periode, tahun});
 }
 
 } // namespace potKasbon
@@ -555,14 +564,33 @@ QSet<QString> withDeductionRecords(const QStringList& nips, const QString& perio
     return found;
 }
 
+
 bool deductionRecordsExist(const QString& nip, const QString& periode, const QString& tahun)
 {
     bool found = false;
-    selectRows(u"SELECT 1 FROM Pot_Pinjaman WHERE NIP = ? AND Periode = ? AND Tahun = ? "
-               "UNION ALL SELECT 1 FROM Pot_Kendaraan WHERE NIP = ? AND Periode = ? AND Tahun = ? "
-               "UNION ALL SELECT 1 FROM Pot_Kasbon WHERE NIP = ? AND Periode = ? AND Tahun = ?"_s,
-        {nip, periode, tahun, nip, periode, tahun, nip, periode, tahun}, [&found](const RowView&) { found = true; });
+    selectRows(DeductionRecords, {nip, periode, tahun, nip, periode, tahun, nip, periode, tahun},
+        [&found](const RowView&) { found = true; });
     return found;
+}
+
+void readAheadForSalary(const QString& nip, const QString& periode, const QString& tahun, const QString& kantor,
+    const QList<engine::Read>& more)
+{
+    const QSqlDatabase db = connection();
+    engine::holdLock(db, engine::NamedLock::Closures, true);
+    engine::readAhead(db, tutup::salaryOpenReads(periode, tahun, kantor));
+    audit::holdChain();
+    QList<engine::Read> reads;
+    const QString lockRows = engine::Engine::of(db).lockRows();
+    if (!lockRows.isEmpty())
+        reads += batch::selectInReads(MoneyRowsHead, MoneyRowsTail + lockRows, {}, {nip}, {});
+    reads += pengaturan::reads();
+    reads += loans::owedReads(nip);
+    reads.append({DeductionRecords, {nip, periode, tahun, nip, periode, tahun, nip, periode, tahun}});
+    reads.append({EmployeeBaseOf, {nip}});
+    reads.append({PeriodsOfEmployee, {nip}});
+    reads += more;
+    engine::readAhead(db, reads);
 }
 
 void holdMoneyOf(const QString& nip)
@@ -584,8 +612,7 @@ void holdMoneyOf(QStringList nips)
     nips.removeAll(QString());
     QStringList keys = batch::distinctKeys(nips);
     std::sort(keys.begin(), keys.end());
-    batch::selectIn(
-        u"SELECT NIP FROM Pegawai WHERE NIP"_s, u"ORDER BY NIP"_s + lockRows, {}, keys, {}, [](const RowView&) {});
+    batch::selectIn(MoneyRowsHead, MoneyRowsTail + lockRows, {}, keys, {}, [](const RowView&) {});
 }
 
 } // namespace pg::db

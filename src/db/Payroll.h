@@ -282,4 +282,14 @@ QSet<QString> withDeductionRecords(const QStringList& nips, const QString& perio
 // month: one question for the three tables, asked before every new salary.
 bool deductionRecordsExist(const QString& nip, const QString& periode, const QString& tahun);
 
+// What a new salary of one employee reads before it decides, asked for ahead in the order its
+// locks come (engine::readAhead): the closures' lock, the closures of the month, the audit
+// chain's lock, the employee's row locked, the settings, the debts, the deduction records of the
+// month, the base amounts and the months of the employee's salaries, then `more` (the caller's own
+// reads). On a server they all go in one round trip with the transaction's begin; the functions
+// that read them later (ensureSalaryOpen, holdMoneyOf, the debts' and the settings' reads,
+// deductionRecordsExist, gaji::employeeBase, gaji::periodsOfEmployee) take what was found.
+void readAheadForSalary(const QString& nip, const QString& periode, const QString& tahun, const QString& kantor,
+    const QList<engine::Read>& more = {});
+
 } // namespace pg::db

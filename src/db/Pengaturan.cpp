@@ -4,6 +4,7 @@
 
 #include "core/NomorPajak.h"
 #include "db/Connection.h"
+#include "db/Engine.h"
 #include "db/Sql.h"
 #include "db/Transaction.h"
 #include "db/Users.h"
@@ -87,6 +88,13 @@ namespace pengaturan {
 TableInfo tableInfo()
 {
     return entries().info();
+}
+
+QList<engine::Read> reads()
+{
+    if (readInTransaction().contains(connection().connectionName()))
+        return {};
+    return {{entries().listText(), {}}};
 }
 
 std::optional<QString> value(const QString& key)

@@ -19,6 +19,10 @@
 
 namespace pg::db {
 
+namespace engine {
+struct Read;
+} // namespace engine
+
 // Whether salaries compute their BPJS contributions and PPh 21 themselves, and the company's JKK
 // risk class. Off by default: a salary is then computed exactly as without it.
 struct PengaturanPajak
@@ -79,6 +83,9 @@ inline constexpr int KelasRisikoTerakhir = 5;
 TableInfo tableInfo();
 // The value stored under the key, none when none is.
 std::optional<QString> value(const QString& key);
+// The read of the settings inside a transaction, to ask for ahead; none once the transaction has
+// read them.
+QList<engine::Read> reads();
 PengaturanPajak pajak();
 // Writes the setting for the user `userName`, who must hold the level "Menejer" when it is
 // written (checked inside the write's transaction); the automatic computation cannot be switched

@@ -33,12 +33,14 @@ bool sameText(const QString& a, const QString& b)
 // The closures that may cover a write of that book, month and year, of any office: few rows, so
 // the office is told apart here by the same rule as covering(). Asked for every salary of a mass
 // run, so on a kept statement; the columns compare without regard to letter case.
+const QString ClosuresOf = u"SELECT Buku, Periode, Tahun, Kantor, Oleh, Pada, IdKantor FROM Tutup_Periode "
+                           "WHERE Buku = ? AND Periode = ? AND Tahun = ?"_s;
+const QString CodesOfOffice = u"SELECT IDKantor FROM Kantor WHERE UPPER(NamaKantor) = UPPER(?) ORDER BY IDKantor"_s;
+
 QList<Penutupan> closuresOf(const QString& buku, const QString& periode, const QString& tahun)
 {
     QList<Penutupan> rows;
-    selectRows(u"SELECT Buku, Periode, Tahun, Kantor, Oleh, Pada, IdKantor FROM Tutup_Periode WHERE Buku = ? AND "
-               "Periode = ? AND Tahun = ?"_s,
-        {buku, periode, tahun}, [&rows](const RowView& query) {
+    selectRows(ClosuresOf, {buku, periode, tahun}, [&rows](const RowView& query) {
             rows.append({query.value(0).toString(), query.value(1).toString(), query.value(2).toString(),
                 query.value(3).toString(), query.value(4).toString(), query.value(5).toString(),
                 query.value(6).toString()});
@@ -53,7 +55,7 @@ QStringList codesOfOffice(const QString& kantor)
     QStringList codes;
     if (kantor.isEmpty())
         return codes;
-    selectRows(u"SELECT IDKantor FROM Kantor WHERE UPPER(NamaKantor) = UPPER(?) ORDER BY IDKantor"_s, {kantor},
+    selectRows(CodesOfOffice, {kantor},
         [&codes](const RowView& query) { codes.append(query.value(0).toString()); });
     return codes;
 }
@@ -312,6 +314,14 @@ QList<RiwayatTutup> entries()
 void ensureSalaryOpen(const QString& periode, const QString& tahun, const QString& kantor)
 {
     refuseIfClosed(BukuGaji, periode, tahun, kantor);
+}
+
+QList<engine::Read> salaryOpenReads(const QString& periode, const QString& tahun, const QString& kantor)
+{
+    QList<engine::Read> reads{{ClosuresOf, {BukuGaji, periode, tahun}}};
+    if (!kantor.isEmpty())
+        reads.append({CodesOfOffice, {kantor}});
+    return reads;
 }
 
 void ensureThrOpen(const QString& tahun, const QString& kantor)

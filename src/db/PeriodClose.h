@@ -25,6 +25,10 @@
 
 namespace pg::db {
 
+namespace engine {
+struct Read;
+} // namespace engine
+
 enum class JenisPinjaman;
 
 // One closure: the salaries of a month, or the THR of a year (Periode empty).
@@ -103,6 +107,8 @@ QList<RiwayatTutup> entries();
 
 // Throw db::Refused (PeriodClosed) when the write falls into a closed period.
 void ensureSalaryOpen(const QString& periode, const QString& tahun, const QString& kantor);
+// The reads ensureSalaryOpen runs, to ask for ahead once the closures' lock is held.
+QList<engine::Read> salaryOpenReads(const QString& periode, const QString& tahun, const QString& kantor);
 void ensureThrOpen(const QString& tahun, const QString& kantor);
 // An advance belongs to the month it is dated in and to the office its employee was in on its
 // date (`tanggal`; when not given, that of the employee's advance of the month as stored), as the

@@ -2,6 +2,7 @@
 // values bound: the engine layer's fast path for work that repeats a statement for many rows.
 #include "db/Engine.h"
 #include "db/EngineLink.h"
+#include "db/EnginePipeline.h"
 #include "db/EngineRows.h"
 
 #include "db/DbError.h"
@@ -44,11 +45,41 @@ namespace pg::db::engine {
 
 using namespace detail;
 
+namespace {
+
+// Whether the statement only reads (a lock taken by a SELECT is a read: it changes no rows).
+bool isRead(const QString& statement)
+{
+    static const QRegularExpression Read(
+        u"^\\s*\\(*\\s*(SELECT|VALUES)\\b"_s, QRegularExpression::CaseInsensitiveOption);
+    return Read.match(statement).hasMatch();
+}
+// ? as the program writes a parameter, $1, $2, ... as the server takes it, the marks being
+// those countMarks counts.
+QByteArray numbered(const QString& statement)
+{
+    QString text;
+    text.reserve(statement.size() + statement.size() / 4);
+    qsizetype from = 0;
+    int number = 0;
+    for (const qsizetype mark : markPositions(statement)) {
+        text += QStringView(statement).sliced(from, mark - from);
+        text += u'$' + QString::number(++number);
+        from = mark + 1;
+    }
+    text += QStringView(statement).sliced(from);
+    return text.toUtf8();
+}
+
+} // namespace
+
 // A statement on the server through libpq, on the connection of the Qt driver: prepared once
 // under a name of its own, then run with its values sent as text beside it, so that neither the
 // driver's binding (a placeholder name and a quoted literal built for every value) nor the
-// server's parsing of those literals is paid on every run. The driver's own statements on the
-// connection are left alone: libpq takes what is left of an earlier result before it sends.
+// server's parsing of those literals is paid on every run. Every run goes through the
+// connection's pipeline (EnginePipeline.h): what is held back there goes with it. The driver's own
+// statements on the connection are left alone: what is left of an earlier result is read first,
+// as libpq's PQexec reads it.
 class Prepared::Query
 {
 public:
@@ -58,46 +89,61 @@ public:
         // Again and again: prepared under a name of its own, and from then on only its values
         // travel.
         Often,
+        // The same, prepared with its first run in the same round trip.
+        Kept,
         // Once (a read whose text holds as many marks as it has keys): sent with its values in one
         // round trip as the server's unnamed statement, where preparing it and letting it go
         // again would take two round trips more.
         Once,
     };
 
-    Query(const QSqlDatabase& db, const QString& statement, Runs runs = Runs::Often)
+    Query(const QSqlDatabase& db, const QString& statement, Runs runs)
         : m_driver(db.driver())
         , m_conn(pgHandleOf(db))
         , m_text(statement)
         , m_values(size_t(countMarks(statement)))
+        , m_changesRows(!isRead(statement))
     {
         // A statement without values may be one the server does not prepare (a savepoint); one
         // that reads or writes rows is prepared all the same, so that a missing table or column is
         // refused here, as the file engine refuses it.
         m_prepared = !m_values.empty() || readsOrWritesRows(statement);
-        if (!m_prepared)
-            return;
-        if (runs == Runs::Once) {
-            m_once = numbered(statement);
+        if (!m_prepared) {
+            m_serverText = statement.toUtf8();
             return;
         }
+        m_serverText = numbered(statement);
+        if (runs == Runs::Once)
+            return;
         static std::atomic<quint64> counter = 0;
         m_name = "penggajian_" + QByteArray::number(++counter);
-        PGresult* prepared = PQprepare(m_conn, m_name.constData(), numbered(statement).constData(), 0, nullptr);
+        m_onServer = std::make_shared<bool>(false);
+        if (runs == Runs::Kept)
+            return;
+        sendHeld(m_conn);
+        PGresult* prepared = PQprepare(m_conn, m_name.constData(), m_serverText.constData(), 0, nullptr);
         const ExecStatusType status = PQresultStatus(prepared);
         if (status != PGRES_COMMAND_OK) {
             m_name.clear();
             fail(prepared);
         }
         PQclear(prepared);
+        *m_onServer = true;
     }
 
     ~Query()
     {
         clear();
         // The statement lives as long as the server's session: it goes with the connection, or
-        // here while the connection that prepared it is still open.
-        if (!m_name.isEmpty() && m_driver && m_driver->isOpen() && handleIsStill())
-            PQclear(PQexec(m_conn, QByteArray("DEALLOCATE " + m_name).constData()));
+        // here while the connection that prepared it is still open; with what is held, when
+        // anything is.
+        if (m_name.isEmpty() || !*m_onServer || !m_driver || !m_driver->isOpen() || !handleIsStill())
+            return;
+        const QByteArray deallocate = "DEALLOCATE " + m_name;
+        if (holds(m_conn))
+            hold(m_conn, {{}, deallocate, {}, {}, {}, false, QString::fromLatin1(deallocate)});
+        else
+            PQclear(PQexec(m_conn, deallocate.constData()));
     }
 
     int parameterCount() const { return int(m_values.size()); }
@@ -123,27 +169,20 @@ public:
         for (int i = 0; i < values.size(); ++i)
             bind(i + 1, values.at(i));
     }
-    // Runs the statement with the values bound; the result stays until the next run or clear().
+    // Runs the statement with the values bound, after what is held; the result stays until the
+    // next run or clear(). A read asked for ahead is taken as it was found.
     const PGresult* run()
     {
         clear();
-        if (!m_prepared) {
-            m_result = PQexec(m_conn, m_text.toUtf8().constData());
-        } else {
-            m_pointers.resize(m_values.size());
-            for (size_t i = 0; i < m_values.size(); ++i)
-                m_pointers[i] = m_values[i].null ? nullptr : m_values[i].text.constData();
-            m_result = m_name.isEmpty() ? PQexecParams(m_conn, m_once.constData(), int(m_pointers.size()), nullptr,
-                           m_pointers.data(), nullptr, nullptr, 0)
-                                        : PQexecPrepared(m_conn, m_name.constData(), int(m_pointers.size()),
-                                            m_pointers.data(), nullptr, nullptr, 0);
+        if (!m_changesRows) {
+            m_result = takeRead(m_conn, readKey(m_serverText, m_values));
+            if (m_result)
+                return m_result;
         }
-        const ExecStatusType status = PQresultStatus(m_result);
-        if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
-            PGresult* failed = m_result;
-            m_result = nullptr;
-            fail(failed);
-        }
+        HeldStatement statement = held({});
+        m_result = sendHeld(m_conn, &statement);
+        if (!m_result)
+            throw DbError(u"The server gave no result\n[%1]"_s.arg(m_text));
         return m_result;
     }
     int write()
@@ -153,6 +192,19 @@ public:
         clear();
         return changed;
     }
+    // Holds the statement with the values bound, until the next round trip; outside a
+    // transaction it runs at once, as nothing would send it later.
+    void send(std::function<void(int)> check)
+    {
+        const PGTransactionStatusType status = PQtransactionStatus(m_conn);
+        if (!holds(m_conn) && status != PQTRANS_INTRANS && status != PQTRANS_INERROR) {
+            const int changed = write();
+            if (check)
+                check(changed);
+            return;
+        }
+        hold(m_conn, held(std::move(check)));
+    }
     void clear()
     {
         PQclear(m_result);
@@ -160,6 +212,12 @@ public:
     }
 
 private:
+    HeldStatement held(std::function<void(int)> check) const
+    {
+        return {m_prepared ? m_name : QByteArray(), m_serverText, m_values, m_prepared ? m_onServer : nullptr,
+            std::move(check), m_changesRows, m_text};
+    }
+
     [[noreturn]] void fail(PGresult* result)
     {
         const char* state = result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
@@ -181,23 +239,6 @@ private:
         return handle.isValid() && *static_cast<PGconn* const*>(handle.constData()) == m_conn;
     }
 
-    // ? as the program writes a parameter, $1, $2, ... as the server takes it, the marks being
-    // those countMarks counts.
-    static QByteArray numbered(const QString& statement)
-    {
-        QString text;
-        text.reserve(statement.size() + statement.size() / 4);
-        qsizetype from = 0;
-        int number = 0;
-        for (const qsizetype mark : markPositions(statement)) {
-            text += QStringView(statement).sliced(from, mark - from);
-            text += u'$' + QString::number(++number);
-            from = mark + 1;
-        }
-        text += QStringView(statement).sliced(from);
-        return text.toUtf8();
-    }
-
     // The statements the server prepares: those that read or write rows.
     static bool readsOrWritesRows(const QString& statement)
     {
@@ -209,20 +250,26 @@ private:
     QPointer<QSqlDriver> m_driver;
     PGconn* m_conn;
     QString m_text;
+    // Prepared under this name; empty for a statement that runs once or is not prepared.
     QByteArray m_name;
-    // The text of a statement that runs once, as the server takes it.
-    QByteArray m_once;
+    // The text as the server takes it.
+    QByteArray m_serverText;
     std::vector<ServerValue> m_values;
-    std::vector<const char*> m_pointers;
+    // Whether the server has the statement under m_name yet.
+    std::shared_ptr<bool> m_onServer;
     PGresult* m_result = nullptr;
     bool m_prepared = false;
+    bool m_changesRows = true;
 };
 
 Prepared::Prepared(const QSqlDatabase& db, const QString& statement, Runs runs)
     : m_text(statement)
 {
     if (db.isOpen() && Engine::of(db).kind() != Engine::Kind::Sqlite) {
-        m_query = std::make_unique<Query>(db, statement, runs == Runs::Once ? Query::Runs::Once : Query::Runs::Often);
+        const Query::Runs server = runs == Runs::Once ? Query::Runs::Once
+            : runs == Runs::Kept                       ? Query::Runs::Kept
+                                                       : Query::Runs::Often;
+        m_query = std::make_unique<Query>(db, statement, server);
         return;
     }
     const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
@@ -393,6 +440,29 @@ int Prepared::write(const QVariantList& values)
     return finishWrite(start(values));
 }
 
+void Prepared::send(const QVariantList& values, std::function<void(int changed)> check)
+{
+    if (m_query) {
+        m_query->bindAll(values);
+        m_query->send(std::move(check));
+        return;
+    }
+    const int changed = write(values);
+    if (check)
+        check(changed);
+}
+
+void Prepared::sendBound(std::function<void(int changed)> check)
+{
+    if (m_query) {
+        m_query->send(std::move(check));
+        return;
+    }
+    const int changed = run();
+    if (check)
+        check(changed);
+}
+
 int Prepared::run()
 {
     if (m_query)
@@ -534,12 +604,85 @@ QHash<QString, QHash<QString, std::shared_ptr<Prepared>>>& keptWrites()
 
 } // namespace
 
+namespace {
+
+bool onServer(const QSqlDatabase& db)
+{
+    return db.isOpen() && Engine::of(db).kind() == Engine::Kind::Postgres;
+}
+
+} // namespace
+
+void sendLater(const QSqlDatabase& db, const QString& statement)
+{
+    if (!onServer(db)) {
+        execOn(db, statement);
+        return;
+    }
+    hold(pgHandleOf(db), {{}, statement.toUtf8(), {}, {}, {}, true, statement});
+}
+
+void sendNow(const QSqlDatabase& db, const QString& statement)
+{
+    if (!onServer(db)) {
+        execOn(db, statement);
+        return;
+    }
+    PGconn* connection = pgHandleOf(db);
+    if (holdsChecks(connection))
+        sendHeld(connection);
+    HeldStatement last{{}, statement.toUtf8(), {}, {}, {}, true, statement};
+    PQclear(sendHeld(connection, &last));
+}
+
+void sendHeldStatements(const QSqlDatabase& db)
+{
+    if (!onServer(db))
+        return;
+    PGconn* connection = pgHandleOf(db);
+    if (holds(connection))
+        sendHeld(connection);
+    dropReads(connection);
+}
+
+bool holdsStatements(const QSqlDatabase& db)
+{
+    return onServer(db) && holds(pgHandleOf(db));
+}
+
+bool holdsChecks(const QSqlDatabase& db)
+{
+    return onServer(db) && holdsChecks(pgHandleOf(db));
+}
+
+bool dropHeldFrom(const QSqlDatabase& db, const QString& statement)
+{
+    return onServer(db) && dropHeldFrom(pgHandleOf(db), statement.toUtf8());
+}
+
+void readAhead(const QSqlDatabase& db, const QList<Read>& reads)
+{
+    if (!onServer(db))
+        return;
+    PGconn* connection = pgHandleOf(db);
+    for (const Read& read : reads) {
+        std::vector<ServerValue> values;
+        values.reserve(size_t(read.values.size()));
+        for (const QVariant& value : read.values)
+            values.push_back(serverValue(value));
+        if (qsizetype(values.size()) != countMarks(read.statement) || !isRead(read.statement))
+            throw DbError(u"No read of %1 values ahead\n[%2]"_s.arg(QString::number(values.size()), read.statement));
+        holdRead(connection, {{}, numbered(read.statement), std::move(values), {}, {}, false,
+                                 read.statement});
+    }
+}
+
 std::shared_ptr<Prepared> keptWrite(const QSqlDatabase& db, const QString& statement)
 {
     QHash<QString, std::shared_ptr<Prepared>>& ofConnection = keptWrites()[db.connectionName()];
     std::shared_ptr<Prepared> kept = ofConnection.value(statement);
     if (!kept) {
-        kept = std::make_shared<Prepared>(db, statement);
+        kept = std::make_shared<Prepared>(db, statement, Prepared::Runs::Kept);
         if (ofConnection.size() >= MostKeptWrites)
             ofConnection.clear();
         ofConnection.insert(statement, kept);

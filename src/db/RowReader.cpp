@@ -20,6 +20,7 @@ qint64 forEachRow(const QString& statement, const QVariantList& values, const st
     if (const std::optional<qint64> read = engine::forEachRow(db, statement, values, each))
         return *read;
     // Read once, front to back: no copy of the rows kept by the driver.
+    engine::sendHeldStatements(db);
     QSqlQuery query(db);
     query.setForwardOnly(true);
     if (!query.prepare(statement))

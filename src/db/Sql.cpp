@@ -57,15 +57,20 @@ QHash<QString, QHash<QString, std::shared_ptr<KeptRead>>>& keptReads()
     return kept;
 }
 
-int write(const QSqlDatabase& db, const QString& statement, const QVariantList& values)
+std::shared_ptr<engine::Prepared> keptFor(const QSqlDatabase& db, const QString& statement, const QVariantList& values)
 {
-    const std::shared_ptr<engine::Prepared> kept = engine::keptWrite(db, statement);
+    std::shared_ptr<engine::Prepared> kept = engine::keptWrite(db, statement);
     // A value missing would bind as NULL and write it.
     if (kept->parameterCount() != values.size()) {
         throw DbError(u"%1 values for the %2 parameters of\n[%3]"_s.arg(
             QString::number(values.size()), QString::number(kept->parameterCount()), statement));
     }
-    return kept->write(values);
+    return kept;
+}
+
+int write(const QSqlDatabase& db, const QString& statement, const QVariantList& values)
+{
+    return keptFor(db, statement, values)->write(values);
 }
 
 void bindAll(QSqlQuery& query, const QVariantList& values)
@@ -79,6 +84,7 @@ void bindAll(QSqlQuery& query, const QVariantList& values)
 template <typename Use> auto runKept(const QString& statement, const QVariantList& values, Use use)
 {
     const QSqlDatabase db = connection();
+    engine::sendHeldStatements(db);
     QHash<QString, std::shared_ptr<Kept>>& ofConnection = keptStatements()[db.connectionName()];
     std::shared_ptr<Kept> kept = ofConnection.value(statement);
     if (!kept || kept->busy) {
@@ -113,6 +119,17 @@ int change(const QString& statement, const QVariantList& values)
     return changeOn(connection(), statement, values);
 }
 
+void changeLater(const QString& statement, const QVariantList& values, std::function<void(int changed)> check)
+{
+    const QSqlDatabase db = connection();
+    keptFor(db, statement, values)->send(values, std::move(check));
+}
+
+void sendHeldWrites()
+{
+    engine::sendHeldStatements(connection());
+}
+
 int changeOn(const QSqlDatabase& db, const QString& statement, const QVariantList& values)
 {
     try {
@@ -140,7 +157,7 @@ void selectRows(const QString& statement, const QVariantList& values, const std:
     // A read of the same text from inside `row` runs on a statement of its own (the file engine
     // allows it; the server does not, see Sql.h).
     if (!kept || kept->busy) {
-        auto fresh = std::make_shared<KeptRead>(KeptRead{std::make_unique<engine::Prepared>(db, statement), false});
+        auto fresh = std::make_shared<KeptRead>(KeptRead{std::make_unique<engine::Prepared>(db, statement, engine::Prepared::Runs::Kept), false});
         if (!kept) {
             if (ofConnection.size() >= MostKept)
                 ofConnection.clear();
@@ -210,6 +227,16 @@ void insertInto(const QSqlDatabase& db, const QString& table, const QStringList&
 void insertInto(const QString& table, const QStringList& columns, const QVariantList& values)
 {
     change(insertStatement(table, columns, values), values);
+}
+
+void insertUnlessTakenLater(
+    const QString& table, const QStringList& columns, const QVariantList& values, std::function<void()> taken)
+{
+    changeLater(insertStatement(table, columns, values) + engine::Engine::of(connection()).unlessKeyTaken(), values,
+        [taken = std::move(taken)](int changed) {
+            if (changed == 0)
+                taken();
+        });
 }
 
 bool insertUnlessTaken(const QString& table, const QStringList& columns, const QVariantList& values)

@@ -37,6 +37,14 @@ QSqlQuery exec(const QString& statement, const QVariantList& values);
 int change(const QString& statement, const QVariantList& values = {});
 // The same on another connection; its owner drops what is kept for it before closing it.
 int changeOn(const QSqlDatabase& db, const QString& statement, const QVariantList& values = {});
+// `change` for a write inside a transaction whose result nothing waits for: on a server it goes
+// with the next statement waited for, in one round trip (engine::Prepared::send); `check` is
+// handed the rows it changed then and may throw, before the transaction can commit. Outside a
+// transaction, and on the file engine, it runs at once.
+void changeLater(const QString& statement, const QVariantList& values, std::function<void(int changed)> check = {});
+// Sends what changeLater held on the shared connection and runs its checks: what they throw is
+// thrown here (a refusal that must come before another of the caller's).
+void sendHeldWrites();
 void select(const QString& statement, const QVariantList& values, const std::function<void(const QSqlQuery&)>& row);
 // The same, the rows read the engine's fastest way (engine::Prepared): on the file engine
 // straight from its own statement, without the driver's account of the columns on every run. For
@@ -75,6 +83,9 @@ void insertInto(const QSqlDatabase& db, const QString& table, const QStringList&
 // Inserts the row unless a row with the same key (any column or columns the table holds unique)
 // exists; false when it exists, and nothing was written.
 bool insertUnlessTaken(const QString& table, const QStringList& columns, const QVariantList& values);
+// The same sent as changeLater sends it: `taken` runs when the row was not written.
+void insertUnlessTakenLater(
+    const QString& table, const QStringList& columns, const QVariantList& values, std::function<void()> taken);
 
 // The whole-rupiah value of an amount text as the screens show it ("1.500.000"); a text that
 // is no amount throws DbError, as the engine's conversion error would fail the statement.

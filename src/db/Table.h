@@ -214,6 +214,20 @@ public:
         }
     }
 
+    // The same sent with the next round trip inside a transaction (changeLater): a key taken is
+    // refused then, before the transaction can commit.
+    void insertLater(const Row& row) const
+    {
+        const QVariantList all = values(row);
+        QStringList key;
+        for (const QVariant& value : pick(all, m_key))
+            key << value.toString();
+        insertUnlessTakenLater(m_name, columnNames(), all, [name = m_name, key] {
+            throw Refused(Refused::Reason::KeyTaken, key.join(u' '),
+                QStringLiteral("%1 holds a row of key %2 already").arg(name, key.join(QStringLiteral(", "))));
+        });
+    }
+
     // The statements of work that repeats for many rows, to prepare once as a db::Statement:
     // the insert of a row naming its columns (bind values(row)), so that a column an upgrade added
     // at the end of an older file takes its own value; and the test whether a row with the given
@@ -290,13 +304,18 @@ public:
     }
 
     // Every row, in the order of the given columns (names from the program).
-    QList<Row> list(const QStringList& orderBy = {}) const { return selected(select() + orderClause(orderBy), {}); }
+    QList<Row> list(const QStringList& orderBy = {}) const { return selected(listText(orderBy), {}); }
+    QString listText(const QStringList& orderBy = {}) const { return select() + orderClause(orderBy); }
 
     // The rows that meet a condition written by the program with ? for each bound value.
     QList<Row> where(const QString& condition, const QVariantList& bound, const QStringList& orderBy = {}) const
     {
-        return selected(
-            select() + QStringLiteral("WHERE ") + condition + QLatin1Char(' ') + orderClause(orderBy), bound);
+        return selected(whereText(condition, orderBy), bound);
+    }
+    // The statement where() runs, for a read asked for ahead (engine::readAhead).
+    QString whereText(const QString& condition, const QStringList& orderBy = {}) const
+    {
+        return select() + QStringLiteral("WHERE ") + condition + QLatin1Char(' ') + orderClause(orderBy);
     }
 
     // The rows whose `column` holds one of the keys (db/Batch.h: a statement for many keys at

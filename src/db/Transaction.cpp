@@ -76,14 +76,19 @@ Transaction::Transaction(const QSqlDatabase& db, Access access, Durability durab
             engine::setCommitDurability(db, Durability::Relaxed);
         try {
             const engine::Engine& engine = engine::Engine::of(db);
-            execOn(db, access == Access::Read ? engine.beginReading() : engine.beginTransaction());
+            // Sent with the transaction's first statement.
+            m_begin = access == Access::Read ? engine.beginReading() : engine.beginTransaction();
+            engine::sendLater(db, m_begin);
         } catch (const DbError&) {
             endRelaxed(db);
             throw;
         }
     } else {
-        // Every line of a mass run opens and releases its savepoints: kept, not prepared anew.
-        changeOn(db, engine::Engine::savepoint(savepoint(depth)));
+        // Whatever was held before the savepoint goes first, checked, so that everything held
+        // from now on is inside it: its rollback then drops what was not sent yet.
+        engine::sendHeldStatements(db);
+        m_begin = engine::Engine::savepoint(savepoint(depth));
+        engine::sendLater(db, m_begin);
     }
     engine::setTransactionDepth(name, depth);
     m_connection = name;
@@ -98,12 +103,16 @@ Transaction::~Transaction()
     ended(m_connection);
     const QSqlDatabase db = stillOpen(m_connection);
     if (!db.isOpen()) {
-        // The connection went away and took its transaction with it.
-        engine::setTransactionDepth(m_connection, 0);
+        // The connection went away and took its transaction with it. The transactions around
+        // this one are still to end: until the outermost has, no new link is taken, and work
+        // that carries on after this one fails instead of being stored on a new link by itself.
+        engine::setTransactionDepth(m_connection, m_depth - 1);
         return;
     }
     try {
-        if (m_depth == 1) {
+        // What the server never saw needs no rollback there.
+        if (engine::dropHeldFrom(db, m_begin)) {
+        } else if (m_depth == 1) {
             execOn(db, u"ROLLBACK"_s);
         } else {
             changeOn(db, engine::Engine::rollbackTo(savepoint(m_depth)));
@@ -136,10 +145,14 @@ void Transaction::commit()
         throw DbError(u"The connection was closed during the transaction; nothing was stored"_s);
     if (engine::transactionDepth(m_connection) != m_depth)
         throw DbError(u"A transaction inside this one is still open"_s);
-    if (m_depth == 1)
-        execOn(db, u"COMMIT"_s);
-    else
-        changeOn(db, engine::Engine::release(savepoint(m_depth)));
+    if (m_depth == 1) {
+        engine::sendNow(db, u"COMMIT"_s);
+    } else {
+        // A check that refuses a write of the savepoint is thrown here, while it can be rolled back.
+        if (engine::holdsChecks(db))
+            engine::sendHeldStatements(db);
+        engine::sendLater(db, engine::Engine::release(savepoint(m_depth)));
+    }
     m_done = true;
     if (m_depth == 1) {
         // Once committed, another copy of the program may add to the chain.
@@ -207,17 +220,24 @@ RowSavepoint::RowSavepoint()
 
 void RowSavepoint::begin()
 {
+    // What was held before goes first, checked: a check that refuses it is not the row's.
+    engine::sendHeldStatements(connection());
     m_begin.write({});
 }
 
 void RowSavepoint::release()
 {
+    // The row's own checks are thrown while the row can still be rolled back.
+    engine::sendHeldStatements(connection());
     m_release.write({});
 }
 
 void RowSavepoint::rollback()
 {
-    ended(connection().connectionName());
+    const QSqlDatabase db = connection();
+    ended(db.connectionName());
+    // Everything held came after the savepoint.
+    engine::dropHeldFrom(db, QString());
     // Rolled back to, the savepoint stays open until it is released.
     m_rollback.write({});
     m_release.write({});

@@ -62,6 +62,8 @@ private:
     bool m_done = false;
     // The connection the transaction began on; a replaced connection has rolled it back.
     QString m_connection;
+    // The statement that began it, or its savepoint.
+    QString m_begin;
     int m_depth = 0;
     // The connection commits without waiting until this transaction ends.
     bool m_relaxed = false;

@@ -6,6 +6,7 @@
 #include "db/Audit.h"
 #include "db/DbError.h"
 #include "db/Employees.h"
+#include "db/Engine.h"
 #include "db/PeriodClose.h"
 #include "db/Transaction.h"
 #include "payroll/SalaryPosting.h"
@@ -103,6 +104,14 @@ QList<db::Lembur> rowsOfMonth(const QString& nip, const MonthDays& days)
 }
 
 } // namespace
+
+QList<db::engine::Read> overtimeReads(const db::Gaji& salary)
+{
+    const MonthDays days = monthDays(salary.periode, salary.tahun);
+    if (!days.first.isValid())
+        return {};
+    return {db::lembur::ofEmployeeRead(salary.nip, weekStartOf(days.first), days.last)};
+}
 
 void takeOvertime(db::Gaji& salary, const overtime::Settings& settings)
 {

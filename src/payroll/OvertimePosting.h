@@ -53,6 +53,8 @@ QString refusalText(const overtime::Month& month);
 // The salary's Lembur set to its month's overtime, read in the caller's transaction: refused
 // (db::Refused, naming every entry the law does not allow) when the month cannot be paid.
 void takeOvertime(db::Gaji& salary, const overtime::Settings& settings);
+// The read takeOvertime runs for the salary's month, to ask for ahead; none for no month.
+QList<db::engine::Read> overtimeReads(const db::Gaji& salary);
 
 // What the salary screen shows before the save: the month's pay and hours, or why the save will
 // refuse it.

@@ -6,6 +6,7 @@
 #include "core/Format.h"
 #include "db/Audit.h"
 #include "db/DbError.h"
+#include "db/EngineLink.h"
 #include "db/Loans.h"
 #include "db/Organisation.h"
 #include "db/PeriodClose.h"
@@ -143,13 +144,20 @@ std::optional<db::gaji::EmployeeBase> baseAfter(const db::Gaji& salary, const db
     return after;
 }
 
-bool keepBaseAmounts(const db::Gaji& salary, Trail& trail)
+// The employee's base amounts and the months of the employee's salaries, as read by the caller.
+struct BaseRead
 {
-    const std::optional<db::gaji::EmployeeBase> employee = db::gaji::employeeBase(salary.nip);
-    if (!employee)
+    std::optional<db::gaji::EmployeeBase> employee;
+    QList<std::pair<QString, QString>> months;
+
+    static BaseRead of(const QString& nip) { return {db::gaji::employeeBase(nip), db::gaji::periodsOfEmployee(nip)}; }
+};
+
+bool keepBaseAmounts(const db::Gaji& salary, const BaseRead& read, Trail& trail)
+{
+    if (!read.employee)
         throw db::DbError(u"No employee %1"_s.arg(salary.nip));
-    const std::optional<db::gaji::EmployeeBase> after
-        = baseAfter(salary, *employee, db::gaji::periodsOfEmployee(salary.nip), trail);
+    const std::optional<db::gaji::EmployeeBase> after = baseAfter(salary, *read.employee, read.months, trail);
     if (!after)
         return false;
     db::gaji::setEmployeeBase(salary.nip, after->gajiPokok, after->tunjangan, after->transport);
@@ -203,7 +211,9 @@ void writeLoan(db::JenisPinjaman jenis, const std::optional<BalanceChange>& bala
 }
 
 // The advance rows, each changed by its difference, then the salary's record of what it cleared.
-void writeAdvances(const EmployeeDebts& debts, const Posting& posting, const SalaryKey& key, Trail& trail)
+// `recordBefore` is that record as it stands, when the caller knows it; read here otherwise.
+void writeAdvances(const EmployeeDebts& debts, const Posting& posting, const SalaryKey& key,
+    const std::optional<QList<db::PotKasbon>>& recordBefore, Trail& trail)
 {
     for (const AdvanceChange& change : posting.advances) {
         const EmployeeDebts::AdvancePeriod& row = debts.advancePeriod(change.id);
@@ -218,7 +228,8 @@ void writeAdvances(const EmployeeDebts& debts, const Posting& posting, const Sal
     const auto keyOfRow = [](const db::PotKasbon& r) {
         return QStringList{r.nip, r.periode, r.tahun, r.kasbonPeriode, r.kasbonTahun};
     };
-    QList<db::PotKasbon> before = db::potKasbon::ofSalary(key.nip, key.periode, key.tahun);
+    QList<db::PotKasbon> before
+        = recordBefore ? *recordBefore : db::potKasbon::ofSalary(key.nip, key.periode, key.tahun);
     db::potKasbon::removeOfSalary(key.nip, key.periode, key.tahun);
     for (const ClearedAdvance& cleared : posting.effects.advances) {
         const EmployeeDebts::AdvancePeriod& row = debts.advancePeriod(cleared.id);
@@ -238,12 +249,12 @@ void writeAdvances(const EmployeeDebts& debts, const Posting& posting, const Sal
             db::audit::changeOf(table, std::optional(gone), std::optional<db::PotKasbon>()));
 }
 
-void writeDebts(
-    const EmployeeDebts& debts, const Posting& posting, const SalaryKey& key, const QDate& date, Trail& trail)
+void writeDebts(const EmployeeDebts& debts, const Posting& posting, const SalaryKey& key, const QDate& date,
+    Trail& trail, const std::optional<QList<db::PotKasbon>>& advanceRecordBefore = std::nullopt)
 {
     writeLoan(db::JenisPinjaman::Pinjaman, posting.loanBalance, posting.loanRow, key, date, trail);
     writeLoan(db::JenisPinjaman::Kendaraan, posting.vehicleBalance, posting.vehicleRow, key, date, trail);
-    writeAdvances(debts, posting, key, trail);
+    writeAdvances(debts, posting, key, advanceRecordBefore, trail);
 }
 
 // The salary as asked for, with the deductions the posting settled on.
@@ -267,11 +278,16 @@ PostingResult save(const db::Gaji& asked)
     const SalaryKey key = keyOf(asked);
     const int year = periodeOf(key).year;
     db::Transaction transaction;
+    // On a server every read below goes in one round trip, with the begin and the locks.
+    db::readAheadForSalary(key.nip, key.periode, key.tahun, asked.kantor, overtimeReads(asked));
     db::tutup::ensureSalaryOpen(key.periode, key.tahun, asked.kantor);
     // The loans and advances read next are the ones this save deducts from until its commit.
     db::holdMoneyOf(key.nip);
     prorata::ensureHariAsDecided(asked);
     const EmployeeDebts debts = EmployeeDebts::readOwed(key.nip);
+    // Read before the salary is written: its own month is no later month of the employee's.
+    const bool leftBehind = db::deductionRecordsExist(key.nip, key.periode, key.tahun);
+    const BaseRead base = BaseRead::of(key.nip);
 
     PostingResult result;
     result.posting = decideSave(debts.ledger(), DeductionRequest::of(amountsOf(asked), year));
@@ -290,11 +306,15 @@ PostingResult save(const db::Gaji& asked)
     Trail trail(Action::Save);
     trail.salary(std::nullopt, result.salary);
     // Rows of an earlier salary of this month that were left behind would be given back twice.
-    if (db::deductionRecordsExist(key.nip, key.periode, key.tahun))
+    if (leftBehind) {
+        // The salary of the month that is there already is the refusal the clerk is given.
+        db::sendHeldWrites();
         throw db::DbError(
             u"Instalment or advance rows of %1 in %2 %3 exist already"_s.arg(key.nip, key.periode, key.tahun));
-    result.employeeUpdated = keepBaseAmounts(result.salary, trail);
-    writeDebts(debts, result.posting, key, result.salary.tglGaji, trail);
+    }
+    result.employeeUpdated = keepBaseAmounts(result.salary, base, trail);
+    // No record of cleared advances is left of the month (leftBehind).
+    writeDebts(debts, result.posting, key, result.salary.tglGaji, trail, QList<db::PotKasbon>());
     if (statutory)
         writeStatutory(result.salary, statutory);
     trail.finish();
@@ -353,7 +373,7 @@ PostingResult editStored(const db::Gaji& asked)
     db::gaji::update(result.salary);
     Trail trail(Action::Edit);
     trail.salary(stored, result.salary);
-    result.employeeUpdated = keepBaseAmounts(result.salary, trail);
+    result.employeeUpdated = keepBaseAmounts(result.salary, BaseRead::of(key.nip), trail);
     writeDebts(debts, result.posting, key, dateOf(asked), trail);
     writeStatutory(result.salary, statutory);
     trail.finish();
@@ -643,6 +663,9 @@ QList<std::pair<qsizetype, QString>> ImportedWindow::write()
         together.commit();
         m_queue.clear();
         return refused;
+    } catch (const db::LinkLost&) {
+        // No line is refused by a lost link: the window is lost with the batch.
+        throw;
     } catch (const db::DbError&) {
         // Undone with `together`; each line on its own finds which were refused.
     }

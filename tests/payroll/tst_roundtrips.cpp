@@ -69,7 +69,8 @@ private Q_SLOTS:
     }
 
     // Within one transaction the company's settings come from one read, and a named lock taken
-    // once is not asked for again; a new transaction reads and takes them anew.
+    // once is not asked for again; a new transaction reads and takes them anew. A lock and the
+    // transaction's begin are not waited for: they go with the next statement that is.
     void settingsAndLocksOncePerTransaction()
     {
         // The statements prepared on the connection first, which costs a round trip of its own.
@@ -94,34 +95,56 @@ private Q_SLOTS:
                 db::engine::holdLock(db::connection(), db::engine::NamedLock::Closures, true);
                 db::engine::holdLock(db::connection(), db::engine::NamedLock::Closures, true);
             }),
-                1);
-            // Held shared, taken alone: asked for.
+                0);
+            // Held shared, taken alone: asked for, with the next statement.
             QCOMPARE(roundTripsOf([] {
                 db::engine::holdLock(db::connection(), db::engine::NamedLock::Closures);
                 db::engine::holdLock(db::connection(), db::engine::NamedLock::Closures, true);
+                QVERIFY(db::engine::holdsStatements(db::connection()));
             }),
-                1);
-            write.commit();
+                0);
+            QCOMPARE(roundTripsOf([&write] { write.commit(); }), 1);
         }
+        // A transaction that asked the server nothing is rolled back without asking it.
+        QCOMPARE(roundTripsOf([] {
+            db::Transaction unsent;
+            db::engine::holdLock(db::connection(), db::engine::NamedLock::Closures, true);
+        }),
+            0);
         // A savepoint keeps what its transaction took before it; what it took itself is asked for
         // again once it ends (rolled back, it gave it up).
         {
             db::Transaction write;
             const auto take = [](db::engine::NamedLock lock) { db::engine::holdLock(db::connection(), lock, true); };
-            QCOMPARE(roundTripsOf([&] { take(db::engine::NamedLock::Closures); }), 1);
+            const auto sent = [] { db::engine::sendHeldStatements(db::connection()); };
+            QCOMPARE(roundTripsOf([&] {
+                take(db::engine::NamedLock::Closures);
+                sent();
+            }),
+                1);
             {
                 db::Transaction savepoint;
                 QCOMPARE(roundTripsOf([&] {
                     take(db::engine::NamedLock::Closures);
                     take(db::engine::NamedLock::AuditChain);
+                    sent();
                 }),
                     1);
             }
+            // Rolled back, the savepoint gave up the chain's lock: taken again, the closures not.
             QCOMPARE(roundTripsOf([&] {
                 take(db::engine::NamedLock::Closures);
                 take(db::engine::NamedLock::AuditChain);
+                QVERIFY(db::engine::holdsStatements(db::connection()));
+                sent();
             }),
                 1);
+            QCOMPARE(roundTripsOf([&] {
+                take(db::engine::NamedLock::Closures);
+                take(db::engine::NamedLock::AuditChain);
+                QVERIFY(!db::engine::holdsStatements(db::connection()));
+            }),
+                0);
             write.commit();
         }
         // Outside a transaction every read asks.
@@ -163,7 +186,7 @@ private Q_SLOTS:
     }
 
     // Today's count of a new cash advance, with its statements prepared on the connection by a
-    // first one, as a ceiling to bring down.
+    // first one, as a ceiling.
     void advanceWrite()
     {
         qint64 trips = 0;
@@ -178,9 +201,10 @@ private Q_SLOTS:
         QVERIFY2(trips <= 14, qPrintable(QString::number(trips)));
     }
 
-    // Today's counts of a salary save, as ceilings: what the work for branch offices brings down
-    // (each debt still costs its own statements). The first save prepares its statements on the
-    // connection, which costs a round trip for each.
+    // A salary save waits for three round trips, however many debts it deducts from and also
+    // when it is the connection's first (its statements are prepared in the same round trips):
+    // the begin, the locks and every read of the decision; the writes with the audit chain's
+    // end; the entries with the commit.
     void salarySave()
     {
         for (int debts : {0, 6}) {
@@ -197,7 +221,7 @@ private Q_SLOTS:
                 debts ? 50'000 * (debts - 2) : 0);
             const qint64 trips = roundTripsOf([&] { payroll::saveSalary(asked); });
             qInfo("a salary save with %d debts waited for %lld round trips", debts, trips);
-            QVERIFY2(trips <= (debts ? 45 : 36), qPrintable(QString::number(trips)));
+            QCOMPARE(trips, 3);
         }
     }
 };

@@ -7,6 +7,7 @@
 #include "db/Audit.h"
 #include "db/Database.h"
 #include "db/DbError.h"
+#include "db/Engine.h"
 #include "db/Sql.h"
 #include "reports/engine/ChangeText.h"
 #include "reports/engine/FilterCaption.h"
@@ -49,7 +50,9 @@ using Kind = ReportLayout::Line::Kind;
 // `precision`, when given, is how the driver gives decimal numbers.
 QSqlQuery streamed(const Statement& statement, std::optional<QSql::NumericalPrecisionPolicy> precision = {})
 {
-    QSqlQuery query(pg::db::connection());
+    const QSqlDatabase db = pg::db::connection();
+    db::engine::sendHeldStatements(db);
+    QSqlQuery query(db);
     query.setForwardOnly(true);
     if (precision)
         query.setNumericalPrecisionPolicy(*precision);
