@@ -38,6 +38,9 @@ LockedPdf openLocked(const QByteArray& pdf, const QString& password)
         QPDFWriter writer(document);
         writer.setOutputMemory();
         writer.setPreserveEncryption(false);
+        // The second half of a new /ID is made from the clock: two decryptions a second apart
+        // would otherwise differ.
+        writer.setDeterministicID(true);
         writer.write();
         const std::shared_ptr<Buffer> plain = writer.getBufferSharedPointer();
         result.decrypted = QByteArray(reinterpret_cast<const char*>(plain->getBuffer()), qsizetype(plain->getSize()));
