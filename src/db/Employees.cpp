@@ -6,6 +6,7 @@
 #include "core/NomorPajak.h"
 #include "db/Audit.h"
 #include "db/Batch.h"
+#include "db/Engine.h"
 #include "db/Organisation.h"
 #include "db/Payroll.h"
 #include "db/RowReader.h"
@@ -441,6 +442,11 @@ std::optional<PegawaiLengkap> forSalary(const QString& nip)
     std::optional<PegawaiLengkap> found;
     selectRows(ForSalary + u" = ?"_s, {nip}, [&found](const RowView& q) { found = forSalaryOf(q); });
     return found;
+}
+
+QList<engine::Read> forSalariesReads(const QStringList& nips)
+{
+    return batch::selectInReads(ForSalary, {}, {}, batch::distinctKeys(nips), {});
 }
 
 QList<PegawaiLengkap> forSalaries(const QStringList& nips)

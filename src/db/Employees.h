@@ -22,6 +22,10 @@
 
 namespace pg::db {
 
+namespace engine {
+struct Read;
+} // namespace engine
+
 // One row of Pegawai, the 23 columns in table order.
 struct Pegawai
 {
@@ -235,6 +239,8 @@ TextRows listColumns(const QStringList& columns);
 std::optional<PegawaiLengkap> forSalary(const QString& nip);
 // The same for many employees at once (db/Batch.h), in no particular order.
 QList<PegawaiLengkap> forSalaries(const QStringList& nips);
+// The reads forSalaries runs, to ask for ahead.
+QList<engine::Read> forSalariesReads(const QStringList& nips);
 } // namespace qpegawai
 
 namespace mutasi {

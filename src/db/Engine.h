@@ -204,6 +204,9 @@ public:
 
     // How the connection's next commits wait for the disk; see Durability.
     virtual void setCommitDurability(const QSqlDatabase& db, Durability durability) const = 0;
+    // The statement a transaction whose commit is relaxed runs after its begin, where the engine
+    // takes the durability per transaction; empty where setCommitDurability has set it already.
+    virtual QString relaxThisCommit() const = 0;
     virtual Durability commitDurability(const QSqlDatabase& db) const = 0;
     // Waits until every commit made so far through the connection is on the disk.
     virtual void syncLog(const QSqlDatabase& db) const = 0;

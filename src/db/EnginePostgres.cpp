@@ -203,12 +203,13 @@ public:
 
     // A relaxed commit does not wait for the server's log to reach its disk; a crash of the
     // server can take back the last of them, each whole.
+    // The durability is set with each relaxed transaction (relaxThisCommit), which ends with it:
+    // nothing is sent here, and nothing to set it back.
     void setCommitDurability(const QSqlDatabase& db, Durability durability) const override
     {
-        execOn(db,
-            durability == Durability::Durable ? u"SET synchronous_commit = on"_s : u"SET synchronous_commit = off"_s);
         durabilities().insert(db.connectionName(), durability);
     }
+    QString relaxThisCommit() const override { return u"SET LOCAL synchronous_commit = off"_s; }
     Durability commitDurability(const QSqlDatabase& db) const override
     {
         return durabilities().value(db.connectionName(), Durability::Durable);

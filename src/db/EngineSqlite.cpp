@@ -555,6 +555,7 @@ public:
             checkpointInBackground(db);
     }
 
+    QString relaxThisCommit() const override { return {}; }
     void setCommitDurability(const QSqlDatabase& db, Durability durability) const override
     {
         setFileDurability(db, durability);

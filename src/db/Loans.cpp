@@ -118,6 +118,14 @@ QList<Pinjaman> ofEmployees(JenisPinjaman jenis, const QStringList& nips)
     return table(jenis).whereIn(u"NIP"_s, batch::distinctKeys(nips), u"ORDER BY NIP, Kode"_s);
 }
 
+QList<engine::Read> owedReads(const QStringList& nips)
+{
+    const QStringList keys = batch::distinctKeys(nips);
+    return table(JenisPinjaman::Pinjaman).whereInReads(u"NIP"_s, keys, u"ORDER BY NIP, Kode"_s)
+        + table(JenisPinjaman::Kendaraan).whereInReads(u"NIP"_s, keys, u"ORDER BY NIP, Kode"_s)
+        + kasbon::table().whereInReads(u"NIP"_s, keys);
+}
+
 void addToBalances(JenisPinjaman jenis, const QList<BalanceChange>& changes)
 {
     if (changes.isEmpty())

@@ -86,6 +86,8 @@ QList<Pinjaman> ofEmployee(JenisPinjaman jenis, const QString& nip);
 // The reads of everything the employee owes (both kinds of loan, the advances), as ofEmployee
 // and kasbon::ofEmployee run them, to ask for ahead.
 QList<engine::Read> owedReads(const QString& nip);
+// The same for many employees, as ofEmployees and kasbon::ofEmployees run them.
+QList<engine::Read> owedReads(const QStringList& nips);
 // Adds `delta` to the balance of the employee's loan `kode`, which must hold `before`: a salary
 // changes a balance by what it deducts or gives back and never overwrites it. Exactly one row
 // changes, or DbError.

@@ -63,6 +63,12 @@ QList<Lembur> ofEmployee(const QString& nip, const QDate& from, const QDate& to)
     return table().where(OfEmployee, ofEmployeeValues(nip, from, to), {u"Tanggal"_s});
 }
 
+QList<engine::Read> ofEmployeesReads(const QStringList& nips, const QDate& from, const QDate& to)
+{
+    return batch::selectInReads(table().select() + u"WHERE Tanggal >= ? AND Tanggal <= ? AND NIP"_s, {},
+        {dateValue(from, ColumnType::Date), dateValue(to, ColumnType::Date)}, batch::distinctKeys(nips), {});
+}
+
 QList<Lembur> ofEmployees(const QStringList& nips, const QDate& from, const QDate& to)
 {
     QList<Lembur> rows;

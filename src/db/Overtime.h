@@ -48,6 +48,8 @@ QList<Lembur> ofEmployee(const QString& nip, const QDate& from, const QDate& to)
 engine::Read ofEmployeeRead(const QString& nip, const QDate& from, const QDate& to);
 // The same for many employees at once (db/Batch.h), by NIP and date.
 QList<Lembur> ofEmployees(const QStringList& nips, const QDate& from, const QDate& to);
+// The reads ofEmployees runs, to ask for ahead.
+QList<engine::Read> ofEmployeesReads(const QStringList& nips, const QDate& from, const QDate& to);
 // New entries, with multi-row statements; fails when any employee has an entry of its day already.
 void insertAll(const QList<Lembur>& rows);
 } // namespace lembur

@@ -9,6 +9,7 @@
 
 #include "core/Format.h"
 #include "db/Connection.h"
+#include "db/Employees.h"
 #include "db/Engine.h"
 #include "db/Pengaturan.h"
 #include "db/Sql.h"
@@ -28,6 +29,19 @@ const QString EmployeeBaseOf = u"SELECT GajiPokok, Tunjangan, Transport FROM Peg
 const QString PeriodsOfEmployee = u"SELECT Periode, Tahun FROM Gaji WHERE NIP = ?"_s;
 const QString MoneyRowsHead = u"SELECT NIP FROM Pegawai WHERE NIP"_s;
 const QString MoneyRowsTail = u"ORDER BY NIP"_s;
+const QString MonthsOfEmployees = u"SELECT NIP, Periode, Tahun FROM Gaji WHERE NIP"_s;
+const QString BasesOfEmployees = u"SELECT NIP, GajiPokok, Tunjangan, Transport FROM Pegawai WHERE NIP"_s;
+const QStringList DeductionTables{u"Pot_Pinjaman"_s, u"Pot_Kendaraan"_s, u"Pot_Kasbon"_s};
+const QString DeductionRecordsOf = u"SELECT NIP FROM %1 WHERE Periode = ? AND Tahun = ? AND NIP"_s;
+
+// The employees' keys as holdMoneyOf locks their rows: each once, in the order of their NIPs.
+QStringList moneyKeys(const QStringList& nips)
+{
+    QStringList keys = batch::distinctKeys(nips);
+    keys.removeAll(QString());
+    std::sort(keys.begin(), keys.end());
+    return keys;
+}
 
 const QStringList SalaryKey{u"NIP"_s, u"Periode"_s, u"Tahun"_s};
 
@@ -154,7 +168,7 @@ std::optional<EmployeeBase> employeeBase(const QString& nip)
 QList<Gaji> monthsOfEmployees(const QStringList& nips)
 {
     QList<Gaji> months;
-    batch::selectIn(u"SELECT NIP, Periode, Tahun FROM Gaji WHERE NIP"_s, {}, {}, batch::distinctKeys(nips), {},
+    batch::selectIn(MonthsOfEmployees, {}, {}, batch::distinctKeys(nips), {},
         [&months](const RowView& row) {
             Gaji month;
             month.nip = row.value(0).toString();
@@ -168,7 +182,7 @@ QList<Gaji> monthsOfEmployees(const QStringList& nips)
 QHash<QString, EmployeeBase> employeeBases(const QStringList& nips)
 {
     QHash<QString, EmployeeBase> bases;
-    batch::selectIn(u"SELECT NIP, GajiPokok, Tunjangan, Transport FROM Pegawai WHERE NIP"_s, {}, {},
+    batch::selectIn(BasesOfEmployees, {}, {},
         batch::distinctKeys(nips), {}, [&bases](const RowView& row) {
             bases.insert(row.value(0).toString().toUpper(),
                 EmployeeBase{row.value(1).toLongLong(), row.value(2).toLongLong(), row.value(3).toLongLong()});
@@ -556,8 +570,8 @@ QSet<QString> withDeductionRecords(const QStringList& nips, const QString& perio
 {
     QSet<QString> found;
     const QStringList keys = batch::distinctKeys(nips);
-    for (const QString& table : {u"Pot_Pinjaman"_s, u"Pot_Kendaraan"_s, u"Pot_Kasbon"_s}) {
-        batch::selectIn(u"SELECT NIP FROM %1 WHERE Periode = ? AND Tahun = ? AND NIP"_s.arg(table), {},
+    for (const QString& table : DeductionTables) {
+        batch::selectIn(DeductionRecordsOf.arg(table), {},
             {periode, tahun}, keys, {},
             [&found](const RowView& row) { found.insert(row.value(0).toString().toUpper()); });
     }
@@ -593,6 +607,33 @@ void readAheadForSalary(const QString& nip, const QString& periode, const QStrin
     engine::readAhead(db, reads);
 }
 
+void readAheadForRun(const QString& periode, const QString& tahun, const QString& kantor)
+{
+    engine::readAhead(connection(), tutup::salaryOpenReads(periode, tahun, kantor) + pengaturan::reads());
+}
+
+void readAheadForWindow(
+    const QStringList& nips, const QString& periode, const QString& tahun, const QList<engine::Read>& more)
+{
+    const QSqlDatabase db = connection();
+    engine::holdLock(db, engine::NamedLock::Closures, true);
+    audit::holdChain();
+    QList<engine::Read> reads;
+    const QString lockRows = engine::Engine::of(db).lockRows();
+    if (!lockRows.isEmpty())
+        reads += batch::selectInReads(MoneyRowsHead, MoneyRowsTail + lockRows, {}, moneyKeys(nips), {});
+    const QStringList keys = batch::distinctKeys(nips);
+    reads += pengaturan::reads();
+    reads += qpegawai::forSalariesReads(keys);
+    reads += loans::owedReads(keys);
+    reads += batch::selectInReads(MonthsOfEmployees, {}, {}, keys, {});
+    reads += batch::selectInReads(BasesOfEmployees, {}, {}, keys, {});
+    for (const QString& table : DeductionTables)
+        reads += batch::selectInReads(DeductionRecordsOf.arg(table), {}, {periode, tahun}, keys, {});
+    reads += more;
+    engine::readAhead(db, reads);
+}
+
 void holdMoneyOf(const QString& nip)
 {
     holdMoneyOf(QStringList{nip});
@@ -609,9 +650,7 @@ void holdMoneyOf(QStringList nips)
         return;
     // By NIP, so that two writers of the same employees never each hold one the other waits for:
     // the rows are locked in the order the statement gives them, and the pieces go in that order.
-    nips.removeAll(QString());
-    QStringList keys = batch::distinctKeys(nips);
-    std::sort(keys.begin(), keys.end());
+    const QStringList keys = moneyKeys(nips);
     batch::selectIn(MoneyRowsHead, MoneyRowsTail + lockRows, {}, keys, {}, [](const RowView&) {});
 }
 

@@ -291,5 +291,13 @@ bool deductionRecordsExist(const QString& nip, const QString& periode, const QSt
 // deductionRecordsExist, gaji::employeeBase, gaji::periodsOfEmployee) take what was found.
 void readAheadForSalary(const QString& nip, const QString& periode, const QString& tahun, const QString& kantor,
     const QList<engine::Read>& more = {});
+// What a batch of a mass run reads first, once the closures' lock is held: the closures of the
+// month and the settings.
+void readAheadForRun(const QString& periode, const QString& tahun, const QString& kantor);
+// The same for a window of a mass run: the rows of the employees locked, then what the window's
+// salaries decide from (holdMoneyOf, the settings, qpegawai::forSalaries, the debts, the months,
+// the base amounts, withDeductionRecords), then `more`.
+void readAheadForWindow(
+    const QStringList& nips, const QString& periode, const QString& tahun, const QList<engine::Read>& more = {});
 
 } // namespace pg::db

@@ -118,7 +118,8 @@ public:
         static std::atomic<quint64> counter = 0;
         m_name = "penggajian_" + QByteArray::number(++counter);
         m_onServer = std::make_shared<bool>(false);
-        if (runs == Runs::Kept)
+        m_kept = runs == Runs::Kept;
+        if (m_kept)
             return;
         sendHeld(m_conn);
         PGresult* prepared = PQprepare(m_conn, m_name.constData(), m_serverText.constData(), 0, nullptr);
@@ -136,8 +137,9 @@ public:
         clear();
         // The statement lives as long as the server's session: it goes with the connection, or
         // here while the connection that prepared it is still open; with what is held, when
-        // anything is.
-        if (m_name.isEmpty() || !*m_onServer || !m_driver || !m_driver->isOpen() || !handleIsStill())
+        // anything is. One kept for the connection is let go of only when the connection closes,
+        // which takes it along without a round trip for each.
+        if (m_kept || m_name.isEmpty() || !*m_onServer || !m_driver || !m_driver->isOpen() || !handleIsStill())
             return;
         const QByteArray deallocate = "DEALLOCATE " + m_name;
         if (holds(m_conn))
@@ -260,6 +262,8 @@ private:
     PGresult* m_result = nullptr;
     bool m_prepared = false;
     bool m_changesRows = true;
+    // Kept for the connection as long as it is open (Runs::Kept).
+    bool m_kept = false;
 };
 
 Prepared::Prepared(const QSqlDatabase& db, const QString& statement, Runs runs)

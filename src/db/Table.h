@@ -321,6 +321,11 @@ public:
     // The rows whose `column` holds one of the keys (db/Batch.h: a statement for many keys at
     // once), `tail` (an ORDER BY, from the program) after the list. Rows of one key come from one
     // statement, in the order `tail` gives.
+    // The statements whereIn runs, to ask for ahead (engine::readAhead).
+    QList<engine::Read> whereInReads(const QString& column, const QStringList& keys, const QString& tail = {}) const
+    {
+        return batch::selectInReads(select() + QStringLiteral("WHERE ") + quoted(column), tail, {}, keys, {});
+    }
     QList<Row> whereIn(const QString& column, const QStringList& keys, const QString& tail = {}) const
     {
         QList<Row> rows;

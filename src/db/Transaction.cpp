@@ -79,6 +79,9 @@ Transaction::Transaction(const QSqlDatabase& db, Access access, Durability durab
             // Sent with the transaction's first statement.
             m_begin = access == Access::Read ? engine.beginReading() : engine.beginTransaction();
             engine::sendLater(db, m_begin);
+            if (access == Access::Write && engine::commitDurability(db) == Durability::Relaxed
+                && !engine.relaxThisCommit().isEmpty())
+                engine::sendLater(db, engine.relaxThisCommit());
         } catch (const DbError&) {
             endRelaxed(db);
             throw;

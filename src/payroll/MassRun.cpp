@@ -137,6 +137,7 @@ std::optional<LineResult> MassRun::next()
             // The closures first, in the order every write of money takes its locks; the windows
             // then hold their employees' rows.
             db::holdMoneyOf(QStringList());
+            db::readAheadForRun(m_periode, m_tahun, m_kantor);
             // Asked again with every batch: another copy may close the month while the run goes.
             db::tutup::ensureSalaryOpen(m_periode, m_tahun, m_kantor);
             // Read once for the batch, inside its transaction: the setting and the BPJS lines the

@@ -465,6 +465,11 @@ ImportedWindow::ImportedWindow(QString periode, QString tahun, QString kantor)
 void ImportedWindow::read(const QStringList& nips)
 {
     forgetReads();
+    // On a server every read below goes in one round trip.
+    QList<db::engine::Read> overtime;
+    if (const MonthDays days = monthDays(m_periode, m_tahun); days.first.isValid())
+        overtime = db::lembur::ofEmployeesReads(nips, weekStartOf(days.first), days.last);
+    db::readAheadForWindow(nips, m_periode, m_tahun, overtime);
     // The rows read next are the ones the window's salaries deduct from until the commit.
     db::holdMoneyOf(nips);
     for (const db::PegawaiLengkap& employee : db::qpegawai::forSalaries(nips))
