@@ -10,6 +10,8 @@
 
 #include <QSet>
 
+#include <memory>
+
 using namespace Qt::StringLiterals;
 
 namespace pg::db::batch {
@@ -118,6 +120,13 @@ int changeIn(const QString& head, const QString& tail, const QVariantList& befor
     return changed;
 }
 
+void changeInLater(const QString& head, const QString& tail, const QVariantList& before, const QStringList& keys,
+    const QVariantList& after)
+{
+    inKeyPieces(distinctKeys(keys),
+        [&](const QVariantList& bound) { changeLater(inText(head, tail, bound.size()), before + bound + after); });
+}
+
 void forPieces(qsizetype count, const std::function<void(qsizetype start, qsizetype size)>& piece)
 {
     inPieces(count, piece);
@@ -149,13 +158,47 @@ void insertRows(const QString& table, const QStringList& names, const QList<QVar
                     u"A row of %1 values among rows of %2 for %3"_s.arg(rows.at(i).size()).arg(columns).arg(table));
             bound += rows.at(i);
         }
-        change(insertText(table, names, size), bound);
+        // With the next statement waited for: a row refused fails the transaction then.
+        changeLater(insertText(table, names, size), bound);
     });
 }
 
-int updateByKey(const QString& table, const QString& key, const QStringList& columns, const QList<KeyedValues>& rows)
+namespace {
+
+// One statement of a write cut into pieces, with its values.
+struct Piece
+{
+    QString text;
+    QVariantList values;
+};
+
+int changeAll(const QList<Piece>& pieces)
 {
     int changed = 0;
+    for (const Piece& piece : pieces)
+        changed += change(piece.text, piece.values);
+    return changed;
+}
+
+// The pieces sent as changeLater sends them; `total` is handed the rows they changed together once
+// the last has run.
+void sendAll(const QList<Piece>& pieces, std::function<void(int changed)> total)
+{
+    const auto counted = std::make_shared<int>(0);
+    for (qsizetype i = 0; i < pieces.size(); ++i) {
+        const bool last = i + 1 == pieces.size();
+        changeLater(pieces.at(i).text, pieces.at(i).values, [counted, last, total](int changed) {
+            *counted += changed;
+            if (last && total)
+                total(*counted);
+        });
+    }
+}
+
+QList<Piece> updatePieces(
+    const QString& table, const QString& key, const QStringList& columns, const QList<KeyedValues>& rows)
+{
+    QList<Piece> pieces;
     const engine::Engine& engine = engine::Engine::of(connection());
     QStringList names;
     for (const QString& column : columns)
@@ -171,9 +214,22 @@ int updateByKey(const QString& table, const QString& key, const QStringList& col
             bound.append(rows.at(i).key);
             bound += rows.at(i).values;
         }
-        changed += change(engine.updateFromValues(quoted(table), quoted(key), names, size), bound);
+        pieces.append({engine.updateFromValues(quoted(table), quoted(key), names, size), bound});
     });
-    return changed;
+    return pieces;
+}
+
+} // namespace
+
+int updateByKey(const QString& table, const QString& key, const QStringList& columns, const QList<KeyedValues>& rows)
+{
+    return changeAll(updatePieces(table, key, columns, rows));
+}
+
+void updateByKeyLater(const QString& table, const QString& key, const QStringList& columns,
+    const QList<KeyedValues>& rows, std::function<void(int changed)> total)
+{
+    sendAll(updatePieces(table, key, columns, rows), std::move(total));
 }
 
 namespace {
@@ -189,9 +245,11 @@ QString addedName(const QString& table, const QString& column)
 
 } // namespace
 
-int addByKey(const QString& table, const QStringList& keys, const QString& column, const QList<AddedValue>& rows)
+namespace {
+
+QList<Piece> addPieces(const QString& table, const QStringList& keys, const QString& column, const QList<AddedValue>& rows)
 {
-    int changed = 0;
+    QList<Piece> pieces;
     const engine::Engine& engine = engine::Engine::of(connection());
     QStringList names;
     for (const QString& key : keys)
@@ -210,9 +268,22 @@ int addByKey(const QString& table, const QStringList& keys, const QString& colum
             bound.append(deltaValue(row.amount));
             bound.append(qlonglong(row.before));
         }
-        changed += change(engine.addFromValues(quoted(table), names, quoted(column), size), bound);
+        pieces.append({engine.addFromValues(quoted(table), names, quoted(column), size), bound});
     });
-    return changed;
+    return pieces;
+}
+
+} // namespace
+
+int addByKey(const QString& table, const QStringList& keys, const QString& column, const QList<AddedValue>& rows)
+{
+    return changeAll(addPieces(table, keys, column, rows));
+}
+
+void addByKeyLater(const QString& table, const QStringList& keys, const QString& column,
+    const QList<AddedValue>& rows, std::function<void(int changed)> total)
+{
+    sendAll(addPieces(table, keys, column, rows), std::move(total));
 }
 
 } // namespace pg::db::batch

@@ -48,6 +48,11 @@ QList<engine::Read> selectInReads(const QString& head, const QString& tail, cons
 int changeIn(const QString& head, const QString& tail, const QVariantList& before, const QStringList& keys,
     const QVariantList& after);
 
+// changeIn sent with the next statement waited for (db::changeLater), for a write whose count
+// nothing needs.
+void changeInLater(const QString& head, const QString& tail, const QVariantList& before, const QStringList& keys,
+    const QVariantList& after);
+
 // Cuts [0, count) into the pieces the statements here take: sizes that are powers of two, at
 // most MostPerStatement, largest first; `piece` is given each one's start and size.
 void forPieces(qsizetype count, const std::function<void(qsizetype start, qsizetype size)>& piece);
@@ -58,7 +63,9 @@ void forPieces(qsizetype count, const std::function<void(qsizetype start, qsizet
 QString insertText(const QString& table, const QStringList& columns, qsizetype rows);
 
 // INSERTs of many rows, each row a value for each of the named columns in their order, in pieces
-// of power-of-two sizes. `table` and `columns` are names from the program.
+// of power-of-two sizes. `table` and `columns` are names from the program. Inside a transaction
+// they go with the next statement waited for (db::changeLater): a row the engine refuses fails
+// that statement, or the commit.
 void insertRows(const QString& table, const QStringList& columns, const QList<QVariantList>& rows);
 
 // Whole-number columns of one row per key set from a list of values, in pieces:
@@ -74,6 +81,10 @@ struct KeyedValues
     QVariantList values;
 };
 int updateByKey(const QString& table, const QString& key, const QStringList& columns, const QList<KeyedValues>& rows);
+// The same sent with the next statement waited for (db::changeLater): `total` is handed the rows
+// changed then, and may throw.
+void updateByKeyLater(const QString& table, const QString& key, const QStringList& columns,
+    const QList<KeyedValues>& rows, std::function<void(int changed)> total);
 
 // A whole-number column of one row per entry changed by the entry's amount, only where it still
 // holds what the entry was decided from, in pieces (Engine::addFromValues):
@@ -92,5 +103,8 @@ struct AddedValue
     qint64 before = 0;
 };
 int addByKey(const QString& table, const QStringList& keys, const QString& column, const QList<AddedValue>& rows);
+// The same sent with the next statement waited for, as updateByKeyLater.
+void addByKeyLater(const QString& table, const QStringList& keys, const QString& column,
+    const QList<AddedValue>& rows, std::function<void(int changed)> total);
 
 } // namespace pg::db::batch

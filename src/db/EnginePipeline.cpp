@@ -186,9 +186,11 @@ bool dropHeldFrom(PGconn* connection, const QByteArray& text)
     if (found == pipelines().end())
         return false;
     std::vector<HeldStatement>& held = found->held;
-    const auto from = std::find_if(held.begin(), held.end(),
+    // The last of that text: a savepoint of the same name released before it may be held too.
+    const auto last = std::find_if(held.rbegin(), held.rend(),
         [&text](const HeldStatement& statement) { return statement.name.isEmpty() && statement.text == text; });
-    const bool wasHeld = from != held.end();
+    const bool wasHeld = last != held.rend();
+    const auto from = wasHeld ? std::prev(last.base()) : held.begin();
     const size_t kept = size_t(from - held.begin());
     held.erase(from, held.end());
     std::erase_if(found->readsHeld, [kept](const auto& read) { return read.first >= kept; });

@@ -58,8 +58,8 @@ bool holds(PGconn* connection);
 PGresult* sendHeld(PGconn* connection, HeldStatement* last = nullptr);
 // Drops what is held without sending it: the transaction it belongs to is being rolled back.
 void dropHeld(PGconn* connection);
-// Drops the held statements from the one sent as `text` without values on, or every one when
-// it is not held; whether it was.
+// Drops the held statements from the last one sent as `text` without values on, or every one
+// when it is not held; whether it was.
 bool dropHeldFrom(PGconn* connection, const QByteArray& text);
 // Whether a held statement has a check, which must have run before a commit is sent.
 bool holdsChecks(PGconn* connection);

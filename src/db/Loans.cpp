@@ -135,11 +135,13 @@ void addToBalances(JenisPinjaman jenis, const QList<BalanceChange>& changes)
     entries.reserve(changes.size());
     for (const BalanceChange& change : changes)
         entries.append({{change.kode, change.nip}, change.delta, change.before});
-    const int changed = batch::addByKey(c.table, {u"Kode"_s, u"NIP"_s}, c.sisa, entries);
-    if (changed != changes.size())
-        throw DbError(u"%1 of %2 balances of %3 still held what they were decided from"_s.arg(changed)
-                          .arg(changes.size())
-                          .arg(c.table));
+    const qsizetype wanted = changes.size();
+    batch::addByKeyLater(c.table, {u"Kode"_s, u"NIP"_s}, c.sisa, entries, [wanted, table = c.table](int changed) {
+        if (changed != wanted)
+            throw DbError(u"%1 of %2 balances of %3 still held what they were decided from"_s.arg(changed)
+                              .arg(wanted)
+                              .arg(table));
+    });
 }
 
 void addToBalance(JenisPinjaman jenis, const QString& kode, const QString& nip, qint64 before, qint64 delta)
@@ -246,9 +248,12 @@ void addToAmounts(const QList<AmountChange>& changes)
     entries.reserve(changes.size());
     for (const AmountChange& change : changes)
         entries.append({{change.nip, change.periode, change.tahun}, change.delta, change.before});
-    const int changed = batch::addByKey(u"Kasbon"_s, {u"NIP"_s, u"Periode"_s, u"Tahun"_s}, u"Jml_Kasbon"_s, entries);
-    if (changed != changes.size())
-        throw DbError(u"%1 of %2 advances still held what they were decided from"_s.arg(changed).arg(changes.size()));
+    const qsizetype wanted = changes.size();
+    batch::addByKeyLater(u"Kasbon"_s, {u"NIP"_s, u"Periode"_s, u"Tahun"_s}, u"Jml_Kasbon"_s, entries,
+        [wanted](int changed) {
+            if (changed != wanted)
+                throw DbError(u"%1 of %2 advances still held what they were decided from"_s.arg(changed).arg(wanted));
+        });
 }
 
 void addToAmount(const QString& nip, const QString& periode, const QString& tahun, qint64 before, qint64 delta)

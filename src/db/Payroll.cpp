@@ -205,10 +205,12 @@ void setEmployeeBases(const QList<std::pair<QString, EmployeeBase>>& bases)
     rows.reserve(bases.size());
     for (const auto& [nip, base] : bases)
         rows.append({nip, {amountValue(base.gajiPokok), amountValue(base.tunjangan), amountValue(base.transport)}});
-    const int changed
-        = batch::updateByKey(u"Pegawai"_s, u"NIP"_s, {u"GajiPokok"_s, u"Tunjangan"_s, u"Transport"_s}, rows);
-    if (changed != bases.size())
-        throw DbError(u"%1 employees took their base amounts instead of %2"_s.arg(changed).arg(bases.size()));
+    const qsizetype wanted = bases.size();
+    batch::updateByKeyLater(
+        u"Pegawai"_s, u"NIP"_s, {u"GajiPokok"_s, u"Tunjangan"_s, u"Transport"_s}, rows, [wanted](int changed) {
+            if (changed != wanted)
+                throw DbError(u"%1 employees took their base amounts instead of %2"_s.arg(changed).arg(wanted));
+        });
 }
 
 } // namespace gaji
@@ -257,9 +259,9 @@ int remove(const QString& nip, const QString& periode, const QString& tahun)
     return change(u"DELETE FROM Gaji_Statutory WHERE NIP = ? AND Periode = ? AND Tahun = ?"_s, {nip, periode, tahun});
 }
 
-int removeOfSalaries(const QStringList& nips, const QString& periode, const QString& tahun)
+void removeOfSalaries(const QStringList& nips, const QString& periode, const QString& tahun)
 {
-    return batch::changeIn(u"DELETE FROM Gaji_Statutory WHERE Periode = ? AND Tahun = ? AND NIP"_s, {},
+    batch::changeInLater(u"DELETE FROM Gaji_Statutory WHERE Periode = ? AND Tahun = ? AND NIP"_s, {},
         {periode, tahun}, batch::distinctKeys(nips), {});
 }
 
@@ -370,9 +372,9 @@ int removeOfEmployee(const QString& nip, const QString& periode, const QString& 
         {nip, periode, tahun, kantor});
 }
 
-int removeOfEmployees(const QStringList& nips, const QString& periode, const QString& tahun, const QString& kantor)
+void removeOfEmployees(const QStringList& nips, const QString& periode, const QString& tahun, const QString& kantor)
 {
-    return batch::changeIn(u"DELETE FROM Gaji_temp WHERE Periode = ? AND Tahun = ? AND Kantor = ? AND NIP"_s, {},
+    batch::changeInLater(u"DELETE FROM Gaji_temp WHERE Periode = ? AND Tahun = ? AND Kantor = ? AND NIP"_s, {},
         {periode, tahun, kantor}, batch::distinctKeys(nips), {});
 }
 

@@ -173,8 +173,9 @@ void insert(const GajiStatutory& row);
 std::optional<GajiStatutory> find(const QString& nip, const QString& periode, const QString& tahun);
 // The row of the salary, if any; the number removed.
 int remove(const QString& nip, const QString& periode, const QString& tahun);
-// The rows of the employees' salaries of one month, and new rows, for many salaries at once.
-int removeOfSalaries(const QStringList& nips, const QString& periode, const QString& tahun);
+// The rows of the employees' salaries of one month, and new rows, for many salaries at once; both
+// sent with the next statement waited for (changeLater).
+void removeOfSalaries(const QStringList& nips, const QString& periode, const QString& tahun);
 void insertAll(const QList<GajiStatutory>& rows);
 // The rows of a year, of one month and one office (by name) when given, by office, NIP and month.
 QList<GajiStatutory> rows(
@@ -198,8 +199,8 @@ QStringList offices(const QString& periode, const QString& tahun);
 QList<Gaji> listOfOffice(const QString& periode, const QString& tahun, const QString& kantor);
 // Every staged line of the employee in that office and month, however many; the number removed.
 int removeOfEmployee(const QString& nip, const QString& periode, const QString& tahun, const QString& kantor);
-// The same for many employees at once; the number removed.
-int removeOfEmployees(const QStringList& nips, const QString& periode, const QString& tahun, const QString& kantor);
+// The same for many employees at once, sent with the next statement waited for (changeLater).
+void removeOfEmployees(const QStringList& nips, const QString& periode, const QString& tahun, const QString& kantor);
 
 const Table<Gaji>& table();
 void insert(const Gaji& row);

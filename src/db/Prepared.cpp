@@ -623,7 +623,8 @@ void sendLater(const QSqlDatabase& db, const QString& statement)
         execOn(db, statement);
         return;
     }
-    hold(pgHandleOf(db), {{}, statement.toUtf8(), {}, {}, {}, true, statement});
+    // A begin, a savepoint, a setting: nothing a read asked for ahead depends on.
+    hold(pgHandleOf(db), {{}, statement.toUtf8(), {}, {}, {}, false, statement});
 }
 
 void sendNow(const QSqlDatabase& db, const QString& statement)

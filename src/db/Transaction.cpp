@@ -87,9 +87,10 @@ Transaction::Transaction(const QSqlDatabase& db, Access access, Durability durab
             throw;
         }
     } else {
-        // Whatever was held before the savepoint goes first, checked, so that everything held
-        // from now on is inside it: its rollback then drops what was not sent yet.
-        engine::sendHeldStatements(db);
+        // A check held before the savepoint runs first: what it throws is not the savepoint's to
+        // roll back. The savepoint's rollback drops what is held from its begin on.
+        if (engine::holdsChecks(db))
+            engine::sendHeldStatements(db);
         m_begin = engine::Engine::savepoint(savepoint(depth));
         engine::sendLater(db, m_begin);
     }
