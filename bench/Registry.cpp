@@ -36,7 +36,7 @@ QList<Scenario> allScenarios()
         // The same across a branch office's link of a 30 ms round trip; the mass run of 500 lines
         // (its windows grow to 256 lines, each still a few dozen round trips).
         salarySaveAcrossTheLink(10'000, std::chrono::milliseconds(15)),
-        massPayrollAcrossTheLink(500, std::chrono::milliseconds(15)),
+        massPayrollAcrossTheLink(5000, std::chrono::milliseconds(15)),
         employeeScreenOpenAcrossTheLink(10'000, std::chrono::milliseconds(15)),
         officeScreenOpen(),
         loanScreenOpen(10'000),

@@ -595,7 +595,6 @@ void readAheadForSalary(const QString& nip, const QString& periode, const QStrin
     const QSqlDatabase db = connection();
     engine::holdLock(db, engine::NamedLock::Closures, true);
     engine::readAhead(db, tutup::salaryOpenReads(periode, tahun, kantor));
-    audit::holdChain();
     QList<engine::Read> reads;
     const QString lockRows = engine::Engine::of(db).lockRows();
     if (!lockRows.isEmpty())
@@ -609,9 +608,15 @@ void readAheadForSalary(const QString& nip, const QString& periode, const QStrin
     engine::readAhead(db, reads);
 }
 
-void readAheadForRun(const QString& periode, const QString& tahun, const QString& kantor)
+void readAheadForRun(const QString& periode, const QString& tahun, const QString& kantor, const QStringList& nips)
 {
-    engine::readAhead(connection(), tutup::salaryOpenReads(periode, tahun, kantor) + pengaturan::reads());
+    const QSqlDatabase db = connection();
+    engine::holdLock(db, engine::NamedLock::Closures, true);
+    QList<engine::Read> reads;
+    const QString lockRows = engine::Engine::of(db).lockRows();
+    if (!lockRows.isEmpty())
+        reads += batch::selectInReads(MoneyRowsHead, MoneyRowsTail + lockRows, {}, moneyKeys(nips), {});
+    engine::readAhead(db, reads + tutup::salaryOpenReads(periode, tahun, kantor) + pengaturan::reads());
 }
 
 void readAheadForWindow(
@@ -619,7 +624,6 @@ void readAheadForWindow(
 {
     const QSqlDatabase db = connection();
     engine::holdLock(db, engine::NamedLock::Closures, true);
-    audit::holdChain();
     QList<engine::Read> reads;
     const QString lockRows = engine::Engine::of(db).lockRows();
     if (!lockRows.isEmpty())
@@ -645,7 +649,6 @@ void holdMoneyOf(QStringList nips)
 {
     const QSqlDatabase db = connection();
     engine::holdLock(db, engine::NamedLock::Closures, true);
-    audit::holdChain();
     // An engine without row locks (one writer at a time) has nothing more to take.
     const QString lockRows = engine::Engine::of(db).lockRows();
     if (lockRows.isEmpty())

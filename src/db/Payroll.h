@@ -265,8 +265,9 @@ void removeOfSalary(const QString& nip, const QString& periode, const QString& t
 } // namespace potKasbon
 
 // Holds, for the open write transaction, what a write of an employee's money decides from, in the
-// one order every such write takes its locks in: the closures of the periods (shared), the audit
-// chain, then the employee's row. Every writer of an employee's salaries, loans, vehicle loans,
+// one order every such write takes its locks in: the closures of the periods (shared), then the
+// employee's row; the audit chain's end comes last, with the write's first entry, so that it is
+// held only from the entries to the commit. Every writer of an employee's salaries, loans, vehicle loans,
 // advances and THR holds the employee's row first, so the rows of those tables read after it are
 // the committed ones and stay so until the commit. Throws DbError when no employee has the NIP
 // (nothing of a write for no employee is decided anyway: the caller's own check refuses it).
@@ -284,17 +285,18 @@ QSet<QString> withDeductionRecords(const QStringList& nips, const QString& perio
 bool deductionRecordsExist(const QString& nip, const QString& periode, const QString& tahun);
 
 // What a new salary of one employee reads before it decides, asked for ahead in the order its
-// locks come (engine::readAhead): the closures' lock, the closures of the month, the audit
-// chain's lock, the employee's row locked, the settings, the debts, the deduction records of the
+// locks come (engine::readAhead): the closures' lock, the closures of the month, the employee's
+// row locked, the settings, the debts, the deduction records of the
 // month, the base amounts and the months of the employee's salaries, then `more` (the caller's own
 // reads). On a server they all go in one round trip with the transaction's begin; the functions
 // that read them later (ensureSalaryOpen, holdMoneyOf, the debts' and the settings' reads,
 // deductionRecordsExist, gaji::employeeBase, gaji::periodsOfEmployee) take what was found.
 void readAheadForSalary(const QString& nip, const QString& periode, const QString& tahun, const QString& kantor,
     const QList<engine::Read>& more = {});
-// What a batch of a mass run reads first, once the closures' lock is held: the closures of the
-// month and the settings.
-void readAheadForRun(const QString& periode, const QString& tahun, const QString& kantor);
+// What a batch of a mass run reads first, with the closures' lock: the rows of the employees of
+// every line the batch may work locked (holdMoneyOf, before the audit chain's end is taken with
+// the batch's first entries), the closures of the month and the settings.
+void readAheadForRun(const QString& periode, const QString& tahun, const QString& kantor, const QStringList& nips);
 // The same for a window of a mass run: the rows of the employees locked, then what the window's
 // salaries decide from (holdMoneyOf, the settings, qpegawai::forSalaries, the debts, the months,
 // the base amounts, withDeductionRecords), then `more`.

@@ -82,8 +82,8 @@ void whenTransactionEnds(std::function<void(const QString& connectionName)> forg
 //
 // Every write that reads, decides and writes money runs under it. Such a write takes its locks in
 // one order, so that two of them wait for each other rather than both for the other: the closures
-// of the periods (shared; a close alone), then the audit chain, then the employee's row, then the
-// rows of that employee it decides from. The server still gives one up now and then (a lock
+// of the periods (shared; a close alone), then the employee's row, then the rows of that employee
+// it decides from, and the audit chain's end last, with its first entry. The server still gives one up now and then (a lock
 // taken by a statement's index check, another order of another tool); this is where it is run again.
 void retrying(const std::function<void()>& work);
 

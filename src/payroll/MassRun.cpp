@@ -134,10 +134,17 @@ std::optional<LineResult> MassRun::next()
             m_batchTotals = m_totals;
             m_batch = std::make_unique<db::Transaction>(db::Transaction::Durability::Relaxed);
             m_batchWork = workMs();
-            // The closures first, in the order every write of money takes its locks; the windows
-            // then hold their employees' rows.
-            db::holdMoneyOf(QStringList());
-            db::readAheadForRun(m_periode, m_tahun, m_kantor);
+            // In the order every write of money takes its locks: the closures, then the rows of
+            // the employees of every line the batch may work (it ends at the first window's end
+            // after BatchLines lines, and a window holds at most as many), and the audit chain's
+            // end only with the batch's first entries.
+            QStringList nips;
+            for (qsizetype i = m_position; i < std::min(m_lines.size(), m_position + 2 * BatchLines); ++i) {
+                if (Nip::isFull(m_lines.at(i).nip))
+                    nips.append(m_lines.at(i).nip);
+            }
+            db::readAheadForRun(m_periode, m_tahun, m_kantor, nips);
+            db::holdMoneyOf(nips);
             // Asked again with every batch: another copy may close the month while the run goes.
             db::tutup::ensureSalaryOpen(m_periode, m_tahun, m_kantor);
             // Read once for the batch, inside its transaction: the setting and the BPJS lines the

@@ -4,6 +4,7 @@
 // first one's commit and then decide on what it committed: refused by the program's own rule, or
 // written on top of the first one's result, never on what it read before.
 
+#include "DelayProxy.h"
 #include "PayrollFixture.h"
 #include "TempDataDir.h"
 #include "TestRegistry.h"
@@ -50,10 +51,13 @@ constexpr int HeldMs = 700;
 class Clerk
 {
 public:
-    explicit Clerk(const QStringList& command)
+    // `environment`, when given, is the child's (libpq's variables pointed at another server).
+    explicit Clerk(const QStringList& command, const QProcessEnvironment& environment = {})
     {
         const QString server = test::onServer() ? db::chosenDatabase().database : u"-"_s;
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        if (!environment.isEmpty())
+            m_process.setProcessEnvironment(environment);
         m_process.start(QStringLiteral(PENGGAJIAN_CLERK_CHILD), QStringList{AppPaths::dataDir(), server} + command);
     }
     ~Clerk()
@@ -385,6 +389,53 @@ private slots:
         qInfo("%d clerks saved %lld salaries of %d tries in %lld ms", Clerks, saved, Clerks * Saves,
             qint64(clock.elapsed()));
         // The slots the clerks started at cover every one of them.
+        QCOMPARE(saved, slotCount);
+        QCOMPARE(count(u"SELECT COUNT(*) FROM Gaji"_s), slotCount);
+        verifyEveryLoanDeductedOnce();
+        verifyChain(slotCount);
+    }
+
+    // The same load from ten branch offices, each clerk's server reached across a link of a 30 ms
+    // round trip (the test proxy): each tries 60 salaries of 25 employees over the months of the
+    // year, every salary tried by two of them at once. Each is saved once, every loan deducted
+    // once, and the chain holds.
+    void tenClerksAcrossTheLink()
+    {
+        if (!test::onServer())
+            QSKIP("a database file has no link");
+        constexpr int Clerks = 10;
+        constexpr int Tries = 60;
+        const QStringList nips = employeesWithLoans(25);
+        const qint64 slotCount = qint64(nips.size()) * Format::daftarBulan().size();
+        const db::ConnectionSettings direct = db::chosenDatabase();
+        bench::DelayProxy link(
+            qEnvironmentVariable("PGHOST"), direct.port > 0 ? direct.port : 5432, std::chrono::milliseconds(15));
+        QProcessEnvironment through = QProcessEnvironment::systemEnvironment();
+        through.insert(u"PGHOST"_s, u"127.0.0.1"_s);
+        through.insert(u"PGPORT"_s, QString::number(link.port()));
+        through.insert(u"PGSSLMODE"_s, u"disable"_s);
+        through.insert(u"PGGSSENCMODE"_s, u"disable"_s);
+        QElapsedTimer clock;
+        clock.start();
+        std::vector<std::unique_ptr<Clerk>> clerks;
+        for (int i = 0; i < Clerks; ++i) {
+            clerks.push_back(std::make_unique<Clerk>(
+                QStringList{u"load"_s, QString::number(i * 30), QString::number(Tries), Tahun} + nips, through));
+        }
+        qint64 saved = 0;
+        constexpr qint64 DeadlineMs = 300000;
+        for (const auto& clerk : clerks) {
+            QVERIFY(clerk->ready());
+            const QString outcome = clerk->outcome(int(std::max<qint64>(1, DeadlineMs - clock.elapsed())));
+            const QHash<QString, qint64> counts = countsOf(outcome);
+            QVERIFY2(counts.contains(u"saved"_s), qPrintable(outcome));
+            QCOMPARE(counts.value(u"failed"_s), 0);
+            QCOMPARE(counts.value(u"saved"_s) + counts.value(u"refused"_s), Tries);
+            saved += counts.value(u"saved"_s);
+        }
+        qInfo("%d clerks across the link saved %lld salaries of %d tries in %lld ms, %lld round trips", Clerks, saved,
+            Clerks * Tries, qint64(clock.elapsed()), link.roundTrips());
+        QVERIFY(link.roundTrips() >= saved);
         QCOMPARE(saved, slotCount);
         QCOMPARE(count(u"SELECT COUNT(*) FROM Gaji"_s), slotCount);
         verifyEveryLoanDeductedOnce();
