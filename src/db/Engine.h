@@ -2,6 +2,8 @@
 
 #pragma once
 
+#include "db/EngineRead.h"
+
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QString>
@@ -417,15 +419,9 @@ bool holdsChecks(const QSqlDatabase& db);
 // knows they all came after it.
 bool dropHeldFrom(const QSqlDatabase& db, const QString& statement);
 
-// A read the program is about to run, asked for ahead of time.
-struct Read
-{
-    QString statement;
-    QVariantList values;
-};
 // Sends the reads with the next round trip, in order after what is held: a read of the same text
-// and values run afterwards takes the rows found then instead of asking the server again, once,
-// as long as no statement that may change rows was held or sent in between. For work that knows
+// and values run afterwards takes the rows found then instead of asking the server again, as
+// long as no statement that may change rows was held or sent in between. For work that knows
 // the reads its decision needs before it makes them (a salary save): they cost one round trip
 // together instead of one each. What protects a read (a lock) must have been taken before it.
 // Nothing on the file engine.

@@ -160,7 +160,10 @@ PGresult* takeRead(PGconn* connection, const QByteArray& key)
         && std::any_of(found->readsHeld.cbegin(), found->readsHeld.cend(),
             [&key](const auto& read) { return read.second == key; }))
         sendHeld(connection);
-    return pipelines()[connection].reads.take(key);
+    // Kept for a read of the same text and values again (two checks of the same month's closures):
+    // it would find the same rows while nothing was written.
+    const PGresult* kept = pipelines()[connection].reads.value(key);
+    return kept ? PQcopyResult(kept, PG_COPYRES_ATTRS | PG_COPYRES_TUPLES) : nullptr;
 }
 
 void dropReads(PGconn* connection)

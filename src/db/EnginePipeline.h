@@ -11,8 +11,8 @@
 // check, so that a check that fails always finds the transaction still open to roll back.
 //
 // Reads may be asked for ahead (readAhead): they go with the next round trip too, and a read of
-// the same statement and values asked for later takes the result kept, once, while no statement
-// that changes rows was sent or held since. Private to src/db's engine layer.
+// the same statement and values asked for later takes a copy of the result kept, as long as no
+// statement that changes rows was sent or held since. Private to src/db's engine layer.
 
 #include "db/EngineRows.h"
 
@@ -66,7 +66,7 @@ bool holdsChecks(PGconn* connection);
 
 // Asks for reads ahead: they are held, and their results kept by readKey once sent.
 void holdRead(PGconn* connection, HeldStatement read);
-// The result of a read asked for ahead, which the caller now owns; null when there is none.
+// A copy of the result of a read asked for ahead, which the caller owns; null when there is none.
 PGresult* takeRead(PGconn* connection, const QByteArray& key);
 // Drops the results kept, as a statement that changes rows makes them stale.
 void dropReads(PGconn* connection);

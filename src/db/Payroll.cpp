@@ -107,6 +107,13 @@ std::optional<Gaji> find(const QString& nip, const QString& periode, const QStri
     return table().find({nip, periode, tahun});
 }
 
+QList<engine::Read> storedReads(const QString& nip, const QString& periode, const QString& tahun)
+{
+    const QVariantList key{nip, periode, tahun};
+    return {table().findRead(key), potongan::table(JenisPinjaman::Pinjaman).findRead(key),
+        potongan::table(JenisPinjaman::Kendaraan).findRead(key), potKasbon::ofSalaryRead(nip, periode, tahun)};
+}
+
 QList<Gaji> listOfOffice(const QString& periode, const QString& tahun, const QString& kantor)
 {
     return table().where(u"Periode = ? AND Tahun = ? AND Kantor = ?"_s, {periode, tahun, kantor}, {u"NIP"_s});
@@ -545,6 +552,12 @@ QList<PotKasbon> ofSalary(const QString& nip, const QString& periode, const QStr
 {
     return table().where(
         u"NIP = ? AND Periode = ? AND Tahun = ?"_s, {nip, periode, tahun}, {u"Kasbon_Tahun"_s, u"Kasbon_Periode"_s});
+}
+
+engine::Read ofSalaryRead(const QString& nip, const QString& periode, const QString& tahun)
+{
+    return {table().whereText(u"NIP = ? AND Periode = ? AND Tahun = ?"_s, {u"Kasbon_Tahun"_s, u"Kasbon_Periode"_s}),
+        {nip, periode, tahun}};
 }
 
 void insert(const PotKasbon& row)

@@ -132,6 +132,10 @@ void insert(const Gaji& row);
 // the first save. Exactly one salary changes, or the statement fails.
 void update(const Gaji& row);
 std::optional<Gaji> find(const QString& nip, const QString& periode, const QString& tahun);
+// The reads of what a stored salary wrote, to ask for ahead before it is edited or deleted: the
+// salary (find), its instalment rows (potongan::find) and its record of cleared advances
+// (potKasbon::ofSalary).
+QList<engine::Read> storedReads(const QString& nip, const QString& periode, const QString& tahun);
 // Whether the employee has a salary of that month.
 bool exists(const QString& nip, const QString& periode, const QString& tahun);
 // The salaries of one office (by name) and month, by NIP.
@@ -258,6 +262,8 @@ namespace potKasbon {
 const Table<PotKasbon>& table();
 // The advance rows one salary cleared, by the advance's year.
 QList<PotKasbon> ofSalary(const QString& nip, const QString& periode, const QString& tahun);
+// The read ofSalary runs, to ask for ahead.
+engine::Read ofSalaryRead(const QString& nip, const QString& periode, const QString& tahun);
 void insert(const PotKasbon& row);
 void insertAll(const QList<PotKasbon>& rows);
 // The salary's whole record, however many rows it has.

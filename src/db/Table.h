@@ -4,6 +4,7 @@
 
 #include "db/Batch.h"
 #include "db/DbError.h"
+#include "db/EngineRead.h"
 #include "db/RowReader.h"
 #include "db/Sql.h"
 #include "db/Statement.h"
@@ -295,6 +296,8 @@ public:
         return -1;
     }
 
+    // The read find() runs, to ask for ahead (engine::readAhead).
+    engine::Read findRead(const QVariantList& key) const { return {select() + QStringLiteral("WHERE ") + keyCondition(), key}; }
     std::optional<Row> find(const QVariantList& key) const
     {
         const QList<Row> rows = selected(select() + QStringLiteral("WHERE ") + keyCondition(), key);

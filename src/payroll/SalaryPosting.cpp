@@ -349,6 +349,9 @@ PostingResult editStored(const db::Gaji& asked)
     const SalaryKey key = keyOf(asked);
     const int year = periodeOf(key).year;
     db::Transaction transaction;
+    // On a server the reads of the stored salary and of what it decides from go in one round trip.
+    db::readAheadForSalary(key.nip, key.periode, key.tahun, asked.kantor,
+        db::gaji::storedReads(key.nip, key.periode, key.tahun) + overtimeReads(asked));
     db::holdMoneyOf(key.nip);
     const std::optional<db::Gaji> stored = db::gaji::find(key.nip, key.periode, key.tahun);
     if (!stored)
@@ -358,6 +361,7 @@ PostingResult editStored(const db::Gaji& asked)
     db::tutup::ensureSalaryOpen(key.periode, key.tahun, asked.kantor);
     prorata::ensureHariAsDecided(asked);
     const EmployeeDebts debts = EmployeeDebts::read(key);
+    const BaseRead base = BaseRead::of(key.nip);
 
     PostingResult result;
     result.posting = decideEdit(debts.saved(), debts.ledger(), DeductionRequest::of(amountsOf(asked), year));
@@ -373,7 +377,7 @@ PostingResult editStored(const db::Gaji& asked)
     db::gaji::update(result.salary);
     Trail trail(Action::Edit);
     trail.salary(stored, result.salary);
-    result.employeeUpdated = keepBaseAmounts(result.salary, BaseRead::of(key.nip), trail);
+    result.employeeUpdated = keepBaseAmounts(result.salary, base, trail);
     writeDebts(debts, result.posting, key, dateOf(asked), trail);
     writeStatutory(result.salary, statutory);
     trail.finish();
@@ -384,6 +388,7 @@ PostingResult editStored(const db::Gaji& asked)
 PostingResult removeStored(const SalaryKey& key)
 {
     db::Transaction transaction;
+    db::readAheadForSalary(key.nip, key.periode, key.tahun, QString(), db::gaji::storedReads(key.nip, key.periode, key.tahun));
     db::holdMoneyOf(key.nip);
     const std::optional<db::Gaji> stored = db::gaji::find(key.nip, key.periode, key.tahun);
     if (!stored)

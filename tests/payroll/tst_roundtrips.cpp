@@ -11,6 +11,7 @@
 #include "loans/posting/LoanPosting.h"
 #include "payroll/MassRun.h"
 #include "payroll/SalaryPosting.h"
+#include "payroll/ThrPosting.h"
 
 #include <QTest>
 
@@ -199,6 +200,63 @@ private Q_SLOTS:
         }
         qInfo("a new advance waited for %lld round trips", trips);
         QVERIFY2(trips <= 14, qPrintable(QString::number(trips)));
+    }
+
+    // The other writes of one employee's money, each counted on its second run (its statements
+    // prepared by the first), with today's counts as ceilings.
+    void otherWrites()
+    {
+        struct Write
+        {
+            const char* name;
+            qint64 ceiling;
+            std::function<void(const QString& nip)> run;
+        };
+        const auto saved = [](const QString& nip) {
+            payroll::saveSalary(salary(nip, u"Juni"_s, u"2024"_s, 0, 0, 0));
+        };
+        const QList<Write> writes{
+            {"salary edit", 5,
+                [](const QString& nip) {
+                    db::Gaji edited = salary(nip, u"Juni"_s, u"2024"_s, 0, 0, 0);
+                    edited.bonus = 50'000;
+                    payroll::editSalary(edited);
+                }},
+            {"salary delete", 8, [](const QString& nip) { payroll::deleteSalary({nip, u"Juni"_s, u"2024"_s}); }},
+            {"new loan", 12,
+                [](const QString& nip) {
+                    const loans::LoanRequest request{loans::proposeLoanCode(db::JenisPinjaman::Pinjaman).value_or(QString()),
+                        nip, QDate(2024, 6, 3), 1'200'000, 12, u"RUMAH"_s};
+                    QVERIFY(loans::newLoan(db::JenisPinjaman::Pinjaman, request, PostingStep::Write).ok());
+                }},
+            {"new THR", 9,
+                [](const QString& nip) {
+                    db::Thr row;
+                    row.nip = nip;
+                    row.namaPegawai = u"SITI AMINAH"_s;
+                    row.kantor = NamaKantor;
+                    row.gajiPokok = 3'000'000;
+                    row.thr = 3'000'000;
+                    row.periode = u"Maret"_s;
+                    row.tahun = u"2024"_s;
+                    row.lamaKerja = 14;
+                    QVERIFY(payroll::newThr(row, row.thr, PostingStep::Write).ok());
+                }},
+        };
+        int next = 0;
+        for (const Write& write : writes) {
+            qint64 trips = 0;
+            for (int run = 0; run < 2; ++run) {
+                Employee e;
+                e.nip = u"0724%1"_s.arg(++next, 4, 10, QChar(u'0'));
+                addEmployee(e);
+                if (QByteArray(write.name).startsWith("salary "))
+                    saved(e.nip);
+                trips = roundTripsOf([&] { write.run(e.nip); });
+            }
+            qInfo("%s waited for %lld round trips", write.name, trips);
+            QVERIFY2(trips <= write.ceiling, qPrintable(u"%1: %2"_s.arg(QString::fromLatin1(write.name)).arg(trips)));
+        }
     }
 
     // A salary save waits for three round trips, however many debts it deducts from and also
