@@ -593,7 +593,6 @@ QSet<QString> withDeductionRecords(const QStringList& nips, const QString& perio
     return found;
 }
 
-
 bool deductionRecordsExist(const QString& nip, const QString& periode, const QString& tahun)
 {
     bool found = false;
@@ -602,16 +601,25 @@ bool deductionRecordsExist(const QString& nip, const QString& periode, const QSt
     return found;
 }
 
+namespace {
+
+// The closures' lock taken, and the reads that lock the employees' rows as holdMoneyOf locks them.
+QList<engine::Read> moneyLockReads(const QSqlDatabase& db, const QStringList& nips)
+{
+    engine::holdLock(db, engine::NamedLock::Closures, true);
+    const QString lockRows = engine::Engine::of(db).lockRows();
+    if (lockRows.isEmpty())
+        return {};
+    return batch::selectInReads(MoneyRowsHead, MoneyRowsTail + lockRows, {}, moneyKeys(nips), {});
+}
+
+} // namespace
+
 void readAheadForSalary(const QString& nip, const QString& periode, const QString& tahun, const QString& kantor,
     const QList<engine::Read>& more)
 {
     const QSqlDatabase db = connection();
-    engine::holdLock(db, engine::NamedLock::Closures, true);
-    engine::readAhead(db, tutup::salaryOpenReads(periode, tahun, kantor));
-    QList<engine::Read> reads;
-    const QString lockRows = engine::Engine::of(db).lockRows();
-    if (!lockRows.isEmpty())
-        reads += batch::selectInReads(MoneyRowsHead, MoneyRowsTail + lockRows, {}, {nip}, {});
+    QList<engine::Read> reads = tutup::salaryOpenReads(periode, tahun, kantor) + moneyLockReads(db, {nip});
     reads += pengaturan::reads();
     reads += loans::owedReads(nip);
     reads.append({DeductionRecords, {nip, periode, tahun, nip, periode, tahun, nip, periode, tahun}});
@@ -624,11 +632,7 @@ void readAheadForSalary(const QString& nip, const QString& periode, const QStrin
 void readAheadForRun(const QString& periode, const QString& tahun, const QString& kantor, const QStringList& nips)
 {
     const QSqlDatabase db = connection();
-    engine::holdLock(db, engine::NamedLock::Closures, true);
-    QList<engine::Read> reads;
-    const QString lockRows = engine::Engine::of(db).lockRows();
-    if (!lockRows.isEmpty())
-        reads += batch::selectInReads(MoneyRowsHead, MoneyRowsTail + lockRows, {}, moneyKeys(nips), {});
+    QList<engine::Read> reads = moneyLockReads(db, nips);
     engine::readAhead(db, reads + tutup::salaryOpenReads(periode, tahun, kantor) + pengaturan::reads());
 }
 
@@ -636,11 +640,7 @@ void readAheadForWindow(
     const QStringList& nips, const QString& periode, const QString& tahun, const QList<engine::Read>& more)
 {
     const QSqlDatabase db = connection();
-    engine::holdLock(db, engine::NamedLock::Closures, true);
-    QList<engine::Read> reads;
-    const QString lockRows = engine::Engine::of(db).lockRows();
-    if (!lockRows.isEmpty())
-        reads += batch::selectInReads(MoneyRowsHead, MoneyRowsTail + lockRows, {}, moneyKeys(nips), {});
+    QList<engine::Read> reads = moneyLockReads(db, nips);
     const QStringList keys = batch::distinctKeys(nips);
     reads += pengaturan::reads();
     reads += qpegawai::forSalariesReads(keys);
