@@ -413,7 +413,7 @@ void sendHeldStatements(const QSqlDatabase& db);
 // Whether a statement is held on the connection, and whether one of them has a check.
 bool holdsStatements(const QSqlDatabase& db);
 bool holdsChecks(const QSqlDatabase& db);
-// Drops the held statements from the one of text `statement` on, without sending them (a
+// Drops the held statements from the last one of text `statement` on, without sending them (a
 // transaction or savepoint that began with it is rolled back): true when that statement was held
 // still, so that the server never saw it. Otherwise every held statement is dropped: the caller
 // knows they all came after it.

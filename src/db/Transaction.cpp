@@ -115,10 +115,10 @@ Transaction::~Transaction()
     }
     try {
         // What the server never saw needs no rollback there.
-        if (engine::dropHeldFrom(db, m_begin)) {
-        } else if (m_depth == 1) {
+        const bool neverSent = engine::dropHeldFrom(db, m_begin);
+        if (!neverSent && m_depth == 1) {
             execOn(db, u"ROLLBACK"_s);
-        } else {
+        } else if (!neverSent) {
             changeOn(db, engine::Engine::rollbackTo(savepoint(m_depth)));
             changeOn(db, engine::Engine::release(savepoint(m_depth)));
         }
