@@ -47,11 +47,11 @@ test-postgres: build
 	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen $(CURDIR)/scripts/pg-test-cluster ctest --output-on-failure -j $(JOBS)
 
 # The lines on PostgreSQL (the names ending in -pg) run on the server PGHOST names, or else on a
-# throwaway server of their own; without PostgreSQL installed they are skipped with a line.
+# throwaway server of their own that syncs its log; without PostgreSQL installed they are skipped with a line.
 bench: deps $(BUILD_DIR)/CMakeCache.txt
 	cmake --build $(BUILD_DIR) --target penggajian_bench -j $(JOBS)
 	@if [ -z "$$PGHOST$$PGSERVICE" ] && ls /usr/lib/postgresql/*/bin/initdb >/dev/null 2>&1; then \
-	    scripts/pg-test-cluster $(BUILD_DIR)/penggajian_bench $(SCENARIOS); \
+	    PG_CLUSTER_SYNC=1 scripts/pg-test-cluster $(BUILD_DIR)/penggajian_bench $(SCENARIOS); \
 	else \
 	    $(BUILD_DIR)/penggajian_bench $(SCENARIOS); \
 	fi
