@@ -7,6 +7,7 @@
 #include "db/DbError.h"
 #include "db/DemoData.h"
 #include "db/Engine.h"
+#include "db/EngineLink.h"
 #include "db/Schema.h"
 #include "db/ServerConnection.h"
 #include "db/Sql.h"
@@ -21,6 +22,9 @@
 #include <QSqlQuery>
 #include <QTemporaryFile>
 #include <QUrl>
+
+#include <optional>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -196,6 +200,25 @@ private:
 
 } // namespace
 
+namespace {
+
+// The server, user and password the shared connection was opened for; empty while it is a file's.
+std::optional<std::pair<ConnectionSettings, QString>>& sharedServer()
+{
+    static std::optional<std::pair<ConnectionSettings, QString>> server;
+    return server;
+}
+
+// Whether the shared connection is a live one to the chosen server as the clerk signed in to it.
+bool sharesChosenServer()
+{
+    if (!sharedServer() || sharedServer()->first != chosen() || sharedServer()->second != sessionPassword() || !isOpen())
+        return false;
+    return !engine::linkLost(QSqlDatabase::database(sharedConnectionName(), false));
+}
+
+} // namespace
+
 void BukaKoneksi()
 {
     // A transaction in progress (a payroll run waiting on a message box while another screen
@@ -204,11 +227,18 @@ void BukaKoneksi()
     if (!shared.isEmpty() && Transaction::isOpen(shared) && isOpen())
         return;
     if (chosen().isServer()) {
+        // Opening a server connection costs a dozen round trips, half a second across a branch's
+        // link, so a screen opening keeps the live one to the same server and signs in anew only
+        // when the choice, the password or the link changed.
+        if (sharesChosenServer())
+            return;
         // The same server, user and password again once a lost link is found.
         const ConnectionSettings server = chosen();
         shareConnection(openServerDatabase(server), [server] { return openServerDatabase(server); });
+        sharedServer() = std::pair(server, sessionPassword());
     } else {
         shareConnection(openDatabase(AppPaths::databaseFile()));
+        sharedServer().reset();
     }
 }
 

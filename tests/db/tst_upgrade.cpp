@@ -168,6 +168,9 @@ private Q_SLOTS:
                 }
                 db::engine::setSchemaVersion(db, version);
             }
+            // Opened anew, as the program starting on the older database does (a live server
+            // connection would otherwise be kept).
+            db::closeConnection();
             db::BukaKoneksi();
         } catch (const db::DbError& e) {
             QFAIL(qPrintable(e.text()));

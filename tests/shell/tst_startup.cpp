@@ -512,6 +512,9 @@ void TestStartup::typedPasswordServesTheSession()
     QVERIFY2(program.app.loginWindow(), qPrintable(errors.text()));
     FrmUtama* main = loginAs(program, u"ANI"_s, u"RAHASIA"_s, db::LevelUser);
     QVERIFY(main);
+    // The session signs in anew (a lost link, a restore) with the password typed once.
+    db::closeConnection();
+    db::BukaKoneksi();
 
     QCOMPARE(program.dialogs.shown.size(), 1);
     QCOMPARE(program.dialogs.shown.first().kind, ShownBox::Input);
