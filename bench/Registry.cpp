@@ -38,6 +38,7 @@ QList<Scenario> allScenarios()
         salarySaveAcrossTheLink(10'000, std::chrono::milliseconds(15)),
         massPayrollAcrossTheLink(5000, std::chrono::milliseconds(15)),
         employeeScreenOpenAcrossTheLink(10'000, std::chrono::milliseconds(15)),
+        salaryImportAcrossTheLink(10'000, std::chrono::milliseconds(15)),
         officeScreenOpen(),
         loanScreenOpen(10'000),
         salaryReportPreview(),

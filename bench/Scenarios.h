@@ -42,6 +42,7 @@ Scenario loanScreenOpen(int employees);
 Scenario salaryReportPreview();
 Scenario salaryReportPdf();
 Scenario salaryImport(int rows, SheetFormat format);
+Scenario salaryImportAcrossTheLink(int rows, std::chrono::milliseconds oneWay);
 Scenario workbookRead(int rows, SheetFormat format);
 Scenario importListPeak(int rows, SheetFormat format);
 Scenario salarySlipsPdf(int slips);
