@@ -70,10 +70,15 @@ public:
     QString hashType() const override { return u"TEXT"_s; }
     // citext compares the lower() of both sides, which folds what the database's character type
     // (LC_CTYPE) takes for letters: every letter under a UTF-8 one, the ASCII ones under "C".
+    // Asked once a connection: its database's character type stays as the database was made.
     CaseFold caseFold(const QSqlDatabase& db) const override
     {
+        if (const auto known = caseFolds().constFind(db.connectionName()); known != caseFolds().cend())
+            return *known;
         QSqlQuery query = execOn(db, u"SELECT lower(CAST(? AS TEXT)) = CAST(? AS TEXT)"_s, {u"\u00C9"_s, u"\u00E9"_s});
-        return query.next() && query.value(0).toBool() ? CaseFold::AllLetters : CaseFold::AsciiLetters;
+        const CaseFold fold = query.next() && query.value(0).toBool() ? CaseFold::AllLetters : CaseFold::AsciiLetters;
+        caseFolds().insert(db.connectionName(), fold);
+        return fold;
     }
     // citext is a trusted extension: the database's owner may create it without a superuser.
     QStringList prepareSchema() const override { return {u"CREATE EXTENSION IF NOT EXISTS citext"_s}; }
@@ -234,6 +239,7 @@ public:
     void forgetConnection(const QSqlDatabase& db) const override
     {
         durabilities().remove(db.connectionName());
+        caseFolds().remove(db.connectionName());
         if (db.isOpen())
             forgetPipeline(pgHandleOf(db));
     }
@@ -264,6 +270,12 @@ private:
     static QHash<QString, Durability>& durabilities()
     {
         static QHash<QString, Durability> byConnection;
+        return byConnection;
+    }
+
+    static QHash<QString, CaseFold>& caseFolds()
+    {
+        static QHash<QString, CaseFold> byConnection;
         return byConnection;
     }
 

@@ -52,24 +52,46 @@ const Table<Pinjaman>& table(JenisPinjaman jenis)
     return jenis == JenisPinjaman::Pinjaman ? pinjaman : kendaraan;
 }
 
-std::optional<QString> lastCode(JenisPinjaman jenis)
+namespace {
+
+// The greatest code of the kind's own form (the prefix and four characters) among the loans and
+// their instalment rows, with the form's pattern as its two values.
+engine::Read lastCodeRead(JenisPinjaman jenis)
 {
     const LoanColumns& c = columns(jenis);
-    // Only codes of the kind's own form: the prefix and four characters.
     const QString pattern = c.prefix + u"____"_s;
-    QSqlQuery query = exec(u"SELECT MAX(Kode) FROM (SELECT Kode FROM %1 WHERE Kode LIKE ? "
-                           u"UNION ALL SELECT Kode FROM %2 WHERE Kode LIKE ?) AS Codes"_s.arg(
-                               quoted(c.table), quoted(potongan::table(jenis).name())),
-        {pattern, pattern});
-    if (!query.next() || query.value(0).isNull())
-        return std::nullopt;
-    return query.value(0).toString();
+    return {u"SELECT MAX(Kode) FROM (SELECT Kode FROM %1 WHERE Kode LIKE ? "
+            u"UNION ALL SELECT Kode FROM %2 WHERE Kode LIKE ?) AS Codes"_s.arg(
+                quoted(c.table), quoted(potongan::table(jenis).name())),
+        {pattern, pattern}};
+}
+
+QString outstandingCondition(JenisPinjaman jenis)
+{
+    return u"NIP = ? AND %1 > 0 AND Kode <> ?"_s.arg(quoted(columns(jenis).sisa));
+}
+
+} // namespace
+
+std::optional<QString> lastCode(JenisPinjaman jenis)
+{
+    const engine::Read read = lastCodeRead(jenis);
+    std::optional<QString> code;
+    selectRows(read.statement, read.values, [&code](const RowView& row) {
+        if (!row.isNull(0))
+            code = row.text(0);
+    });
+    return code;
+}
+
+QList<engine::Read> newLoanReads(JenisPinjaman jenis, const QString& nip)
+{
+    return {{table(jenis).whereText(outstandingCondition(jenis), {u"Kode"_s}), {nip, QString()}}, lastCodeRead(jenis)};
 }
 
 std::optional<Pinjaman> outstanding(JenisPinjaman jenis, const QString& nip, const QString& except)
 {
-    const QList<Pinjaman> rows = table(jenis).where(
-        u"NIP = ? AND %1 > 0 AND Kode <> ?"_s.arg(quoted(columns(jenis).sisa)), {nip, except}, {u"Kode"_s});
+    const QList<Pinjaman> rows = table(jenis).where(outstandingCondition(jenis), {nip, except}, {u"Kode"_s});
     if (rows.isEmpty())
         return std::nullopt;
     return rows.first();

@@ -75,6 +75,9 @@ std::optional<QString> lastCode(JenisPinjaman jenis);
 // The employee's loan of this kind that is owed (balance above 0); of several, the lowest
 // code, which payroll deducts first. `except` leaves one loan out of the search.
 std::optional<Pinjaman> outstanding(JenisPinjaman jenis, const QString& nip, const QString& except = {});
+// The reads a new loan of the employee decides from (outstanding without `except`, lastCode), to
+// ask for ahead.
+QList<engine::Read> newLoanReads(JenisPinjaman jenis, const QString& nip);
 // What payroll has deducted from the loan so far: its instalment rows, in whole rupiah.
 qint64 deducted(JenisPinjaman jenis, const QString& kode);
 // The Periode and Tahun of every salary that wrote an instalment row of the loan.

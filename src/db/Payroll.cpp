@@ -466,6 +466,9 @@ void Import::writeHeld()
     };
     audit::recordAllWhile(held.size(), entryOf, [&] {
         for (const Gaji& row : held)
+            m_open.askAheadForSalary(row.periode, row.tahun, row.kantor);
+        m_open.readAhead();
+        for (const Gaji& row : held)
             m_open.ensureSalaryOpen(row.periode, row.tahun, row.kantor);
         const int columns = int(table().fields().size());
         batch::forPieces(held.size(), [&](qsizetype start, qsizetype size) {
@@ -474,7 +477,12 @@ void Import::writeHeld()
                 insert = std::make_unique<Statement>(batch::insertText(table().name(), table().columnNames(), size));
             for (qsizetype i = 0; i < size; ++i)
                 table().bind(held.at(start + i), *insert, int(i) * columns + 1);
-            insert->run();
+            // Held with the entries: the piece's savepoint, lines and entries go in one round trip
+            // when the piece's row savepoint is released.
+            insert->runLater([size](int changed) {
+                if (changed != size)
+                    throw DbError(u"%1 of %2 staged lines were written"_s.arg(changed).arg(size));
+            });
         });
     });
     transaction.commit();
@@ -634,6 +642,12 @@ void readAheadForRun(const QString& periode, const QString& tahun, const QString
     const QSqlDatabase db = connection();
     QList<engine::Read> reads = moneyLockReads(db, nips);
     engine::readAhead(db, reads + tutup::salaryOpenReads(periode, tahun, kantor) + pengaturan::reads());
+}
+
+void readAheadForMoneyOf(const QStringList& nips, const QList<engine::Read>& more)
+{
+    const QSqlDatabase db = connection();
+    engine::readAhead(db, moneyLockReads(db, nips) + more);
 }
 
 void readAheadForWindow(

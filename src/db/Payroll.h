@@ -308,5 +308,8 @@ void readAheadForRun(const QString& periode, const QString& tahun, const QString
 // the base amounts, withDeductionRecords), then `more`.
 void readAheadForWindow(
     const QStringList& nips, const QString& periode, const QString& tahun, const QList<engine::Read>& more = {});
+// What a write of the money of `nips` other than a salary reads first: their rows locked
+// (holdMoneyOf), then `more`, the reads its decision needs.
+void readAheadForMoneyOf(const QStringList& nips, const QList<engine::Read>& more);
 
 } // namespace pg::db

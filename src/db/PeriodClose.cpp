@@ -18,6 +18,7 @@
 #include <QDateTime>
 
 #include <algorithm>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -87,15 +88,17 @@ struct Office
     bool operator==(const Office&) const = default;
 };
 
+const QString CurrentOfficeOf = u"SELECT p.IDKantor, k.NamaKantor FROM Pegawai p LEFT JOIN Kantor k ON "
+                                "k.IDKantor = p.IDKantor WHERE p.NIP = ?"_s;
+const QStringList TransfersInOrder{u"TglMutasi"_s, u"Urutan"_s};
+
 // The employee's office today.
 Office currentOffice(const QString& nip)
 {
     Office office;
-    select(u"SELECT p.IDKantor, k.NamaKantor FROM Pegawai p LEFT JOIN Kantor k ON k.IDKantor = p.IDKantor "
-           "WHERE p.NIP = ?"_s,
-        {nip}, [&office](const QSqlQuery& query) {
-            office = {query.value(0).toString(), query.value(1).toString()};
-        });
+    selectRows(CurrentOfficeOf, {nip}, [&office](const RowView& row) {
+        office = {row.value(0).toString(), row.value(1).toString()};
+    });
     return office;
 }
 
@@ -128,7 +131,7 @@ QList<Office> officesOfAdvance(const QString& nip, const QString& periode, const
     }
     const Office now = currentOffice(nip);
     const QList<RiwayatMutasi> transfers
-        = riwayatMutasi::table().where(u"NIP = ?"_s, {nip}, {u"TglMutasi"_s, u"Urutan"_s});
+        = riwayatMutasi::table().where(u"NIP = ?"_s, {nip}, TransfersInOrder);
     if (tanggal.isValid())
         return {officeOn(transfers, now, tanggal)};
     const QStringList months = Format::daftarBulan();
@@ -324,6 +327,20 @@ QList<engine::Read> salaryOpenReads(const QString& periode, const QString& tahun
     return reads;
 }
 
+QList<engine::Read> advanceOpenReads(const QString& nip, const QString& periode, const QString& tahun)
+{
+    return {{CurrentOfficeOf, {nip}}, {riwayatMutasi::table().whereText(u"NIP = ?"_s, TransfersInOrder), {nip}},
+        {ClosuresOf, {BukuGaji, periode, tahun}}};
+}
+
+QList<engine::Read> thrOpenReads(const QString& tahun, const QString& kantor)
+{
+    QList<engine::Read> reads{{ClosuresOf, {BukuThr, QString(), tahun}}};
+    if (!kantor.isEmpty())
+        reads.append({CodesOfOffice, {kantor}});
+    return reads;
+}
+
 void ensureThrOpen(const QString& tahun, const QString& kantor)
 {
     refuseIfClosed(BukuThr, QString(), tahun, kantor);
@@ -367,6 +384,32 @@ void OpenPeriods::ensureSalaryOpen(const QString& periode, const QString& tahun,
     m_lastPeriode = periode;
     m_lastTahun = tahun;
     m_lastKantor = kantor;
+}
+
+void OpenPeriods::askAheadForSalary(const QString& periode, const QString& tahun, const QString& kantor)
+{
+    const QString key = BukuGaji + u'\x1f' + periode + u'\x1f' + tahun + u'\x1f' + kantor;
+    if (m_open.contains(key) || m_askedAhead.contains(key))
+        return;
+    m_askedAhead.insert(key);
+    for (engine::Read& read : tutup::salaryOpenReads(periode, tahun, kantor)) {
+        const bool named = std::any_of(m_reads.cbegin(), m_reads.cend(), [&read](const engine::Read& other) {
+            return other.statement == read.statement && other.values == read.values;
+        });
+        if (!named)
+            m_reads.append(std::move(read));
+    }
+}
+
+void OpenPeriods::readAhead()
+{
+    m_askedAhead.clear();
+    if (m_reads.isEmpty())
+        return;
+    // The lock that protects the reads is asked for first, in the same round trip.
+    const QSqlDatabase db = connection();
+    engine::holdLock(db, engine::NamedLock::Closures, true);
+    engine::readAhead(db, std::exchange(m_reads, {}));
 }
 
 void OpenPeriods::ensureThrOpen(const QString& tahun, const QString& kantor)

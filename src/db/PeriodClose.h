@@ -2,11 +2,13 @@
 
 #pragma once
 
+#include "db/EngineRead.h"
 #include "db/Table.h"
 
 #include <QDate>
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -25,9 +27,6 @@
 
 namespace pg::db {
 
-namespace engine {
-struct Read;
-} // namespace engine
 
 enum class JenisPinjaman;
 
@@ -110,10 +109,14 @@ void ensureSalaryOpen(const QString& periode, const QString& tahun, const QStrin
 // The reads ensureSalaryOpen runs, to ask for ahead once the closures' lock is held.
 QList<engine::Read> salaryOpenReads(const QString& periode, const QString& tahun, const QString& kantor);
 void ensureThrOpen(const QString& tahun, const QString& kantor);
+// The reads ensureThrOpen runs, to ask for ahead.
+QList<engine::Read> thrOpenReads(const QString& tahun, const QString& kantor);
 // An advance belongs to the month it is dated in and to the office its employee was in on its
 // date (`tanggal`; when not given, that of the employee's advance of the month as stored), as the
 // transfer history has it. Without any date, every office he was in during the month.
 void ensureAdvanceOpen(const QString& nip, const QString& periode, const QString& tahun, const QDate& tanggal = {});
+// The reads ensureAdvanceOpen runs for an advance dated in the month, to ask for ahead.
+QList<engine::Read> advanceOpenReads(const QString& nip, const QString& periode, const QString& tahun);
 // A loan whose instalment rows fall into a closed month (the office of the salary that deducted).
 void ensureLoanDeductionsOpen(JenisPinjaman jenis, const QString& kode);
 
@@ -126,8 +129,15 @@ public:
     void ensureThrOpen(const QString& tahun, const QString& kantor);
     void ensureAdvanceOpen(const QString& nip, const QString& periode, const QString& tahun, const QDate& tanggal = {});
 
+    // Names a salary period and office that ensureSalaryOpen is about to be asked of; readAhead
+    // then asks for the reads of every one named and not found open yet, in one round trip.
+    void askAheadForSalary(const QString& periode, const QString& tahun, const QString& kantor);
+    void readAhead();
+
 private:
     QHash<QString, bool> m_open;
+    QSet<QString> m_askedAhead;
+    QList<engine::Read> m_reads;
     // The salary period found open last, which an import's next line mostly asks again.
     bool m_hasLast = false;
     QString m_lastPeriode;

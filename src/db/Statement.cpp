@@ -5,6 +5,8 @@
 #include "db/Connection.h"
 #include "db/Engine.h"
 
+#include <utility>
+
 namespace pg::db {
 
 Statement::Statement(const QString& statement)
@@ -46,6 +48,11 @@ void Statement::bindText(int at, QStringView text)
 int Statement::run()
 {
     return m_prepared->run();
+}
+
+void Statement::runLater(std::function<void(int changed)> check)
+{
+    m_prepared->sendBound(std::move(check));
 }
 
 bool Statement::hasRow(const QVariantList& values)

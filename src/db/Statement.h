@@ -6,6 +6,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -46,6 +47,9 @@ public:
     void bindText(int at, QStringView text);
     // Runs the write with the values bound; how many rows it changed.
     int run();
+    // The same write, held on a server connection until the next statement waited for (see
+    // engine::Prepared::sendBound); `check` gets how many rows it changed and throws to refuse.
+    void runLater(std::function<void(int changed)> check);
     // Runs a query and tells whether it gave at least one row.
     bool hasRow(const QVariantList& values);
     // Runs a query: the first column of its first row, none when it gave no row.

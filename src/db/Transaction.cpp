@@ -222,29 +222,37 @@ RowSavepoint::RowSavepoint()
         throw DbError(u"A row savepoint needs an open transaction"_s);
 }
 
+// The savepoint and its release are held and go with the next statement the program waits for,
+// so a row written in one statement costs one round trip, not three.
 void RowSavepoint::begin()
 {
+    const QSqlDatabase db = connection();
     // What was held before goes first, checked: a check that refuses it is not the row's.
-    engine::sendHeldStatements(connection());
-    m_begin.write({});
+    if (engine::holdsChecks(db))
+        engine::sendHeldStatements(db);
+    engine::sendLater(db, m_begin);
 }
 
 void RowSavepoint::release()
 {
-    // The row's own checks are thrown while the row can still be rolled back.
-    engine::sendHeldStatements(connection());
-    m_release.write({});
+    const QSqlDatabase db = connection();
+    // The row's own held writes go now, so that what their checks or the engine refuse is thrown
+    // while the row can still be rolled back alone.
+    if (engine::holdsStatements(db))
+        engine::sendHeldStatements(db);
+    engine::sendLater(db, m_release);
 }
 
 void RowSavepoint::rollback()
 {
     const QSqlDatabase db = connection();
     ended(db.connectionName());
-    // Everything held came after the savepoint.
-    engine::dropHeldFrom(db, QString());
+    // Everything held came after the savepoint; one the server never saw needs no rollback.
+    if (engine::dropHeldFrom(db, m_begin))
+        return;
     // Rolled back to, the savepoint stays open until it is released.
-    m_rollback.write({});
-    m_release.write({});
+    changeOn(db, m_rollback);
+    changeOn(db, m_release);
 }
 
 } // namespace pg::db

@@ -3,7 +3,6 @@
 #pragma once
 
 #include "db/Engine.h"
-#include "db/Statement.h"
 
 #include <QSqlDatabase>
 #include <QString>
@@ -147,9 +146,9 @@ public:
     void rollback();
 
 private:
-    Statement m_begin;
-    Statement m_release;
-    Statement m_rollback;
+    QString m_begin;
+    QString m_release;
+    QString m_rollback;
 };
 
 } // namespace pg::db

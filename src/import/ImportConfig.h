@@ -55,6 +55,11 @@ struct ImportPass
     std::function<void(const ImportLine&)> hold;
     std::function<void()> writeHeld;
     std::function<void()> dropHeld;
+    // Where the screen has it: askAhead() names what refusal() will read for a row, and
+    // readAhead() then asks for all of it at once (on a server in one round trip), before the
+    // check goes through the rows. Both or neither.
+    std::function<void(const ImportLine&)> askAhead;
+    std::function<void()> readAhead;
 };
 
 // One import screen: everything in which they differ.

@@ -160,6 +160,11 @@ CheckOutcome checkList(const ImportConfig& config, const ImportList& list, const
     QHash<db::FoldedKey, qint64> seen;
     seen.reserve(list.size());
     LineMemo memo;
+    if (pass.askAhead && pass.readAhead) {
+        for (qsizetype i = 0; i < list.size(); ++i)
+            pass.askAhead(ImportLine(config.columns, list, i, &memo));
+        pass.readAhead();
+    }
     CheckOutcome outcome;
     for (qsizetype i = 0; i < list.size(); ++i) {
         const ImportLine line(config.columns, list, i, &memo);

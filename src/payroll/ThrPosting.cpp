@@ -5,6 +5,7 @@
 #include "db/DbError.h"
 #include "db/Payroll.h"
 #include "db/PeriodClose.h"
+#include "db/Thr.h"
 #include "db/Transaction.h"
 
 #include <functional>
@@ -37,13 +38,17 @@ db::Thr written(db::Thr row, const ThrDecision& decision)
 // Reads and decides; with Step::Write in one transaction (the caller's when one is open) that
 // first holds the employee's money, so that no salary reads the month while the THR changes, and
 // writes what was decided.
+// `ahead`, when given, names the reads `decide` makes, which then go with the locks in one round
+// trip.
 ThrDecision run(Step step, const QString& nip, const std::function<ThrDecision()>& decide,
-    const std::function<void(const ThrDecision&)>& write)
+    const std::function<void(const ThrDecision&)>& write, const QList<db::engine::Read>& ahead = {})
 {
     if (step == Step::Check)
         return decide();
     return db::retried([&] {
         const db::OwnTransaction transaction;
+        if (!ahead.isEmpty())
+            db::readAheadForMoneyOf({nip}, ahead);
         db::holdMoneyOf(nip);
         const ThrDecision decision = decide();
         if (decision.ok()) {
@@ -68,10 +73,11 @@ ThrDecision newThr(const db::Thr& row, const std::optional<qint64>& thr, Step st
         },
         [&](const ThrDecision& decision) {
             const db::Thr after = written(row, decision);
-            db::thr::table().insert(after);
+            db::thr::table().insertLater(after);
             db::audit::recordRow<db::Thr>(action, db::thr::table(), after.nip, std::nullopt, after);
             recomputeOf(after, setting ? *setting : StatutorySetting::read());
-        });
+        },
+        db::tutup::thrOpenReads(row.tahun, row.kantor) << db::thr::table().findRead({row.nip, row.tahun}));
 }
 
 ThrDecision editThr(const db::Thr& row, const std::optional<qint64>& thr, Step step)

@@ -146,6 +146,43 @@ private Q_SLOTS:
         QCOMPARE(offices(), (QStringList{u"KTR001"_s, u"KTR002"_s, u"KTR004"_s, u"KTR006"_s}));
     }
 
+    // Rows under a row savepoint each, as an import writes them, their savepoints and releases
+    // held: a row the engine refuses is undone alone, whether its write was waited for or held.
+    void rowRefusedByTheEngineIsUndoneAlone_data()
+    {
+        QTest::addColumn<bool>("held");
+        QTest::newRow("write waited for") << false;
+        QTest::newRow("write held") << true;
+    }
+    void rowRefusedByTheEngineIsUndoneAlone()
+    {
+        QFETCH(bool, held);
+        QStringList refused;
+        {
+            db::Transaction all;
+            db::RowSavepoint row;
+            // KTR001 is taken already.
+            for (const QString& id : {u"KTR002"_s, u"KTR001"_s, u"KTR003"_s}) {
+                row.begin();
+                try {
+                    if (held)
+                        db::changeLater(InsertOffice, {id, u"CABANG"_s, QString()});
+                    else
+                        db::change(InsertOffice, {id, u"CABANG"_s, QString()});
+                    row.release();
+                } catch (const db::DbError&) {
+                    refused.append(id);
+                    row.rollback();
+                }
+            }
+            all.commit();
+        }
+        QCOMPARE(refused, QStringList{u"KTR001"_s});
+        QCOMPARE(offices(), (QStringList{u"KTR001"_s, u"KTR002"_s, u"KTR003"_s}));
+        QCOMPARE(nameOf(u"KTR001"_s), u"PUSAT"_s);
+        QVERIFY(!holding());
+    }
+
     // Outside a transaction nothing would send a held write later: it runs at once. A
     // transaction rolled back before anything of it went out leaves nothing held behind.
     void nothingHeldBetweenTransactions()

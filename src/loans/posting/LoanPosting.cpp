@@ -67,15 +67,20 @@ QString ownerOf(db::JenisPinjaman jenis, const QString& kode)
 // Reads and decides; with Step::Write in one transaction whose reads the decision rests on, and
 // writes what was decided. The transaction first holds the money of the employees `whose` names,
 // so that no salary deducts from the rows read while the decision is written.
+// `ahead`, when given, names the reads `decide` makes, which then go with the locks in one round
+// trip.
 template <typename Decision>
 Decision run(Step step, const std::function<QStringList()>& whose, const std::function<Decision()>& decide,
-    const std::function<void(const Decision&)>& write)
+    const std::function<void(const Decision&)>& write, const std::function<QList<db::engine::Read>()>& ahead = {})
 {
     if (step == Step::Check)
         return decide();
     return db::retried([&] {
         db::Transaction transaction;
-        db::holdMoneyOf(whose());
+        const QStringList nips = whose();
+        if (ahead)
+            db::readAheadForMoneyOf(nips, ahead());
+        db::holdMoneyOf(nips);
         Decision decision = decide();
         if (decision.ok()) {
             write(decision);
@@ -106,8 +111,11 @@ LoanDecision newLoan(db::JenisPinjaman jenis, const LoanRequest& request, Step s
         },
         [&](const LoanDecision& decision) {
             const db::Pinjaman row = toTable(decision.row);
-            db::loans::table(jenis).insert(row);
+            db::loans::table(jenis).insertLater(row);
             db::audit::recordRow<db::Pinjaman>(Action::Save, db::loans::table(jenis), row.nip, std::nullopt, row);
+        },
+        [&] {
+            return db::loans::newLoanReads(jenis, request.nip) << db::qpegawai::view().findRead({request.nip});
         });
 }
 
@@ -170,9 +178,16 @@ AdvanceDecision newAdvance(const QString& nip, const QDate& tanggal, qint64 juml
             if (decision.reuse)
                 db::kasbon::addToAmount(row.nip, row.period.periode, row.period.tahun, 0, row.jumlah);
             else
-                db::kasbon::table().insert(toTable(row));
+                db::kasbon::table().insertLater(toTable(row));
+            // A new row is written as decided; an amount added to is read back as it now stands.
             db::audit::recordRow<db::Kasbon>(Action::Save, db::kasbon::table(), row.nip, stored,
-                db::kasbon::find(row.nip, row.period.periode, row.period.tahun));
+                decision.reuse ? db::kasbon::find(row.nip, row.period.periode, row.period.tahun)
+                               : std::optional<db::Kasbon>(toTable(row)));
+        },
+        [&] {
+            const Period month = Period::of(tanggal);
+            return db::loans::owedReads(nip) << db::qpegawai::view().findRead({nip})
+                << db::tutup::advanceOpenReads(nip, month.periode, month.tahun);
         });
 }
 
