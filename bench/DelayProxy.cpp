@@ -197,11 +197,6 @@ void DelayProxy::relay(int client)
                 open = false;
             } else {
                 toServer.push_back({arrived + m_delay, QByteArray(buffer, n)});
-                if (qEnvironmentVariableIsSet("PROXY_DUMP")) {
-                    QByteArray shown(buffer, std::min<ssize_t>(n, 400));
-                    for (char& c : shown) if (c < 32 || c > 126) c = '.';
-                    fprintf(stderr, "%s C>%s\n", serverSpokeLast ? "RT" : "  ", shown.constData());
-                }
                 if (serverSpokeLast) {
                     ++m_roundTrips;
                     serverSpokeLast = false;

@@ -1,4 +1,4 @@
-#include "DelayProxy.h"
+#include "CountedLink.h"
 #include "PayrollFixture.h"
 #include "TempDataDir.h"
 #include "TestRegistry.h"
@@ -32,16 +32,9 @@ class TestRoundTrips : public QObject
     Q_OBJECT
 
     std::unique_ptr<test::TempDataDir> m_data;
-    std::unique_ptr<bench::DelayProxy> m_proxy;
-    db::ConnectionSettings m_direct;
+    std::unique_ptr<test::CountedLink> m_link;
 
-    // The round trips `work` waited for.
-    qint64 roundTripsOf(const std::function<void()>& work)
-    {
-        const qint64 before = m_proxy->roundTrips();
-        work();
-        return m_proxy->roundTrips() - before;
-    }
+    qint64 roundTripsOf(const std::function<void()>& work) { return m_link->roundTripsOf(work); }
 
 private Q_SLOTS:
     void init()
@@ -50,22 +43,11 @@ private Q_SLOTS:
             QSKIP("a database file has no link");
         m_data = std::make_unique<test::TempDataDir>();
         addOrganisation();
-        m_direct = db::chosenDatabase();
-        m_proxy = std::make_unique<bench::DelayProxy>(
-            qEnvironmentVariable("PGHOST"), m_direct.port > 0 ? m_direct.port : 5432, std::chrono::milliseconds(0));
-        db::ConnectionSettings through = m_direct;
-        through.host = u"127.0.0.1"_s;
-        through.port = m_proxy->port();
-        db::chooseDatabase(through);
-        db::BukaKoneksi();
+        m_link = std::make_unique<test::CountedLink>();
     }
     void cleanup()
     {
-        if (m_proxy) {
-            db::chooseDatabase(m_direct);
-            db::BukaKoneksi();
-            m_proxy.reset();
-        }
+        m_link.reset();
         m_data.reset();
     }
 
@@ -199,7 +181,7 @@ private Q_SLOTS:
                 [&nip] { QVERIFY(loans::newAdvance(nip, QDate(2024, 6, 10), 250'000, PostingStep::Write).ok()); });
         }
         qInfo("a new advance waited for %lld round trips", trips);
-        QVERIFY2(trips <= 14, qPrintable(QString::number(trips)));
+        QVERIFY2(trips <= 3, qPrintable(QString::number(trips)));
     }
 
     // The other writes of one employee's money, each counted on its second run (its statements
@@ -223,13 +205,13 @@ private Q_SLOTS:
                     payroll::editSalary(edited);
                 }},
             {"salary delete", 8, [](const QString& nip) { payroll::deleteSalary({nip, u"Juni"_s, u"2024"_s}); }},
-            {"new loan", 12,
+            {"new loan", 4,
                 [](const QString& nip) {
                     const loans::LoanRequest request{loans::proposeLoanCode(db::JenisPinjaman::Pinjaman).value_or(QString()),
                         nip, QDate(2024, 6, 3), 1'200'000, 12, u"RUMAH"_s};
                     QVERIFY(loans::newLoan(db::JenisPinjaman::Pinjaman, request, PostingStep::Write).ok());
                 }},
-            {"new THR", 9,
+            {"new THR", 5,
                 [](const QString& nip) {
                     db::Thr row;
                     row.nip = nip;
