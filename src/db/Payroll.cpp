@@ -139,9 +139,15 @@ bool exists(const QString& nip, const QString& periode, const QString& tahun)
 
 void remove(const QString& nip, const QString& periode, const QString& tahun)
 {
-    Transaction transaction;
-    table().remove({nip, periode, tahun});
-    gajiStatutory::remove(nip, periode, tahun);
+    // Both deletes held, in the caller's transaction when one is open: they go with its next
+    // statement, the salary's count checked before anything commits.
+    const OwnTransaction transaction;
+    changeLater(u"DELETE FROM Gaji WHERE NIP = ? AND Periode = ? AND Tahun = ?"_s, {nip, periode, tahun},
+        [nip, periode, tahun](int changed) {
+            if (changed != 1)
+                throw DbError(u"Gaji: %1 rows of %2 %3 %4 deleted"_s.arg(changed).arg(nip, periode, tahun));
+        });
+    changeLater(u"DELETE FROM Gaji_Statutory WHERE NIP = ? AND Periode = ? AND Tahun = ?"_s, {nip, periode, tahun});
     transaction.commit();
 }
 

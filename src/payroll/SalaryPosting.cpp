@@ -396,6 +396,9 @@ PostingResult removeStored(const SalaryKey& key)
     db::tutup::ensureSalaryOpen(key.periode, key.tahun, stored->kantor);
     const EmployeeDebts debts = EmployeeDebts::read(key);
 
+    // Read before the writes, while the settings asked for ahead still serve.
+    const StatutorySetting setting = StatutorySetting::read();
+
     PostingResult result;
     result.salary = *stored;
     result.posting = decideDelete(debts.saved(), debts.ledger());
@@ -403,7 +406,7 @@ PostingResult removeStored(const SalaryKey& key)
     writeDebts(debts, result.posting, key, Clock::today(), trail);
     db::gaji::remove(key.nip, key.periode, key.tahun);
     // A THR paid in the month was taxed with the salary; without it, the THR is taxed on its own.
-    recomputeMonth(key.nip, key.periode, key.tahun, StatutorySetting::read(), {});
+    recomputeMonth(key.nip, key.periode, key.tahun, setting, {});
     trail.salary(stored, std::nullopt);
     trail.finish();
     transaction.commit();

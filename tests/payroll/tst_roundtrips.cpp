@@ -204,7 +204,7 @@ private Q_SLOTS:
                     edited.bonus = 50'000;
                     payroll::editSalary(edited);
                 }},
-            {"salary delete", 8, [](const QString& nip) { payroll::deleteSalary({nip, u"Juni"_s, u"2024"_s}); }},
+            {"salary delete", 5, [](const QString& nip) { payroll::deleteSalary({nip, u"Juni"_s, u"2024"_s}); }},
             {"new loan", 4,
                 [](const QString& nip) {
                     const loans::LoanRequest request{loans::proposeLoanCode(db::JenisPinjaman::Pinjaman).value_or(QString()),
