@@ -471,9 +471,11 @@ void Import::writeHeld()
             row.nip, m_change(table(), row)};
     };
     audit::recordAllWhile(held.size(), entryOf, [&] {
-        for (const Gaji& row : held)
-            m_open.askAheadForSalary(row.periode, row.tahun, row.kantor);
-        m_open.readAhead();
+        if (tutup::OpenPeriods::readsAhead()) {
+            for (const Gaji& row : held)
+                m_open.askAheadForSalary(row.periode, row.tahun, row.kantor);
+            m_open.readAhead();
+        }
         for (const Gaji& row : held)
             m_open.ensureSalaryOpen(row.periode, row.tahun, row.kantor);
         const int columns = int(table().fields().size());

@@ -386,6 +386,11 @@ void OpenPeriods::ensureSalaryOpen(const QString& periode, const QString& tahun,
     m_lastKantor = kantor;
 }
 
+bool OpenPeriods::readsAhead()
+{
+    return engine::Engine::of(connection()).kind() != engine::Engine::Kind::Sqlite;
+}
+
 void OpenPeriods::askAheadForSalary(const QString& periode, const QString& tahun, const QString& kantor)
 {
     const QString key = BukuGaji + u'\x1f' + periode + u'\x1f' + tahun + u'\x1f' + kantor;

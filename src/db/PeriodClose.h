@@ -131,6 +131,8 @@ public:
 
     // Names a salary period and office that ensureSalaryOpen is about to be asked of; readAhead
     // then asks for the reads of every one named and not found open yet, in one round trip.
+    // Worth it only where readsAhead(): on a server, not on the file, where it would only cost.
+    static bool readsAhead();
     void askAheadForSalary(const QString& periode, const QString& tahun, const QString& kantor);
     void readAhead();
 

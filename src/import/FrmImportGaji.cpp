@@ -151,11 +151,14 @@ ImportConfig FrmImportGaji::config()
         pass.hold = [lines](const ImportLine& line) { lines->hold(salaryOf(line)); };
         pass.writeHeld = [lines] { lines->writeHeld(); };
         pass.dropHeld = [lines] { lines->dropHeld(); };
-        // The closures of every month and office of the list at once, not an office at a time.
-        pass.askAhead = [open](const ImportLine& line) {
-            open->askAheadForSalary(line.text(Periode), line.text(Tahun), line.text(Kantor));
-        };
-        pass.readAhead = [open] { open->readAhead(); };
+        // On a server the closures of every month and office of the list at once, not an office
+        // at a time.
+        if (db::tutup::OpenPeriods::readsAhead()) {
+            pass.askAhead = [open](const ImportLine& line) {
+                open->askAheadForSalary(line.text(Periode), line.text(Tahun), line.text(Kantor));
+            };
+            pass.readAhead = [open] { open->readAhead(); };
+        }
         return pass;
     };
     return c;
