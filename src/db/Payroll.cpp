@@ -22,6 +22,9 @@ namespace pg::db {
 
 namespace {
 
+// The statutory row of one salary, which goes with the salary.
+const QString StatutoryOfSalary = u"DELETE FROM Gaji_Statutory WHERE NIP = ? AND Periode = ? AND Tahun = ?"_s;
+
 const QString DeductionRecords = u"SELECT 1 FROM Pot_Pinjaman WHERE NIP = ? AND Periode = ? AND Tahun = ? "
                                  "UNION ALL SELECT 1 FROM Pot_Kendaraan WHERE NIP = ? AND Periode = ? AND Tahun = ? "
                                  "UNION ALL SELECT 1 FROM Pot_Kasbon WHERE NIP = ? AND Periode = ? AND Tahun = ?"_s;
@@ -147,7 +150,7 @@ void remove(const QString& nip, const QString& periode, const QString& tahun)
             if (changed != 1)
                 throw DbError(u"Gaji: %1 rows of %2 %3 %4 deleted"_s.arg(changed).arg(nip, periode, tahun));
         });
-    changeLater(u"DELETE FROM Gaji_Statutory WHERE NIP = ? AND Periode = ? AND Tahun = ?"_s, {nip, periode, tahun});
+    changeLater(StatutoryOfSalary, {nip, periode, tahun});
     transaction.commit();
 }
 
@@ -269,7 +272,7 @@ std::optional<GajiStatutory> find(const QString& nip, const QString& periode, co
 
 int remove(const QString& nip, const QString& periode, const QString& tahun)
 {
-    return change(u"DELETE FROM Gaji_Statutory WHERE NIP = ? AND Periode = ? AND Tahun = ?"_s, {nip, periode, tahun});
+    return change(StatutoryOfSalary, {nip, periode, tahun});
 }
 
 void removeOfSalaries(const QStringList& nips, const QString& periode, const QString& tahun)

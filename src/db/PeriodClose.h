@@ -27,7 +27,6 @@
 
 namespace pg::db {
 
-
 enum class JenisPinjaman;
 
 // One closure: the salaries of a month, or the THR of a year (Periode empty).
